@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QFuture>
+#include <QPromise>
+#include <QString>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <type_traits>
+
+// One worker thread with a job queue: the home of an actor. Jobs run one at a
+// time in submission order. submit() returns a QFuture; attach a
+// continuation with .then(context, ...) to come back to the main thread.
+class SerialExecutor {
+public:
+    explicit SerialExecutor(QString name);
+    // Runs the jobs already queued, then stops the thread.
+    ~SerialExecutor();
+
+    SerialExecutor(const SerialExecutor&) = delete;
+    SerialExecutor& operator=(const SerialExecutor&) = delete;
+
+    void post(std::function<void()> job);
+
+    template <typename F>
+    auto submit(F&& job) -> QFuture<std::invoke_result_t<F>>
+    {
+        using Result = std::invoke_result_t<F>;
+        auto promise = std::make_shared<QPromise<Result>>();
+        QFuture<Result> future = promise->future();
+        promise->start();
+        post([promise, job = std::forward<F>(job)]() mutable {
+            if constexpr (std::is_void_v<Result>) {
+                job();
+            } else {
+                promise->addResult(job());
+            }
+            promise->finish();
+        });
+        return future;
+    }
+
+    // Whether the calling code runs on this executor's thread.
+    bool isCurrent() const;
+    const QString& name() const { return name_; }
+
+private:
+    void run();
+
+    QString name_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::function<void()>> jobs_;
+    bool stopping_ = false;
+    std::thread thread_;
+};

@@ -1,0 +1,57 @@
+#include "support/FakeClock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace std::chrono_literals;
+
+TEST(FakeClock, FiresDueTimersInOrderAndSkipsCancelled)
+{
+    FakeClock clock;
+    std::vector<int> fired;
+    std::vector<std::chrono::milliseconds> seenAt;
+    clock.scheduleOnce(300ms, [&] { fired.push_back(3); seenAt.push_back(clock.uptime()); });
+    clock.scheduleOnce(100ms, [&] { fired.push_back(1); seenAt.push_back(clock.uptime()); });
+    const auto cancelled = clock.scheduleOnce(200ms, [&] { fired.push_back(2); });
+    clock.cancel(cancelled);
+
+    clock.advance(250ms);
+    EXPECT_EQ(fired, std::vector<int>{1});
+    clock.advance(50ms);
+    EXPECT_EQ(fired, (std::vector<int>{1, 3}));
+    EXPECT_EQ(seenAt, (std::vector<std::chrono::milliseconds>{100ms, 300ms}));
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
+TEST(FakeClock, TimerScheduledFromATimerFiresWithinTheSameAdvance)
+{
+    FakeClock clock;
+    int count = 0;
+    std::function<void()> tick = [&] {
+        if (++count < 5)
+            clock.scheduleOnce(100ms, tick);
+    };
+    clock.scheduleOnce(100ms, tick);
+    clock.advance(1s);
+    EXPECT_EQ(count, 5);
+    EXPECT_EQ(clock.now(), QDateTime(QDate(2026, 1, 1), QTime(12, 0, 1)));
+}
+
+TEST(SystemClock, OneShotTimerRunsOnTheEventLoopUnlessCancelled)
+{
+    SystemClock clock;
+    bool fired = false;
+    bool cancelledFired = false;
+    const auto id = clock.scheduleOnce(5ms, [&] { cancelledFired = true; });
+    clock.cancel(id);
+    clock.scheduleOnce(10ms, [&] { fired = true; });
+    QElapsedTimer wait;
+    wait.start();
+    while (!fired && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(fired);
+    EXPECT_FALSE(cancelledFired);
+}

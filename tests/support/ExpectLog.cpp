@@ -1,0 +1,51 @@
+#include "support/ExpectLog.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace {
+std::mutex expectationsMutex;
+std::vector<ExpectLog*> expectations;
+} // namespace
+
+ExpectLog::ExpectLog(QString pattern) : pattern_(std::move(pattern))
+{
+    std::lock_guard lock(expectationsMutex);
+    expectations.push_back(this);
+}
+
+ExpectLog::~ExpectLog()
+{
+    std::lock_guard lock(expectationsMutex);
+    std::erase(expectations, this);
+}
+
+void ExpectLog::installHandler()
+{
+    qInstallMessageHandler(&ExpectLog::handler);
+}
+
+void ExpectLog::handler(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    const QByteArray text = message.toLocal8Bit();
+    if (type == QtDebugMsg || type == QtInfoMsg) {
+        std::fprintf(stderr, "%s\n", text.constData());
+        return;
+    }
+    {
+        std::lock_guard lock(expectationsMutex);
+        for (ExpectLog* e : expectations) {
+            if (e->pattern_.match(message).hasMatch()) {
+                ++e->matches_;
+                return;
+            }
+        }
+    }
+    std::fprintf(stderr, "unexpected log: %s\n", text.constData());
+    ADD_FAILURE() << "unexpected log message: " << text.constData();
+    if (type == QtFatalMsg)
+        std::abort();
+}

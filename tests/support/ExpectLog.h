@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QRegularExpression>
+#include <QtGlobal>
+
+// While an ExpectLog lives, Qt warnings and errors that match its pattern are
+// expected: they are counted instead of failing the test. Any other warning
+// fails the running test.
+class ExpectLog {
+public:
+    explicit ExpectLog(QString pattern);
+    ~ExpectLog();
+    ExpectLog(const ExpectLog&) = delete;
+    ExpectLog& operator=(const ExpectLog&) = delete;
+
+    int matches() const { return matches_; }
+
+    static void installHandler();
+
+private:
+    static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+
+    QRegularExpression pattern_;
+    int matches_ = 0;
+};

@@ -1,0 +1,57 @@
+#include "support/FakeClock.h"
+
+#include <algorithm>
+
+FakeClock::FakeClock(QDateTime start) : wallStart_(std::move(start))
+{
+    Clock::setShared(this);
+}
+
+FakeClock::~FakeClock()
+{
+    Clock::setShared(nullptr);
+}
+
+QDateTime FakeClock::now() const
+{
+    return wallStart_.addMSecs((uptime_ + wallOffset_).count());
+}
+
+std::chrono::milliseconds FakeClock::uptime() const
+{
+    return uptime_;
+}
+
+Clock::TimerId FakeClock::scheduleOnce(std::chrono::milliseconds delay, std::function<void()> action)
+{
+    const TimerId id = nextId_++;
+    timers_.emplace(id, Timer{uptime_ + std::max(delay, std::chrono::milliseconds(0)), id, std::move(action)});
+    return id;
+}
+
+void FakeClock::cancel(TimerId id)
+{
+    timers_.erase(id);
+}
+
+void FakeClock::advance(std::chrono::milliseconds by)
+{
+    const auto target = uptime_ + by;
+    for (;;) {
+        auto next = std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
+            return a.second.due != b.second.due ? a.second.due < b.second.due : a.first < b.first;
+        });
+        if (next == timers_.end() || next->second.due > target)
+            break;
+        uptime_ = std::max(uptime_, next->second.due);
+        auto action = std::move(next->second.action);
+        timers_.erase(next);
+        action();
+    }
+    uptime_ = target;
+}
+
+void FakeClock::setNow(const QDateTime& now)
+{
+    wallOffset_ = std::chrono::milliseconds(wallStart_.msecsTo(now)) - uptime_;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Platform/Clock.h"
+
+#include <map>
+
+// A clock that stands still until advance() is called; timers that fall due
+// during an advance fire in due order, each seeing now() at its due time.
+// Installs itself as the shared clock for its lifetime.
+class FakeClock final : public Clock {
+public:
+    explicit FakeClock(QDateTime start = QDateTime(QDate(2026, 1, 1), QTime(12, 0)));
+    ~FakeClock() override;
+
+    QDateTime now() const override;
+    std::chrono::milliseconds uptime() const override;
+    TimerId scheduleOnce(std::chrono::milliseconds delay, std::function<void()> action) override;
+    void cancel(TimerId id) override;
+
+    void advance(std::chrono::milliseconds by);
+    // Moves the wall clock only (the continuous clock keeps its value).
+    void setNow(const QDateTime& now);
+    std::size_t pendingTimers() const { return timers_.size(); }
+
+private:
+    struct Timer {
+        std::chrono::milliseconds due;
+        TimerId id;
+        std::function<void()> action;
+    };
+
+    QDateTime wallStart_;
+    std::chrono::milliseconds wallOffset_{0};
+    std::chrono::milliseconds uptime_{0};
+    TimerId nextId_ = 1;
+    std::map<TimerId, Timer> timers_;
+};

@@ -1,0 +1,5 @@
+#include "support/TempDir.h"
+
+TempDir::TempDir() : path_(dir_.path())
+{
+}
