@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QObject>
+
+// The hub for memory-pressure events. Caches subscribe to pressure() and
+// shrink; the Linux source (the kernel's pressure-stall information) and
+// tests both raise events through post().
+class MemoryPressure : public QObject {
+    Q_OBJECT
+public:
+    enum class Level { Warning, Critical };
+    Q_ENUM(Level)
+
+    static MemoryPressure& shared();
+
+    // Emits pressure(level) on the hub's thread; callable from any thread.
+    void post(Level level);
+
+signals:
+    void pressure(MemoryPressure::Level level);
+};
