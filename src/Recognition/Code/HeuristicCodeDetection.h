@@ -1,0 +1,54 @@
+#pragma once
+
+#include "Recognition/Code/HeuristicPatternTable.h"
+
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <vector>
+
+// Recognises source code by weighted regular-expression patterns: every
+// language scores the generic patterns plus its own, the best language wins
+// and a length-dependent threshold turns its score into a verdict. The table
+// is compiled once; analyze() only reads it, so it runs on any thread.
+class HeuristicCodeDetection {
+public:
+    struct HeuristicResult {
+        bool isCode = false;
+        std::optional<QString> language;
+        int confidence = 0;
+        int score = 0;
+
+        friend bool operator==(const HeuristicResult&, const HeuristicResult&) = default;
+    };
+
+    // The detector over the standard table, created once on first use.
+    static const HeuristicCodeDetection& shared();
+
+    explicit HeuristicCodeDetection(const HeuristicPatternTable& table);
+
+    HeuristicResult analyze(const QString& text) const;
+
+    // Patterns of the table that did not compile and were left out.
+    const QStringList& invalidPatterns() const { return invalidPatterns_; }
+
+private:
+    struct CompiledPattern {
+        QRegularExpression regex;
+        int points = 0;
+        bool nearTop = false;
+    };
+    struct CompiledLanguage {
+        QString name;
+        std::vector<CompiledPattern> patterns;
+    };
+
+    std::vector<CompiledPattern> compile(const std::vector<HeuristicPatternTable::Row>& rows);
+    static int score(const std::vector<CompiledPattern>& patterns, const QStringList& lines, qsizetype window);
+
+    std::vector<CompiledLanguage> languages_;
+    std::vector<CompiledPattern> genericPatterns_;
+    QStringList invalidPatterns_;
+};
