@@ -1,0 +1,132 @@
+#pragma once
+
+#include "Capture/CaptureInputs.h"
+#include "Capture/CaptureProcessor.h"
+#include "Capture/CapturedItem.h"
+#include "Platform/Clock.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QUuid>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ClipboardDatabaseActor;
+class ObjectStore;
+class Pasteboard;
+
+// The capture engine. It polls the general pasteboard's change count ten
+// times a second, reads and filters every change it takes, and hands each
+// accepted snapshot to its CaptureProcessor. It also keeps the history
+// within its limits and clears copied secrets. Main thread only; created
+// once at start-up and kept until quit.
+class ClipboardMonitor : public QObject {
+    Q_OBJECT
+public:
+    using CaptureInputs = ::CaptureInputs;
+    using CapturedItem = ::CapturedItem;
+
+    static constexpr std::chrono::milliseconds activePollingInterval{100};
+    static constexpr std::chrono::milliseconds idlePollingInterval{100};
+    static constexpr qint64 ticksBeforeIdle = 50;
+    // A change is taken no sooner than this after the previous one.
+    static constexpr std::chrono::milliseconds minimumChangeSpacing{250};
+    static constexpr std::chrono::milliseconds retentionInterval{30000};
+    static constexpr std::chrono::milliseconds themeDebounce{1000};
+    static constexpr std::chrono::milliseconds secretClearDelay{90000};
+    static constexpr std::chrono::milliseconds lazyReadInterval{100};
+    static constexpr qint64 maximumLazyReads = 200;
+
+    // Starts no polling. Whatever the pasteboard holds now is never captured.
+    // Becomes the shared monitor.
+    explicit ClipboardMonitor(std::shared_ptr<ObjectStore> modelContainer, QObject* parent = nullptr);
+    ~ClipboardMonitor() override;
+
+    // The live monitor, or nullptr before the first one is created (and after
+    // it is destroyed). Callers do nothing when it is absent.
+    static ClipboardMonitor* shared();
+
+    // Arms polling (unless capture is paused), prunes the history and starts
+    // the 30-second retention timer. Called once.
+    void startMonitoring();
+    // Replaces any pending check with one after delay.
+    void scheduleNextCheck(std::chrono::milliseconds delay);
+    // One poll of the change count (run by the check timer).
+    void checkForChanges();
+    // Follows the capture pause: stops polling while paused; on resume skips
+    // what was copied during the pause and polls again.
+    void syncCaptureState();
+    // Reads, filters and hands on the change the poll took; attempt counts
+    // the re-reads of a source that writes its data lazily.
+    void capturePasteboard(Pasteboard& pasteboard, qint64 attempt);
+    // Clears text from the pasteboard in 90 s if it is still there;
+    // replaces a pending clearing.
+    void scheduleSecretClear(const QString& text);
+
+    // Skips our own pasteboard write: pass the change count that the write
+    // returned (Pasteboard::writeItems / setContents). Only the change with
+    // exactly that count is skipped, so a copy the user makes right after is
+    // still captured.
+    void ignoreNextChange(qint64 ownChangeCount);
+
+    // Identifiers of items the panel is deleting; duplicate detection never
+    // matches them. The panel empties it on "panelWillShow".
+    QSet<QUuid>& deletingIds() { return deletingIds_; }
+
+    // History housekeeping; both return at once, the work runs on the
+    // database actor.
+    void pruneToHistoryLimit();
+    void pruneExpiredHistory();
+    // Store maintenance for the panel; failures are the actor's to log.
+    QFuture<void> checkpointDatabase();
+    QFuture<void> vacuumDatabase();
+
+    // The stage that classifies and stores accepted snapshots (owned).
+    void setCaptureProcessor(std::unique_ptr<CaptureProcessor> processor);
+    CaptureProcessor* captureProcessor() const { return processor_.get(); }
+    // Highlights the previews of stored code items (force: even those that
+    // already have highlighted lines). Run once after creation and 1 s after
+    // the last of a burst of code-theme changes.
+    void setCodePreviewPrewarm(std::function<void(bool force)> prewarm);
+
+    const std::shared_ptr<ObjectStore>& modelContainer() const { return modelContainer_; }
+    ClipboardDatabaseActor& databaseActor() const { return *databaseActor_; }
+
+    qint64 lastChangeCount() const { return lastChangeCount_; }
+    qint64 idleTicks() const { return idleTicks_; }
+    QDateTime lastProcessedTime() const { return lastProcessedTime_; }
+    // Whether a check of the change count is pending (false while paused).
+    bool isPolling() const { return checkClipboardChangeTimer_.has_value(); }
+    bool hasPendingSecretClear() const { return secretClearTask_.has_value(); }
+
+private:
+    void scheduleRetentionTimer();
+    void themeChanged();
+    void runPrewarm(bool force);
+    void clearSecretIfUnchanged(const QString& text);
+    void scheduleLazyRead(Pasteboard& pasteboard, qint64 attempt);
+    bool takeIgnoredChange(qint64 changeCount);
+
+    std::shared_ptr<ObjectStore> modelContainer_;
+    std::unique_ptr<ClipboardDatabaseActor> databaseActor_;
+    std::optional<Clock::TimerId> checkClipboardChangeTimer_;
+    std::optional<Clock::TimerId> checkStaleHistoryTimer_;
+    qint64 lastChangeCount_ = 0;
+    // The change count of our own write still to be skipped.
+    std::optional<qint64> ignoredChangeCount_;
+    std::optional<Clock::TimerId> secretClearTask_;
+    QDateTime lastProcessedTime_;
+    qint64 idleTicks_ = 0;
+    std::optional<Clock::TimerId> themeDebounceTask_;
+    std::optional<Clock::TimerId> lazyReadTask_;
+    std::optional<Clock::TimerId> startupPrewarmTask_;
+    QSet<QUuid> deletingIds_;
+    std::unique_ptr<CaptureProcessor> processor_;
+    std::function<void(bool)> prewarm_;
+};
