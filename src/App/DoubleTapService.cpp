@@ -1,0 +1,103 @@
+#include "App/DoubleTapService.h"
+
+#include "Platform/Clock.h"
+
+#include <QTimer>
+
+namespace {
+constexpr std::uint64_t allModifiers = ModifierTapSource::shiftFlag | ModifierTapSource::controlFlag
+    | ModifierTapSource::optionFlag | ModifierTapSource::commandFlag;
+}
+
+DoubleTapService::DoubleTapService(ModifierTapSource* source, std::function<void()> onDoubleTap, QObject* parent)
+    : QObject(parent), source_(source), onDoubleTap_(std::move(onDoubleTap))
+{
+}
+
+DoubleTapService::~DoubleTapService()
+{
+    stop();
+}
+
+std::uint64_t DoubleTapService::flagBit(AppSettings::DoubleTapModifier modifier)
+{
+    switch (modifier) {
+    case AppSettings::DoubleTapModifier::option:
+        return ModifierTapSource::optionFlag;
+    case AppSettings::DoubleTapModifier::command:
+        return ModifierTapSource::commandFlag;
+    case AppSettings::DoubleTapModifier::control:
+        return ModifierTapSource::controlFlag;
+    case AppSettings::DoubleTapModifier::shift:
+        return ModifierTapSource::shiftFlag;
+    }
+    return 0;
+}
+
+std::uint64_t DoubleTapService::otherModifiers(AppSettings::DoubleTapModifier modifier)
+{
+    return allModifiers & ~flagBit(modifier);
+}
+
+bool DoubleTapService::start()
+{
+    if (running_)
+        return true;
+    // The chosen modifier is refreshed from the settings after start returns,
+    // whatever the outcome.
+    QTimer::singleShot(0, this, [this] { targetModifier = AppSettings::shared().doubleTapModifier(); });
+    if (!source_ || !source_->start())
+        return false;
+    connect(source_, &ModifierTapSource::flagsChanged, this, &DoubleTapService::onSourceFlags);
+    running_ = true;
+    return true;
+}
+
+void DoubleTapService::stop()
+{
+    if (running_ && source_) {
+        disconnect(source_, &ModifierTapSource::flagsChanged, this, &DoubleTapService::onSourceFlags);
+        source_->stop();
+    }
+    running_ = false;
+    lastModifierDownTime = 0;
+    tapCount = 0;
+    isModifierDown = false;
+}
+
+void DoubleTapService::onSourceFlags(std::uint64_t flags)
+{
+    handleFlagsChanged(flags, static_cast<double>(Clock::shared().uptime().count()) / 1000.0);
+}
+
+void DoubleTapService::handleFlagsChanged(std::uint64_t flags, double nowSeconds)
+{
+    if (flags & otherModifiers(targetModifier)) {
+        tapCount = 0;
+        isModifierDown = false;
+        return;
+    }
+    if (!(flags & flagBit(targetModifier))) {
+        isModifierDown = false;
+        return;
+    }
+    if (isModifierDown)
+        return;
+    isModifierDown = true;
+    if (nowSeconds - lastModifierDownTime < doubleTapThreshold) {
+        ++tapCount;
+        lastModifierDownTime = nowSeconds;
+        if (tapCount > 1) {
+            lastModifierDownTime = 0;
+            tapCount = 0;
+            // Never inside the event delivery: the owner may stop or drop us.
+            QTimer::singleShot(0, this, [this] {
+                if (onDoubleTap_)
+                    onDoubleTap_();
+            });
+        }
+        return;
+    }
+    tapCount = 1;
+    lastModifierDownTime = nowSeconds;
+}
