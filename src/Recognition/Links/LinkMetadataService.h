@@ -19,9 +19,10 @@ class LinkMetadataProvider;
 class LinkMetadataService {
 public:
     // What the service talks to; tests pass a client that may reach the local
-    // test server and a fake metadata provider.
+    // test server and a fake metadata provider. The service owns the client
+    // and shuts it down when it is destroyed.
     struct Dependencies {
-        std::shared_ptr<HttpClient> http;
+        std::unique_ptr<HttpClient> http;
         std::function<std::unique_ptr<LinkMetadataProvider>()> makeMetadataProvider;
     };
 
@@ -31,6 +32,7 @@ public:
     static LinkMetadataService& shared();
 
     explicit LinkMetadataService(Dependencies dependencies);
+    // Waits for the fetches in flight; their requests end at once.
     ~LinkMetadataService();
     LinkMetadataService(const LinkMetadataService&) = delete;
     LinkMetadataService& operator=(const LinkMetadataService&) = delete;
@@ -46,5 +48,5 @@ public:
 private:
     class Fetch;
     struct State;
-    std::shared_ptr<State> state_;
+    std::unique_ptr<State> state_;
 };

@@ -1,0 +1,90 @@
+#include "Platform/HttpClient.h"
+
+#include "Platform/HostResolver.h"
+#include "Platform/HttpTransfer.h"
+#include "Platform/PublicAddress.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
+#include <QNetworkProxy>
+#include <QThread>
+
+namespace {
+
+// Keeps no cookie and offers none.
+class NoCookieJar final : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+} // namespace
+
+HttpClient::Options HttpClient::defaultOptions()
+{
+    Options options;
+    options.resolver = HostResolver::system();
+    options.isAllowedAddress = isPublicAddress;
+    return options;
+}
+
+HttpClient::HttpClient(Options options)
+    : options_(std::move(options)), thread_(new QThread), home_(new QObject)
+{
+    thread_->setObjectName(QStringLiteral("HttpClient"));
+    auto* manager = new QNetworkAccessManager(home_);
+    manager->setObjectName(QStringLiteral("manager"));
+    manager->setCookieJar(new NoCookieJar(manager));
+    // A proxy would resolve the host itself and defeat the address vetting.
+    manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    home_->moveToThread(thread_);
+    thread_->start();
+}
+
+HttpClient::~HttpClient()
+{
+    shutdown();
+    delete thread_;
+}
+
+void HttpClient::get(Request request, RedirectCheck check, Completion done)
+{
+    std::unique_lock lock(mutex_);
+    if (stopped_) {
+        lock.unlock();
+        done(std::nullopt);
+        return;
+    }
+    QMetaObject::invokeMethod(home_, [this, request = std::move(request), check = std::move(check),
+                                      done = std::move(done)]() mutable {
+        auto* manager = home_->findChild<QNetworkAccessManager*>(QStringLiteral("manager"));
+        auto* transfer = new HttpTransfer(manager, options_, std::move(request), std::move(check),
+                                          std::move(done), home_);
+        transfer->start();
+    });
+}
+
+void HttpClient::shutdown()
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (stopped_)
+            return;
+        stopped_ = true;
+    }
+    // Runs after every get() queued before it, so none is left unanswered.
+    QMetaObject::invokeMethod(
+        home_,
+        [this] {
+            for (HttpTransfer* transfer : home_->findChildren<HttpTransfer*>(Qt::FindDirectChildrenOnly))
+                transfer->cancel();
+            // Deleted on its own thread when the thread finishes.
+            home_->deleteLater();
+        },
+        Qt::BlockingQueuedConnection);
+    thread_->quit();
+    thread_->wait();
+}
