@@ -100,10 +100,13 @@ void X11ModifierTapSource::readEvents()
         XFreeEventData(display_, cookie);
         if (flagForKeycode(keycode) == 0)
             continue;
+        const std::uint64_t before = currentFlags();
         if (press)
             heldModifierKeys_.insert(keycode);
         else
             heldModifierKeys_.remove(keycode);
-        emit flagsChanged(currentFlags());
+        // Like a flags-changed event: only a change of the held set is news.
+        if (const std::uint64_t after = currentFlags(); after != before)
+            emit flagsChanged(after);
     }
 }
