@@ -27,6 +27,10 @@ public:
         std::optional<QColor> background;
         std::optional<bool> bold;
         std::optional<bool> italic;
+
+        bool setsAnything() const;
+        // Sets the properties this rule sets, leaving the others.
+        void applyTo(TextStyle& style) const;
     };
 
     HighlightColorSet();
@@ -39,7 +43,8 @@ public:
 
     // The style of text inside nested spans: classPath holds the class list
     // of each enclosing span, outermost first. Properties the rules do not
-    // set are inherited from the enclosing span, and from the base style.
+    // set are inherited from the enclosing span; the base style is not
+    // applied, so text no rule colours keeps the view's own colours.
     TextStyle styleFor(const QList<QStringList>& classPath) const;
 
 private:

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The highlight.js files embedded in the program: the core script, one
+// script per language and the style sheets. Safe to use from any thread.
+class HighlightJsResources {
+public:
+    // The text of a file by its path inside the package ("highlight.min.js",
+    // "styles/github.min.css"); empty when it is not embedded.
+    static QString read(const QString& path);
+    // The language scripts' paths, sorted by name.
+    static QStringList languageScripts();
+};

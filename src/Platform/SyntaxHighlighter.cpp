@@ -1,0 +1,8 @@
+#include "Platform/SyntaxHighlighter.h"
+
+#include "Platform/JavaScriptSyntaxHighlighter.h"
+
+std::unique_ptr<SyntaxHighlighter> SyntaxHighlighter::create()
+{
+    return std::make_unique<JavaScriptSyntaxHighlighter>();
+}
