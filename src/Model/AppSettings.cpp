@@ -11,10 +11,8 @@
 #include "Platform/XdgAutostartLoginItem.h"
 
 #include <QJsonArray>
-#include <QKeySequence>
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 AppSettings* installedShared = nullptr;
