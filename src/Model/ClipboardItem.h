@@ -208,6 +208,8 @@ private:
     template <typename T>
     void setOptionalValue(int key, const std::optional<T>& value);
     bool boolValue(int key) const;
+    // The last item of the pinnedReference chain (this item when it has no reference).
+    std::shared_ptr<const ClipboardItem> chainEnd() const;
 
     // Three-state cache: not computed (outer absent), computed without a
     // value (inner absent), or a value.
@@ -216,7 +218,7 @@ private:
 
     std::optional<QStringList> cachedTruncatedLines_;
     Cache<QString> searchableTextCache_;
-    std::optional<bool> isFigmaElementCache_;
+    mutable std::optional<bool> isFigmaElementCache_;
     mutable Cache<QStringList> additionalFileURLStringsCache_;
     std::optional<QList<QUrl>> cachedAvailableURLs_;
     mutable std::optional<QList<QUrl>> bundleFileURLsCache_;

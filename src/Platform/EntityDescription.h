@@ -38,6 +38,8 @@ struct AttributeDescription {
 struct EntityDescription {
     QString name;
     std::vector<AttributeDescription> attributes;
+    // Attributes that get an index in the store (fast sorts and filters).
+    std::vector<int> indexed;
     std::function<std::shared_ptr<PersistentModel>()> make;
 
     int indexOf(const QString& attributeName) const

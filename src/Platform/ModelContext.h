@@ -80,7 +80,6 @@ private:
     friend class PersistentModel;
     ModelContext(ObjectStore* store);
 
-    struct Statement;
     sqlite3_stmt* statement(const QString& sql);
     bool execute(const QString& sql);
     StoreError sqliteError(int storeCode, const QString& what) const;
@@ -92,8 +91,14 @@ private:
     bool hasPendingChanges(const EntityDescription& entity) const;
     std::vector<std::shared_ptr<PersistentModel>> referencing(const PersistentModel& target, int inverseAttribute);
     void didSet(PersistentModel& object, int attribute);
-    QByteArray loadExternal(const QString& fileName) const;
-    bool writePending(std::vector<QString>& writtenFiles, std::vector<QString>& obsoleteFiles);
+    struct SaveStage;
+    bool writePending(SaveStage& stage);
+    bool writeInserts(SaveStage& stage);
+    bool writeUpdates(SaveStage& stage);
+    bool writeDeletes(SaveStage& stage);
+    bool bindColumn(sqlite3_stmt* statement, int position, PersistentModel& object, int attribute, SaveStage& stage);
+    bool step(sqlite3_stmt* statement);
+    void nullifyReferencesTo(const PersistentModel& target);
     void detachAll();
 
     std::shared_ptr<ObjectStore> keepAlive_;
@@ -104,5 +109,7 @@ private:
     std::vector<std::shared_ptr<PersistentModel>> inserted_;
     std::vector<std::shared_ptr<PersistentModel>> changed_;
     std::vector<std::shared_ptr<PersistentModel>> deleted_;
+    // Objects that may hold a reference, for the nullify rule.
+    std::unordered_map<const PersistentModel*, std::weak_ptr<PersistentModel>> referrers_;
     std::optional<StoreError> lastError_;
 };

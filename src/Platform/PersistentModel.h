@@ -64,5 +64,8 @@ private:
     ModelContext* context_ = nullptr;
     bool deleted_ = false;
     bool inserted_ = false; // inserted and not saved yet
+    bool changed_ = false;  // saved before, with changes pending
     std::optional<qint64> rowId_;
+    // Where this object's external attribute files live.
+    QString supportDirectory_;
 };

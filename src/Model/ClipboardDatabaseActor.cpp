@@ -1,0 +1,194 @@
+#include "Model/ClipboardDatabaseActor.h"
+
+#include "Model/ClipboardItem.h"
+#include "Platform/Clock.h"
+#include "Platform/Log.h"
+#include "Platform/ModelContext.h"
+#include "Platform/ObjectStore.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cmath>
+
+#include <sqlite3.h>
+
+namespace {
+using Key = ClipboardItem::Key;
+
+// A connection of its own to the store file, read-write without create;
+// nullptr when there is no file or it does not open.
+sqlite3* openStoreFile(const ObjectStore& store)
+{
+    if (store.isInMemory() || store.configuration().filePath.isEmpty())
+        return nullptr;
+    sqlite3* db = nullptr;
+    const int code = sqlite3_open_v2(QFile::encodeName(store.configuration().filePath).constData(), &db,
+        SQLITE_OPEN_READWRITE, nullptr);
+    if (code != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    return db;
+}
+
+std::optional<qint64> pragmaValue(sqlite3* db, const char* pragma)
+{
+    sqlite3_stmt* statement = nullptr;
+    std::optional<qint64> value;
+    if (sqlite3_prepare_v2(db, pragma, -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW)
+        value = sqlite3_column_int64(statement, 0);
+    sqlite3_finalize(statement);
+    return value;
+}
+} // namespace
+
+ClipboardDatabaseActor::ClipboardDatabaseActor(std::shared_ptr<ObjectStore> modelContainer)
+    : modelContainer_(std::move(modelContainer)), modelExecutor_(QStringLiteral("ClipboardDatabaseActor"))
+{
+}
+
+ClipboardDatabaseActor::~ClipboardDatabaseActor()
+{
+    // The context is closed on the thread that made it, after the queued work.
+    modelExecutor_.post([this] { modelContext_.reset(); });
+}
+
+ModelContext& ClipboardDatabaseActor::modelContext()
+{
+    if (!modelContext_)
+        modelContext_ = std::make_unique<ModelContext>(modelContainer_);
+    return *modelContext_;
+}
+
+QFuture<void> ClipboardDatabaseActor::enforceHistoryLimit(qint64 limit)
+{
+    return modelExecutor_.submit([this, limit] { enforceHistoryLimitNow(limit); });
+}
+
+QFuture<void> ClipboardDatabaseActor::deleteItem(const QUuid& id)
+{
+    return modelExecutor_.submit([this, id] { deleteItemNow(id); });
+}
+
+QFuture<bool> ClipboardDatabaseActor::hasPinnedText(const QString& text)
+{
+    return modelExecutor_.submit([this, text] { return hasPinnedTextNow(text); });
+}
+
+QFuture<bool> ClipboardDatabaseActor::deleteExpiredItems(double seconds)
+{
+    return modelExecutor_.submit([this, seconds] { return deleteExpiredItemsNow(seconds); });
+}
+
+QFuture<void> ClipboardDatabaseActor::checkpointWAL()
+{
+    return modelExecutor_.submit([this] {
+        runMaintenance("PRAGMA wal_checkpoint(TRUNCATE)", QStringLiteral("[ClipboardDatabaseActor] WAL checkpoint failed ("));
+    });
+}
+
+QFuture<void> ClipboardDatabaseActor::vacuumStore()
+{
+    return modelExecutor_.submit([this] { runMaintenance("VACUUM", QStringLiteral("[ClipboardDatabaseActor] VACUUM failed (")); });
+}
+
+void ClipboardDatabaseActor::enforceHistoryLimitNow(qint64 limit)
+{
+    // An edited setting below 1 must not empty the history.
+    const qint64 kept = std::max<qint64>(1, limit);
+    FetchDescriptor descriptor;
+    descriptor.sortBy = {{Key::timestamp, false}};
+    const auto items = modelContext().fetch<ClipboardItem>(descriptor);
+    if (!items || static_cast<qint64>(items->size()) <= kept)
+        return;
+    int deleted = 0;
+    for (std::size_t i = static_cast<std::size_t>(kept); i < items->size(); ++i) {
+        if ((*items)[i]->isPinned())
+            continue;
+        modelContext().remove((*items)[i]);
+        ++deleted;
+    }
+    modelContext().save();
+    if (deleted > 0)
+        vacuumIfNeeded();
+}
+
+void ClipboardDatabaseActor::deleteItemNow(const QUuid& id)
+{
+    FetchDescriptor descriptor;
+    descriptor.predicate = Predicate::equal(Key::id, id);
+    const auto items = modelContext().fetch<ClipboardItem>(descriptor);
+    if (!items || items->empty())
+        return;
+    modelContext().remove(items->front());
+    modelContext().save();
+}
+
+bool ClipboardDatabaseActor::hasPinnedTextNow(const QString& text)
+{
+    FetchDescriptor descriptor;
+    descriptor.predicate = Predicate::equal(Key::isPinned, true)
+        && (Predicate::equal(Key::itemType, QStringLiteral("text")) || Predicate::equal(Key::itemType, QStringLiteral("code")))
+        && Predicate::equal(Key::textContent, text);
+    const auto count = modelContext().count<ClipboardItem>(descriptor);
+    return count && *count > 0;
+}
+
+bool ClipboardDatabaseActor::deleteExpiredItemsNow(double seconds)
+{
+    const double milliseconds = std::isfinite(seconds) ? seconds * 1000.0 : 0.0;
+    const QDateTime cutoff = Clock::shared().now().addMSecs(-static_cast<qint64>(std::clamp(milliseconds, -1e15, 1e15)));
+    const auto items = modelContext().fetch<ClipboardItem>();
+    if (!items)
+        return false;
+    int deleted = 0;
+    int unpinned = 0;
+    for (const auto& item : *items) {
+        if (item->isPinned())
+            continue;
+        ++unpinned;
+        if (item->timestamp() < cutoff) {
+            modelContext().remove(item);
+            ++deleted;
+        }
+    }
+    if (deleted > 0) {
+        modelContext().save();
+        vacuumIfNeeded();
+    }
+    return deleted > 0 && deleted == unpinned;
+}
+
+void ClipboardDatabaseActor::runMaintenance(const char* statement, const QString& failurePrefix)
+{
+    sqlite3* db = openStoreFile(*modelContainer_);
+    if (!db)
+        return;
+    char* message = nullptr;
+    const int code = sqlite3_exec(db, statement, nullptr, nullptr, &message);
+    if (code != SQLITE_OK)
+        Log::standardOutput(failurePrefix + QString::number(code) + QStringLiteral("): ")
+            + (message ? QString::fromUtf8(message) : QStringLiteral("unknown")));
+    sqlite3_free(message);
+    sqlite3_close(db);
+}
+
+void ClipboardDatabaseActor::vacuumIfNeeded()
+{
+    if (modelContainer_->isInMemory())
+        return;
+    const QFileInfo file(modelContainer_->configuration().filePath);
+    if (!file.exists() || file.size() <= vacuumThreshold)
+        return;
+    sqlite3* db = openStoreFile(*modelContainer_);
+    if (!db)
+        return;
+    const auto freePages = pragmaValue(db, "PRAGMA freelist_count");
+    const auto pageSize = freePages ? pragmaValue(db, "PRAGMA page_size") : std::nullopt;
+    sqlite3_close(db);
+    if (!freePages || !pageSize || *freePages * *pageSize <= vacuumThreshold)
+        return;
+    runMaintenance("VACUUM", QStringLiteral("[ClipboardDatabaseActor] VACUUM failed ("));
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "Platform/SerialExecutor.h"
+
+#include <QFuture>
+#include <QString>
+#include <QUuid>
+
+#include <memory>
+
+class ModelContext;
+class ObjectStore;
+
+// The history's housekeeping off the main thread: pruning by limit and by
+// age (pins are never pruned), deleting by id, the pinned-text look-up, and
+// the SQLite file's checkpoint and vacuum. Runs on its own executor with its
+// own context (and connection); the main context sees deletions once saved.
+// Every operation returns a future; continue on the main thread with
+// .then(context, ...).
+class ClipboardDatabaseActor {
+public:
+    explicit ClipboardDatabaseActor(std::shared_ptr<ObjectStore> modelContainer);
+    ~ClipboardDatabaseActor();
+
+    ClipboardDatabaseActor(const ClipboardDatabaseActor&) = delete;
+    ClipboardDatabaseActor& operator=(const ClipboardDatabaseActor&) = delete;
+
+    // A limit below 1 is taken as 1.
+    QFuture<void> enforceHistoryLimit(qint64 limit);
+    QFuture<void> deleteItem(const QUuid& id);
+    QFuture<bool> hasPinnedText(const QString& text);
+    // True when every unpinned item has just expired.
+    QFuture<bool> deleteExpiredItems(double seconds);
+    QFuture<void> checkpointWAL();
+    QFuture<void> vacuumStore();
+
+    // Bytes a file, and its free pages, must exceed before a vacuum runs by itself.
+    static constexpr qint64 vacuumThreshold = 5242880;
+
+private:
+    ModelContext& modelContext();
+    void enforceHistoryLimitNow(qint64 limit);
+    void deleteItemNow(const QUuid& id);
+    bool hasPinnedTextNow(const QString& text);
+    bool deleteExpiredItemsNow(double seconds);
+    void runMaintenance(const char* statement, const QString& failurePrefix);
+    void vacuumIfNeeded();
+
+    std::shared_ptr<ObjectStore> modelContainer_;
+    std::unique_ptr<ModelContext> modelContext_; // created and used on the executor only
+    SerialExecutor modelExecutor_;               // last: stops first, before the context goes
+};

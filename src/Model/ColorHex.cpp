@@ -1,0 +1,50 @@
+#include "Model/ColorHex.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// Clamped into 0...1 and truncated after scaling; NaN and infinities count as 0
+// so that the cast to an integer is always defined.
+int channel(double component)
+{
+    if (!std::isfinite(component))
+        component = 0.0;
+    return static_cast<int>(std::clamp(component, 0.0, 1.0) * 255.0);
+}
+} // namespace
+
+QString ColorHex::hexString(double red, double green, double blue)
+{
+    return QStringLiteral("#%1%2%3")
+        .arg(channel(red), 2, 16, QLatin1Char('0'))
+        .arg(channel(green), 2, 16, QLatin1Char('0'))
+        .arg(channel(blue), 2, 16, QLatin1Char('0'))
+        .toUpper();
+}
+
+QString ColorHex::hexString(const QColor& color)
+{
+    if (!color.isValid())
+        return QStringLiteral("#000000");
+    const QColor rgb = color.toExtendedRgb();
+    return hexString(rgb.redF(), rgb.greenF(), rgb.blueF());
+}
+
+std::optional<QColor> ColorHex::colorFromHex(const QString& text)
+{
+    QString digits = text.trimmed();
+    digits.remove(QLatin1Char('#'));
+    // Only hexadecimal digits are read: a text with anything else is no colour.
+    const bool allHex = !digits.isEmpty() && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
+        const QChar lower = c.toLower();
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (lower >= QLatin1Char('a') && lower <= QLatin1Char('f'));
+    });
+    if (!allHex || (digits.size() != 6 && digits.size() != 8))
+        return std::nullopt;
+    const quint64 value = digits.toULongLong(nullptr, 16);
+    auto byte = [value](int shift) { return static_cast<double>((value >> shift) & 0xFF) / 255.0; };
+    if (digits.size() == 8)
+        return QColor::fromRgbF(byte(24), byte(16), byte(8), byte(0));
+    return QColor::fromRgbF(byte(16), byte(8), byte(0), 1.0);
+}

@@ -1,0 +1,265 @@
+#include "Model/StoreBootstrap.h"
+
+#include "Model/ClipboardItem.h"
+#include "Platform/Clock.h"
+#include "Platform/Log.h"
+#include "Platform/ModelContext.h"
+#include "Platform/SingleInstance.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QStandardPaths>
+#include <QCoreApplication>
+#include <QThread>
+#include <QTimer>
+
+#include <filesystem>
+#include <system_error>
+
+#include <sqlite3.h>
+
+namespace {
+const QString groupIdentifier = QStringLiteral("group.com.orvalent.stovary");
+constexpr int maxExaminedErrors = 32;
+
+void logStore(const QString& message)
+{
+    Log::system(QStringLiteral("[store] ") + message);
+}
+
+std::vector<const EntityDescription*> historySchema()
+{
+    return {&ClipboardItem::entityDescription()};
+}
+
+std::unique_ptr<StoreBootstrap>& sharedBootstrap()
+{
+    static std::unique_ptr<StoreBootstrap> bootstrap;
+    return bootstrap;
+}
+
+void setOwnerOnlyFolder(const QString& path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+std::filesystem::path fsPath(const QString& path)
+{
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+QString describe(const std::error_code& error)
+{
+    return QString::fromStdString(error.message());
+}
+} // namespace
+
+StoreBootstrap::Environment StoreBootstrap::systemEnvironment()
+{
+    Environment environment;
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (!data.isEmpty())
+        environment.groupContainer = data;
+    environment.applicationSupport = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    environment.isAnotherCopyRunning = [] { return SingleInstance(SingleInstance::defaultDirectory()).isAnotherCopyRunning(); };
+    return environment;
+}
+
+StoreBootstrap::StoreBootstrap(Environment environment) : environment_(std::move(environment))
+{
+}
+
+StoreBootstrap& StoreBootstrap::shared()
+{
+    auto& bootstrap = sharedBootstrap();
+    if (!bootstrap)
+        bootstrap = std::make_unique<StoreBootstrap>();
+    return *bootstrap;
+}
+
+void StoreBootstrap::setSharedEnvironment(Environment environment)
+{
+    sharedBootstrap() = std::make_unique<StoreBootstrap>(std::move(environment));
+}
+
+std::shared_ptr<ObjectStore> StoreBootstrap::sharedModelContainer()
+{
+    std::call_once(opened_, [this] { container_ = openHistoryStore(); });
+    return container_;
+}
+
+bool StoreBootstrap::prepareStoreDirectory(const QString& storeFile)
+{
+    const QString folder = QFileInfo(storeFile).absolutePath();
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        setOwnerOnlyFolder(folder);
+    const QFileInfo info(folder);
+    return info.exists() && info.isDir() && info.isWritable();
+}
+
+std::optional<QString> StoreBootstrap::historyStoreURL()
+{
+    if (!environment_.groupContainer) {
+        logStore(QStringLiteral("App group '") + groupIdentifier
+            + QStringLiteral("' is unavailable, falling back to Application Support."));
+    } else {
+        const QString url = *environment_.groupContainer + QStringLiteral("/Stovary/") + storeFileName;
+        if (prepareStoreDirectory(url))
+            return url;
+        logStore(QStringLiteral("App group folder is not writable, falling back to Application Support."));
+    }
+    if (!environment_.applicationSupport.isEmpty()) {
+        const QString url = environment_.applicationSupport + QStringLiteral("/Stovary/") + storeFileName;
+        if (prepareStoreDirectory(url))
+            return url;
+    }
+    logStore(QStringLiteral("Application Support is not writable either, the history stays in memory."));
+    return std::nullopt;
+}
+
+bool StoreBootstrap::isUnreadableStoreError(const StoreError& error)
+{
+    std::vector<const StoreError*> work{&error};
+    int examined = 0;
+    while (!work.empty()) {
+        const StoreError* current = work.back();
+        work.pop_back();
+        if (examined == maxExaminedErrors)
+            return false;
+        const bool unreadableCode = current->code == 11 || current->code == 26;
+        if (current->domain == StoreError::sqliteDomain && unreadableCode)
+            return true;
+        const QVariant code = current->userInfo.value(StoreError::sqliteCodeKey);
+        if (code.isValid() && (code.toInt() == 11 || code.toInt() == 26))
+            return true;
+        if (current->domain == StoreError::fileDomain && current->code == StoreError::fileReadCorrupt)
+            return true;
+        for (const StoreError& cause : current->underlying)
+            work.push_back(&cause);
+        ++examined;
+    }
+    return false;
+}
+
+std::optional<QString> StoreBootstrap::moveStoreAside(const QString& storeFile)
+{
+    const QFileInfo store(storeFile);
+    const QString folder = store.absolutePath();
+    const QString stamp = QLocale::c().toString(Clock::shared().now().toLocalTime(), QStringLiteral("yyyy-MM-dd HH-mm-ss"));
+    const QString target = folder + QLatin1Char('/') + recoveryFolderName + QLatin1Char('/') + stamp;
+    std::error_code error;
+    std::filesystem::create_directories(fsPath(target), error);
+    if (error) {
+        logStore(QStringLiteral("Could not create ") + target + QStringLiteral(": ") + describe(error));
+        return std::nullopt;
+    }
+    setOwnerOnlyFolder(folder + QLatin1Char('/') + recoveryFolderName);
+    setOwnerOnlyFolder(target);
+    const QString name = store.fileName();
+    const QStringList names{name, name + QStringLiteral("-wal"), name + QStringLiteral("-shm"),
+        ObjectStore::supportDirectoryName(name)};
+    bool moved = false;
+    for (const QString& each : names) {
+        const QString source = folder + QLatin1Char('/') + each;
+        if (!QFileInfo::exists(source) && !QFileInfo(source).isSymLink())
+            continue;
+        const QString destination = target + QLatin1Char('/') + each;
+        std::error_code moveError;
+        // rename() would silently replace a file already there: refuse instead.
+        if (QFileInfo::exists(destination))
+            moveError = std::make_error_code(std::errc::file_exists);
+        else
+            std::filesystem::rename(fsPath(source), fsPath(destination), moveError);
+        if (!moveError) {
+            moved = true;
+            continue;
+        }
+        logStore(QStringLiteral("Could not move ") + each + QStringLiteral(" aside: ") + describe(moveError));
+        if (each == name)
+            break;
+    }
+    if (moved)
+        return target;
+    QDir().rmdir(target);
+    return std::nullopt;
+}
+
+std::shared_ptr<ObjectStore> StoreBootstrap::openInMemory()
+{
+    StoreError error;
+    auto store = ObjectStore::openInMemory(historySchema(), &error);
+    if (!store)
+        qFatal("The in-memory history store could not be created: %s", qUtf8Printable(error.description()));
+    return store;
+}
+
+std::shared_ptr<ObjectStore> StoreBootstrap::openHistoryStore()
+{
+    const std::optional<QString> url = historyStoreURL();
+    if (!url) {
+        storeRecovery_ = StoreRecovery{true, std::nullopt, false};
+        return openInMemory();
+    }
+    const StoreConfiguration configuration{storeFileName, *url, false};
+    StoreError error;
+    if (auto store = ObjectStore::open(historySchema(), configuration, &error))
+        return store;
+    logStore(QStringLiteral("Could not open ") + *url + QStringLiteral(": ") + error.description());
+    auto anotherCopy = [this] { return environment_.isAnotherCopyRunning && environment_.isAnotherCopyRunning(); };
+    if (!isUnreadableStoreError(error)) {
+        storeRecovery_ = StoreRecovery{true, std::nullopt, anotherCopy()};
+        return openInMemory();
+    }
+    if (anotherCopy()) {
+        storeRecovery_ = StoreRecovery{true, std::nullopt, true};
+        return openInMemory();
+    }
+    const std::optional<QString> kept = moveStoreAside(*url);
+    if (!kept) {
+        storeRecovery_ = StoreRecovery{true, std::nullopt, false};
+        return openInMemory();
+    }
+    if (auto store = ObjectStore::open(historySchema(), configuration, nullptr)) {
+        storeRecovery_ = StoreRecovery{false, kept, false};
+        return store;
+    }
+    storeRecovery_ = StoreRecovery{true, kept, false};
+    return openInMemory();
+}
+
+void StoreBootstrap::presentStoreRecoveryIfNeeded(std::function<void(const StoreRecovery&)> show)
+{
+    if (!storeRecovery_ || !show)
+        return;
+    const StoreRecovery recovery = *storeRecovery_;
+    QTimer::singleShot(0, QCoreApplication::instance(), [show = std::move(show), recovery] { show(recovery); });
+}
+
+void StoreBootstrap::saveHistoryStoreOnQuit()
+{
+    if (auto store = sharedModelContainer())
+        store->mainContext().save();
+    if (!(storeRecovery_ && storeRecovery_->isInMemory))
+        checkpointStoreWAL();
+}
+
+void StoreBootstrap::checkpointStoreWAL()
+{
+    auto store = sharedModelContainer();
+    if (!store || store->isInMemory() || store->configuration().filePath.isEmpty())
+        return;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(store->configuration().filePath).constData(), &db, SQLITE_OPEN_READWRITE,
+            nullptr)
+        == SQLITE_OK)
+        sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+}
+
+void StoreBootstrap::terminateDuplicateInstances(const SingleInstance& instance)
+{
+    if (instance.requestQuitOfOtherCopy())
+        QThread::msleep(500);
+}
