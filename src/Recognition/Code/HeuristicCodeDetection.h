@@ -45,8 +45,17 @@ private:
         std::vector<CompiledPattern> patterns;
     };
 
+    // The text as analyze() searches it: the kept lines, the near-top window,
+    // and both joined by line feeds.
+    struct Lines {
+        QStringList kept;
+        qsizetype window = 5;
+        QString joined;
+        QString top;
+    };
+
     std::vector<CompiledPattern> compile(const std::vector<HeuristicPatternTable::Row>& rows);
-    static int score(const std::vector<CompiledPattern>& patterns, const QStringList& lines, qsizetype window);
+    static int score(const std::vector<CompiledPattern>& patterns, const Lines& lines);
 
     std::vector<CompiledLanguage> languages_;
     std::vector<CompiledPattern> genericPatterns_;

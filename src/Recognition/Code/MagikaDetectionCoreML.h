@@ -69,7 +69,7 @@ private:
     std::optional<std::vector<float>> runModel(const QString& text);
 
     SerialExecutor executor_;
-    std::shared_ptr<const ModelRuntime> model_;
+    std::unique_ptr<ModelRuntime> model_;
     bool isLoaded_ = false;
     QStringList labels_;
     QSet<QString> codeLabels_;

@@ -1,0 +1,269 @@
+#include "Recognition/Code/CodeDetectionService.h"
+
+#include "Platform/MemoryPressure.h"
+#include "Recognition/Code/GuesslangDetection.h"
+#include "Recognition/Code/HeuristicCodeDetection.h"
+#include "Recognition/Code/TextLength.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextBoundaryFinder>
+
+#include <farmhash.h>
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// The longest length any rule asks about: the second model call for "lisp"
+// is made only for texts under 1000 characters.
+constexpr qsizetype lengthCap = 1000;
+
+const QSet<QString>& textLikeLabels()
+{
+    static const QSet<QString> labels = {"txt", "randombytes", "randomtxt", "csv", "tsv", "markdown", "rst",
+                                         "eml", "srt", "vtt", "sum", "po", "bib", "ignorefile"};
+    return labels;
+}
+
+const QHash<QString, float>& labelThresholds()
+{
+    static const QHash<QString, float> thresholds = {
+        {"batch", 0.75f}, {"crt", 0.9f}, {"handlebars", 0.9f}, {"latex", 0.95f}, {"lisp", 0.9f},
+        {"ocaml", 0.9f}, {"pascal", 0.95f}, {"powershell", 0.9f}, {"r", 0.9f}, {"snap", 0.9f},
+        {"sql", 0.9f}, {"zig", 0.9f}, {"ignorefile", 0.95f}, {"markdown", 0.75f}, {"rst", 0.9f},
+        {"srt", 0.95f}, {"tsv", 0.9f},
+    };
+    return thresholds;
+}
+
+const std::pair<const char*, const char*> shebangPatterns[] = {
+    {"python[0-9.]*", "python"}, {"node", "javascript"}, {"ruby", "ruby"}, {"perl", "perl"},
+    {"php", "php"}, {"swift", "swift"}, {"bash", "shell"}, {"zsh", "shell"}, {"sh", "shell"},
+    {"fish", "shell"}, {"ksh", "shell"}, {"csh", "shell"}, {"tcsh", "shell"}, {"dash", "shell"},
+    {"lua", "lua"}, {"Rscript", "r"}, {"groovy", "groovy"},
+};
+
+float defaultThreshold(qsizetype length)
+{
+    return length <= 100 ? 0.1f : length <= 300 ? 0.15f : 0.3f;
+}
+
+// The whole piece is one e-mail address, bare or as a "mailto:" link: what
+// a link detector reports as a link with the "mailto" scheme.
+bool isMailAddress(const QString& piece)
+{
+    static const QRegularExpression address(QStringLiteral(
+        "\\A(?:mailto:)?[A-Za-z0-9._%+-]+@[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?"
+        "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)*\\.[A-Za-z]{2,}\\z"));
+    return address.match(piece).hasMatch();
+}
+
+std::uint64_t cacheKey(const QString& text)
+{
+    return util::Fingerprint64(reinterpret_cast<const char*>(text.utf16()), std::size_t(text.size()) * 2);
+}
+
+int confidenceFrom(float p)
+{
+    if (!std::isfinite(p) || std::signbit(p))
+        return 0;
+    return int(std::lround(std::min(p * 100.0f, 100.0f)));
+}
+
+// Bare brackets standing as words and bracket smileys, which make prose look like Lisp.
+QString withoutStrayBrackets(const QString& text)
+{
+    static const QRegularExpression bareBrackets(QStringLiteral("(^|\\s)[\\])(]+(?=\\s|$|[.,!?])"),
+                                                 QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression smileys(QStringLiteral("[:;=]-?[\\])(]+"));
+    QString cleaned = text;
+    cleaned.replace(bareBrackets, QStringLiteral("\\1 "));
+    cleaned.replace(smileys, QStringLiteral(" "));
+    return cleaned;
+}
+
+} // namespace
+
+CodeDetectionService& CodeDetectionService::shared()
+{
+    static CodeDetectionService instance(
+        [](const QString& text, int k) { return MagikaDetectionCoreML::shared().detectTopK(text, k).result(); },
+        HeuristicCodeDetection::shared());
+    return instance;
+}
+
+CodeDetectionService::CodeDetectionService(TopLabels topLabels, const HeuristicCodeDetection& heuristic)
+    : executor_(QStringLiteral("CodeDetectionService")), topLabels_(std::move(topLabels)), heuristic_(heuristic)
+{
+    installMemoryPressureHandler();
+}
+
+CodeDetectionService::~CodeDetectionService()
+{
+    QObject::disconnect(pressureConnection_);
+    executor_.submit([] {}).waitForFinished();
+}
+
+QFuture<CodeDetectionService::DetectionResult> CodeDetectionService::detect(const QString& text)
+{
+    return executor_.submit([this, text] { return detectNow(text); });
+}
+
+QFuture<int> CodeDetectionService::cachedResultCount()
+{
+    return executor_.submit([this] { return int(detectionCache_.size()); });
+}
+
+QFuture<void> CodeDetectionService::warmUpDetectors()
+{
+    return MagikaDetectionCoreML::shared()
+        .detect(QStringLiteral("warmup"))
+        .then([](std::optional<MagikaDetectionCoreML::DetectionResult>) {
+            GuesslangDetection::shared().detect(QStringLiteral("warmup")).waitForFinished();
+        });
+}
+
+CodeDetectionService::DetectionResult CodeDetectionService::detectNow(const QString& text)
+{
+    const qsizetype length = TextLength::characters(text, lengthCap);
+    if (length < minTextLength)
+        return {};
+    const std::uint64_t key = cacheKey(text);
+    // The key is a hash: a hit counts only when it holds this very text.
+    if (const auto it = detectionCache_.constFind(key); it != detectionCache_.cend() && it->text == text)
+        return it->result;
+    if (detectionCache_.size() >= maxCacheSize && !cacheOrder_.empty()) {
+        detectionCache_.remove(cacheOrder_.front());
+        cacheOrder_.pop_front();
+    }
+    DetectionResult result;
+    if (textIsOnlyLinks(text)) {
+        result = {false, std::nullopt, 0, QStringLiteral("txt")};
+    } else if (const auto shebang = shebangLanguage(text)) {
+        result = {true, shebang, 100, shebang};
+    } else if (const auto heuristic = heuristic_.analyze(text); heuristic.isCode && heuristic.language) {
+        result = {true, heuristic.language, heuristic.confidence, heuristic.language};
+    } else {
+        result = modelVerdict(text, length);
+    }
+    store(key, text, result);
+    return result;
+}
+
+CodeDetectionService::DetectionResult CodeDetectionService::modelVerdict(const QString& text, qsizetype length)
+{
+    QList<MagikaDetectionCoreML::DetectionResult> labels = topLabels_(text, 10);
+    if (labels.isEmpty())
+        return {};
+    if (labels.first().label == QLatin1String("lisp") && length < lengthCap) {
+        const QString cleaned = withoutStrayBrackets(text);
+        if (cleaned != text) {
+            auto second = topLabels_(cleaned, 10);
+            if (!second.isEmpty())
+                labels = std::move(second);
+        }
+    }
+    QSet<QString> textLike = textLikeLabels();
+    if (isParentheticalAside(text))
+        textLike.insert(labels.first().label);
+
+    DetectionResult result;
+    for (const auto& entry : labels) {
+        if (!textLike.contains(entry.label)) {
+            result.language = entry.label;
+            result.confidence = confidenceFrom(entry.confidence);
+            break;
+        }
+    }
+    const auto& top = labels.first();
+    result.topLabel = top.label;
+    const float threshold = labelThresholds().value(top.label, defaultThreshold(length));
+    result.isCode = !textLike.contains(top.label) && top.confidence >= threshold;
+    return result;
+}
+
+std::optional<QString> CodeDetectionService::shebangLanguage(const QString& text) const
+{
+    if (!text.startsWith(QLatin1String("#!")))
+        return std::nullopt;
+    qsizetype end = text.size();
+    for (const QChar stop : {QChar(u'\n'), QChar(u'\r')})
+        if (const qsizetype at = text.indexOf(stop); at != -1 && at < end)
+            end = at;
+    const QString firstLine = text.left(end);
+    for (const auto& [pattern, language] : shebangPatterns) {
+        const QRegularExpression expression(QStringLiteral("\\b") + QLatin1String(pattern) + QStringLiteral("\\b"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+        if (expression.isValid() && expression.match(firstLine).hasMatch())
+            return QString::fromLatin1(language);
+    }
+    return std::nullopt;
+}
+
+void CodeDetectionService::store(std::uint64_t key, const QString& text, const DetectionResult& result)
+{
+    detectionCache_.insert(key, {text, result});
+    cacheOrder_.push_back(key);
+}
+
+void CodeDetectionService::trimCache()
+{
+    const qsizetype target = detectionCache_.size() / 2;
+    while (detectionCache_.size() > target && !cacheOrder_.empty()) {
+        detectionCache_.remove(cacheOrder_.front());
+        cacheOrder_.pop_front();
+    }
+}
+
+void CodeDetectionService::installMemoryPressureHandler()
+{
+    MemoryPressure& hub = MemoryPressure::shared();
+    pressureConnection_ = QObject::connect(&hub, &MemoryPressure::pressure, &hub, [this](MemoryPressure::Level) {
+        executor_.post([this] { trimCache(); });
+    });
+}
+
+bool CodeDetectionService::textIsOnlyLinks(const QString& text)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,;]+"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
+    const QStringList pieces = text.split(separators, Qt::SkipEmptyParts);
+    if (pieces.isEmpty())
+        return false;
+    for (const QString& piece : pieces)
+        if (!isMailAddress(piece))
+            return false;
+    return true;
+}
+
+bool CodeDetectionService::isParentheticalAside(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return TextLength::characters(trimmed, parentheticalAsideMaxLength) < parentheticalAsideMaxLength
+        && trimmed.startsWith(QLatin1Char('(')) && trimmed.endsWith(QLatin1Char(')')) && !hasCodeLikeStructure(trimmed);
+}
+
+bool CodeDetectionService::hasCodeLikeStructure(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int depth = 0;
+    QString previous = QStringLiteral(" ");
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end != -1; end = finder.toNextBoundary()) {
+        const QString character = text.mid(start, end - start);
+        start = end;
+        if (character == u"(" || character == u"[" || character == u"{") {
+            if (++depth > 1)
+                return true;
+        } else if (character == u")" || character == u"]" || character == u"}") {
+            depth = std::max(0, depth - 1);
+        } else if ((character == u"'" || character == u"`")
+                   && (previous == u"(" || previous == u"#" || previous.front().isSpace())) {
+            return true;
+        }
+        previous = character;
+    }
+    return false;
+}

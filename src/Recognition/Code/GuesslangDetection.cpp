@@ -1,0 +1,124 @@
+#include "Recognition/Code/GuesslangDetection.h"
+
+#include "Platform/Bundle.h"
+#include "Platform/Log.h"
+#include "Recognition/Code/GuesslangModel.h"
+
+#include <QFile>
+#include <QUrl>
+
+#include <farmhash.h>
+
+#include <algorithm>
+#include <cmath>
+
+GuesslangDetection& GuesslangDetection::shared()
+{
+    static GuesslangDetection instance;
+    return instance;
+}
+
+GuesslangDetection::GuesslangDetection(QString modelPath)
+    : executor_(QStringLiteral("GuesslangDetection")), modelPath_(std::move(modelPath))
+{
+}
+
+// Queued jobs use the members: let them finish before the members go.
+GuesslangDetection::~GuesslangDetection()
+{
+    executor_.submit([] {}).waitForFinished();
+}
+
+QFuture<bool> GuesslangDetection::loadModel()
+{
+    return executor_.submit([this] { return loadModelNow(); });
+}
+
+QFuture<void> GuesslangDetection::unloadModel()
+{
+    return executor_.submit([this] { model_.reset(); });
+}
+
+QFuture<bool> GuesslangDetection::isLoaded()
+{
+    return executor_.submit([this] { return model_ != nullptr; });
+}
+
+QFuture<QStringList> GuesslangDetection::languages()
+{
+    return executor_.submit([this] { return model_ ? model_->languages() : QStringList(); });
+}
+
+QFuture<QList<GuesslangDetection::DetectionResult>> GuesslangDetection::detect(const QString& text)
+{
+    return executor_.submit([this, text] { return detectNow(text); });
+}
+
+QFuture<std::vector<float>> GuesslangDetection::predict(std::vector<int> tokens)
+{
+    return executor_.submit([this, tokens = std::move(tokens)] {
+        return model_ ? model_->predict(tokens) : std::vector<float>();
+    });
+}
+
+std::vector<int> GuesslangDetection::tokenize(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::vector<int> tokens;
+    if (bytes.size() < 2)
+        return tokens;
+    tokens.reserve(std::size_t(bytes.size() - 1));
+    char pair[3] = {0, ' ', 0};
+    for (qsizetype i = 0; i + 1 < bytes.size(); ++i) {
+        pair[0] = bytes[i];
+        pair[2] = bytes[i + 1];
+        tokens.push_back(int(util::Fingerprint64(pair, 3) % GuesslangModel::numBuckets));
+    }
+    return tokens;
+}
+
+bool GuesslangDetection::loadModelNow()
+{
+    const QString path = modelPath_.isEmpty() ? Bundle::resource(QStringLiteral("guesslang"), QStringLiteral("bin"))
+                                              : modelPath_;
+    if (path.isEmpty() || !QFile::exists(path)) {
+        Log::standardOutput(QStringLiteral("GuesslangDetection: Could not find guesslang.bin in bundle"));
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Log::standardOutput(QStringLiteral("GuesslangDetection: Could not read model file at ")
+                            + QUrl::fromLocalFile(path).toString());
+        return false;
+    }
+    const QByteArray data = file.readAll();
+    std::unique_ptr<GuesslangModel> model;
+    if (data.size() >= 8 && data.startsWith("GLNG"))
+        model = GuesslangModel::read(data);
+    if (!model) {
+        Log::standardOutput(QStringLiteral("GuesslangDetection: Invalid model file format"));
+        return false;
+    }
+    model_ = std::move(model);
+    return true;
+}
+
+QList<GuesslangDetection::DetectionResult> GuesslangDetection::detectNow(const QString& text)
+{
+    if (!model_ && !loadModelNow())
+        return {};
+    const std::vector<int> tokens = tokenize(text);
+    if (tokens.empty())
+        return {};
+    const std::vector<float> probabilities = model_->predict(tokens);
+    if (!std::all_of(probabilities.begin(), probabilities.end(), [](float p) { return std::isfinite(p); }))
+        return {};
+    QList<DetectionResult> results;
+    const QStringList& names = model_->languages();
+    const qsizetype count = std::min<qsizetype>(names.size(), qsizetype(probabilities.size()));
+    for (qsizetype i = 0; i < count; ++i)
+        results.append({names[i], probabilities[std::size_t(i)]});
+    std::stable_sort(results.begin(), results.end(),
+                     [](const DetectionResult& a, const DetectionResult& b) { return a.confidence > b.confidence; });
+    return results;
+}

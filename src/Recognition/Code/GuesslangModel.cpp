@@ -1,0 +1,167 @@
+#include "Recognition/Code/GuesslangModel.h"
+
+#include "Platform/Blas.h"
+#include "Platform/Log.h"
+
+#include <QStringDecoder>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+
+// Reads the file's fields in order and stops at the first read that would
+// pass the end of the data.
+class ModelFileReader {
+public:
+    explicit ModelFileReader(const QByteArray& data) : data_(data) {}
+
+    bool failed() const { return failed_; }
+
+    std::uint32_t readUInt32()
+    {
+        if (failed_)
+            return 0;
+        if (offset_ + 4 > data_.size()) {
+            report(QStringLiteral("GuesslangDetection: readUInt32 out of bounds at offset %1, data size %2")
+                       .arg(offset_)
+                       .arg(data_.size()));
+            return 0;
+        }
+        const auto value = qFromLittleEndian<std::uint32_t>(data_.constData() + offset_);
+        offset_ += 4;
+        return value;
+    }
+
+    QByteArray readBytes(std::uint32_t count)
+    {
+        if (failed_)
+            return {};
+        if (offset_ + qint64(count) > data_.size()) {
+            failed_ = true;
+            return {};
+        }
+        const QByteArray bytes = data_.mid(offset_, count);
+        offset_ += count;
+        return bytes;
+    }
+
+    std::vector<float> readMatrix(std::uint64_t expectedValues)
+    {
+        const std::uint64_t rows = readUInt32();
+        const std::uint64_t cols = readUInt32();
+        if (failed_)
+            return {};
+        const std::uint64_t byteCount = 4 * rows * cols;
+        if (std::uint64_t(offset_) + byteCount > std::uint64_t(data_.size())) {
+            report(QStringLiteral("GuesslangDetection: readMatrix out of bounds - need %1 bytes at offset %2, data size %3")
+                       .arg(byteCount)
+                       .arg(offset_)
+                       .arg(data_.size()));
+            return {};
+        }
+        if (rows * cols != expectedValues) {
+            failed_ = true;
+            return {};
+        }
+        std::vector<float> values(rows * cols);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            values[i] = qFromLittleEndian<float>(data_.constData() + offset_ + 4 * i);
+        offset_ += qint64(byteCount);
+        return values;
+    }
+
+private:
+    void report(const QString& line)
+    {
+        Log::standardOutput(line);
+        failed_ = true;
+    }
+
+    const QByteArray& data_;
+    qint64 offset_ = 8;
+    bool failed_ = false;
+};
+
+void relu(std::vector<float>& values)
+{
+    for (float& v : values)
+        v = v > 0.0f ? v : 0.0f;  // NaN compares false and becomes 0 too
+}
+
+} // namespace
+
+std::unique_ptr<GuesslangModel> GuesslangModel::read(const QByteArray& data)
+{
+    ModelFileReader reader(data);
+    std::unique_ptr<GuesslangModel> model(new GuesslangModel);
+    const std::uint32_t count = reader.readUInt32();
+    for (std::uint32_t i = 0; i < count && !reader.failed(); ++i) {
+        const QByteArray bytes = reader.readBytes(reader.readUInt32());
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString name = decoder.decode(bytes);
+        if (!decoder.hasError())
+            model->languages_.append(name);
+    }
+    const std::uint64_t languages = std::uint64_t(model->languages_.size());
+    model->embedding_ = reader.readMatrix(std::uint64_t(numBuckets) * embeddingDim);
+    model->hidden0Kernel_ = reader.readMatrix(std::uint64_t(embeddingDim) * hidden0Dim);
+    model->hidden0Bias_ = reader.readMatrix(hidden0Dim);
+    model->hidden1Kernel_ = reader.readMatrix(std::uint64_t(hidden0Dim) * hidden1Dim);
+    model->hidden1Bias_ = reader.readMatrix(hidden1Dim);
+    model->logitsKernel_ = reader.readMatrix(hidden1Dim * languages);
+    model->logitsBias_ = reader.readMatrix(languages);
+    model->linearWeights_ = reader.readMatrix(numBuckets * languages);
+    model->linearBias_ = reader.readMatrix(languages);
+    if (reader.failed() || languages == 0)
+        return nullptr;
+    model->counts_.assign(numBuckets, 0);
+    model->input_.resize(embeddingDim);
+    model->hidden0_.resize(hidden0Dim);
+    model->hidden1_.resize(hidden1Dim);
+    model->wide_.resize(languages);
+    return model;
+}
+
+std::vector<float> GuesslangModel::predict(const std::vector<int>& tokens)
+{
+    if (tokens.empty())
+        return {};
+    distinct_.clear();
+    for (const int bucket : tokens) {
+        if (bucket < 0 || bucket >= numBuckets)
+            continue;
+        if (counts_[bucket]++ == 0)
+            distinct_.push_back(bucket);
+    }
+    const int languages = numLanguages();
+    const float total = float(tokens.size());
+    std::fill(input_.begin(), input_.end(), 0.0f);
+    std::fill(wide_.begin(), wide_.end(), 0.0f);
+    // Each distinct bucket's rows are visited once, weighted by its count:
+    // the mean of the token embeddings, and the raw counts for the wide part.
+    for (const int bucket : distinct_) {
+        const float count = float(counts_[bucket]);
+        Blas::axpy(embeddingDim, count / total, embedding_.data() + std::size_t(bucket) * embeddingDim, input_.data());
+        Blas::axpy(languages, count, linearWeights_.data() + std::size_t(bucket) * languages, wide_.data());
+        counts_[bucket] = 0;
+    }
+    Blas::axpy(languages, 1.0f, linearBias_.data(), wide_.data());
+
+    Blas::gemm(1, hidden0Dim, embeddingDim, input_.data(), embeddingDim, hidden0Kernel_.data(), hidden0Dim,
+               hidden0_.data(), hidden0Dim);
+    Blas::axpy(hidden0Dim, 1.0f, hidden0Bias_.data(), hidden0_.data());
+    relu(hidden0_);
+    Blas::gemm(1, hidden1Dim, hidden0Dim, hidden0_.data(), hidden0Dim, hidden1Kernel_.data(), hidden1Dim,
+               hidden1_.data(), hidden1Dim);
+    Blas::axpy(hidden1Dim, 1.0f, hidden1Bias_.data(), hidden1_.data());
+    relu(hidden1_);
+
+    std::vector<float> logits(languages);
+    Blas::gemm(1, languages, hidden1Dim, hidden1_.data(), hidden1Dim, logitsKernel_.data(), languages, logits.data(),
+               languages);
+    Blas::axpy(languages, 1.0f, logitsBias_.data(), logits.data());
+    Blas::axpy(languages, 1.0f, wide_.data(), logits.data());
+    Blas::softmax(logits.data(), logits.size());
+    return logits;
+}

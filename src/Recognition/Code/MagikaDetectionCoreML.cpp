@@ -1,0 +1,203 @@
+#include "Recognition/Code/MagikaDetectionCoreML.h"
+
+#include "Platform/Bundle.h"
+#include "Platform/Log.h"
+#include "Platform/ModelRuntime.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace {
+
+bool isBlankByte(char byte)
+{
+    return byte == ' ' || (byte >= 9 && byte <= 13);
+}
+
+QString logLine(const char* text)
+{
+    return QStringLiteral("MagikaDetectionCoreML: ") + QLatin1String(text);
+}
+
+} // namespace
+
+MagikaDetectionCoreML& MagikaDetectionCoreML::shared()
+{
+    static MagikaDetectionCoreML instance;
+    return instance;
+}
+
+MagikaDetectionCoreML::MagikaDetectionCoreML() : executor_(QStringLiteral("MagikaDetectionCoreML")) {}
+
+// Queued jobs use the members: let them finish before the members go.
+MagikaDetectionCoreML::~MagikaDetectionCoreML()
+{
+    executor_.submit([] {}).waitForFinished();
+}
+
+QFuture<bool> MagikaDetectionCoreML::loadModel()
+{
+    return executor_.submit([this] { return loadModelNow(); });
+}
+
+QFuture<void> MagikaDetectionCoreML::unloadModel()
+{
+    return executor_.submit([this] { unloadModelNow(); });
+}
+
+QFuture<bool> MagikaDetectionCoreML::isLoaded()
+{
+    return executor_.submit([this] { return isLoaded_; });
+}
+
+QFuture<std::optional<MagikaDetectionCoreML::DetectionResult>> MagikaDetectionCoreML::detect(const QString& text)
+{
+    return executor_.submit([this, text]() -> std::optional<DetectionResult> {
+        const auto scores = runModel(text);
+        if (!scores)
+            return std::nullopt;
+        return bestLabel(*scores, labels_, codeLabels_);
+    });
+}
+
+QFuture<QList<MagikaDetectionCoreML::DetectionResult>> MagikaDetectionCoreML::detectTopK(const QString& text, int k)
+{
+    return executor_.submit([this, text, k]() -> QList<DetectionResult> {
+        const auto scores = runModel(text);
+        if (!scores)
+            return {};
+        return topLabels(*scores, labels_, codeLabels_, k);
+    });
+}
+
+MagikaDetectionCoreML::ByteFeatures MagikaDetectionCoreML::makeByteFeatures(const QString& text)
+{
+    constexpr int half = inputSize / 2;
+    ByteFeatures features;
+    features.fill(paddingToken);
+    const QByteArray bytes = text.toUtf8();
+    qsizetype begin = 0;
+    while (begin < bytes.size() && isBlankByte(bytes[begin]))
+        ++begin;
+    qsizetype end = bytes.size();
+    while (end > 0 && isBlankByte(bytes[end - 1]))
+        --end;
+    const qsizetype front = std::min<qsizetype>(bytes.size() - begin, half);
+    for (qsizetype i = 0; i < front; ++i)
+        features[i] = std::uint8_t(bytes[begin + i]);
+    const qsizetype back = std::min<qsizetype>(end, half);
+    for (qsizetype i = 0; i < back; ++i)
+        features[inputSize - back + i] = std::uint8_t(bytes[end - back + i]);
+    return features;
+}
+
+const QSet<QString>& MagikaDetectionCoreML::codeLabelSet()
+{
+    static const QSet<QString> labels = [] {
+        const QStringList names = QStringLiteral(
+            "aidl asm asp autohotkey autoit awk batch bazel c clojure cmake cobol coffeescript cpp cs csproj css "
+            "csv dart diff dockerfile elixir erb erlang fortran gemfile gemspec gitattributes gitmodules go gradle "
+            "groovy handlebars haskell hcl htaccess html ignorefile ini ipynb java javascript jinja json jsonl julia "
+            "kotlin latex lisp lua makefile markdown matlab objectivec ocaml pascal perl php powershell prolog proto "
+            "python r rst ruby rust scala scss sgml shell smali solidity sql svg swift tcl textproto toml tsv twig "
+            "typescript vba vcxproj verilog vhdl vue wasm xml yaml yara zig")
+                                      .split(QLatin1Char(' '));
+        return QSet<QString>(names.begin(), names.end());
+    }();
+    return labels;
+}
+
+std::optional<MagikaDetectionCoreML::DetectionResult> MagikaDetectionCoreML::bestLabel(
+    const std::vector<float>& scores, const QStringList& labels, const QSet<QString>& codeLabels)
+{
+    const std::size_t count = std::min<std::size_t>(scores.size(), labels.size());
+    if (count == 0)
+        return std::nullopt;
+    std::size_t best = 0;
+    float bestScore = 0.0f;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (scores[i] > bestScore) {
+            bestScore = scores[i];
+            best = i;
+        }
+    }
+    if (std::isinf(bestScore)) {
+        Log::standardOutput(QStringLiteral("MAGIKA-COREML: WARNING - NaN/Inf confidence detected, returning txt fallback"));
+        return DetectionResult{QStringLiteral("txt"), 0.0f, false};
+    }
+    return DetectionResult{labels[qsizetype(best)], bestScore, codeLabels.contains(labels[qsizetype(best)])};
+}
+
+QList<MagikaDetectionCoreML::DetectionResult> MagikaDetectionCoreML::topLabels(const std::vector<float>& scores,
+                                                                               const QStringList& labels,
+                                                                               const QSet<QString>& codeLabels, int k)
+{
+    const std::size_t count = std::min<std::size_t>(scores.size(), labels.size());
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return scores[a] > scores[b]; });
+    order.resize(std::min<std::size_t>(count, std::size_t(std::max(k, 0))));
+    QList<DetectionResult> results;
+    results.reserve(qsizetype(order.size()));
+    for (const std::size_t i : order) {
+        const QString& label = labels[qsizetype(i)];
+        results.append({label, scores[i], codeLabels.contains(label)});
+    }
+    return results;
+}
+
+bool MagikaDetectionCoreML::loadModelNow()
+{
+    const QString modelPath = Bundle::resource(QStringLiteral("Magika"), QStringLiteral("mlmodelc"));
+    if (modelPath.isEmpty()) {
+        Log::standardOutput(logLine("Could not find Magika.mlmodelc in bundle"));
+        return false;
+    }
+    const QString labelsPath = Bundle::resource(QStringLiteral("magika_labels"), QStringLiteral("txt"));
+    if (labelsPath.isEmpty()) {
+        Log::standardOutput(logLine("Could not find magika_labels.txt in bundle"));
+        return false;
+    }
+    QFile labelsFile(labelsPath);
+    if (!labelsFile.open(QIODevice::ReadOnly)) {
+        Log::standardOutput(logLine("Could not read labels file"));
+        return false;
+    }
+    static const QRegularExpression newline(QStringLiteral("[\\n\\r\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]"));
+    labels_ = QString::fromUtf8(labelsFile.readAll()).split(newline, Qt::SkipEmptyParts);
+    codeLabels_ = codeLabelSet();
+    QString error;
+    auto runtime = ModelRuntime::load(modelPath, &error);
+    if (!runtime) {
+        Log::standardOutput(logLine("Failed to load model: ") + error);
+        return false;
+    }
+    model_ = std::move(runtime);
+    isLoaded_ = true;
+    return true;
+}
+
+void MagikaDetectionCoreML::unloadModelNow()
+{
+    model_.reset();
+    labels_.clear();
+    codeLabels_.clear();
+    isLoaded_ = false;
+}
+
+std::optional<std::vector<float>> MagikaDetectionCoreML::runModel(const QString& text)
+{
+    if (!isLoaded_ && !loadModelNow())
+        return std::nullopt;
+    if (!model_)
+        return std::nullopt;
+    const ByteFeatures features = makeByteFeatures(text);
+    std::vector<float> scores = model_->predict(features);
+    if (scores.empty())
+        return std::nullopt;
+    return scores;
+}
