@@ -131,7 +131,10 @@ private:
     void trimDecodedBlobs();
     void evictMemoryCache();
     void installMemoryPressureHandler();
+    // Removes the oldest pair of cacheOrder and its line when that pair is
+    // current; false when cacheOrder is empty.
     bool dropFrontOfOrder();
+    void sweepStaleOrder();
 
     QHash<CacheKey, AttributedText> memoryCache_;
     std::deque<OrderEntry> cacheOrder_;

@@ -1,0 +1,363 @@
+#include "HighlightCacheFixture.h"
+
+#include "Platform/MemoryPressure.h"
+
+namespace {
+
+class HighlightCacheService_ : public HighlightCacheFixture {
+protected:
+    // Stores count lines of one item under indices first, first + 1, ...
+    void storeLines(const QUuid& id, int count, int first = 0)
+    {
+        for (int i = first; i < first + count; ++i)
+            cache.storeInMemory(key(id, i), line(QString::number(i)));
+    }
+};
+
+} // namespace
+
+TEST_F(HighlightCacheService_, LineCapFollowsTheHistoryLimit)
+{
+    struct Case {
+        qint64 historyLimit;
+        int cap;
+    };
+    for (const Case c : {Case{50, 2000}, Case{100, 2000}, Case{150, 3000}, Case{200, 4000}, Case{0, 2000}}) {
+        settings.setHistoryLimit(c.historyLimit);
+        EXPECT_EQ(cache.lineCap(), c.cap) << c.historyLimit;
+    }
+}
+
+TEST_F(HighlightCacheService_, AStoreAboveTheCapDropsTheLineStoredFirst)
+{
+    settings.setHistoryLimit(150);
+    const QUuid id = QUuid::createUuid();
+    storeLines(id, 3000);
+    EXPECT_EQ(cache.memoryLineCount(), 3000);
+    cache.storeInMemory(key(id, 3000), line(QStringLiteral("new")));
+    EXPECT_EQ(cache.memoryLineCount(), 3000);
+    EXPECT_FALSE(cache.memoryLine(key(id, 0)));
+    EXPECT_TRUE(cache.memoryLine(key(id, 1)));
+    EXPECT_EQ(cache.memoryLine(key(id, 3000)), line(QStringLiteral("new")));
+}
+
+TEST_F(HighlightCacheService_, ReadingALineDoesNotRenewIt)
+{
+    const QUuid id = QUuid::createUuid();
+    storeLines(id, 2000);
+    ASSERT_TRUE(cache.memoryLine(key(id, 0)));
+    cache.storeInMemory(key(id, 2000), line(QStringLiteral("x")));
+    EXPECT_FALSE(cache.memoryLine(key(id, 0)));
+}
+
+TEST_F(HighlightCacheService_, StoringAKeyAgainLeavesAStalePairThatDropsWithoutEffect)
+{
+    const QUuid id = QUuid::createUuid();
+    const QUuid other = QUuid::createUuid();
+    cache.storeInMemory(key(id, 0), line(QStringLiteral("first")));
+    cache.storeInMemory(key(other, 0), line(QStringLiteral("other")));
+    cache.storeInMemory(key(id, 0), line(QStringLiteral("second")));
+    EXPECT_EQ(cache.memoryLineCount(), 2);
+    EXPECT_EQ(cache.cacheOrderLength(), 3);
+    EXPECT_EQ(cache.memoryLine(key(id, 0)), line(QStringLiteral("second")));
+
+    // Up to the cap, then one more: the stale pair goes first, without
+    // effect, then the oldest current line (other's).
+    storeLines(QUuid::createUuid(), 1999);
+    EXPECT_EQ(cache.memoryLineCount(), 2000);
+    EXPECT_EQ(cache.memoryLine(key(id, 0)), line(QStringLiteral("second")));
+    EXPECT_FALSE(cache.memoryLine(key(other, 0)));
+}
+
+TEST_F(HighlightCacheService_, GenerationsRiseWithEveryStore)
+{
+    const QUuid id = QUuid::createUuid();
+    EXPECT_EQ(cache.nextGeneration(), 0);
+    storeLines(id, 3);
+    cache.storeInMemory(key(id, 0), line(QStringLiteral("again")));
+    EXPECT_EQ(cache.nextGeneration(), 4);
+}
+
+TEST_F(HighlightCacheService_, MemoryPressureKeepsTheNewerHalf)
+{
+    struct Case {
+        int held;
+        int left;
+    };
+    for (const Case c : {Case{5, 2}, Case{1, 0}, Case{0, 0}}) {
+        cache.resetMemoryCache();
+        const QUuid id = QUuid::createUuid();
+        storeLines(id, c.held);
+        MemoryPressure::shared().post(MemoryPressure::Level::Warning);
+        drainEvents();
+        EXPECT_EQ(cache.memoryLineCount(), c.left) << c.held;
+        for (int i = c.held - c.left; i < c.held; ++i)
+            EXPECT_TRUE(cache.memoryLine(key(id, i))) << c.held << " line " << i;
+    }
+    const QUuid id = QUuid::createUuid();
+    storeLines(id, 4);
+    MemoryPressure::shared().post(MemoryPressure::Level::Critical);
+    drainEvents();
+    EXPECT_EQ(cache.memoryLineCount(), 2);
+}
+
+TEST_F(HighlightCacheService_, MemoryPressureLeavesTheDecodedBlobs)
+{
+    auto item = liveItem();
+    wait(cache.prewarm({QStringLiteral("a"), QStringLiteral("b")}, item, std::nullopt, true, QStringLiteral("GitHub"),
+                       QStringLiteral("preview")));
+    MemoryPressure::shared().post(MemoryPressure::Level::Warning);
+    drainEvents();
+    EXPECT_EQ(cache.memoryLineCount(), 1);
+    EXPECT_TRUE(cache.hasDecodedBlob(item->id()));
+}
+
+TEST_F(HighlightCacheService_, AssigningTheThemeEmptiesMemoryAndKeepsGenerationsAndBlobs)
+{
+    settings.setHighlightLineCacheReset([this] { cache.resetMemoryCache(); });
+    auto item = liveItem();
+    wait(cache.prewarm({QStringLiteral("int a;")}, item, QStringLiteral("cpp"), true, QStringLiteral("GitHub"),
+                       QStringLiteral("preview")));
+    const qint64 generation = cache.nextGeneration();
+    ASSERT_EQ(cache.memoryLineCount(), 1);
+
+    settings.setCodeTheme(settings.codeTheme()); // the same theme again
+    EXPECT_EQ(cache.memoryLineCount(), 0);
+    EXPECT_EQ(cache.cacheOrderLength(), 0);
+    EXPECT_FALSE(cache.memoryLine(key(item->id(), 0)));
+    EXPECT_TRUE(cache.hasDecodedBlob(item->id()));
+    cache.storeInMemory(key(item->id(), 0), line(QStringLiteral("x")));
+    EXPECT_EQ(cache.nextGeneration(), generation + 1);
+}
+
+TEST_F(HighlightCacheService_, ALineHeldInMemoryAsksNothingOfTheHighlighterNorTheBlob)
+{
+    auto item = liveItem();
+    cache.storeInMemory(key(item->id(), 3), line(QStringLiteral("held")));
+    auto result = cache.highlightedLines(QStringLiteral("other text"), item, 3, std::nullopt, true,
+                                         QStringLiteral("GitHub"), QStringLiteral("preview"));
+    wait(result);
+    EXPECT_EQ(result.result(), line(QStringLiteral("held")));
+    EXPECT_TRUE(fake.calls.isEmpty());
+    EXPECT_EQ(fake.instances, 0);
+    EXPECT_FALSE(cache.hasPendingWrite(item->id()));
+    EXPECT_FALSE(item->highlightedLinesData().has_value());
+}
+
+TEST_F(HighlightCacheService_, AMissHighlightsStoresAndPersistsTheLine)
+{
+    auto item = liveItem();
+    auto result = cache.highlightedLines(QStringLiteral("let x = 1"), item, 2, QStringLiteral("swift"), false,
+                                         QStringLiteral("GitHub"), QStringLiteral("grid2"));
+    wait(result);
+    const AttributedText expected = FakeSyntaxHighlighter::highlighted(QStringLiteral("let x = 1"), githubColors(false));
+    EXPECT_EQ(result.result(), expected);
+    ASSERT_EQ(fake.calls.size(), 1);
+    EXPECT_EQ(fake.calls[0].language, QStringLiteral("swift"));
+    EXPECT_EQ(cache.memoryLine(key(item->id(), 2, false, QStringLiteral("GitHub"), QStringLiteral("grid2"))), expected);
+    EXPECT_EQ(item->highlightedLinesTheme(), QStringLiteral("GitHub"));
+    EXPECT_EQ(item->highlightedLinesIsDark(), false);
+    EXPECT_TRUE(HighlightCacheService::blobHoldsContext(*item, QStringLiteral("grid2")));
+    EXPECT_FALSE(HighlightCacheService::blobHoldsContext(*item, QStringLiteral("preview")));
+}
+
+TEST_F(HighlightCacheService_, DarkAndLightAreSeparateEntries)
+{
+    auto item = liveItem();
+    for (const bool dark : {true, false})
+        wait(cache.highlightedLines(QStringLiteral("x"), item, 0, std::nullopt, dark, QStringLiteral("GitHub"),
+                                    QStringLiteral("preview")));
+    EXPECT_EQ(fake.calls.size(), 2);
+    EXPECT_EQ(cache.memoryLineCount(), 2);
+    EXPECT_NE(cache.memoryLine(key(item->id(), 0, true)), cache.memoryLine(key(item->id(), 0, false)));
+}
+
+TEST_F(HighlightCacheService_, AFailedOrThrowingHighlightGivesThePlainLineEverywhere)
+{
+    for (const auto answer : {FakeSyntaxHighlighter::Answer::Fail, FakeSyntaxHighlighter::Answer::Throw}) {
+        fake.answer = answer;
+        auto item = liveItem();
+        auto result = cache.highlightedLines(QStringLiteral("x = 1"), item, 0, QStringLiteral("python"), true,
+                                             QStringLiteral("GitHub"), QStringLiteral("preview"));
+        wait(result);
+        EXPECT_EQ(result.result(), line(QStringLiteral("x = 1")));
+        EXPECT_EQ(cache.memoryLine(key(item->id(), 0)), line(QStringLiteral("x = 1")));
+        // The plain line is persisted like a highlighted one.
+        cache.resetMemoryCache();
+        EXPECT_EQ(cache.persistedLine(*item, 0, true, QStringLiteral("GitHub"), QStringLiteral("preview")),
+                  line(QStringLiteral("x = 1")));
+    }
+}
+
+TEST_F(HighlightCacheService_, RequestsForOneKeyAreNotJoined)
+{
+    fake.hold = true;
+    auto item = liveItem();
+    auto first = cache.highlightedLines(QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"),
+                                        QStringLiteral("preview"));
+    auto second = cache.highlightedLines(QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"),
+                                         QStringLiteral("preview"));
+    EXPECT_EQ(fake.calls.size(), 2);
+    fake.release();
+    wait(first);
+    wait(second);
+    EXPECT_EQ(cache.memoryLineCount(), 1);
+    EXPECT_EQ(cache.cacheOrderLength(), 2);
+}
+
+TEST_F(HighlightCacheService_, RemoveEntriesForgetsOneItemOnly)
+{
+    const QUuid id = QUuid::createUuid();
+    const QUuid other = QUuid::createUuid();
+    cache.storeInMemory(key(id, 0), line(QStringLiteral("a")));
+    cache.storeInMemory(key(id, 1, false, QStringLiteral("Xcode"), QStringLiteral("grid2")), line(QStringLiteral("b")));
+    cache.storeInMemory(key(other, 0), line(QStringLiteral("c")));
+
+    cache.removeEntries(QUuid::createUuid());
+    EXPECT_EQ(cache.memoryLineCount(), 3);
+
+    cache.removeEntries(id);
+    EXPECT_EQ(cache.memoryLineCount(), 1);
+    EXPECT_TRUE(cache.memoryLine(key(other, 0)));
+    EXPECT_EQ(cache.cacheOrderLength(), 3); // the removed lines' pairs turn stale
+}
+
+TEST_F(HighlightCacheService_, StalePairsDoNotPileUpPastTwiceTheCap)
+{
+    const QUuid id = QUuid::createUuid();
+    for (int round = 0; round < 5000; ++round)
+        cache.storeInMemory(key(id, 0), line(QStringLiteral("same key")));
+    EXPECT_EQ(cache.memoryLineCount(), 1);
+    EXPECT_LE(cache.cacheOrderLength(), 2 * cache.lineCap());
+    storeLines(QUuid::createUuid(), 1999);
+    cache.storeInMemory(key(QUuid::createUuid(), 0), line(QStringLiteral("over the cap")));
+    // The line of id is the oldest current one, so it is the one that goes.
+    EXPECT_EQ(cache.memoryLineCount(), 2000);
+    EXPECT_FALSE(cache.memoryLine(key(id, 0)));
+}
+
+TEST_F(HighlightCacheService_, ReleasedHighlighterIsCreatedAgainOnNextUse)
+{
+    auto item = liveItem();
+    wait(cache.highlightedLines(QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"),
+                                QStringLiteral("preview")));
+    EXPECT_TRUE(cache.hasHighlighter());
+    cache.releaseHighlighter();
+    EXPECT_FALSE(cache.hasHighlighter());
+    wait(cache.highlightedLines(QStringLiteral("b"), item, 1, std::nullopt, true, QStringLiteral("GitHub"),
+                                QStringLiteral("preview")));
+    EXPECT_EQ(fake.instances, 2);
+}
+
+TEST_F(HighlightCacheService_, PrewarmHighlightsEveryLineIntoMemoryAndTheBlob)
+{
+    auto item = liveItem();
+    // A line of another context already stored survives the prewarm.
+    wait(cache.highlightedLines(QStringLiteral("grid line"), item, 0, std::nullopt, true, QStringLiteral("GitHub"),
+                                QStringLiteral("grid2")));
+    const QStringList lines{QStringLiteral("def f():"), QStringLiteral("    return 1"), QString()};
+    wait(cache.prewarm(lines, item, QStringLiteral("python"), true, QStringLiteral("GitHub"), QStringLiteral("preview")));
+    ASSERT_EQ(fake.calls.size(), 4);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(fake.calls[i + 1].text, lines[i]);
+        EXPECT_EQ(fake.calls[i + 1].language, QStringLiteral("python"));
+        EXPECT_EQ(cache.memoryLine(key(item->id(), i)), FakeSyntaxHighlighter::highlighted(lines[i], githubColors(true)));
+    }
+    cache.resetMemoryCache();
+    cache.removeEntries(QUuid()); // no effect; the decoded blob is what is read below
+    EXPECT_EQ(cache.persistedLine(*item, 1, true, QStringLiteral("GitHub"), QStringLiteral("preview")),
+              FakeSyntaxHighlighter::highlighted(lines[1], githubColors(true)));
+    EXPECT_TRUE(cache.persistedLine(*item, 0, true, QStringLiteral("GitHub"), QStringLiteral("grid2")));
+    EXPECT_TRUE(HighlightCacheService::blobHoldsContext(*item, QStringLiteral("preview")));
+}
+
+TEST_F(HighlightCacheService_, PrewarmHighlightsLinesTheBlobAlreadyHolds)
+{
+    auto item = liveItem();
+    const QStringList lines{QStringLiteral("a"), QStringLiteral("b")};
+    wait(cache.prewarm(lines, item, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview")));
+    wait(cache.prewarm(lines, item, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview")));
+    EXPECT_EQ(fake.calls.size(), 4);
+    EXPECT_FALSE(fake.calls[0].language.has_value()); // automatic detection
+}
+
+TEST_F(HighlightCacheService_, PrewarmOfAnEmptyListStoresTheCurrentBlobAgain)
+{
+    auto item = liveItem();
+    wait(cache.prewarm({}, item, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview")));
+    EXPECT_TRUE(fake.calls.isEmpty());
+    EXPECT_EQ(item->highlightedLinesData(), QByteArray("{}"));
+    EXPECT_EQ(item->highlightedLinesTheme(), QStringLiteral("GitHub"));
+    EXPECT_EQ(item->highlightedLinesIsDark(), true);
+}
+
+TEST_F(HighlightCacheService_, PrewarmOfADeletedItemDoesNothing)
+{
+    auto item = liveItem();
+    store->mainContext().remove(item);
+    auto unattached = ClipboardItem::create(ClipboardItemType::code);
+    for (const auto& gone : {item, unattached}) {
+        wait(cache.prewarm({QStringLiteral("a")}, gone, std::nullopt, true, QStringLiteral("GitHub"),
+                           QStringLiteral("preview")));
+        EXPECT_FALSE(cache.hasDecodedBlob(gone->id()));
+        EXPECT_FALSE(gone->highlightedLinesData().has_value());
+    }
+    EXPECT_TRUE(fake.calls.isEmpty());
+    EXPECT_EQ(cache.memoryLineCount(), 0);
+}
+
+TEST_F(HighlightCacheService_, AnItemDeletedDuringPrewarmKeepsItsLinesInMemoryOnly)
+{
+    fake.hold = true;
+    auto item = liveItem();
+    auto done = cache.prewarm({QStringLiteral("a")}, item, std::nullopt, true, QStringLiteral("GitHub"),
+                              QStringLiteral("preview"));
+    store->mainContext().remove(item);
+    fake.release();
+    wait(done);
+    EXPECT_TRUE(cache.memoryLine(key(item->id(), 0)));
+    EXPECT_FALSE(cache.hasDecodedBlob(item->id()));
+    EXPECT_FALSE(item->highlightedLinesData().has_value());
+}
+
+TEST_F(HighlightCacheService_, ADeletedItemsLineIsReturnedButNotPersisted)
+{
+    fake.hold = true;
+    auto item = liveItem();
+    auto result = cache.highlightedLines(QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"),
+                                         QStringLiteral("preview"));
+    store->mainContext().remove(item);
+    fake.release();
+    wait(result);
+    EXPECT_EQ(result.result().text(), QStringLiteral("a"));
+    EXPECT_TRUE(cache.memoryLine(key(item->id(), 0)));
+    EXPECT_FALSE(cache.hasDecodedBlob(item->id()));
+}
+
+TEST_F(HighlightCacheService_, PrewarmReplacesALineAddedToTheBlobWhileItRan)
+{
+    fake.hold = true;
+    auto item = liveItem();
+    auto done = cache.prewarm({QStringLiteral("a"), QStringLiteral("b")}, item, std::nullopt, true,
+                              QStringLiteral("GitHub"), QStringLiteral("preview"));
+    auto row = cache.highlightedLines(QStringLiteral("grid"), item, 5, std::nullopt, true, QStringLiteral("GitHub"),
+                                      QStringLiteral("grid2"));
+    fake.release(); // the prewarm's first line and the row's line
+    wait(row);
+    EXPECT_TRUE(cache.persistedLine(*item, 5, true, QStringLiteral("GitHub"), QStringLiteral("grid2")));
+    fake.release(); // the prewarm's second line; it then stores its own map
+    wait(done);
+    EXPECT_TRUE(cache.memoryLine(key(item->id(), 5, true, QStringLiteral("GitHub"), QStringLiteral("grid2"))));
+    EXPECT_FALSE(cache.persistedLine(*item, 5, true, QStringLiteral("GitHub"), QStringLiteral("grid2")));
+    EXPECT_TRUE(cache.persistedLine(*item, 1, true, QStringLiteral("GitHub"), QStringLiteral("preview")));
+}
+
+TEST_F(HighlightCacheService_, UnknownThemeNameColoursWithTheDefaultTheme)
+{
+    auto item = liveItem();
+    wait(cache.highlightedLines(QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("No Such Theme"),
+                                QStringLiteral("preview")));
+    ASSERT_EQ(fake.calls.size(), 1);
+    EXPECT_EQ(fake.calls[0].colors.baseStyle(), githubColors(true).baseStyle());
+    EXPECT_TRUE(cache.memoryLine(key(item->id(), 0, true, QStringLiteral("No Such Theme"))));
+}
