@@ -5,7 +5,6 @@
 #include "Capture/CapturedItem.h"
 #include "Platform/Clock.h"
 
-#include <QDateTime>
 #include <QFuture>
 #include <QObject>
 #include <QSet>
@@ -100,7 +99,9 @@ public:
 
     qint64 lastChangeCount() const { return lastChangeCount_; }
     qint64 idleTicks() const { return idleTicks_; }
-    QDateTime lastProcessedTime() const { return lastProcessedTime_; }
+    // When the poll last took a change, on the continuous clock
+    // (Clock::uptime); absent until the first one.
+    std::optional<std::chrono::milliseconds> lastProcessedUptime() const { return lastProcessedUptime_; }
     // Whether a check of the change count is pending (false while paused).
     bool isPolling() const { return checkClipboardChangeTimer_.has_value(); }
     bool hasPendingSecretClear() const { return secretClearTask_.has_value(); }
@@ -121,7 +122,7 @@ private:
     // The change count of our own write still to be skipped.
     std::optional<qint64> ignoredChangeCount_;
     std::optional<Clock::TimerId> secretClearTask_;
-    QDateTime lastProcessedTime_;
+    std::optional<std::chrono::milliseconds> lastProcessedUptime_;
     qint64 idleTicks_ = 0;
     std::optional<Clock::TimerId> themeDebounceTask_;
     std::optional<Clock::TimerId> lazyReadTask_;

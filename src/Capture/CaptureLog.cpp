@@ -1,0 +1,3 @@
+#include "Capture/CaptureLog.h"
+
+Q_LOGGING_CATEGORY(lcCapture, "stovary.capture")

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "Platform/Pasteboard.h"
+
+#include <QImage>
+#include <QMimeData>
+
+#include <memory>
+
+// An in-memory general pasteboard; installs itself as Pasteboard::general()
+// for its lifetime. Every write and every simulated copy raises the change
+// count by one.
+class FakePasteboard final : public Pasteboard {
+public:
+    FakePasteboard();
+    ~FakePasteboard() override;
+
+    qint64 changeCount() const override { return changeCount_; }
+    const QMimeData* contents() const override { return mime_.get(); }
+    qint64 setContents(QMimeData* data) override;
+    qint64 clearContents() override;
+
+    // A copy made by another application: new content, one change.
+    void copy(const QList<std::pair<QString, QByteArray>>& data);
+    void copyText(const QString& text);
+    // A copy whose image is offered only as a decoded image object.
+    void copyImageObject(const QImage& image);
+    // A source writing data after it announced the copy: no change.
+    void addLazily(const QString& type, const QByteArray& bytes);
+
+    int clearCount() const { return clearCount_; }
+
+private:
+    std::unique_ptr<QMimeData> mime_ = std::make_unique<QMimeData>();
+    qint64 changeCount_ = 0;
+    int clearCount_ = 0;
+};
