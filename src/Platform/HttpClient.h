@@ -5,7 +5,6 @@
 #include <QList>
 #include <QUrl>
 
-#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -76,7 +75,8 @@ public:
     void get(Request request, RedirectCheck check, Completion done);
 
     // Ends every request in flight (each completes with nothing) and stops
-    // the thread; later requests fail at once.
+    // the thread; later requests fail at once. Not to be called from a
+    // completion (it waits for the client's thread).
     void shutdown();
 
 private:
