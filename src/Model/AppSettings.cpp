@@ -114,7 +114,8 @@ void AppSettings::readPersistedSettings()
     hasExplainedPasteAccess_ = read.boolean(QStringLiteral("hasExplainedPasteAccess")).value_or(false);
     activationMode_ = readActivationMode();
     const auto modifier = read.text(QStringLiteral("doubleTapModifier"));
-    doubleTapModifier_ = doubleTapModifierFromRawValue(modifier.value_or(QString())).value_or(DoubleTapModifier::option);
+    doubleTapModifier_ =
+        doubleTapModifierFromRawValue(modifier.value_or(QString())).value_or(DoubleTapModifier::option);
     const auto viewMode = [&read](const QString& key) {
         return read.text(key) == QStringLiteral("grid") ? ColumnViewMode::grid : ColumnViewMode::list;
     };

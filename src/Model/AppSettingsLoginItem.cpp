@@ -48,8 +48,8 @@ void AppSettings::applyLaunchAtLogin()
     if (services_.loginItem)
         done = launchAtLogin_ ? services_.loginItem->registerItem(&error) : services_.loginItem->unregisterItem(&error);
     if (!done) {
-        Log::standardOutput(QStringLiteral("Failed to ") + (launchAtLogin_ ? QStringLiteral("enable") : QStringLiteral("disable"))
-            + QStringLiteral(" launch at login: ") + error);
+        const QString action = launchAtLogin_ ? QStringLiteral("enable") : QStringLiteral("disable");
+        Log::standardOutput(QStringLiteral("Failed to ") + action + QStringLiteral(" launch at login: ") + error);
     }
     status = loginItemStatus();
     setLaunchAtLoginNeedsApproval(status == LoginItem::Status::requiresApproval);

@@ -6,7 +6,6 @@
 
 #include <QFileInfo>
 #include <QJsonArray>
-#include <QMetaProperty>
 #include <QTimeZone>
 
 #include <functional>
@@ -16,6 +15,7 @@ using Retention = AppSettings::HistoryRetention;
 using Mode = AppSettings::ActivationMode;
 using Modifier = AppSettings::DoubleTapModifier;
 using ViewMode = AppSettings::ColumnViewMode;
+using Signal = void (AppSettings::*)();
 
 const QStringList allFormats{QStringLiteral("hex"), QStringLiteral("rgb"), QStringLiteral("hsl"),
     QStringLiteral("hwb"), QStringLiteral("lab"), QStringLiteral("lch"), QStringLiteral("oklab"),
@@ -216,49 +216,61 @@ TEST_F(AppSettingsTest, EveryAssignmentWritesAndRunsItsSideEffectButSignalsOnlyA
 {
     struct Case {
         const char* property;
+        Signal changed;
         QVariant other;
         QJsonValue storedOther;
         QString notification;
     };
     const Case cases[] = {
-        {"historyLimit", qint64(120), 120, {}},
-        {"historyRetention", QVariant::fromValue(Retention::never), 0, {}},
-        {"fontSize", 15.0, 15.0, {}},
-        {"codeTheme", QStringLiteral("Xcode"), QStringLiteral("Xcode"), QStringLiteral("codeThemeChanged")},
-        {"useLiquidGlass", false, false, QStringLiteral("liquidGlassSettingChanged")},
-        {"detectCode", false, false, QStringLiteral("detectCodeSettingChanged")},
-        {"filterAdultContent", false, false, {}},
-        {"filterPasswords", false, false, {}},
-        {"filterSecrets", false, false, {}},
-        {"clearSecretsFromClipboard", false, false, {}},
-        {"removeTrackingParameters", true, true, {}},
-        {"excludedURLPatterns", QStringLiteral("bank"), QStringLiteral("bank"), {}},
-        {"excludedAppBundleIDs", QStringList{QStringLiteral("x.desktop")}, QJsonArray{QStringLiteral("x.desktop")}, {}},
-        {"codeFontFamily", QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Sans Mono"), {}},
-        {"hasExplainedPasteAccess", true, true, {}},
-        {"activationMode", QVariant::fromValue(Mode::doubleTap), QStringLiteral("doubleTap"),
+        {"historyLimit", &AppSettings::historyLimitChanged, qint64(120), 120, {}},
+        {"historyRetention", &AppSettings::historyRetentionChanged, QVariant::fromValue(Retention::never), 0, {}},
+        {"fontSize", &AppSettings::fontSizeChanged, 15.0, 15.0, {}},
+        {"codeTheme", &AppSettings::codeThemeChanged,
+            QStringLiteral("Xcode"), QStringLiteral("Xcode"), QStringLiteral("codeThemeChanged")},
+        {"useLiquidGlass", &AppSettings::useLiquidGlassChanged,
+            false, false, QStringLiteral("liquidGlassSettingChanged")},
+        {"detectCode", &AppSettings::detectCodeChanged, false, false, QStringLiteral("detectCodeSettingChanged")},
+        {"filterAdultContent", &AppSettings::filterAdultContentChanged, false, false, {}},
+        {"filterPasswords", &AppSettings::filterPasswordsChanged, false, false, {}},
+        {"filterSecrets", &AppSettings::filterSecretsChanged, false, false, {}},
+        {"clearSecretsFromClipboard", &AppSettings::clearSecretsFromClipboardChanged, false, false, {}},
+        {"removeTrackingParameters", &AppSettings::removeTrackingParametersChanged, true, true, {}},
+        {"excludedURLPatterns", &AppSettings::excludedURLPatternsChanged,
+            QStringLiteral("bank"), QStringLiteral("bank"), {}},
+        {"excludedAppBundleIDs", &AppSettings::excludedAppBundleIDsChanged,
+            QStringList{QStringLiteral("x.desktop")}, QJsonArray{QStringLiteral("x.desktop")}, {}},
+        {"codeFontFamily", &AppSettings::codeFontFamilyChanged,
+            QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Sans Mono"), {}},
+        {"hasExplainedPasteAccess", &AppSettings::hasExplainedPasteAccessChanged, true, true, {}},
+        {"activationMode", &AppSettings::activationModeChanged,
+            QVariant::fromValue(Mode::doubleTap), QStringLiteral("doubleTap"),
             QStringLiteral("activationModeChanged")},
-        {"doubleTapModifier", QVariant::fromValue(Modifier::command), QStringLiteral("command"),
+        {"doubleTapModifier", &AppSettings::doubleTapModifierChanged,
+            QVariant::fromValue(Modifier::command), QStringLiteral("command"),
             QStringLiteral("activationModeChanged")},
-        {"filesViewMode", QVariant::fromValue(ViewMode::grid), QStringLiteral("grid"), {}},
-        {"mediaViewMode", QVariant::fromValue(ViewMode::grid), QStringLiteral("grid"), {}},
-        {"colorsViewMode", QVariant::fromValue(ViewMode::grid), QStringLiteral("grid"), {}},
-        {"colorFormatOrder", QStringList{QStringLiteral("rgb")}, QJsonArray{QStringLiteral("rgb")}, {}},
-        {"disabledColorFormats", QVariant::fromValue(QSet<QString>{QStringLiteral("lab")}),
+        {"filesViewMode", &AppSettings::filesViewModeChanged,
+            QVariant::fromValue(ViewMode::grid), QStringLiteral("grid"), {}},
+        {"mediaViewMode", &AppSettings::mediaViewModeChanged,
+            QVariant::fromValue(ViewMode::grid), QStringLiteral("grid"), {}},
+        {"colorsViewMode", &AppSettings::colorsViewModeChanged,
+            QVariant::fromValue(ViewMode::grid), QStringLiteral("grid"), {}},
+        {"colorFormatOrder", &AppSettings::colorFormatOrderChanged,
+            QStringList{QStringLiteral("rgb")}, QJsonArray{QStringLiteral("rgb")}, {}},
+        {"disabledColorFormats", &AppSettings::disabledColorFormatsChanged,
+            QVariant::fromValue(QSet<QString>{QStringLiteral("lab")}),
             QJsonArray{QStringLiteral("lab")}, {}},
-        {"lastSeenVersion", QStringLiteral("2.0 (1)"), QStringLiteral("2.0 (1)"), {}},
-        {"updatePending", true, true, {}},
-        {"openPanelAfterUpdate", true, true, {}},
-        {"debugShowTimestamps", true, true, {}},
-        {"debugShowCodeConfidenceLabels", true, true, {}},
+        {"lastSeenVersion", &AppSettings::lastSeenVersionChanged,
+            QStringLiteral("2.0 (1)"), QStringLiteral("2.0 (1)"), {}},
+        {"updatePending", &AppSettings::updatePendingChanged, true, true, {}},
+        {"openPanelAfterUpdate", &AppSettings::openPanelAfterUpdateChanged, true, true, {}},
+        {"debugShowTimestamps", &AppSettings::debugShowTimestampsChanged, true, true, {}},
+        {"debugShowCodeConfidenceLabels", &AppSettings::debugShowCodeConfidenceLabelsChanged, true, true, {}},
     };
     AppSettings& s = start();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.property);
         const QString key = QString::fromLatin1(c.property);
-        const QMetaProperty meta = s.metaObject()->property(s.metaObject()->indexOfProperty(c.property));
-        ASSERT_TRUE(meta.isValid());
-        SignalCounter changed(&s, meta.notifySignal());
+        SignalCounter changed(&s, c.changed);
         NotificationRecorder posted;
 
         QFile::remove(path());
