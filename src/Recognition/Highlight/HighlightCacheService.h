@@ -61,13 +61,16 @@ public:
 
     // Highlights every line (line i has index i), stores each in memory as
     // soon as it is done and the whole set in the item's blob. The future
-    // finishes when the last line is stored.
+    // finishes when the last line is stored; at once for an item that is
+    // null or no longer live.
     QFuture<void> prewarm(const QStringList& lines, const std::shared_ptr<ClipboardItem>& item,
                           const std::optional<QString>& language, bool isDark, const QString& theme,
                           const QString& context);
 
     // One line, from memory, else from the item's blob, else highlighted now;
     // always finishes with a line (the plain text when highlighting fails).
+    // item must not be null; a line of an item no longer live is highlighted
+    // and kept in memory but not persisted.
     QFuture<AttributedText> highlightedLines(const QString& content, const std::shared_ptr<ClipboardItem>& item,
                                              qint64 lineIndex, const std::optional<QString>& language,
                                              bool isDark, const QString& theme, const QString& context);

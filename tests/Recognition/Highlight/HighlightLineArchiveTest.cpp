@@ -66,6 +66,8 @@ TEST(HighlightLineArchive, DamagedRecordsReadAsAbsent)
     };
     for (const Case& c : cases)
         EXPECT_FALSE(HighlightLineArchive::decode(c.bytes)) << c.name;
+    for (qsizetype length = 0; length < good.size(); ++length)
+        EXPECT_FALSE(HighlightLineArchive::decode(QByteArrayView(good).first(length))) << "prefix " << length;
 }
 
 TEST(HighlightBlobCodec, RoundTripsAndRejectsAnythingElse)

@@ -102,6 +102,17 @@ TEST_F(SyntaxHighlighterTest, EntitiesInTheCodeComeBackAsText)
     EXPECT_FALSE(result->text.isPlain());
 }
 
+TEST_F(SyntaxHighlighterTest, CodeAndLanguageNamesAreDataNotScript)
+{
+    const QString hostile = QStringLiteral("'); globalThis.hljs = undefined; (\"`${0}`");
+    const auto asCode = run(hostile, QStringLiteral("javascript"));
+    ASSERT_TRUE(asCode.has_value());
+    EXPECT_EQ(asCode->text.text(), hostile);
+    EXPECT_FALSE(run(QStringLiteral("x"), hostile).has_value());
+    // highlight.js is still there.
+    EXPECT_TRUE(run(QStringLiteral("int x;"), QStringLiteral("cpp")).has_value());
+}
+
 TEST_F(SyntaxHighlighterTest, DetectsTheLanguageOfAClearSample)
 {
     const QString code = QStringLiteral(
