@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QUrlQuery>
 
+#include <algorithm>
+
 namespace {
 
 const QSet<QString>& sensitiveQueryNames()

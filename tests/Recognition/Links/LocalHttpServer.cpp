@@ -1,19 +1,31 @@
 #include "LocalHttpServer.h"
 
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
 LocalHttpServer::~LocalHttpServer()
 {
     // The sockets are the server's children and outlive the members below.
-    for (QTcpSocket* socket : server_.findChildren<QTcpSocket*>())
+    for (QTcpSocket* socket : server_->findChildren<QTcpSocket*>())
         disconnect(socket, nullptr, this, nullptr);
 }
 
 bool LocalHttpServer::listen(const QHostAddress& address, quint16 port)
 {
-    connect(&server_, &QTcpServer::newConnection, this, &LocalHttpServer::onConnection, Qt::UniqueConnection);
-    return server_.listen(address, port);
+    // Emitted once a connection is ready to read: for TLS, after the
+    // handshake.
+    connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, &LocalHttpServer::onConnection,
+            Qt::UniqueConnection);
+    return server_->listen(address, port);
+}
+
+bool LocalHttpServer::listenTls(const QSslConfiguration& configuration, const QHostAddress& address)
+{
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(configuration);
+    server_ = std::move(server);
+    return listen(address, 0);
 }
 
 void LocalHttpServer::route(const QByteArray& target, Answer answer)
@@ -37,7 +49,7 @@ int LocalHttpServer::hits(const QByteArray& target) const
 
 void LocalHttpServer::onConnection()
 {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+    while (QTcpSocket* socket = server_->nextPendingConnection()) {
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadable(socket); });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QObject::destroyed, this, [this, socket] { pending_.remove(socket); });

@@ -8,8 +8,10 @@
 #include <QTcpServer>
 
 #include <chrono>
+#include <memory>
 #include <utility>
 
+class QSslConfiguration;
 class QTcpSocket;
 
 // A small HTTP/1.1 server for tests, on the main thread: canned answers by
@@ -35,8 +37,9 @@ public:
 
     // Listens on address:port (0 picks a free port).
     bool listen(const QHostAddress& address = QHostAddress::LocalHost, quint16 port = 0);
-    quint16 port() const { return server_.serverPort(); }
-    QHostAddress address() const { return server_.serverAddress(); }
+    // The same over TLS with the given certificate and key.
+    bool listenTls(const QSslConfiguration& configuration, const QHostAddress& address = QHostAddress::LocalHost);
+    quint16 port() const { return server_->serverPort(); }
 
     void route(const QByteArray& target, Answer answer);
     static Answer redirect(int status, const QByteArray& location);
@@ -49,7 +52,7 @@ private:
     void onReadable(QTcpSocket* socket);
     void answer(QTcpSocket* socket, const Answer& answer);
 
-    QTcpServer server_;
+    std::unique_ptr<QTcpServer> server_ = std::make_unique<QTcpServer>();
     QHash<QByteArray, Answer> routes_;
     QHash<QTcpSocket*, QByteArray> pending_;
     QList<Request> requests_;
