@@ -27,8 +27,16 @@ QString ColorHex::hexString(const QColor& color)
 {
     if (!color.isValid())
         return QStringLiteral("#000000");
-    const QColor rgb = color.toExtendedRgb();
-    return hexString(rgb.redF(), rgb.greenF(), rgb.blueF());
+    if (color.spec() == QColor::ExtendedRgb)
+        return hexString(color.redF(), color.greenF(), color.blueF());
+    // QColor keeps 16 bits per channel; truncating in integers keeps v/255 exact.
+    const QRgba64 rgb = color.toRgb().rgba64();
+    auto channel16 = [](quint16 value) { return static_cast<int>(value * 255u / 65535u); };
+    return QStringLiteral("#%1%2%3")
+        .arg(channel16(rgb.red()), 2, 16, QLatin1Char('0'))
+        .arg(channel16(rgb.green()), 2, 16, QLatin1Char('0'))
+        .arg(channel16(rgb.blue()), 2, 16, QLatin1Char('0'))
+        .toUpper();
 }
 
 std::optional<QColor> ColorHex::colorFromHex(const QString& text)

@@ -38,6 +38,7 @@ QString unescape(const QByteArray& field)
 FileEvents::FileEvents(MountTableSource mountTable, std::chrono::milliseconds latency)
     : mountTable_(mountTable ? std::move(mountTable) : MountTableSource(&FileEvents::readSystemMountTable))
 {
+    batch_.setParent(this); // moves with this object to its thread
     batch_.setSingleShot(true);
     batch_.setInterval(latency);
     connect(&batch_, &QTimer::timeout, this, [this] {
