@@ -1,0 +1,172 @@
+#include "MonitorFixture.h"
+
+#include "Model/NotificationNames.h"
+#include "Platform/NotificationCenter.h"
+
+namespace {
+
+using PollingTest = MonitorFixture;
+
+TEST_F(PollingTest, ContentPresentAtStartIsNeverCaptured)
+{
+    pasteboard.copyText(QStringLiteral("before start"));
+    startMonitor();
+    clock.advance(ms(1000));
+    EXPECT_TRUE(captured.empty());
+
+    pasteboard.copyText(QStringLiteral("first copy"));
+    clock.advance(ms(100));
+    EXPECT_EQ(capturedTexts(), QStringList{QStringLiteral("first copy")});
+}
+
+TEST_F(PollingTest, PollsTenTimesASecondAndCountsIdleTicks)
+{
+    ClipboardMonitor& m = startMonitor();
+    EXPECT_TRUE(m.isPolling());
+    clock.advance(ms(1000));
+    EXPECT_EQ(m.idleTicks(), 10);
+    pasteboard.copyText(QStringLiteral("x"));
+    clock.advance(ms(100));
+    EXPECT_EQ(m.idleTicks(), 0);
+    EXPECT_EQ(m.lastChangeCount(), pasteboard.changeCount());
+    EXPECT_EQ(m.lastProcessedUptime(), clock.uptime());
+}
+
+TEST_F(PollingTest, ChangesAreSpacedAQuarterSecondApart)
+{
+    startMonitor(); // first check at 100 ms
+    clock.advance(ms(50));
+    pasteboard.copyText(QStringLiteral("one"));
+    clock.advance(ms(50)); // 100: taken
+    EXPECT_EQ(captured.size(), 1u);
+    clock.advance(ms(50));
+    pasteboard.copyText(QStringLiteral("two"));
+    clock.advance(ms(100)); // 250
+    pasteboard.copyText(QStringLiteral("three"));
+    clock.advance(ms(100)); // 350: polls at 200 and 300 were too early
+    EXPECT_EQ(captured.size(), 1u);
+    clock.advance(ms(100)); // 400: 300 ms after the first
+    EXPECT_EQ(capturedTexts(), (QStringList{QStringLiteral("one"), QStringLiteral("three")}));
+    clock.advance(ms(1000));
+    EXPECT_EQ(captured.size(), 2u);
+}
+
+TEST_F(PollingTest, OwnWriteIsSkippedExactlyOnce)
+{
+    ClipboardMonitor& m = startMonitor();
+    PasteboardItem item;
+    item.setString(PasteboardType::string, QStringLiteral("pasted by us"));
+    m.ignoreNextChange(pasteboard.writeItems({item}));
+    clock.advance(ms(100));
+    EXPECT_TRUE(captured.empty());
+    EXPECT_EQ(m.lastChangeCount(), pasteboard.changeCount());
+    EXPECT_EQ(m.lastProcessedUptime(), clock.uptime());
+
+    clock.advance(ms(300));
+    pasteboard.copyText(QStringLiteral("user copy"));
+    clock.advance(ms(100));
+    EXPECT_EQ(capturedTexts(), QStringList{QStringLiteral("user copy")});
+}
+
+TEST_F(PollingTest, UserCopyRightAfterOwnWriteIsNotSwallowed)
+{
+    ClipboardMonitor& m = startMonitor();
+    PasteboardItem item;
+    item.setString(PasteboardType::string, QStringLiteral("pasted by us"));
+    m.ignoreNextChange(pasteboard.writeItems({item}));
+    pasteboard.copyText(QStringLiteral("user copy"));
+    clock.advance(ms(100));
+    EXPECT_EQ(capturedTexts(), QStringList{QStringLiteral("user copy")});
+
+    // The mark is used up: the next change is captured as well.
+    clock.advance(ms(300));
+    pasteboard.copyText(QStringLiteral("later copy"));
+    clock.advance(ms(100));
+    EXPECT_EQ(captured.size(), 2u);
+}
+
+TEST_F(PollingTest, CopiesDuringAPauseAreNeverCaptured)
+{
+    ClipboardMonitor& m = startMonitor();
+    settings->pauseCapture(std::nullopt);
+    EXPECT_FALSE(m.isPolling());
+    pasteboard.copyText(QStringLiteral("during pause"));
+    clock.advance(ms(2000));
+    EXPECT_TRUE(captured.empty());
+
+    settings->resumeCapture();
+    EXPECT_TRUE(m.isPolling());
+    clock.advance(ms(1000));
+    EXPECT_TRUE(captured.empty());
+    pasteboard.copyText(QStringLiteral("after pause"));
+    clock.advance(ms(100));
+    EXPECT_EQ(capturedTexts(), QStringList{QStringLiteral("after pause")});
+}
+
+TEST_F(PollingTest, TimedPauseEndsByItself)
+{
+    ClipboardMonitor& m = startMonitor();
+    settings->pauseCapture(60.0);
+    pasteboard.copyText(QStringLiteral("during pause"));
+    clock.advance(ms(59000));
+    EXPECT_FALSE(m.isPolling());
+    clock.advance(ms(2000));
+    EXPECT_TRUE(m.isPolling());
+    clock.advance(ms(500));
+    EXPECT_TRUE(captured.empty());
+}
+
+TEST_F(PollingTest, PausedAtStartNoCheckRunsUntilResumed)
+{
+    settings->pauseCapture(std::nullopt);
+    ClipboardMonitor& m = startMonitor();
+    EXPECT_FALSE(m.isPolling());
+    pasteboard.copyText(QStringLiteral("x"));
+    clock.advance(ms(1000));
+    EXPECT_EQ(m.idleTicks(), 0);
+    EXPECT_TRUE(captured.empty());
+    settings->resumeCapture();
+    EXPECT_TRUE(m.isPolling());
+}
+
+TEST_F(PollingTest, ResumeWhileACheckIsPendingKeepsTheChangeCount)
+{
+    startMonitor();
+    pasteboard.copyText(QStringLiteral("pending change"));
+    NotificationCenter::defaultCenter().post(NotificationName::capturePauseChanged);
+    clock.advance(ms(100));
+    EXPECT_EQ(capturedTexts(), QStringList{QStringLiteral("pending change")});
+}
+
+TEST_F(PollingTest, PrewarmRunsOnceAfterCreationAndOnceAfterAThemeBurst)
+{
+    createMonitor();
+    EXPECT_TRUE(prewarms.empty());
+    clock.advance(ms(0));
+    EXPECT_EQ(prewarms, std::vector<bool>{false});
+
+    auto& center = NotificationCenter::defaultCenter();
+    for (int i = 0; i < 3; ++i) {
+        center.post(NotificationName::codeThemeChanged);
+        clock.advance(ms(300));
+    }
+    clock.advance(ms(600)); // 900 ms after the third change
+    EXPECT_EQ(prewarms.size(), 1u);
+    clock.advance(ms(100));
+    EXPECT_EQ(prewarms, (std::vector<bool>{false, true}));
+    clock.advance(ms(5000));
+    EXPECT_EQ(prewarms.size(), 2u);
+}
+
+TEST_F(PollingTest, SharedMonitorIsTheLiveOne)
+{
+    EXPECT_EQ(ClipboardMonitor::shared(), nullptr);
+    ClipboardMonitor& m = createMonitor();
+    EXPECT_EQ(ClipboardMonitor::shared(), &m);
+    m.deletingIds().insert(QUuid::createUuid());
+    EXPECT_EQ(ClipboardMonitor::shared()->deletingIds().size(), 1);
+    monitor.reset();
+    EXPECT_EQ(ClipboardMonitor::shared(), nullptr);
+}
+
+} // namespace
