@@ -6,10 +6,11 @@
 #include "Platform/MemoryPressure.h"
 #include "Recognition/Highlight/HighlightLineArchive.h"
 
-#include <QPromise>
 #include <QFuture>
+#include <QPromise>
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 
