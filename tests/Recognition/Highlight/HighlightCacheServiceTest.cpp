@@ -361,3 +361,14 @@ TEST_F(HighlightCacheService_, UnknownThemeNameColoursWithTheDefaultTheme)
     EXPECT_EQ(fake.calls[0].colors.baseStyle(), githubColors(true).baseStyle());
     EXPECT_TRUE(cache.memoryLine(key(item->id(), 0, true, QStringLiteral("No Such Theme"))));
 }
+
+TEST_F(HighlightCacheService_, TheSharedInstanceEmptiesItsLinesWhenTheThemeIsAssigned)
+{
+    HighlightCacheService& shared = HighlightCacheService::shared();
+    EXPECT_EQ(&shared, &HighlightCacheService::shared());
+    shared.storeInMemory(key(QUuid::createUuid(), 0), line(QStringLiteral("a")));
+    ASSERT_EQ(shared.memoryLineCount(), 1);
+    settings.setCodeTheme(QStringLiteral("Xcode"));
+    EXPECT_EQ(shared.memoryLineCount(), 0);
+    EXPECT_FALSE(shared.hasHighlighter());
+}
