@@ -60,7 +60,7 @@ bool isMailAddress(const QString& piece)
     return address.match(piece).hasMatch();
 }
 
-std::uint64_t cacheKey(const QString& text)
+std::uint64_t fingerprint(const QString& text)
 {
     return util::Fingerprint64(reinterpret_cast<const char*>(text.utf16()), std::size_t(text.size()) * 2);
 }
@@ -94,8 +94,10 @@ CodeDetectionService& CodeDetectionService::shared()
     return instance;
 }
 
-CodeDetectionService::CodeDetectionService(TopLabels topLabels, const HeuristicCodeDetection& heuristic)
-    : executor_(QStringLiteral("CodeDetectionService")), topLabels_(std::move(topLabels)), heuristic_(heuristic)
+CodeDetectionService::CodeDetectionService(TopLabels topLabels, const HeuristicCodeDetection& heuristic,
+                                           CacheKey cacheKey)
+    : executor_(QStringLiteral("CodeDetectionService")), topLabels_(std::move(topLabels)), heuristic_(heuristic),
+      cacheKey_(cacheKey ? std::move(cacheKey) : CacheKey(&fingerprint))
 {
     installMemoryPressureHandler();
 }
@@ -130,7 +132,7 @@ CodeDetectionService::DetectionResult CodeDetectionService::detectNow(const QStr
     const qsizetype length = TextLength::characters(text, lengthCap);
     if (length < minTextLength)
         return {};
-    const std::uint64_t key = cacheKey(text);
+    const std::uint64_t key = cacheKey_(text);
     // The key is a hash: a hit counts only when it holds this very text.
     if (const auto it = detectionCache_.constFind(key); it != detectionCache_.cend() && it->text == text)
         return it->result;

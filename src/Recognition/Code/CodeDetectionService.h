@@ -42,8 +42,12 @@ public:
     // shared heuristic detector.
     static CodeDetectionService& shared();
 
-    // A service over other detectors (tests); both must outlive it.
-    CodeDetectionService(TopLabels topLabels, const HeuristicCodeDetection& heuristic);
+    // The cache key of a text.
+    using CacheKey = std::function<std::uint64_t(const QString& text)>;
+
+    // A service over other detectors (tests); both must outlive it. An empty
+    // cacheKey means the text's 64-bit fingerprint.
+    CodeDetectionService(TopLabels topLabels, const HeuristicCodeDetection& heuristic, CacheKey cacheKey = {});
     ~CodeDetectionService();
     CodeDetectionService(const CodeDetectionService&) = delete;
     CodeDetectionService& operator=(const CodeDetectionService&) = delete;
@@ -80,6 +84,7 @@ private:
     SerialExecutor executor_;
     TopLabels topLabels_;
     const HeuristicCodeDetection& heuristic_;
+    CacheKey cacheKey_;
     QHash<std::uint64_t, CacheEntry> detectionCache_;
     std::deque<std::uint64_t> cacheOrder_;
     QMetaObject::Connection pressureConnection_;

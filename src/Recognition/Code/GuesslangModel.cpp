@@ -96,6 +96,10 @@ std::unique_ptr<GuesslangModel> GuesslangModel::read(const QByteArray& data)
     ModelFileReader reader(data);
     std::unique_ptr<GuesslangModel> model(new GuesslangModel);
     const std::uint32_t count = reader.readUInt32();
+    // Every entry takes at least its 4-byte length: a larger count is corrupt
+    // and must not walk the reader through the weights.
+    if (std::uint64_t(count) * 4 > std::uint64_t(data.size()))
+        return nullptr;
     for (std::uint32_t i = 0; i < count && !reader.failed(); ++i) {
         const QByteArray bytes = reader.readBytes(reader.readUInt32());
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

@@ -1,0 +1,183 @@
+#include "Recognition/Code/HeuristicCodeDetection.h"
+
+#include <gtest/gtest.h>
+
+using Result = HeuristicCodeDetection::HeuristicResult;
+
+namespace {
+
+QString lines(int count, const QString& line)
+{
+    QStringList all;
+    for (int i = 0; i < count; ++i)
+        all.append(line);
+    return all.join(QLatin1Char('\n'));
+}
+
+// A text of exactly `length` characters that starts with `start`.
+QString padded(const QString& start, int length)
+{
+    return start + QString(length - start.size(), QLatin1Char('z'));
+}
+
+HeuristicPatternTable oneLanguage(std::vector<HeuristicPatternTable::Row> rows)
+{
+    HeuristicPatternTable table;
+    table.languages = {{QStringLiteral("alpha"), std::move(rows)}};
+    return table;
+}
+
+} // namespace
+
+TEST(HeuristicCodeDetectionTest, ProseAndEmptyTextMatchNothing)
+{
+    const auto& detector = HeuristicCodeDetection::shared();
+    EXPECT_EQ(detector.analyze(QString()), Result{});
+    EXPECT_EQ(detector.analyze(QStringLiteral("The meeting moved to Tuesday at noon, so bring the notes and the "
+                                              "sketches we talked about last week.")),
+              Result{});
+}
+
+TEST(HeuristicCodeDetectionTest, GenericScoresAloneNameTheFirstLanguage)
+{
+    const auto& detector = HeuristicCodeDetection::shared();
+    EXPECT_EQ(detector.analyze(QStringLiteral("#pragma once\n// note\nwhile (x) y();")),
+              (Result{true, QStringLiteral("swift"), 75, 5}));
+    // An opening brace at a line's end also reads as a style-sheet selector.
+    const auto braced = detector.analyze(QStringLiteral("#pragma once\n// note\nwhile (x) {\n  y();\n}"));
+    EXPECT_TRUE(braced.isCode);
+    EXPECT_EQ(braced.language, QStringLiteral("css"));
+}
+
+TEST(HeuristicCodeDetectionTest, ThresholdGrowsWithTheTextLength)
+{
+    const HeuristicCodeDetection detector(oneLanguage({
+        {QStringLiteral("\\bfour\\b"), 4}, {QStringLiteral("\\bone\\b"), 1}, {QStringLiteral("\\bthree\\b"), 3},
+        {QStringLiteral("\\bfourb\\b"), 4},
+    }));
+    const struct {
+        QString text;
+        Result expected;
+    } cases[] = {
+        {padded(QStringLiteral("four one "), 100), {true, QStringLiteral("alpha"), 75, 5}},
+        {padded(QStringLiteral("four "), 100), {false, QStringLiteral("alpha"), 0, 4}},
+        {padded(QStringLiteral("four fourb "), 101), {true, QStringLiteral("alpha"), 87, 8}},
+        {padded(QStringLiteral("four three "), 300), {false, QStringLiteral("alpha"), 0, 7}},
+        {padded(QStringLiteral("four fourb three one "), 301), {true, QStringLiteral("alpha"), 95, 12}},
+        {padded(QStringLiteral("four fourb three "), 301), {false, QStringLiteral("alpha"), 0, 11}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.left(25).toStdString());
+        EXPECT_EQ(detector.analyze(c.text), c.expected);
+    }
+}
+
+TEST(HeuristicCodeDetectionTest, ConfidenceRisesFourPerPointUpTo95)
+{
+    std::vector<HeuristicPatternTable::Row> rows;
+    for (int i = 0; i < 20; ++i)
+        rows.push_back({QStringLiteral("\\bw%1\\b").arg(i), 1});
+    const HeuristicCodeDetection detector(oneLanguage(rows));
+    const std::pair<int, int> scoreToConfidence[] = {{5, 75}, {6, 79}, {7, 83}, {8, 87}, {9, 91}, {10, 95}, {20, 95}};
+    for (const auto& [score, confidence] : scoreToConfidence) {
+        QStringList words;
+        for (int i = 0; i < score; ++i)
+            words.append(QStringLiteral("w%1").arg(i));
+        SCOPED_TRACE(score);
+        const auto result = detector.analyze(words.join(QLatin1Char(' ')));
+        EXPECT_EQ(result.score, score);
+        EXPECT_EQ(result.confidence, confidence);
+    }
+}
+
+TEST(HeuristicCodeDetectionTest, NearTopPatternsLookOnlyAtTheFirstLines)
+{
+    const HeuristicCodeDetection detector(oneLanguage({{QStringLiteral("^package\\b"), 5, true}}));
+    auto withPackageAt = [](int total, int index) {
+        QStringList all(total, QStringLiteral("x"));
+        all[index] = QStringLiteral("package main");
+        return all.join(QLatin1Char('\n'));
+    };
+    EXPECT_EQ(detector.analyze(withPackageAt(30, 4)).score, 5);
+    EXPECT_EQ(detector.analyze(withPackageAt(30, 12)).score, 0);
+    EXPECT_EQ(detector.analyze(withPackageAt(80, 7)).score, 5);  // window 8
+    EXPECT_EQ(detector.analyze(withPackageAt(80, 8)).score, 0);
+    // A carriage return and line feed end two lines.
+    EXPECT_EQ(detector.analyze(QStringLiteral("x\r\nx\r\npackage a")).score, 5);
+    EXPECT_EQ(detector.analyze(QStringLiteral("x\r\nx\r\nx\r\npackage a")).score, 0);
+}
+
+TEST(HeuristicCodeDetectionTest, OnlyTheFirst100LinesOf500CharactersCount)
+{
+    const HeuristicCodeDetection detector(oneLanguage({{QStringLiteral("\\bmark$"), 5}}));
+    EXPECT_EQ(detector.analyze(lines(99, QStringLiteral("x")) + QStringLiteral("\nmark")).score, 5);
+    EXPECT_EQ(detector.analyze(lines(100, QStringLiteral("x")) + QStringLiteral("\nmark")).score, 0);
+    EXPECT_EQ(detector.analyze(QString(495, QLatin1Char('a')) + QStringLiteral(" mark")).score, 5);
+    EXPECT_EQ(detector.analyze(QString(496, QLatin1Char('a')) + QStringLiteral(" mark")).score, 0);
+    // Characters, not UTF-16 units: a flag is one character of four units.
+    EXPECT_EQ(detector.analyze(QString(495, QChar(u'\u00e9')).replace(0, 1, QStringLiteral("\U0001F1E9\U0001F1EA"))
+                               + QStringLiteral(" mark"))
+                  .score,
+              5);
+}
+
+TEST(HeuristicCodeDetectionTest, PatternScoresOnceAndMatchesWithinOneLine)
+{
+    const HeuristicCodeDetection detector(oneLanguage({
+        {QStringLiteral("\\bdo\\b"), 5},
+        {QStringLiteral("begin\\s+end"), 3},
+    }));
+    EXPECT_EQ(detector.analyze(lines(10, QStringLiteral("do it"))).score, 5);
+    EXPECT_EQ(detector.analyze(QStringLiteral("begin\nend")).score, 0);
+    EXPECT_EQ(detector.analyze(QStringLiteral("begin\nbegin  end")).score, 3);
+}
+
+TEST(HeuristicCodeDetectionTest, TiesGoToTheEarlierLanguageAndNegativePointsCannotWin)
+{
+    HeuristicPatternTable table;
+    table.generic = {{QStringLiteral("\\bshared\\b"), 5}};
+    table.languages = {
+        {QStringLiteral("minus"), {{QStringLiteral("\\bshared\\b"), -3}}},
+        {QStringLiteral("first"), {{QStringLiteral("\\bone\\b"), 1}}},
+        {QStringLiteral("second"), {{QStringLiteral("\\bone\\b"), 1}}},
+    };
+    const HeuristicCodeDetection detector(table);
+    EXPECT_EQ(detector.analyze(QStringLiteral("shared one")), (Result{true, QStringLiteral("first"), 79, 6}));
+    EXPECT_EQ(detector.analyze(QStringLiteral("shared")), (Result{true, QStringLiteral("first"), 75, 5}));
+}
+
+TEST(HeuristicCodeDetectionTest, PatternsThatDoNotCompileAreListedAndLeftOut)
+{
+    const HeuristicCodeDetection detector(oneLanguage({{QStringLiteral("(unclosed"), 5}, {QStringLiteral("\\bok\\b"), 5}}));
+    EXPECT_EQ(detector.invalidPatterns(), QStringList{QStringLiteral("(unclosed")});
+    EXPECT_EQ(detector.analyze(QStringLiteral("ok (unclosed")).score, 5);
+}
+
+TEST(HeuristicCodeDetectionTest, StandardTableNamesCommonLanguages)
+{
+    const struct {
+        const char* language;
+        const char* text;
+    } cases[] = {
+        {"go", "package main\n\nimport \"fmt\"\n\nfunc main() {\n\tx := 3\n\tif err != nil {\n\t\treturn\n\t}\n"
+               "\tfmt.Println(x)\n}\n"},
+        {"python", "from os import path\n\ndef main(argv):\n    for name in argv:\n        if name:\n"
+                   "            print(name)\n    return None\n"},
+        {"sql", "SELECT id, name FROM users WHERE id = 3 ORDER BY name DESC;"},
+        {"html", "<!DOCTYPE html>\n<html>\n<body>\n<div class=\"a\">Hi</div>\n</body>\n</html>"},
+        {"json", "{\n  \"name\": \"x\",\n  \"count\": 3,\n  \"ok\": true\n}"},
+        {"rust", "use std::io;\n\nfn main() {\n    let mut total: u32 = 0;\n    println!(\"{}\", total);\n}"},
+        {"javascript", "const items = document.querySelector('#list');\nitems.addEventListener('click', (e) => {\n"
+                       "  console.log(e.target);\n});"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const auto result = HeuristicCodeDetection::shared().analyze(QString::fromUtf8(c.text));
+        EXPECT_TRUE(result.isCode) << result.score;
+        EXPECT_EQ(result.language, QLatin1String(c.language));
+    }
+    // A page script that touches the window costs Python ten points.
+    const auto script = HeuristicCodeDetection::shared().analyze(
+        QStringLiteral("window.addEventListener('load', init);\nif (ready) {\n  start();\n}"));
+    EXPECT_NE(script.language, QStringLiteral("python"));
+}
