@@ -1,0 +1,54 @@
+#include "Capture/CaptureImages.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <algorithm>
+
+namespace CaptureImages {
+
+std::optional<QByteArray> pngData(const QImage& image)
+{
+    if (image.isNull())
+        return std::nullopt;
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "png");
+    if (!writer.write(image))
+        return std::nullopt;
+    return bytes;
+}
+
+QByteArray storagePNGData(const QByteArray& bytes)
+{
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull())
+        return bytes;
+    return pngData(image).value_or(bytes);
+}
+
+std::optional<QByteArray> makeImageThumbnail(const QByteArray& bytes, int size)
+{
+    const QImage image = QImage::fromData(bytes);
+    if (image.isNull() || image.width() <= 0 || image.height() <= 0 || size <= 0)
+        return std::nullopt;
+    const double side = 2.0 * size;
+    const double scale = std::min(side / image.width(), side / image.height());
+    const int width = static_cast<int>(image.width() * scale);
+    const int height = static_cast<int>(image.height() * scale);
+    if (width < 1 || height < 1)
+        return std::nullopt;
+    const QImage thumbnail = image.convertToFormat(QImage::Format_ARGB32)
+                                 .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return pngData(thumbnail);
+}
+
+QString sha256Hex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+} // namespace CaptureImages

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+// The image functions of capture: one stored form (PNG), small thumbnails
+// for rows and tiles, and a content hash that recognises a repeated picture.
+// Stateless; callable from any thread.
+namespace CaptureImages {
+
+// PNG bytes of an image, or nothing when it cannot be encoded.
+std::optional<QByteArray> pngData(const QImage& image);
+// The bytes to store: PNG when they decode and re-encode, else as given.
+QByteArray storagePNGData(const QByteArray& bytes);
+// PNG of the image scaled to fit a square of 2 × size pixels (small images
+// are enlarged); nothing when the bytes are no image or a side would be
+// under one pixel.
+std::optional<QByteArray> makeImageThumbnail(const QByteArray& bytes, int size);
+// SHA-256 as 64 lower-case hexadecimal digits.
+QString sha256Hex(const QByteArray& bytes);
+
+} // namespace CaptureImages

@@ -1,0 +1,73 @@
+#include "Capture/CapturePipeline.h"
+
+#include "Capture/AdultDomainFilter.h"
+#include "Capture/ClipboardMonitor.h"
+#include "Capture/CodeDetectionMerge.h"
+#include "Model/AppSettings.h"
+#include "Model/ClipboardDatabaseActor.h"
+#include "Platform/ObjectStore.h"
+#include "Recognition/Color/ColorFormatter.h"
+
+CapturePipeline::Parts CapturePipeline::realParts(ClipboardMonitor& monitor)
+{
+    Parts parts;
+    parts.classifier.parseColor = [](const QString& text) { return ColorFormatter::parse(text); };
+    parts.classifier.parseBareHex = [](const QString& text) { return ColorFormatter::parseBareHex(text); };
+    ClipboardDatabaseActor* actor = &monitor.databaseActor();
+    parts.classifier.hasPinnedText = [actor](const QString& text) {
+        QFuture<bool> answer = actor->hasPinnedText(text);
+        answer.waitForFinished();
+        return answer.resultCount() > 0 && answer.result();
+    };
+    parts.classifier.detectCode = [merge = CodeDetectionMerge()](const QString& normalised,
+                                                                 const std::optional<QString>& html,
+                                                                 const std::optional<QString>& bundleId,
+                                                                 const std::optional<QString>& appName) {
+        return merge.merge(normalised, CodeDetectionMerge::makeDetectionText(normalised), html, bundleId, appName);
+    };
+    parts.classifier.isAdultURL = [](const QString& url) { return AdultDomainFilter::shared().isAdultURL(url); };
+    return parts;
+}
+
+CapturePipeline::CapturePipeline(ClipboardMonitor& monitor) : CapturePipeline(monitor, realParts(monitor))
+{
+}
+
+CapturePipeline::CapturePipeline(ClipboardMonitor& monitor, Parts parts)
+    : classifier_(std::move(parts.classifier))
+{
+    ModelContext& context = monitor.modelContainer()->mainContext();
+    followUps_ = std::make_unique<CaptureFollowUps>(context, followUpWork_, std::move(parts.linkFetcher));
+    prewarmer_ = std::make_unique<CodePreviewPrewarmer>(context, std::move(parts.prewarm));
+    CaptureStore::FollowUps followUps{
+        [this](qint64 id, const QUrl& page) { followUps_->loadLinkPreview(id, page); },
+        [this](qint64 id, const QUrl& file) { followUps_->loadMediaArtwork(id, file); },
+        [this](qint64 id, const QByteArray& bytes) { followUps_->loadImagePreview(id, bytes); },
+        [this](qint64 id) { prewarmer_->schedule(id); },
+    };
+    store_ = std::make_unique<CaptureStore>(
+        context, [] { return AppSettings::shared().historyLimit(); }, monitor.deletingIds(), std::move(followUps));
+}
+
+CapturePipeline::~CapturePipeline() = default;
+
+CapturePipeline& CapturePipeline::install(ClipboardMonitor& monitor)
+{
+    auto pipeline = std::make_unique<CapturePipeline>(monitor);
+    CapturePipeline& installed = *pipeline;
+    monitor.setCodePreviewPrewarm([&installed](bool force) { installed.prewarmer().prewarmAllCodePreviews(force); });
+    monitor.setCaptureProcessor(std::move(pipeline));
+    return installed;
+}
+
+void CapturePipeline::process(CaptureInputs inputs)
+{
+    const bool fromPasswordManager = inputs.isFromPasswordManager;
+    classification_.submit([this, inputs = std::move(inputs)] { return classifier_.buildCapturedItem(inputs); })
+        .then(this, [this, fromPasswordManager](const std::optional<CapturedItem>& captured) {
+            bool stored = false;
+            if (captured)
+                stored = store_->storeCapturedItem(*captured, fromPasswordManager) != CaptureStore::Outcome::saveFailed;
+            emit captureHandled(stored);
+        });
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Capture/CaptureClassifier.h"
+#include "Capture/CaptureFollowUps.h"
+#include "Capture/CaptureProcessor.h"
+#include "Capture/CaptureStore.h"
+#include "Capture/CodePreviewPrewarmer.h"
+#include "Platform/SerialExecutor.h"
+
+#include <QObject>
+
+#include <memory>
+
+class ClipboardMonitor;
+
+// The second half of the road of one copy: classification (and code
+// detection) on a worker thread, then storing and the follow-ups on the main
+// thread. Installed into the monitor as its capture processor.
+class CapturePipeline : public QObject, public CaptureProcessor {
+    Q_OBJECT
+public:
+    struct Parts {
+        CaptureClassifier::Services classifier;
+        CaptureFollowUps::LinkFetcher linkFetcher;
+        CodePreviewPrewarmer::Prewarm prewarm;
+    };
+
+    // The real recognisers, the monitor's database worker and main context.
+    explicit CapturePipeline(ClipboardMonitor& monitor);
+    CapturePipeline(ClipboardMonitor& monitor, Parts parts);
+    ~CapturePipeline() override;
+
+    // Makes the real pipeline the monitor's capture processor and its code
+    // preview walk; the monitor owns it.
+    static CapturePipeline& install(ClipboardMonitor& monitor);
+
+    void process(CaptureInputs inputs) override;
+
+    CodePreviewPrewarmer& prewarmer() { return *prewarmer_; }
+
+signals:
+    // Emitted on the main thread after each capture has been handled.
+    void captureHandled(bool stored);
+
+private:
+    static Parts realParts(ClipboardMonitor& monitor);
+
+    CaptureClassifier classifier_;
+    std::unique_ptr<CaptureFollowUps> followUps_;
+    std::unique_ptr<CodePreviewPrewarmer> prewarmer_;
+    std::unique_ptr<CaptureStore> store_;
+    // Last, so that they stop (finishing their queued jobs) first.
+    SerialExecutor followUpWork_{QStringLiteral("capture.followups")};
+    SerialExecutor classification_{QStringLiteral("capture.classification")};
+};

@@ -1,0 +1,182 @@
+#include "Capture/CaptureStore.h"
+
+#include "Capture/CapturedItemCompletion.h"
+#include "Capture/DuplicateFinder.h"
+#include "Model/ClipboardItem.h"
+#include "Model/NotificationNames.h"
+#include "Platform/Clock.h"
+#include "Platform/Log.h"
+#include "Platform/ModelContext.h"
+#include "Platform/NotificationCenter.h"
+
+namespace {
+using Key = ClipboardItem::Key;
+
+std::shared_ptr<ClipboardItem> contentHolder(const std::shared_ptr<ClipboardItem>& twin)
+{
+    auto reference = twin->pinnedReference();
+    return reference ? reference : twin;
+}
+
+std::optional<QUrl> linkURL(const std::optional<QString>& text)
+{
+    if (!text)
+        return std::nullopt;
+    const QUrl url(*text, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty())
+        return std::nullopt;
+    return url;
+}
+} // namespace
+
+CaptureStore::CaptureStore(ModelContext& context, std::function<qint64()> historyLimit,
+                           const QSet<QUuid>& deletingIds, FollowUps followUps)
+    : context_(context), historyLimit_(std::move(historyLimit)), deletingIds_(deletingIds),
+      followUps_(std::move(followUps))
+{
+}
+
+std::shared_ptr<ClipboardItem> CaptureStore::makeItem(const CapturedItem& capture)
+{
+    auto item = ClipboardItem::create(capture.type);
+    if (capture.textContent) {
+        const QString& text = *capture.textContent;
+        if (text.size() > ClipboardItem::textContentLimit) {
+            item->setTextContent(CapturedItemCompletion::firstCharacters(text, ClipboardItem::textContentLimit));
+            item->setExtendedTextData(text.toUtf8());
+        } else {
+            item->setTextContent(text);
+        }
+    }
+    item->setHtmlContent(capture.htmlContent);
+    if (capture.fileURL)
+        item->setFileURLString(capture.fileURL->toString(QUrl::FullyEncoded));
+    item->setFileBookmarkData(capture.fileBookmarkData);
+    item->setColorHex(capture.colorHex);
+    item->setOriginalColorFormat(capture.originalColorFormat);
+    item->setMediaThumbnailData(capture.mediaThumbnailData);
+    item->setMediaImageData(capture.mediaImageData);
+    if (capture.mediaSubtype)
+        item->setMediaSubtypeRaw(MediaSubtypes::rawValue(*capture.mediaSubtype));
+    item->setMediaImageHash(capture.mediaImageHash);
+    item->setPreviewText(CapturedItemCompletion::previewText(capture));
+    item->setCodeAsText(capture.codeAsText);
+    item->setCodeLanguage(capture.codeLanguage);
+    item->setCodeConfidence(capture.codeConfidence);
+    item->setMagikaTopLabel(capture.magikaTopLabel);
+    item->setGuesslangLanguage(capture.guesslangLanguage);
+    item->setGuesslangConfidence(capture.guesslangConfidence);
+    if (capture.linkTitle)
+        item->setLinkTitle(capture.linkTitle);
+    item->setSourceAppBundleIdentifier(capture.sourceAppBundleIdentifier);
+    item->setSourceAppName(capture.sourceAppName);
+    if (capture.additionalFileURLStrings)
+        item->setAdditionalFileURLStrings(capture.additionalFileURLStrings);
+    item->setCachedAvailableURLs(capture.availableFileURLs);
+    item->seedSearchableText(capture.searchableText);
+    return item;
+}
+
+void CaptureStore::trimToHistoryLimit(qint64 limit, ModelContext& context)
+{
+    if (context.hasChanges())
+        context.save();
+    FetchDescriptor descriptor;
+    descriptor.sortBy = {{Key::timestamp, false}};
+    descriptor.offset = static_cast<int>(std::max<qint64>(limit - 1, 0));
+    const auto surplus = context.fetch<ClipboardItem>(descriptor);
+    if (!surplus)
+        return;
+    for (const auto& item : *surplus)
+        if (!item->isPinned())
+            context.remove(item);
+}
+
+CaptureStore::Outcome CaptureStore::storeCapturedItem(const CapturedItem& capture, bool isFromPasswordManager)
+{
+    auto item = makeItem(capture);
+    const auto twin = DuplicateFinder::findDuplicate(*item, context_, deletingIds_);
+    if (twin && !twin->isPinned()) {
+        mergeInto(*twin, *item, isFromPasswordManager);
+        if (!save())
+            return Outcome::saveFailed;
+        startFollowUps(contentHolder(twin), capture, isFromPasswordManager, false);
+        return Outcome::merged;
+    }
+    if (twin) {
+        item->setPinnedReference(twin);
+        item->setMediaImageData(std::nullopt);
+        item->setMediaThumbnailData(std::nullopt);
+        item->setMediaPreviewData(std::nullopt);
+        item->setFileThumbnailData(std::nullopt);
+        item->setFilePreviewData(std::nullopt);
+        item->setLinkPreviewData(std::nullopt);
+        item->setLinkThumbnailData(std::nullopt);
+    }
+    trimToHistoryLimit(historyLimit_(), context_);
+    if (isFromPasswordManager)
+        item->setIsFromPasswordManager(true);
+    context_.insert(item);
+    if (!save()) {
+        // Not stored: take the item out again so that a later save does not
+        // store it behind the user's back; the next change captures anew.
+        context_.remove(item);
+        return Outcome::saveFailed;
+    }
+    if (twin)
+        startFollowUps(contentHolder(twin), capture, isFromPasswordManager, false);
+    else
+        startFollowUps(item, capture, isFromPasswordManager, true);
+    return twin ? Outcome::insertedReference : Outcome::inserted;
+}
+
+void CaptureStore::mergeInto(ClipboardItem& twin, const ClipboardItem& capture, bool isFromPasswordManager)
+{
+    twin.setTimestamp(Clock::shared().now());
+    if (!twin.pinnedReference() && capture.type() == ClipboardItemType::code
+        && twin.type() == ClipboardItemType::text) {
+        twin.setItemType(QStringLiteral("code"));
+        twin.setCodeLanguage(capture.codeLanguage());
+        twin.setCodeConfidence(capture.codeConfidence());
+    }
+    if (capture.htmlContent())
+        twin.setHtmlContent(capture.htmlContent());
+    if (capture.sourceAppBundleIdentifier()) {
+        twin.setSourceAppBundleIdentifier(capture.sourceAppBundleIdentifier());
+        twin.setSourceAppName(capture.sourceAppName());
+    }
+    if (isFromPasswordManager)
+        twin.setIsFromPasswordManager(true);
+}
+
+bool CaptureStore::save()
+{
+    if (context_.save()) {
+        saveFailureLogged_ = false;
+        NotificationCenter::defaultCenter().post(NotificationName::volumesDidChange);
+        return true;
+    }
+    if (!saveFailureLogged_) {
+        Log::standardOutput(QStringLiteral("ClipboardMonitor: the history store could not save a captured item"));
+        saveFailureLogged_ = true;
+    }
+    return false;
+}
+
+void CaptureStore::startFollowUps(const std::shared_ptr<ClipboardItem>& target, const CapturedItem& capture,
+                                  bool isFromPasswordManager, bool newItem)
+{
+    const auto id = target->persistentIdentifier();
+    if (!id)
+        return;
+    if (newItem && capture.asyncThumbnailURL && capture.mediaSubtype == MediaSubtype::audio && followUps_.mediaArtwork)
+        followUps_.mediaArtwork(*id, *capture.asyncThumbnailURL);
+    if (capture.type == ClipboardItemType::link && !isFromPasswordManager && followUps_.linkPreview)
+        if (const auto url = linkURL(capture.textContent))
+            followUps_.linkPreview(*id, *url);
+    if (newItem && capture.type == ClipboardItemType::media && !capture.fileURL && followUps_.imagePreview)
+        if (const auto bytes = target->mediaImageData())
+            followUps_.imagePreview(*id, *bytes);
+    if (capture.type == ClipboardItemType::code && followUps_.codePreview)
+        followUps_.codePreview(*id);
+}

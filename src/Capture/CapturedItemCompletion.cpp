@@ -1,0 +1,96 @@
+#include "Capture/CapturedItemCompletion.h"
+
+#include "Model/ClipboardItem.h"
+
+#include <QFileInfo>
+#include <QTextBoundaryFinder>
+
+namespace CapturedItemCompletion {
+
+namespace {
+constexpr qsizetype previewLength = 200;
+
+QString lastPathComponent(const QUrl& url)
+{
+    return url.fileName();
+}
+
+bool fileExists(const QUrl& url)
+{
+    return url.isLocalFile() && QFileInfo::exists(url.toLocalFile());
+}
+
+QList<QUrl> availableFiles(const CapturedItem& item)
+{
+    QList<QUrl> available;
+    if (item.fileURL && fileExists(*item.fileURL))
+        available.append(*item.fileURL);
+    for (const QString& entry : item.additionalFileURLStrings.value_or(QStringList())) {
+        const QUrl url(entry, QUrl::StrictMode);
+        if (url.isValid() && fileExists(url))
+            available.append(url);
+    }
+    return available;
+}
+} // namespace
+
+QString firstCharacters(const QString& text, qsizetype count)
+{
+    if (text.size() <= count)
+        return text;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype seen = 0;
+    while (seen < count && finder.toNextBoundary() >= 0)
+        ++seen;
+    const qsizetype end = finder.position();
+    return end < 0 ? text : text.left(end);
+}
+
+std::optional<QString> previewText(const CapturedItem& item)
+{
+    switch (item.type) {
+    case ClipboardItemType::text:
+    case ClipboardItemType::link:
+    case ClipboardItemType::code:
+        if (!item.textContent)
+            return std::nullopt;
+        return firstCharacters(*item.textContent, previewLength);
+    case ClipboardItemType::file:
+        if (!item.fileURL)
+            return std::nullopt;
+        return lastPathComponent(*item.fileURL);
+    case ClipboardItemType::media:
+        return item.fileURL ? lastPathComponent(*item.fileURL) : QStringLiteral("Image");
+    case ClipboardItemType::color:
+        return item.textContent ? item.textContent : item.colorHex;
+    }
+    return std::nullopt;
+}
+
+CapturedItem completeCapturedItem(CapturedItem item)
+{
+    if (item.type == ClipboardItemType::file)
+        item.availableFileURLs = availableFiles(item);
+    else
+        item.availableFileURLs.reset();
+
+    std::optional<QString> body;
+    if (item.textContent)
+        body = item.textContent->size() > ClipboardItem::textContentLimit
+            ? firstCharacters(*item.textContent, ClipboardItem::textContentLimit)
+            : *item.textContent;
+    else
+        body = previewText(item);
+
+    QStringList parts;
+    if (item.linkTitle)
+        parts.append(*item.linkTitle);
+    if (body)
+        parts.append(*body);
+    if (item.type == ClipboardItemType::file && item.availableFileURLs && item.availableFileURLs->size() >= 2)
+        parts.append(QString::number(item.availableFileURLs->size()) + QStringLiteral(" Items"));
+    item.searchableText = parts.join(QLatin1Char(' ')).toLower();
+    return item;
+}
+
+} // namespace CapturedItemCompletion
