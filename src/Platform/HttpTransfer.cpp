@@ -98,7 +98,22 @@ void HttpTransfer::onResolved(const QList<QHostAddress>& addresses)
             return;
         }
     }
-    connectTo(addresses.first());
+    untriedAddresses_ = addresses;
+    connectTo(untriedAddresses_.takeFirst());
+}
+
+// A name may have an address this machine cannot reach (IPv6 without a
+// route, a server down): the next vetted one is tried, as a resolver-driven
+// connection would.
+bool HttpTransfer::tryNextAddress(QNetworkReply::NetworkError error)
+{
+    const bool unreachable = error == QNetworkReply::ConnectionRefusedError
+        || error == QNetworkReply::HostNotFoundError || error == QNetworkReply::UnknownNetworkError
+        || error == QNetworkReply::TemporaryNetworkFailureError || error == QNetworkReply::NetworkSessionFailedError;
+    if (!unreachable || untriedAddresses_.isEmpty())
+        return false;
+    connectTo(untriedAddresses_.takeFirst());
+    return true;
 }
 
 void HttpTransfer::refuseHop()
@@ -177,6 +192,8 @@ void HttpTransfer::onFinished()
     QNetworkReply* reply = std::exchange(reply_, nullptr);
     reply->deleteLater();
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status == 0 && tryNextAddress(reply->error()))
+        return;
     if (status == 0 || isTransportError(reply->error())) {
         finish(std::nullopt);
         return;

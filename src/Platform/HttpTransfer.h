@@ -2,11 +2,11 @@
 
 #include "Platform/HttpClient.h"
 
+#include <QNetworkReply>
 #include <QObject>
 #include <QTimer>
 
 class QNetworkAccessManager;
-class QNetworkReply;
 
 // One GET of HttpClient, hop by hop: resolve the host, vet every address,
 // connect to the vetted one, read up to the cap, and for a redirect offer the
@@ -27,6 +27,7 @@ private:
     void onResolved(const QList<QHostAddress>& addresses);
     void refuseHop();
     void connectTo(const QHostAddress& address);
+    bool tryNextAddress(QNetworkReply::NetworkError error);
     void onMetaDataChanged();
     void onReadyRead();
     void onFinished();
@@ -43,6 +44,7 @@ private:
     QTimer deadline_;
     QNetworkReply* reply_ = nullptr;
     QUrl currentUrl_;
+    QList<QHostAddress> untriedAddresses_; // vetted answers of the current host
     int statusCode_ = 0;
     QByteArray body_;
     int redirects_ = 0;

@@ -53,6 +53,17 @@ TEST_F(HttpClientTest, ConnectsToTheVettedAddressUnderTheHostName)
     EXPECT_FALSE(server.requests().last().headers.contains("cookie"));
 }
 
+TEST_F(HttpClientTest, TriesTheNextAddressWhenOneIsUnreachable)
+{
+    server.route("/page", {200, {}, "second address"});
+    // Nothing listens on 127.0.0.2 (the server is bound to 127.0.0.1).
+    resolver->add(QStringLiteral("two.example"),
+                  {QHostAddress(QStringLiteral("127.0.0.2")), QHostAddress(QHostAddress::LocalHost)});
+    const auto response = getAndWait(*client, request(url("two.example", "/page")));
+    ASSERT_TRUE(response);
+    EXPECT_EQ(response->body, "second address");
+}
+
 TEST_F(HttpClientTest, RefusesNamesThatResolveToNonPublicAddresses)
 {
     server.route("/page", {200, {}, "secret"});
