@@ -41,6 +41,17 @@ int probe(sqlite3* db, const QString& sql)
     return code == SQLITE_DONE ? SQLITE_OK : code;
 }
 
+// A file that does not start like an SQLite database is refused before SQLite
+// opens it, so that nothing beside it (a log, an index) is touched.
+bool hasForeignHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return false;
+    static const QByteArray magic("SQLite format 3\0", 16);
+    return file.read(magic.size()) != magic;
+}
+
 void setOwnerOnly(const QString& path)
 {
     if (QFileInfo::exists(path))
@@ -134,6 +145,10 @@ bool ObjectStore::prepare(StoreError* error)
             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
     } else {
         const bool existed = QFileInfo::exists(configuration_.filePath);
+        if (existed && hasForeignHeader(configuration_.filePath)) {
+            *error = sqliteFailure(nullptr, SQLITE_NOTADB, QStringLiteral("The store could not be opened."));
+            return false;
+        }
         code = sqlite3_open_v2(QFile::encodeName(configuration_.filePath).constData(), &db,
             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
         if (!existed)
