@@ -46,8 +46,14 @@ size_t qHash(const HighlightCacheService::CacheKey& key, size_t seed) noexcept
     return qHashMulti(seed, key.itemId, key.lineIndex, key.isDark, key.theme, key.context);
 }
 
+namespace {
+HighlightCacheService* installedService = nullptr;
+}
+
 HighlightCacheService& HighlightCacheService::shared()
 {
+    if (installedService)
+        return *installedService;
     // Kept for the life of the process, like the settings that call into it.
     static HighlightCacheService* const instance = [] {
         auto* service = new HighlightCacheService();
@@ -55,6 +61,11 @@ HighlightCacheService& HighlightCacheService::shared()
         return service;
     }();
     return *instance;
+}
+
+void HighlightCacheService::setShared(HighlightCacheService* service)
+{
+    installedService = service;
 }
 
 HighlightCacheService::HighlightCacheService(HighlighterFactory factory, QObject* parent)

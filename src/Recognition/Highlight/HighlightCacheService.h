@@ -54,6 +54,10 @@ public:
 
     // The process-wide instance, created on first use; it uses the real highlighter.
     static HighlightCacheService& shared();
+    // Installs service as the shared instance (tests, with a fake highlighter);
+    // nullptr returns to the lazily created one. Only the lazily created one
+    // wires itself to the settings' theme reset.
+    static void setShared(HighlightCacheService* service);
 
     // A separate instance (tests); an empty factory means the real highlighter.
     explicit HighlightCacheService(HighlighterFactory factory = {}, QObject* parent = nullptr);

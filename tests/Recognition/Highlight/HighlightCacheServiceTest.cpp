@@ -371,4 +371,9 @@ TEST_F(HighlightCacheService_, TheSharedInstanceEmptiesItsLinesWhenTheThemeIsAss
     settings.setCodeTheme(QStringLiteral("Xcode"));
     EXPECT_EQ(shared.memoryLineCount(), 0);
     EXPECT_FALSE(shared.hasHighlighter());
+
+    HighlightCacheService::setShared(&cache);
+    EXPECT_EQ(&HighlightCacheService::shared(), &cache);
+    HighlightCacheService::setShared(nullptr);
+    EXPECT_EQ(&HighlightCacheService::shared(), &shared);
 }
