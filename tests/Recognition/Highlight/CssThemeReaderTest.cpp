@@ -34,6 +34,8 @@ pre code.hljs { display: block; padding: 1em }
   .hljs-keyword { color: highlight }
 }
 .hljs-number { color: #abc }
+.hljs .hljs-built_in { color: #010203 }
+.other .hljs-symbol { color: #040506 }
 )css");
 
 } // namespace
@@ -67,6 +69,8 @@ TEST(CssThemeReader, ReadsTheBaseBlockAndClassRules)
         {"empty block", path({"hljs-params"}), {}},
         {"three-digit hex; @media block skipped", path({"hljs-number"}), {QColor(0xaa, 0xbb, 0xcc)}},
         {"unknown class", path({"hljs-unknown"}), {}},
+        {"the root element is an ancestor", path({"hljs-built_in"}), {QColor(1, 2, 3)}},
+        {"a missing ancestor fails the selector", path({"hljs-meta", "hljs-symbol"}), {}},
         {"inherits from the enclosing span", path({"hljs-comment", "hljs-unknown"}),
          {QColor(150, 152, 150), {}, false, true}},
     };
