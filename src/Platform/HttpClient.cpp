@@ -34,12 +34,11 @@ HttpClient::HttpClient(Options options)
     : options_(std::move(options)), thread_(new QThread), home_(new QObject)
 {
     thread_->setObjectName(QStringLiteral("HttpClient"));
-    auto* manager = new QNetworkAccessManager(home_);
-    manager->setObjectName(QStringLiteral("manager"));
-    manager->setCookieJar(new NoCookieJar(manager));
+    manager_ = new QNetworkAccessManager(home_);
+    manager_->setCookieJar(new NoCookieJar(manager_));
     // A proxy would resolve the host itself and defeat the address vetting.
-    manager->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    manager_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     home_->moveToThread(thread_);
     thread_->start();
 }
@@ -60,8 +59,7 @@ void HttpClient::get(Request request, RedirectCheck check, Completion done)
     }
     QMetaObject::invokeMethod(home_, [this, request = std::move(request), check = std::move(check),
                                       done = std::move(done)]() mutable {
-        auto* manager = home_->findChild<QNetworkAccessManager*>(QStringLiteral("manager"));
-        auto* transfer = new HttpTransfer(manager, options_, std::move(request), std::move(check),
+        auto* transfer = new HttpTransfer(manager_, options_, std::move(request), std::move(check),
                                           std::move(done), home_);
         transfer->start();
     });

@@ -13,6 +13,7 @@
 #include <utility>
 
 class HostResolver;
+class QNetworkAccessManager;
 class QObject;
 class QThread;
 
@@ -84,6 +85,7 @@ private:
     std::mutex mutex_;
     bool stopped_ = false;
     QThread* thread_;
+    QNetworkAccessManager* manager_; // a child of home_
     QObject* home_; // lives on thread_; parent of the manager and the transfers;
                     // deleted with the thread at shutdown
 };
