@@ -1,0 +1,208 @@
+#include "StoreFixture.h"
+
+#include "Model/ClipboardDatabaseActor.h"
+#include "support/CapturedOutput.h"
+#include "support/FakeClock.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <sqlite3.h>
+#include <unistd.h>
+
+namespace {
+using Key = ClipboardItem::Key;
+
+class ClipboardDatabaseActorTest : public StoreFixture {
+protected:
+    // count items, one minute apart, the oldest first; pinned(i) decides pins.
+    std::vector<std::shared_ptr<ClipboardItem>> fill(int count, const std::function<bool(int)>& pinned = {})
+    {
+        std::vector<std::shared_ptr<ClipboardItem>> items;
+        for (int i = 0; i < count; ++i) {
+            auto item = insert(ClipboardItemType::text, QStringLiteral("item %1").arg(i));
+            item->setTimestamp(clock.now().addSecs(60 * (i - count)));
+            item->setIsPinned(pinned && pinned(i));
+            items.push_back(item);
+        }
+        EXPECT_TRUE(context().save());
+        return items;
+    }
+    QSet<QString> storedTexts()
+    {
+        ModelContext fresh(store);
+        QSet<QString> texts;
+        const auto items = fresh.fetch<ClipboardItem>().value();
+        for (const auto& item : items)
+            texts.insert(item->textContent().value_or(QString()));
+        return texts;
+    }
+    static QSet<QString> texts(int from, int to)
+    {
+        QSet<QString> result;
+        for (int i = from; i < to; ++i)
+            result.insert(QStringLiteral("item %1").arg(i));
+        return result;
+    }
+
+    FakeClock clock;
+};
+} // namespace
+
+TEST_F(ClipboardDatabaseActorTest, PrunesToTheLimitWithPinsTakingTheirPlaces)
+{
+    struct Case {
+        const char* name;
+        int count;
+        qint64 limit;
+        std::function<bool(int)> pinned;
+        QSet<QString> kept;
+    };
+    const std::vector<Case> cases = {
+        {"none pinned", 60, 50, {}, texts(10, 60)},
+        {"the ten oldest pinned", 60, 50, [](int i) { return i < 10; }, texts(0, 60)},
+        {"55 newest pinned", 60, 50, [](int i) { return i >= 5; }, texts(5, 60)},
+        {"under the limit", 40, 50, {}, texts(0, 40)},
+        {"limit zero keeps the newest", 5, 0, {}, texts(4, 5)},
+        {"negative limit keeps the newest", 5, -3, {}, texts(4, 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto previous = context().fetch<ClipboardItem>().value();
+        for (const auto& item : previous)
+            context().remove(item);
+        ASSERT_TRUE(context().save());
+        fill(c.count, c.pinned);
+        ClipboardDatabaseActor actor(store);
+        actor.enforceHistoryLimit(c.limit).waitForFinished();
+        EXPECT_EQ(storedTexts(), c.kept);
+    }
+}
+
+TEST_F(ClipboardDatabaseActorTest, DeletesOneItemById)
+{
+    auto items = fill(3);
+    ClipboardDatabaseActor actor(store);
+    actor.deleteItem(QUuid::createUuid()).waitForFinished();
+    EXPECT_EQ(storedTexts().size(), 3);
+    actor.deleteItem(items[1]->id()).waitForFinished();
+    EXPECT_EQ(storedTexts(), (QSet<QString>{"item 0", "item 2"}));
+}
+
+TEST_F(ClipboardDatabaseActorTest, FindsPinnedTextOfTextAndCodeItemsOnly)
+{
+    auto add = [this](ClipboardItemType type, const QString& text, bool pinned) {
+        insert(type, text)->setIsPinned(pinned);
+    };
+    add(ClipboardItemType::link, QStringLiteral("https://pinned.link"), true);
+    add(ClipboardItemType::text, QStringLiteral("loose text"), false);
+    add(ClipboardItemType::code, QStringLiteral("let pinned = 1"), true);
+    add(ClipboardItemType::text, QStringLiteral("pinned 'text'"), true);
+    ASSERT_TRUE(context().save());
+    ClipboardDatabaseActor actor(store);
+    const std::vector<std::pair<QString, bool>> cases = {{"https://pinned.link", false}, {"loose text", false},
+        {"let pinned = 1", true}, {"pinned 'text'", true}, {"pinned", false}};
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(actor.hasPinnedText(text).result(), expected) << text.toStdString();
+}
+
+TEST_F(ClipboardDatabaseActorTest, DeletesExpiredItemsButNeverPins)
+{
+    ClipboardDatabaseActor actor(store);
+    EXPECT_FALSE(actor.deleteExpiredItems(1800).result()); // empty history
+
+    auto old = insert(ClipboardItemType::text, QStringLiteral("old"));
+    old->setTimestamp(clock.now().addSecs(-3600));
+    auto pinned = insert(ClipboardItemType::text, QStringLiteral("old pin"));
+    pinned->setTimestamp(clock.now().addSecs(-7200));
+    pinned->setIsPinned(true);
+    auto atCutoff = insert(ClipboardItemType::text, QStringLiteral("at cut-off"));
+    atCutoff->setTimestamp(clock.now().addSecs(-1800));
+    ASSERT_TRUE(context().save());
+
+    EXPECT_FALSE(actor.deleteExpiredItems(1800).result()); // the one at the cut-off stays unpinned
+    EXPECT_EQ(storedTexts(), (QSet<QString>{"old pin", "at cut-off"}));
+    clock.advance(std::chrono::seconds(1));
+    EXPECT_TRUE(actor.deleteExpiredItems(1800).result()); // every unpinned item has now expired
+    EXPECT_EQ(storedTexts(), QSet<QString>{"old pin"});
+    EXPECT_FALSE(actor.deleteExpiredItems(1800).result()); // pins only
+}
+
+TEST_F(ClipboardDatabaseActorTest, CheckpointEmptiesTheLog)
+{
+    fill(20);
+    ASSERT_GT(QFileInfo(storePath() + QStringLiteral("-wal")).size(), 0);
+    ClipboardDatabaseActor actor(store);
+    actor.checkpointWAL().waitForFinished();
+    EXPECT_EQ(QFileInfo(storePath() + QStringLiteral("-wal")).size(), 0);
+}
+
+TEST_F(ClipboardDatabaseActorTest, VacuumsOnlyALargeFileWithMuchFreeSpace)
+{
+    // Row data large enough to make a file of several MiB.
+    auto bigItems = [this](int count, int offset) {
+        for (int i = 0; i < count; ++i) {
+            auto item = insert(ClipboardItemType::text, QString(100000, QLatin1Char('a' + i % 26)));
+            item->setTimestamp(clock.now().addSecs(offset + i));
+        }
+        ASSERT_TRUE(context().save());
+    };
+    bigItems(70, -1000);
+    ClipboardDatabaseActor actor(store);
+    actor.checkpointWAL().waitForFinished();
+    const qint64 full = QFileInfo(storePath()).size();
+    ASSERT_GT(full, ClipboardDatabaseActor::vacuumThreshold);
+
+    actor.enforceHistoryLimit(65).waitForFinished(); // little free space: no vacuum
+    actor.checkpointWAL().waitForFinished();
+    EXPECT_EQ(QFileInfo(storePath()).size(), full);
+
+    actor.enforceHistoryLimit(5).waitForFinished(); // most of the file free: vacuum
+    actor.checkpointWAL().waitForFinished();         // the rebuilt file reaches the store file
+    EXPECT_LT(QFileInfo(storePath()).size(), full / 4);
+    EXPECT_EQ(storedTexts().size(), 5);
+}
+
+TEST_F(ClipboardDatabaseActorTest, AVacuumRefusedByAReaderPrintsOneLine)
+{
+    fill(5);
+    sqlite3* reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(storePath().toUtf8().constData(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    sqlite3_exec(reader, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+    ClipboardDatabaseActor actor(store);
+    {
+        CapturedOutput out(STDOUT_FILENO);
+        actor.vacuumStore().waitForFinished();
+        const QStringList lines = out.lines();
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines.front().startsWith(QStringLiteral("[ClipboardDatabaseActor] VACUUM failed (5): ")))
+            << lines.front().toStdString();
+    }
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    EXPECT_EQ(storedTexts().size(), 5);
+}
+
+TEST_F(ClipboardDatabaseActorTest, InsertsOnTheMainContextSurvivePruningAndVacuumBesideThem)
+{
+    fill(300);
+    ClipboardDatabaseActor actor(store);
+    std::vector<QFuture<void>> work;
+    QSet<QString> added;
+    for (int round = 0; round < 20; ++round) {
+        work.push_back(actor.enforceHistoryLimit(250));
+        work.push_back(actor.vacuumStore());
+        for (int i = 0; i < 5; ++i) {
+            const QString text = QStringLiteral("new %1-%2").arg(round).arg(i);
+            auto item = insert(ClipboardItemType::text, text);
+            item->setTimestamp(clock.now().addSecs(round * 10 + i));
+            added.insert(text);
+            ASSERT_TRUE(context().save());
+        }
+    }
+    for (auto& future : work)
+        future.waitForFinished();
+    const QSet<QString> stored = storedTexts();
+    EXPECT_TRUE(stored.contains(added));
+    EXPECT_EQ(stored.size(), 250);
+}
