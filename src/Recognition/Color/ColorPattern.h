@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+#include <QStringView>
+
+#include <optional>
+
+// One notation's regular expression, compiled when the object is built (the
+// recognisers hold theirs as function-local statics, so that happens once, on
+// first use, and thread-safely). It must match the whole text. An expression
+// that fails to compile is kept as absent and never matches.
+class ColorPattern {
+public:
+    enum class Case { sensitive, insensitive };
+
+    ColorPattern(QStringView pattern, Case letterCase);
+
+    std::optional<QRegularExpressionMatch> match(const QString& text) const;
+
+private:
+    QRegularExpression regex_;
+    bool valid_ = false;
+};
