@@ -7,8 +7,23 @@
 
 namespace Blas {
 
+namespace {
+// The models' products are small and each detector already has its own
+// thread: OpenBLAS's own worker threads only add waiting, most of all on a
+// busy machine, so the library runs on the calling thread.
+void useCallingThreadOnly()
+{
+    static const bool once = [] {
+        openblas_set_num_threads(1);
+        return true;
+    }();
+    (void)once;
+}
+} // namespace
+
 void gemm(int m, int n, int k, const float* a, int lda, const float* b, int ldb, float* c, int ldc, float beta)
 {
+    useCallingThreadOnly();
     cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, m, n, k, 1.0f, a, lda, b, ldb, beta, c, ldc);
 }
 

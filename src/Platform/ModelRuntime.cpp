@@ -128,11 +128,11 @@ bool ModelRuntime::assemble(std::vector<std::pair<QString, Tensor>> list, QStrin
         return true;
     };
     std::vector<std::uint32_t> embShape, convShape, denseShape;
-    std::vector<float> embedding, embeddingBias, length, eps0, eps1;
+    std::vector<float> embedding, embeddingBias, length, eps0, eps1, convKernel;
     if (!take("input.length", {1}, length) || !take("embedding.kernel", {0, 0}, embedding, &embShape)
         || !take("embedding.bias", {0}, embeddingBias) || !take("norm0.scale", {0}, norm0Scale_)
         || !take("norm0.bias", {0}, norm0Bias_) || !take("norm0.epsilon", {1}, eps0)
-        || !take("conv.kernel", {0, 0, 0}, convKernel_, &convShape) || !take("conv.bias", {0}, convBias_)
+        || !take("conv.kernel", {0, 0, 0}, convKernel, &convShape) || !take("conv.bias", {0}, convBias_)
         || !take("norm1.scale", {0}, norm1Scale_) || !take("norm1.bias", {0}, norm1Bias_)
         || !take("norm1.epsilon", {1}, eps1) || !take("dense.kernel", {0, 0}, denseKernel_, &denseShape)
         || !take("dense.bias", {0}, denseBias_))
@@ -164,38 +164,124 @@ bool ModelRuntime::assemble(std::vector<std::pair<QString, Tensor>> list, QStrin
     for (std::size_t i = 0; i < embedding.size(); ++i)
         activatedEmbedding_[i] = gelu(embedding[i] + embeddingBias[i % embeddingDim_]);
 
-    grouped_.resize(std::size_t(groupedPositions_) * channels_);
+    // The kernel by input channel: row c holds every tap's filters, so one
+    // product covers all taps.
+    const std::size_t wide = std::size_t(kernelWidth_) * filters_;
+    kernelByChannel_.assign(std::size_t(channels_) * wide, 0.0f);
+    kernelColumnSums_.assign(wide, 0.0f);
+    for (int k = 0; k < kernelWidth_; ++k)
+        for (int c = 0; c < channels_; ++c)
+            for (int o = 0; o < filters_; ++o) {
+                const float w = convKernel[(std::size_t(k) * channels_ + c) * filters_ + o];
+                kernelByChannel_[std::size_t(c) * wide + std::size_t(k) * filters_ + o] = w;
+                kernelColumnSums_[std::size_t(k) * filters_ + o] += w;
+            }
+
+    counts_.resize(vocabulary_);
+    rowOf_.resize(vocabulary_);
+    inverse_.resize(channels_);
+    scaledMean_.resize(channels_);
+    meanTerm_.resize(wide);
+    scaledRows_.resize(std::size_t(vocabulary_) * embeddingDim_);
+    valueTable_.resize(std::size_t(vocabulary_) * wide);
     convOut_.resize(std::size_t(groupedPositions_ - kernelWidth_ + 1) * filters_);
     pooled_.resize(filters_);
     return true;
 }
 
+// The layer norm over positions is an affine map per channel and position,
+// and each grouped position is `group` embeddings of input values, so the
+// convolution splits into (a) a product of each distinct input value's
+// scaled embedding with the kernel, gathered per position, and (b) terms
+// for the norm's mean and bias. That visits only the values the input
+// holds instead of every position, several times less work for text.
 std::vector<float> ModelRuntime::predict(std::span<const std::int32_t> input)
 {
     if (input.size() != std::size_t(inputLength_))
         return {};
-    for (std::size_t i = 0; i < input.size(); ++i) {
-        const std::int32_t value = input[i];
+    for (const std::int32_t value : input)
         if (value < 0 || value >= vocabulary_)
             return {};
-        // Consecutive embeddings laid end to end are the grouped positions.
-        std::memcpy(grouped_.data() + i * embeddingDim_, activatedEmbedding_.data() + std::size_t(value) * embeddingDim_,
-                    sizeof(float) * embeddingDim_);
-    }
-    layerNormOverPositions(grouped_.data());
-
+    const int group = channels_ / embeddingDim_;
     const int steps = groupedPositions_ - kernelWidth_ + 1;
-    for (int t = 0; t < steps; ++t)
-        std::copy(convBias_.begin(), convBias_.end(), convOut_.begin() + std::size_t(t) * filters_);
-    for (int k = 0; k < kernelWidth_; ++k)
-        Blas::gemm(steps, filters_, channels_, grouped_.data() + std::size_t(k) * channels_, channels_,
-                   convKernel_.data() + std::size_t(k) * channels_ * filters_, filters_, convOut_.data(), filters_, 1.0f);
+    const int wide = kernelWidth_ * filters_;
+    auto valueAt = [&](int position, int slot) { return input[std::size_t(position) * group + slot]; };
 
-    std::fill(pooled_.begin(), pooled_.end(), -INFINITY);
+    // Mean and inverse deviation of every channel over the positions, from
+    // how often each value fills each slot of a grouped position.
+    for (int slot = 0; slot < group; ++slot) {
+        std::fill(counts_.begin(), counts_.end(), 0);
+        for (int p = 0; p < groupedPositions_; ++p)
+            ++counts_[valueAt(p, slot)];
+        for (int e = 0; e < embeddingDim_; ++e) {
+            double sum = 0.0;
+            double squares = 0.0;
+            for (int v = 0; v < vocabulary_; ++v) {
+                if (!counts_[v])
+                    continue;
+                const double x = activatedEmbedding_[std::size_t(v) * embeddingDim_ + e];
+                sum += counts_[v] * x;
+                squares += counts_[v] * x * x;
+            }
+            const double mean = sum / groupedPositions_;
+            const double variance = std::max(0.0, squares / groupedPositions_ - mean * mean);
+            const int c = slot * embeddingDim_ + e;
+            inverse_[c] = float(1.0 / std::sqrt(variance + epsilon0_));
+            scaledMean_[c] = float(mean) * inverse_[c];
+        }
+    }
+
+    // (b): bias, the norm's per-position bias, minus its per-position scale times the centred mean.
+    Blas::gemm(1, wide, channels_, scaledMean_.data(), channels_, kernelByChannel_.data(), wide, meanTerm_.data(), wide);
     for (int t = 0; t < steps; ++t) {
-        const float* row = convOut_.data() + std::size_t(t) * filters_;
-        for (int f = 0; f < filters_; ++f)
-            pooled_[f] = std::max(pooled_[f], gelu(row[f]));
+        float* row = convOut_.data() + std::size_t(t) * filters_;
+        std::copy(convBias_.begin(), convBias_.end(), row);
+        for (int k = 0; k < kernelWidth_; ++k) {
+            const int p = t + k;
+            Blas::axpy(filters_, norm0Bias_[p], kernelColumnSums_.data() + std::size_t(k) * filters_, row);
+            Blas::axpy(filters_, -norm0Scale_[p], meanTerm_.data() + std::size_t(k) * filters_, row);
+        }
+    }
+
+    // (a): one slot at a time, the distinct values' scaled embeddings times the kernel, gathered per position.
+    for (int slot = 0; slot < group; ++slot) {
+        int distinct = 0;
+        std::fill(rowOf_.begin(), rowOf_.end(), -1);
+        for (int p = 0; p < groupedPositions_; ++p) {
+            const int v = valueAt(p, slot);
+            if (rowOf_[v] != -1)
+                continue;
+            rowOf_[v] = distinct;
+            float* scaled = scaledRows_.data() + std::size_t(distinct) * embeddingDim_;
+            const float* embedding = activatedEmbedding_.data() + std::size_t(v) * embeddingDim_;
+            for (int e = 0; e < embeddingDim_; ++e)
+                scaled[e] = embedding[e] * inverse_[slot * embeddingDim_ + e];
+            ++distinct;
+        }
+        Blas::gemm(distinct, wide, embeddingDim_, scaledRows_.data(), embeddingDim_,
+                   kernelByChannel_.data() + std::size_t(slot) * embeddingDim_ * wide, wide, valueTable_.data(), wide);
+        for (int t = 0; t < steps; ++t) {
+            float* row = convOut_.data() + std::size_t(t) * filters_;
+            for (int k = 0; k < kernelWidth_; ++k) {
+                const int p = t + k;
+                const float* product = valueTable_.data() + std::size_t(rowOf_[valueAt(p, slot)]) * wide
+                    + std::size_t(k) * filters_;
+                Blas::axpy(filters_, norm0Scale_[p], product, row);
+            }
+        }
+    }
+
+    // GELU falls to one minimum and rises after it, so its largest value over
+    // the positions is at the smallest or the largest input.
+    for (int f = 0; f < filters_; ++f) {
+        float low = INFINITY;
+        float high = -INFINITY;
+        for (int t = 0; t < steps; ++t) {
+            const float v = convOut_[std::size_t(t) * filters_ + f];
+            low = std::min(low, v);
+            high = std::max(high, v);
+        }
+        pooled_[f] = std::max(gelu(low), gelu(high));
     }
     layerNormOverFeatures(pooled_.data());
 
@@ -204,27 +290,6 @@ std::vector<float> ModelRuntime::predict(std::span<const std::int32_t> input)
                1.0f);
     Blas::softmax(output.data(), output.size());
     return output;
-}
-
-// Each channel is normalised over the positions; scale and bias are per position.
-void ModelRuntime::layerNormOverPositions(float* x) const
-{
-    for (int c = 0; c < channels_; ++c) {
-        double sum = 0.0;
-        double squares = 0.0;
-        for (int p = 0; p < groupedPositions_; ++p) {
-            const double v = x[std::size_t(p) * channels_ + c];
-            sum += v;
-            squares += v * v;
-        }
-        const double mean = sum / groupedPositions_;
-        const double variance = std::max(0.0, squares / groupedPositions_ - mean * mean);
-        const float inverse = float(1.0 / std::sqrt(variance + epsilon0_));
-        for (int p = 0; p < groupedPositions_; ++p) {
-            float& v = x[std::size_t(p) * channels_ + c];
-            v = (v - float(mean)) * inverse * norm0Scale_[p] + norm0Bias_[p];
-        }
-    }
 }
 
 void ModelRuntime::layerNormOverFeatures(float* x) const

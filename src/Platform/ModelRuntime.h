@@ -45,7 +45,6 @@ private:
 
     ModelRuntime() = default;
     bool assemble(std::vector<std::pair<QString, Tensor>> tensors, QString* error);
-    void layerNormOverPositions(float* x) const;
     void layerNormOverFeatures(float* x) const;
 
     int inputLength_ = 0;    // input values per prediction (2048)
@@ -61,12 +60,19 @@ private:
 
     std::vector<float> activatedEmbedding_;  // GELU(embedding + bias), vocabulary x embeddingDim
     std::vector<float> norm0Scale_, norm0Bias_;
-    std::vector<float> convKernel_;  // kernelWidth x channels x filters
+    std::vector<float> kernelByChannel_;   // channels x (kernelWidth x filters)
+    std::vector<float> kernelColumnSums_;  // kernelWidth x filters: each tap's sums over channels
     std::vector<float> convBias_;
     std::vector<float> norm1Scale_, norm1Bias_;
     std::vector<float> denseKernel_, denseBias_;
 
-    std::vector<float> grouped_;   // groupedPositions x channels
-    std::vector<float> convOut_;   // (groupedPositions - kernelWidth + 1) x filters
-    std::vector<float> pooled_;    // filters
+    std::vector<int> counts_;        // per input value
+    std::vector<int> rowOf_;         // per input value: its row in valueTable_, or -1
+    std::vector<float> inverse_;     // per channel: 1 / deviation over positions
+    std::vector<float> scaledMean_;  // per channel: mean x inverse
+    std::vector<float> meanTerm_;    // kernelWidth x filters
+    std::vector<float> scaledRows_;  // distinct values x embeddingDim
+    std::vector<float> valueTable_;  // distinct values x (kernelWidth x filters)
+    std::vector<float> convOut_;     // (groupedPositions - kernelWidth + 1) x filters
+    std::vector<float> pooled_;      // filters
 };

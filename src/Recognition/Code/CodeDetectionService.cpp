@@ -229,15 +229,22 @@ void CodeDetectionService::installMemoryPressureHandler()
 
 bool CodeDetectionService::textIsOnlyLinks(const QString& text)
 {
-    static const QRegularExpression separators(QStringLiteral("[\\s,;]+"),
-                                               QRegularExpression::UseUnicodePropertiesOption);
-    const QStringList pieces = text.split(separators, Qt::SkipEmptyParts);
-    if (pieces.isEmpty())
-        return false;
-    for (const QString& piece : pieces)
-        if (!isMailAddress(piece))
-            return false;
-    return true;
+    // Pieces are checked as they are found, so a long text that is not a
+    // list stops at its first word.
+    bool anyPiece = false;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool separator = i == text.size() || text[i].isSpace() || text[i] == u',' || text[i] == u';';
+        if (!separator)
+            continue;
+        if (i > start) {
+            if (!isMailAddress(text.mid(start, i - start)))
+                return false;
+            anyPiece = true;
+        }
+        start = i + 1;
+    }
+    return anyPiece;
 }
 
 bool CodeDetectionService::isParentheticalAside(const QString& text)
