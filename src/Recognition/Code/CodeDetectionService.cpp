@@ -96,8 +96,8 @@ CodeDetectionService& CodeDetectionService::shared()
 
 CodeDetectionService::CodeDetectionService(TopLabels topLabels, const HeuristicCodeDetection& heuristic,
                                            CacheKey cacheKey)
-    : executor_(QStringLiteral("CodeDetectionService")), topLabels_(std::move(topLabels)), heuristic_(heuristic),
-      cacheKey_(cacheKey ? std::move(cacheKey) : CacheKey(&fingerprint))
+    : topLabels_(std::move(topLabels)), heuristic_(heuristic),
+      cacheKey_(cacheKey ? std::move(cacheKey) : CacheKey(&fingerprint)), executor_(QStringLiteral("CodeDetectionService"))
 {
     installMemoryPressureHandler();
 }
@@ -105,7 +105,6 @@ CodeDetectionService::CodeDetectionService(TopLabels topLabels, const HeuristicC
 CodeDetectionService::~CodeDetectionService()
 {
     QObject::disconnect(pressureConnection_);
-    executor_.submit([] {}).waitForFinished();
 }
 
 QFuture<CodeDetectionService::DetectionResult> CodeDetectionService::detect(const QString& text)

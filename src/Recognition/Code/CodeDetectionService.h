@@ -81,11 +81,12 @@ private:
     void trimCache();
     void installMemoryPressureHandler();
 
-    SerialExecutor executor_;
     TopLabels topLabels_;
     const HeuristicCodeDetection& heuristic_;
     CacheKey cacheKey_;
     QHash<std::uint64_t, CacheEntry> detectionCache_;
     std::deque<std::uint64_t> cacheOrder_;
     QMetaObject::Connection pressureConnection_;
+    // Last, so it is the first to go: its queued jobs finish while the members above still exist.
+    SerialExecutor executor_;
 };

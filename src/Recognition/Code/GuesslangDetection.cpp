@@ -19,15 +19,11 @@ GuesslangDetection& GuesslangDetection::shared()
 }
 
 GuesslangDetection::GuesslangDetection(QString modelPath)
-    : executor_(QStringLiteral("GuesslangDetection")), modelPath_(std::move(modelPath))
+    : modelPath_(std::move(modelPath)), executor_(QStringLiteral("GuesslangDetection"))
 {
 }
 
-// Queued jobs use the members: let them finish before the members go.
-GuesslangDetection::~GuesslangDetection()
-{
-    executor_.submit([] {}).waitForFinished();
-}
+GuesslangDetection::~GuesslangDetection() = default;
 
 QFuture<bool> GuesslangDetection::loadModel()
 {

@@ -54,7 +54,8 @@ private:
     bool loadModelNow();
     QList<DetectionResult> detectNow(const QString& text);
 
-    SerialExecutor executor_;
     QString modelPath_;
     std::unique_ptr<GuesslangModel> model_;
+    // Last, so it is the first to go: its queued jobs finish while the members above still exist.
+    SerialExecutor executor_;
 };

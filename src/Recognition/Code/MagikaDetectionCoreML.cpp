@@ -33,11 +33,7 @@ MagikaDetectionCoreML& MagikaDetectionCoreML::shared()
 
 MagikaDetectionCoreML::MagikaDetectionCoreML() : executor_(QStringLiteral("MagikaDetectionCoreML")) {}
 
-// Queued jobs use the members: let them finish before the members go.
-MagikaDetectionCoreML::~MagikaDetectionCoreML()
-{
-    executor_.submit([] {}).waitForFinished();
-}
+MagikaDetectionCoreML::~MagikaDetectionCoreML() = default;
 
 QFuture<bool> MagikaDetectionCoreML::loadModel()
 {

@@ -68,9 +68,10 @@ private:
     void unloadModelNow();
     std::optional<std::vector<float>> runModel(const QString& text);
 
-    SerialExecutor executor_;
     std::unique_ptr<ModelRuntime> model_;
     bool isLoaded_ = false;
     QStringList labels_;
     QSet<QString> codeLabels_;
+    // Last, so it is the first to go: its queued jobs finish while the members above still exist.
+    SerialExecutor executor_;
 };
