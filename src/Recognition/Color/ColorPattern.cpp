@@ -9,6 +9,9 @@ ColorPattern::ColorPattern(QStringView pattern, Case letterCase)
     if (letterCase == Case::insensitive)
         options |= QRegularExpression::CaseInsensitiveOption;
     regex_ = QRegularExpression(QRegularExpression::anchoredPattern(pattern), options);
+    caseInsensitive_ = letterCase == Case::insensitive;
+    if (pattern.size() > 1 && pattern.front() == u'^' && pattern[1].isLetter())
+        leadingLetter_ = pattern[1];
     valid_ = regex_.isValid();
     if (valid_)
         regex_.optimize();
@@ -16,8 +19,14 @@ ColorPattern::ColorPattern(QStringView pattern, Case letterCase)
 
 std::optional<QRegularExpressionMatch> ColorPattern::match(const QString& text) const
 {
-    if (!valid_)
+    if (!valid_ || text.isEmpty())
         return std::nullopt;
+    if (!leadingLetter_.isNull()) {
+        const bool leads = caseInsensitive_ ? text.front().toCaseFolded() == leadingLetter_.toCaseFolded()
+                                            : text.front() == leadingLetter_;
+        if (!leads)
+            return std::nullopt;
+    }
     QRegularExpressionMatch found = regex_.match(text);
     if (!found.hasMatch())
         return std::nullopt;
