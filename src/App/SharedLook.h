@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QColor>
+#include <QGradientStops>
+#include <QPainter>
+#include <QRectF>
+
+#include <optional>
+
+// Process-wide look constants shared by the panel's columns, rows, preview
+// and the onboarding window: two amber accents that follow the light or dark
+// appearance, a near-black ink, four tints of the text colour, and the two
+// edge-fade builders.
+namespace SharedLook {
+
+enum class Appearance { light, dark };
+
+// The appearance a palette draws in: dark when its window colour is darker
+// than its text colour. Anything else counts as light.
+Appearance appearanceOf(const QPalette& palette);
+// The appearance of the application's current palette.
+Appearance currentAppearance();
+
+// #E77313 in light, the system orange (#FF9F0A, the dark system orange) in dark.
+QColor amberAccent(Appearance appearance = currentAppearance());
+// #ED9B54 in light, #E9832A in dark.
+QColor onboardingAmber(Appearance appearance = currentAppearance());
+// #0A0A0A.
+QColor onboardingInk();
+// The palette's text colour at opacity 0.04, 0.05, 0.075 and 0.65.
+QColor faintPrimary(const QPalette& palette);
+QColor subtlePrimary(const QPalette& palette);
+QColor mutedPrimary(const QPalette& palette);
+QColor secondaryGlyph(const QPalette& palette);
+
+// A strip that erases the content under it in proportion to its alpha:
+// nothing at its leading edge, fully (times opacity) from 35% of its width.
+struct EdgeFadeStrip {
+    double width = 0;
+    double opacity = 1;
+    QGradientStops stops;
+
+    // Erases the strip at the leading edge of rect (full height) on painter,
+    // which must paint into a surface with an alpha channel.
+    void eraseLeadingEdge(QPainter& painter, const QRectF& rect) const;
+};
+
+// No strip at all for a width that is not above 0.
+std::optional<EdgeFadeStrip> leadingEdgeFadeMask(double width, double opacity);
+
+// Stops of a mask drawn leading to trailing: white at 0 and at fadeStart,
+// white at softOpacity at softStop when that lies beyond fadeStart, clear at 1.
+QGradientStops trailingEdgeFadeMask(double fadeStart, std::optional<double> softStop, double softOpacity);
+
+} // namespace SharedLook

@@ -1,0 +1,9 @@
+#pragma once
+
+// The process entry: the application object of a tray program (no main
+// window, it keeps running with no window open), then the delegate's
+// start-up, the event loop and the quit path.
+class StovaryApp {
+public:
+    static int run(int argc, char** argv);
+};

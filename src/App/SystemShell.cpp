@@ -1,0 +1,165 @@
+#include "App/SystemShell.h"
+
+#include "App/CodeItemRecheck.h"
+#include "App/DoubleTapService.h"
+#include "App/SettingsLinkHelper.h"
+#include "App/UnixSignalWatcher.h"
+#include "App/UpdateOutcomeMessage.h"
+#include "App/VersionBookkeeping.h"
+#include "Capture/CapturePipeline.h"
+#include "Capture/ClipboardMonitor.h"
+#include "Model/AppSettings.h"
+#include "Model/StoreBootstrap.h"
+#include "Model/StoreRecoveryAlert.h"
+#include "Platform/Bundle.h"
+#include "Platform/FileManagerReveal.h"
+#include "Platform/GlobalShortcut.h"
+#include "Platform/SoftwareUpdater.h"
+#include "Platform/UserDefaults.h"
+#include "Platform/X11/X11ModifierTapSource.h"
+#include "Recognition/Code/CodeDetectionService.h"
+#include "Recognition/Code/GuesslangDetection.h"
+#include "Recognition/Code/MagikaDetectionCoreML.h"
+#include "Recognition/Highlight/HighlightCacheService.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QThread>
+
+#include <csignal>
+
+namespace {
+const QString panelShortcut = QString::fromLatin1(GlobalShortcut::togglePanel);
+// The panel shortcut's default: Space with the Control role key (Meta).
+constexpr QKeyCombination defaultPanelShortcut{Qt::MetaModifier, Qt::Key_Space};
+// How long a copy asked to quit may take to save its history and let go.
+constexpr int takeOverAttempts = 60;
+constexpr unsigned long takeOverPollMs = 50;
+
+int presentStoreRecoveryAlert(const StoreRecoveryAlert& alert)
+{
+    QMessageBox box(QMessageBox::Warning, QString(), alert.messageText);
+    box.setInformativeText(alert.informativeText);
+    QList<QPushButton*> buttons;
+    for (const QString& title : alert.buttons)
+        buttons << box.addButton(title, QMessageBox::AcceptRole);
+    box.setDefaultButton(buttons.last());
+    box.exec();
+    return static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+void showUpdateOutcome(const SoftwareUpdater::CheckOutcome& outcome)
+{
+    const UpdateOutcomeMessage message = UpdateOutcomeMessage::make(outcome);
+    QMessageBox box(QMessageBox::Information, QString(), message.title);
+    box.setInformativeText(message.text);
+    QPushButton* open = message.releasePage.isEmpty()
+        ? nullptr
+        : box.addButton(UpdateOutcomeMessage::openReleasePageButton, QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Ok);
+    box.exec();
+    if (open && box.clickedButton() == open)
+        QDesktopServices::openUrl(message.releasePage);
+}
+
+void applyDetectCodeSetting()
+{
+    if (AppSettings::shared().detectCode()) {
+        MagikaDetectionCoreML::shared().loadModel();
+        GuesslangDetection::shared().loadModel();
+        return;
+    }
+    MagikaDetectionCoreML::shared().unloadModel();
+    GuesslangDetection::shared().unloadModel();
+    HighlightCacheService::shared().releaseHighlighter();
+}
+} // namespace
+
+SystemShell::SystemShell() : instance_(SingleInstance::defaultDirectory())
+{
+    quitSignals_ = std::make_unique<UnixSignalWatcher>(std::initializer_list<int>{SIGINT, SIGTERM});
+    QObject::connect(quitSignals_.get(), &UnixSignalWatcher::received, qApp, &QCoreApplication::quit);
+    QObject::connect(&instance_, &SingleInstance::quitRequested, qApp, &QCoreApplication::quit);
+    // Another copy counts as running only while it holds the lock this one could not take.
+    StoreBootstrap::Environment environment = StoreBootstrap::systemEnvironment();
+    environment.isAnotherCopyRunning = [this] { return instance_.isAnotherCopyRunning(); };
+    StoreBootstrap::setSharedEnvironment(std::move(environment));
+
+    GlobalShortcut::shared().declare(panelShortcut, defaultPanelShortcut);
+    AppSettings::PanelShortcutProbe probe;
+    probe.current = [] { return GlobalShortcut::shared().shortcut(panelShortcut); };
+    probe.defaultShortcut = defaultPanelShortcut;
+    AppSettings::setSharedServices({nullptr, nullptr, probe});
+
+    tapSource_ = std::make_unique<X11ModifierTapSource>();
+    updater_ = std::make_unique<SoftwareUpdater>(UserDefaults::standard(), QCoreApplication::applicationVersion());
+    delegate_ = std::make_unique<AppDelegate>(services());
+}
+
+SystemShell::~SystemShell() = default;
+
+QString SystemShell::versionText()
+{
+    return VersionBookkeeping::versionText(QCoreApplication::applicationVersion(), QStringLiteral(STOVARY_BUILD_NUMBER));
+}
+
+void SystemShell::takeOverFromOtherCopy()
+{
+    if (!instance_.acquire()) {
+        StoreBootstrap::terminateDuplicateInstances(instance_);
+        for (int attempt = 0; attempt < takeOverAttempts && !instance_.acquire(); ++attempt)
+            QThread::msleep(takeOverPollMs);
+    }
+    if (instance_.isAcquired())
+        instance_.listen();
+}
+
+void SystemShell::startCapture(std::shared_ptr<ObjectStore> store)
+{
+    monitor_ = std::make_unique<ClipboardMonitor>(std::move(store));
+    CapturePipeline::install(*monitor_);
+    monitor_->startMonitoring();
+}
+
+AppDelegate::Services SystemShell::services()
+{
+    AppDelegate::Services s;
+    s.settings = &AppSettings::shared();
+    s.shortcuts = &GlobalShortcut::shared();
+    s.clock = &Clock::shared();
+    s.workspace = &Workspace::shared();
+    s.updater = updater_.get();
+    s.settingsLinks = &SettingsLinkHelper::shared();
+    s.versionText = versionText();
+    s.bundleIdentifier = QStringLiteral("stovary");
+    s.terminateDuplicateInstances = [this] { takeOverFromOtherCopy(); };
+    s.makeStatusItem = [] { return std::make_unique<StatusItem>(); };
+    s.imagePath = [](const QString& name) { return Bundle::resource(name, QStringLiteral("svg")); };
+    s.sharedModelContainer = [] { return StoreBootstrap::shared().sharedModelContainer(); };
+    s.startCapture = [this](std::shared_ptr<ObjectStore> store) { startCapture(std::move(store)); };
+    s.applyDetectCodeSetting = applyDetectCodeSetting;
+    s.recheckCodeItems = [] {
+        recheckCodeItems(StoreBootstrap::shared().sharedModelContainer()->mainContext(),
+            &CodeDetectionService::textIsOnlyLinks);
+    };
+    s.warmUpDetectors = [] { CodeDetectionService::warmUpDetectors(); };
+    s.makeDoubleTapService = [this](std::function<void()> onDoubleTap) {
+        return std::make_unique<DoubleTapService>(tapSource_.get(), std::move(onDoubleTap));
+    };
+    // X11 has no permission gate for watching keys; a start fails only
+    // without a display or the input extension.
+    s.isTrustedForKeyWatching = [] { return true; };
+    s.presentStoreRecoveryIfNeeded = [] {
+        StoreBootstrap::shared().presentStoreRecoveryIfNeeded([](const StoreRecovery& recovery) {
+            StoreRecoveryAlert::show(recovery, presentStoreRecoveryAlert, [](const QString& folder) {
+                FileManagerReveal::reveal(folder);
+            });
+        });
+    };
+    s.saveHistoryStoreOnQuit = [] { StoreBootstrap::shared().saveHistoryStoreOnQuit(); };
+    s.showUpdateOutcome = showUpdateOutcome;
+    s.quit = [] { QCoreApplication::quit(); };
+    return s;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "App/AppDelegate.h"
+#include "Platform/SingleInstance.h"
+
+#include <memory>
+
+class ClipboardMonitor;
+class ModifierTapSource;
+class UnixSignalWatcher;
+class SoftwareUpdater;
+
+// The real services behind the delegate: the single-instance lock, the
+// history store, the capture engine, the X11 shortcut and modifier layers,
+// the updater and the alerts. Lives for the whole process.
+class SystemShell {
+public:
+    SystemShell();
+    ~SystemShell();
+
+    AppDelegate& delegate() { return *delegate_; }
+
+    // The version text of this build, "<version> (<build>)".
+    static QString versionText();
+
+private:
+    AppDelegate::Services services();
+    void takeOverFromOtherCopy();
+    void startCapture(std::shared_ptr<ObjectStore> store);
+
+    SingleInstance instance_;
+    std::unique_ptr<UnixSignalWatcher> quitSignals_;
+    std::unique_ptr<ModifierTapSource> tapSource_;
+    std::unique_ptr<SoftwareUpdater> updater_;
+    std::unique_ptr<ClipboardMonitor> monitor_;
+    std::unique_ptr<AppDelegate> delegate_;
+};
