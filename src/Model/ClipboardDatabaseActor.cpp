@@ -100,6 +100,7 @@ void ClipboardDatabaseActor::enforceHistoryLimitNow(qint64 limit)
     const qint64 kept = std::max<qint64>(1, limit);
     FetchDescriptor descriptor;
     descriptor.sortBy = {{Key::timestamp, false}};
+    descriptor.propertiesToFetch = {Key::timestamp, Key::isPinned};
     const auto items = modelContext().fetch<ClipboardItem>(descriptor);
     if (!items || static_cast<qint64>(items->size()) <= kept)
         return;
@@ -140,7 +141,9 @@ bool ClipboardDatabaseActor::deleteExpiredItemsNow(double seconds)
 {
     const double milliseconds = std::isfinite(seconds) ? seconds * 1000.0 : 0.0;
     const QDateTime cutoff = Clock::shared().now().addMSecs(-static_cast<qint64>(std::clamp(milliseconds, -1e15, 1e15)));
-    const auto items = modelContext().fetch<ClipboardItem>();
+    FetchDescriptor descriptor;
+    descriptor.propertiesToFetch = {Key::timestamp, Key::isPinned};
+    const auto items = modelContext().fetch<ClipboardItem>(descriptor);
     if (!items)
         return false;
     int deleted = 0;

@@ -26,6 +26,8 @@ public:
         QString applicationSupport;
         std::function<bool()> isAnotherCopyRunning;
     };
+    // The XDG folders; another copy is probed through the default lock file,
+    // which is right only while this process does not hold that lock itself.
     static Environment systemEnvironment();
 
     explicit StoreBootstrap(Environment environment = systemEnvironment());

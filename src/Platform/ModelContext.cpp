@@ -107,9 +107,9 @@ void ModelContext::insert(const std::shared_ptr<PersistentModel>& object)
     object->supportDirectory_ = store_->supportDirectory();
     inserted_.push_back(object);
     // Related objects join the context with it.
-    for (auto& slot : object->slots_)
-        if (slot.target && !slot.target->context_)
-            insert(slot.target);
+    for (const auto& target : std::as_const(object->targets_))
+        if (target && !target->context_)
+            insert(target);
 }
 
 void ModelContext::remove(const std::shared_ptr<PersistentModel>& object)
@@ -138,8 +138,9 @@ void ModelContext::nullifyReferencesTo(const PersistentModel& target)
             if (object.entity().attributes[i].type != AttributeType::Reference)
                 continue;
             PersistentModel::Slot& slot = object.slots_[i];
-            const bool pointsAtTarget = slot.target.get() == &target
-                || (!slot.target && target.rowId_ && slot.value.isValid() && slot.value.toLongLong() == *target.rowId_);
+            const auto current = object.target(static_cast<int>(i));
+            const bool pointsAtTarget = current.get() == &target
+                || (!current && target.rowId_ && slot.value.isValid() && slot.value.toLongLong() == *target.rowId_);
             if (pointsAtTarget && !object.deleted_)
                 object.setReference(static_cast<int>(i), nullptr);
         }
@@ -171,7 +172,27 @@ void ModelContext::didSet(PersistentModel& object, int attribute)
     emit attributeChanged(&object, attribute);
 }
 
-std::shared_ptr<PersistentModel> ModelContext::materialise(const EntityDescription& entity, sqlite3_stmt* row)
+void ModelContext::fillSlot(PersistentModel& object, int attribute, sqlite3_stmt* row, int column)
+{
+    const AttributeDescription& description = object.entity().attributes[attribute];
+    PersistentModel::Slot& slot = object.slots_[attribute];
+    slot.loaded = true;
+    if (description.external && sqlite3_column_type(row, column) == SQLITE_TEXT) {
+        slot.value = QVariant();
+        slot.loaded = false; // waits in its file
+        object.fileNames_.insert(attribute, StoreSql::decode(row, column, AttributeType::Text).toString());
+    } else if (description.external && description.type == AttributeType::Text) {
+        const QVariant bytes = StoreSql::decode(row, column, AttributeType::Bytes);
+        slot.value = bytes.isValid() ? QVariant(QString::fromUtf8(bytes.toByteArray())) : QVariant();
+    } else {
+        slot.value = StoreSql::decode(row, column, description.type);
+        if (description.type == AttributeType::Reference && slot.value.isValid())
+            referrers_[&object] = object.weak_from_this();
+    }
+}
+
+std::shared_ptr<PersistentModel> ModelContext::materialise(const EntityDescription& entity, sqlite3_stmt* row,
+    const std::vector<int>& columns)
 {
     const qint64 rowId = sqlite3_column_int64(row, 0);
     auto found = registered_.find(rowId);
@@ -179,36 +200,56 @@ std::shared_ptr<PersistentModel> ModelContext::materialise(const EntityDescripti
         if (auto existing = found->second.lock())
             return existing;
     std::shared_ptr<PersistentModel> object = entity.make();
-    const std::vector<int> columns = StoreSql::columns(entity);
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        const int column = static_cast<int>(k) + 1;
-        const AttributeDescription& attribute = entity.attributes[columns[k]];
-        PersistentModel::Slot& slot = object->slots_[columns[k]];
-        if (attribute.external && sqlite3_column_type(row, column) == SQLITE_TEXT) {
-            slot.value = QVariant();
-            slot.fileName = StoreSql::decode(row, column, AttributeType::Text).toString();
-            slot.loaded = false;
-        } else if (attribute.external && attribute.type == AttributeType::Text) {
-            const QVariant bytes = StoreSql::decode(row, column, AttributeType::Bytes);
-            slot.value = bytes.isValid() ? QVariant(QString::fromUtf8(bytes.toByteArray())) : QVariant();
-        } else {
-            slot.value = StoreSql::decode(row, column, attribute.type);
-            if (attribute.type == AttributeType::Reference && slot.value.isValid())
-                referrers_[object.get()] = object;
-        }
-    }
     object->rowId_ = rowId;
     object->context_ = this;
     object->supportDirectory_ = store_->supportDirectory();
+    if (&columns != &StoreSql::columns(entity))
+        for (int attribute : StoreSql::columns(entity))
+            object->slots_[attribute].loaded = false; // a fault until read
+    for (std::size_t k = 0; k < columns.size(); ++k)
+        fillSlot(*object, columns[k], row, static_cast<int>(k) + 1);
     registered_[rowId] = object;
     return object;
+}
+
+void ModelContext::fulfilFault(PersistentModel& object)
+{
+    if (!db_ || !object.rowId_)
+        return;
+    const EntityDescription& entity = object.entity();
+    sqlite3_stmt* prepared = statement(QStringLiteral("SELECT ") + StoreSql::selectList(entity) + QStringLiteral(" FROM ")
+        + StoreSql::quoted(entity.name) + QStringLiteral(" WHERE ") + StoreSql::primaryKey + QStringLiteral(" = ?"));
+    if (!prepared)
+        return;
+    sqlite3_bind_int64(prepared, 1, *object.rowId_);
+    const bool found = sqlite3_step(prepared) == SQLITE_ROW;
+    const std::vector<int>& columns = StoreSql::columns(entity);
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        PersistentModel::Slot& slot = object.slots_[columns[k]];
+        if (slot.loaded || object.fileNames_.contains(columns[k]))
+            continue;
+        if (found) {
+            fillSlot(object, columns[k], prepared, static_cast<int>(k) + 1);
+        } else {
+            slot.value = object.entity().attributes[columns[k]].defaultValue; // the row is gone
+            slot.loaded = true;
+        }
+    }
+    sqlite3_reset(prepared);
 }
 
 std::optional<std::vector<std::shared_ptr<PersistentModel>>> ModelContext::fetchFromStore(
     const EntityDescription& entity, const FetchDescriptor& descriptor, bool window)
 {
     const StoreSql::WhereClause clause = StoreSql::where(entity, descriptor.predicate);
-    QString sql = QStringLiteral("SELECT ") + StoreSql::selectList(entity) + QStringLiteral(" FROM ")
+    std::vector<int> partial = descriptor.propertiesToFetch;
+    const bool isPartial = !partial.empty();
+    if (isPartial) {
+        std::sort(partial.begin(), partial.end());
+        std::erase_if(partial, [&](int attribute) { return !StoreSql::hasColumn(entity.attributes[attribute]); });
+    }
+    const std::vector<int>& columns = isPartial ? partial : StoreSql::columns(entity);
+    QString sql = QStringLiteral("SELECT ") + StoreSql::selectList(entity, columns) + QStringLiteral(" FROM ")
         + StoreSql::quoted(entity.name);
     if (!clause.sql.isEmpty())
         sql += QStringLiteral(" WHERE ") + clause.sql;
@@ -228,7 +269,7 @@ std::optional<std::vector<std::shared_ptr<PersistentModel>>> ModelContext::fetch
     std::vector<std::shared_ptr<PersistentModel>> result;
     int code = SQLITE_OK;
     while ((code = sqlite3_step(prepared)) == SQLITE_ROW)
-        result.push_back(materialise(entity, prepared));
+        result.push_back(materialise(entity, prepared, columns));
     if (code != SQLITE_DONE) {
         lastError_ = sqliteError(StoreError::FetchFailed, QStringLiteral("A fetch failed."));
         sqlite3_reset(prepared);
@@ -270,9 +311,9 @@ std::optional<std::vector<std::shared_ptr<PersistentModel>>> ModelContext::fetch
     if (!stored)
         return std::nullopt;
     auto read = [](const PersistentModel& object, int attribute) -> QVariant {
-        const PersistentModel::Slot& slot = object.slots_[attribute];
-        if (object.entity().attributes[attribute].type == AttributeType::Reference && slot.target)
-            return slot.target->rowId_ ? QVariant(*slot.target->rowId_) : QVariant();
+        const auto target = object.target(attribute);
+        if (object.entity().attributes[attribute].type == AttributeType::Reference && target)
+            return target->rowId_ ? QVariant(*target->rowId_) : QVariant();
         return object.value(attribute);
     };
     auto matches = [&](const PersistentModel& object) {
@@ -351,7 +392,7 @@ std::shared_ptr<PersistentModel> ModelContext::model(const EntityDescription& en
     sqlite3_bind_int64(prepared, 1, persistentIdentifier);
     std::shared_ptr<PersistentModel> object;
     if (sqlite3_step(prepared) == SQLITE_ROW)
-        object = materialise(entity, prepared);
+        object = materialise(entity, prepared, StoreSql::columns(entity));
     sqlite3_reset(prepared);
     return object;
 }
@@ -366,7 +407,7 @@ std::vector<std::shared_ptr<PersistentModel>> ModelContext::referencing(const Pe
     }
     std::vector<std::shared_ptr<PersistentModel>> result;
     for (auto& object : inserted_)
-        if (object->slots_[referenceAttribute].target.get() == &target)
+        if (object->target(referenceAttribute).get() == &target)
             result.push_back(object);
     return result;
 }

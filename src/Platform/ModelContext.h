@@ -84,7 +84,11 @@ private:
     bool execute(const QString& sql);
     StoreError sqliteError(int storeCode, const QString& what) const;
 
-    std::shared_ptr<PersistentModel> materialise(const EntityDescription& entity, sqlite3_stmt* row);
+    std::shared_ptr<PersistentModel> materialise(const EntityDescription& entity, sqlite3_stmt* row,
+        const std::vector<int>& columns);
+    void fillSlot(PersistentModel& object, int attribute, sqlite3_stmt* row, int column);
+    // Reads the attributes a partial fetch left out.
+    void fulfilFault(PersistentModel& object);
     std::optional<std::vector<std::shared_ptr<PersistentModel>>> fetchFromStore(
         const EntityDescription& entity, const FetchDescriptor& descriptor, bool window);
     std::vector<std::shared_ptr<PersistentModel>> pendingObjects(const EntityDescription& entity) const;

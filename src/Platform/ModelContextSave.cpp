@@ -47,9 +47,9 @@ bool ModelContext::bindColumn(sqlite3_stmt* prepared, int position, PersistentMo
     PersistentModel::Slot& slot = object.slots_[attribute];
     if (description.type == AttributeType::Reference) {
         QVariant target = slot.value;
-        if (slot.target) {
-            target = slot.target->rowId_ ? QVariant(*slot.target->rowId_) : QVariant();
-            if (!slot.target->rowId_)
+        if (const auto resolved = object.target(attribute)) {
+            target = resolved->rowId_ ? QVariant(*resolved->rowId_) : QVariant();
+            if (!resolved->rowId_)
                 stage.lateReferences.emplace_back(&object, attribute);
         }
         StoreSql::bind(prepared, position, AttributeType::Integer, target);
@@ -88,7 +88,7 @@ bool ModelContext::writeInserts(SaveStage& stage)
 {
     for (auto& object : inserted_) {
         const EntityDescription& entity = object->entity();
-        const std::vector<int> columns = StoreSql::columns(entity);
+        const std::vector<int>& columns = StoreSql::columns(entity);
         QStringList names;
         QStringList marks;
         for (int attribute : columns) {
@@ -110,7 +110,7 @@ bool ModelContext::writeInserts(SaveStage& stage)
         stage.rowIds.emplace_back(object.get(), *object->rowId_);
     }
     for (auto [object, attribute] : stage.lateReferences) {
-        const auto& target = object->slots_[attribute].target;
+        const auto target = object->target(attribute);
         if (!target || !target->rowId_)
             continue;
         sqlite3_stmt* prepared = statement(QStringLiteral("UPDATE ") + StoreSql::quoted(object->entity().name)
@@ -148,8 +148,8 @@ bool ModelContext::writeUpdates(SaveStage& stage)
         for (std::size_t k = 0; k < dirty.size(); ++k) {
             if (!bindColumn(prepared, static_cast<int>(k) + 1, *object, dirty[k], stage))
                 return false;
-            if (entity.attributes[dirty[k]].external && !object->slots_[dirty[k]].fileName.isEmpty())
-                stage.obsoleteFiles.push_back(object->slots_[dirty[k]].fileName);
+            if (entity.attributes[dirty[k]].external && object->fileNames_.contains(dirty[k]))
+                stage.obsoleteFiles.push_back(object->fileNames_.value(dirty[k]));
         }
         sqlite3_bind_int64(prepared, static_cast<int>(dirty.size()) + 1, *object->rowId_);
         if (!step(prepared))
@@ -158,49 +158,74 @@ bool ModelContext::writeUpdates(SaveStage& stage)
     return true;
 }
 
+namespace {
+// Deleted rows are handled in batches of this many identifiers per statement.
+constexpr std::size_t deleteBatch = 256;
+
+QString placeholders(std::size_t count)
+{
+    QStringList marks;
+    for (std::size_t i = 0; i < count; ++i)
+        marks << QStringLiteral("?");
+    return QLatin1Char('(') + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+}
+} // namespace
+
 bool ModelContext::writeDeletes(SaveStage& stage)
 {
-    for (auto& object : deleted_) {
-        const EntityDescription& entity = object->entity();
-        const QString table = StoreSql::quoted(entity.name);
-        const qint64 rowId = *object->rowId_;
+    std::unordered_map<const EntityDescription*, std::vector<qint64>> rowsByEntity;
+    for (auto& object : deleted_)
+        rowsByEntity[&object->entity()].push_back(*object->rowId_);
+    for (auto& [entity, rows] : rowsByEntity) {
+        const QString table = StoreSql::quoted(entity->name);
         QStringList externalColumns;
-        for (int attribute : StoreSql::columns(entity)) {
-            const AttributeDescription& description = entity.attributes[attribute];
-            const QString column = StoreSql::quoted(description.name);
-            if (description.external) {
-                externalColumns << column;
-            } else if (description.type == AttributeType::Reference) {
-                sqlite3_stmt* prepared = statement(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column
-                    + QStringLiteral(" = NULL WHERE ") + column + QStringLiteral(" = ?"));
+        QStringList referenceColumns;
+        for (int attribute : StoreSql::columns(*entity)) {
+            const AttributeDescription& description = entity->attributes[attribute];
+            if (description.external)
+                externalColumns << StoreSql::quoted(description.name);
+            else if (description.type == AttributeType::Reference)
+                referenceColumns << StoreSql::quoted(description.name);
+        }
+        for (std::size_t start = 0; start < rows.size(); start += deleteBatch) {
+            const std::size_t count = std::min(deleteBatch, rows.size() - start);
+            const QString in = placeholders(count);
+            auto bindRows = [&](sqlite3_stmt* prepared) {
+                for (std::size_t k = 0; k < count; ++k)
+                    sqlite3_bind_int64(prepared, static_cast<int>(k) + 1, rows[start + k]);
+            };
+            if (!externalColumns.isEmpty()) {
+                // The rows tell which files hold their values, whatever the objects still have in memory.
+                sqlite3_stmt* prepared = statement(QStringLiteral("SELECT ") + externalColumns.join(QStringLiteral(", "))
+                    + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + StoreSql::primaryKey
+                    + QStringLiteral(" IN ") + in);
                 if (!prepared)
                     return false;
-                sqlite3_bind_int64(prepared, 1, rowId);
+                bindRows(prepared);
+                while (sqlite3_step(prepared) == SQLITE_ROW)
+                    for (int column = 0; column < externalColumns.size(); ++column)
+                        if (sqlite3_column_type(prepared, column) == SQLITE_TEXT)
+                            stage.obsoleteFiles.push_back(
+                                StoreSql::decode(prepared, column, AttributeType::Text).toString());
+                sqlite3_reset(prepared);
+            }
+            for (const QString& column : referenceColumns) {
+                sqlite3_stmt* prepared = statement(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ") + column
+                    + QStringLiteral(" = NULL WHERE ") + column + QStringLiteral(" IN ") + in);
+                if (!prepared)
+                    return false;
+                bindRows(prepared);
                 if (!step(prepared))
                     return false;
             }
-        }
-        if (!externalColumns.isEmpty()) {
-            // The row tells which files hold its values, whatever this object still has in memory.
-            sqlite3_stmt* prepared = statement(QStringLiteral("SELECT ") + externalColumns.join(QStringLiteral(", "))
-                + QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE ") + StoreSql::primaryKey
-                + QStringLiteral(" = ?"));
+            sqlite3_stmt* prepared = statement(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ")
+                + StoreSql::primaryKey + QStringLiteral(" IN ") + in);
             if (!prepared)
                 return false;
-            sqlite3_bind_int64(prepared, 1, rowId);
-            if (sqlite3_step(prepared) == SQLITE_ROW)
-                for (int column = 0; column < externalColumns.size(); ++column)
-                    if (sqlite3_column_type(prepared, column) == SQLITE_TEXT)
-                        stage.obsoleteFiles.push_back(StoreSql::decode(prepared, column, AttributeType::Text).toString());
-            sqlite3_reset(prepared);
+            bindRows(prepared);
+            if (!step(prepared))
+                return false;
         }
-        sqlite3_stmt* prepared = statement(QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ")
-            + StoreSql::primaryKey + QStringLiteral(" = ?"));
-        if (!prepared)
-            return false;
-        sqlite3_bind_int64(prepared, 1, rowId);
-        if (!step(prepared))
-            return false;
     }
     return true;
 }
@@ -234,7 +259,10 @@ bool ModelContext::save()
         if (!support.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.')))
             QFile::remove(support + QLatin1Char('/') + name);
     for (auto& [object, attribute, name] : stage.files)
-        object->slots_[attribute].fileName = name;
+        if (name.isEmpty())
+            object->fileNames_.remove(attribute);
+        else
+            object->fileNames_.insert(attribute, name);
     for (auto& object : inserted_) {
         object->inserted_ = false;
         registered_[*object->rowId_] = object;

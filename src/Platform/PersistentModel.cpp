@@ -40,8 +40,10 @@ PersistentModel::~PersistentModel() = default;
 QVariant PersistentModel::value(int attribute) const
 {
     Slot& slot = slots_.at(static_cast<std::size_t>(attribute));
+    if (!slot.loaded && !fileNames_.contains(attribute) && context_)
+        context_->fulfilFault(const_cast<PersistentModel&>(*this));
     if (!slot.loaded) {
-        slot.value = readExternal(supportDirectory_, slot.fileName, entity_->attributes[attribute].type);
+        slot.value = readExternal(supportDirectory_, fileNames_.value(attribute), entity_->attributes[attribute].type);
         slot.loaded = true;
     }
     return slot.value;
@@ -59,19 +61,24 @@ void PersistentModel::setValue(int attribute, const QVariant& value)
 
 std::shared_ptr<PersistentModel> PersistentModel::reference(int attribute) const
 {
-    Slot& slot = slots_.at(static_cast<std::size_t>(attribute));
-    if (slot.target)
-        return slot.target;
+    if (auto resolved = targets_.value(attribute))
+        return resolved;
+    const Slot& slot = slots_.at(static_cast<std::size_t>(attribute));
     if (!slot.value.isValid() || !context_)
         return nullptr;
-    slot.target = context_->model(*entity_, slot.value.toLongLong());
-    return slot.target;
+    auto resolved = context_->model(*entity_, slot.value.toLongLong());
+    if (resolved)
+        targets_.insert(attribute, resolved);
+    return resolved;
 }
 
 void PersistentModel::setReference(int attribute, const std::shared_ptr<PersistentModel>& target)
 {
     Slot& slot = slots_.at(static_cast<std::size_t>(attribute));
-    slot.target = target;
+    if (target)
+        targets_.insert(attribute, target);
+    else
+        targets_.remove(attribute);
     slot.value = target && target->rowId_ ? QVariant(*target->rowId_) : QVariant();
     dirty_[attribute] = true;
     if (target && context_ && !target->context_)

@@ -2,6 +2,7 @@
 
 #include "Platform/EntityDescription.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -49,14 +50,10 @@ private:
 
     struct Slot {
         QVariant value;
-        // External attributes: the file holding the value; loaded tells
-        // whether value has been read from it.
-        QString fileName;
+        // False while an external value still waits in its file.
         bool loaded = true;
-        // Reference attributes: the resolved target (value holds its row id
-        // until resolved).
-        std::shared_ptr<PersistentModel> target;
     };
+    std::shared_ptr<PersistentModel> target(int attribute) const { return targets_.value(attribute); }
 
     const EntityDescription* entity_;
     mutable std::vector<Slot> slots_;
@@ -66,6 +63,10 @@ private:
     bool inserted_ = false; // inserted and not saved yet
     bool changed_ = false;  // saved before, with changes pending
     std::optional<qint64> rowId_;
+    // External attributes kept in a file of the support folder: their file names.
+    QHash<int, QString> fileNames_;
+    // Reference attributes: the resolved targets (the slot holds the row id until resolved).
+    mutable QHash<int, std::shared_ptr<PersistentModel>> targets_;
     // Where this object's external attribute files live.
     QString supportDirectory_;
 };

@@ -53,4 +53,7 @@ struct FetchDescriptor {
     std::vector<SortDescriptor> sortBy;
     int offset = 0;
     std::optional<int> limit;
+    // The attributes to read now; the others are read from the store on first
+    // access. Empty: all of them.
+    std::vector<int> propertiesToFetch;
 };

@@ -4,6 +4,9 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <mutex>
+#include <unordered_map>
+
 #include <sqlite3.h>
 
 namespace StoreSql {
@@ -20,13 +23,20 @@ bool hasColumn(const AttributeDescription& attribute)
     return attribute.type != AttributeType::Inverse;
 }
 
-std::vector<int> columns(const EntityDescription& entity)
+const std::vector<int>& columns(const EntityDescription& entity)
 {
+    // Entities are static descriptions: their column lists are computed once.
+    static std::mutex mutex;
+    static std::unordered_map<const EntityDescription*, std::vector<int>> cache;
+    std::lock_guard lock(mutex);
+    auto found = cache.find(&entity);
+    if (found != cache.end())
+        return found->second;
     std::vector<int> result;
     for (std::size_t i = 0; i < entity.attributes.size(); ++i)
         if (hasColumn(entity.attributes[i]))
             result.push_back(static_cast<int>(i));
-    return result;
+    return cache.emplace(&entity, std::move(result)).first->second;
 }
 
 namespace {
@@ -77,6 +87,14 @@ std::vector<QString> createIndexes(const EntityDescription& entity)
             + QStringLiteral(" (") + quoted(column) + QStringLiteral(")"));
     }
     return result;
+}
+
+QString selectList(const EntityDescription& entity, const std::vector<int>& columns)
+{
+    QStringList parts{primaryKey};
+    for (int index : columns)
+        parts << quoted(entity.attributes[index].name);
+    return parts.join(QStringLiteral(", "));
 }
 
 QString selectList(const EntityDescription& entity)

@@ -23,11 +23,12 @@ constexpr int inlineExternalLimit = 1024;
 QString quoted(const QString& identifier);
 bool hasColumn(const AttributeDescription& attribute);
 // The persisted columns of the entity as attribute indices, in schema order.
-std::vector<int> columns(const EntityDescription& entity);
+const std::vector<int>& columns(const EntityDescription& entity);
 QString createTable(const EntityDescription& entity);
 std::vector<QString> createIndexes(const EntityDescription& entity);
 // "Z_PK, col, col, ..." for a SELECT.
 QString selectList(const EntityDescription& entity);
+QString selectList(const EntityDescription& entity, const std::vector<int>& columns);
 
 // Binds value (absent -> NULL) as the attribute's type at a 1-based position.
 int bind(sqlite3_stmt* statement, int position, AttributeType type, const QVariant& value);

@@ -151,9 +151,10 @@ TEST_F(StoreBootstrapTest, AnUnreadableStoreIsMovedAsideWithItsCompanionsAndAFre
         EXPECT_EQ(bootstrap.storeRecovery(), (StoreRecovery{false, kept, false}));
         for (const char* name : {"default.store", ".default_SUPPORT/blob"})
             EXPECT_TRUE(QFileInfo::exists(kept + QLatin1Char('/') + QLatin1String(name))) << name;
-        if (c.logUntouched)
+        if (c.logUntouched) {
             for (const char* name : {"default.store-wal", "default.store-shm"})
                 EXPECT_TRUE(QFileInfo::exists(kept + QLatin1Char('/') + QLatin1String(name))) << name;
+        }
         EXPECT_EQ(store->mainContext().count<ClipboardItem>(), 0);
         const QStringList lines = err.lines();
         ASSERT_EQ(lines.size(), 1);

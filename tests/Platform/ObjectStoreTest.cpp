@@ -101,6 +101,30 @@ TEST_F(ObjectStoreTest, FetchesWithPredicateSortOffsetAndLimitAndCounts)
     EXPECT_EQ(context.count<Note>(), 10);
 }
 
+TEST_F(ObjectStoreTest, APartialFetchReadsTheOtherAttributesOnFirstAccess)
+{
+    auto store = open();
+    auto note = Note::make(QStringLiteral("title"), 7);
+    note->set(Note::Key::body, QByteArray(5000, 'b'));
+    store->mainContext().insert(note);
+    ASSERT_TRUE(store->mainContext().save());
+
+    ModelContext other(store);
+    FetchDescriptor descriptor;
+    descriptor.propertiesToFetch = {Note::Key::count};
+    auto notes = *other.fetch<Note>(descriptor);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0]->get(Note::Key::count).toLongLong(), 7);
+    EXPECT_EQ(notes[0]->get(Note::Key::title).toString(), QStringLiteral("title"));
+    EXPECT_EQ(notes[0]->get(Note::Key::body).toByteArray().size(), 5000);
+    notes[0]->set(Note::Key::count, 8); // a change to a partly read object writes only what changed
+    ASSERT_TRUE(other.save());
+    ModelContext third(store);
+    auto stored = third.fetch<Note>()->front();
+    EXPECT_EQ(stored->get(Note::Key::count).toLongLong(), 8);
+    EXPECT_EQ(stored->get(Note::Key::title).toString(), QStringLiteral("title"));
+}
+
 TEST_F(ObjectStoreTest, TextWithQuotesIsBoundNotSpliced)
 {
     auto store = open();
