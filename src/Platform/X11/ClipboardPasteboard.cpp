@@ -33,10 +33,9 @@ qint64 ClipboardPasteboard::clearContents()
 {
     if (!clipboard_)
         return changeCount_;
-    writing_ = true;
-    clipboard_->clear(QClipboard::Clipboard);
-    writing_ = false;
-    return ++changeCount_;
+    // Owning an empty selection, rather than giving it up, keeps the X
+    // server's owner-change report for the clearing from counting as a copy.
+    return setContents(new QMimeData);
 }
 
 void ClipboardPasteboard::clipboardChanged()

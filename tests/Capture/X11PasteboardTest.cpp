@@ -1,0 +1,260 @@
+// The pasteboard and workspace layers against a real X server. The parent
+// test starts Xvfb and runs this binary again on it (X11Child.*), since the
+// Qt application object of a test binary is created before any test runs.
+#include "Capture/ClipboardMonitor.h"
+#include "Capture/PasteboardReader.h"
+#include "Model/ClipboardItem.h"
+#include "Platform/ObjectStore.h"
+#include "Platform/Pasteboard.h"
+#include "Platform/Workspace.h"
+#include "Platform/X11/X11Workspace.h"
+#include "support/TempDir.h"
+#include "support/XvfbServer.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QImageWriter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTest>
+#include <QWindow>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const childMarker = "STOVARY_X11_CHILD";
+// Set for the child when a window manager runs on its display.
+const char* const windowManagerMarker = "STOVARY_X11_WINDOW_MANAGER";
+
+// An EWMH window manager (openbox) on a display for the life of the object.
+class WindowManager {
+public:
+    explicit WindowManager(const XvfbServer& server)
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
+            return;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), server.display());
+        process_.setProcessEnvironment(env);
+        process_.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        if (!process_.waitForStarted())
+            return;
+        // Ready once it has announced itself on the root window.
+        running_ = QTest::qWaitFor([&] {
+            QByteArray reply;
+            return server.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
+                       &reply)
+                && reply.contains("window id");
+        }, 10000);
+    }
+    ~WindowManager()
+    {
+        if (process_.state() == QProcess::NotRunning)
+            return;
+        process_.terminate();
+        process_.waitForFinished(3000);
+    }
+    bool isRunning() const { return running_; }
+
+private:
+    QProcess process_;
+    bool running_ = false;
+};
+
+bool isChild()
+{
+    return qEnvironmentVariableIsSet(childMarker);
+}
+
+TEST(X11Pasteboard, RealClipboardUnderXvfb)
+{
+    if (isChild())
+        GTEST_SKIP() << "the parent test runs only outside the X server";
+    if (QStandardPaths::findExecutable(QStringLiteral("xclip")).isEmpty())
+        GTEST_SKIP() << "xclip is not installed";
+    const XvfbServer server;
+    if (!server.isRunning())
+        GTEST_SKIP() << server.skipReason().toStdString();
+
+    const WindowManager windowManager(server);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (windowManager.isRunning())
+        env.insert(QString::fromLatin1(windowManagerMarker), QStringLiteral("1"));
+    env.insert(QStringLiteral("DISPLAY"), server.display());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QString::fromLatin1(childMarker), QStringLiteral("1"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=X11Child.*")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("[  FAILED  ]"))) << output.toStdString();
+    if (windowManager.isRunning())
+        EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+}
+
+TEST(X11Workspace, UnknownWithoutADisplay)
+{
+    const QByteArray display = qgetenv("DISPLAY");
+    qunsetenv("DISPLAY");
+    const X11Workspace workspace;
+    EXPECT_FALSE(workspace.frontmostApplication());
+    if (!display.isEmpty())
+        qputenv("DISPLAY", display);
+}
+
+class X11Child : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!isChild())
+            GTEST_SKIP() << "run on Xvfb by X11Pasteboard.RealClipboardUnderXvfb";
+    }
+
+    // Offers bytes as one target of the CLIPBOARD selection, as another
+    // application would, and waits until the change has been seen.
+    void copyWithXclip(const QString& target, const QByteArray& bytes)
+    {
+        const QString path = dir.file(QStringLiteral("offer.bin"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        Pasteboard& pasteboard = Pasteboard::general();
+        const qint64 before = pasteboard.changeCount();
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xclip"),
+                      {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), target,
+                          QStringLiteral("-i"), path}),
+            0);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pasteboard.changeCount() > before; }, 5000)) << target.toStdString();
+    }
+
+    static QByteArray pngBytes()
+    {
+        QImage image(4, 3, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter(&buffer, "png").write(image);
+        return bytes;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(X11Child, CopiesOfOtherApplicationsArriveWithTheirTypes)
+{
+    Pasteboard& pasteboard = Pasteboard::general();
+
+    copyWithXclip(QStringLiteral("text/plain"), "plain text \xe2\x9c\x93");
+    EXPECT_TRUE(pasteboard.types().contains(PasteboardType::string));
+    EXPECT_EQ(pasteboard.string(PasteboardType::string), QStringLiteral("plain text ✓"));
+
+    copyWithXclip(QStringLiteral("text/html"), "<p>an <b>HTML</b> copy</p>");
+    EXPECT_TRUE(pasteboard.types().contains(PasteboardType::html));
+    EXPECT_EQ(pasteboard.string(PasteboardType::html), QStringLiteral("<p>an <b>HTML</b> copy</p>"));
+
+    copyWithXclip(QStringLiteral("text/uri-list"), "file:///tmp/one.txt\r\nfile:///tmp/two%20words.png\r\n");
+    EXPECT_EQ(pasteboard.fileURLs(),
+        (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/one.txt")),
+            QUrl::fromLocalFile(QStringLiteral("/tmp/two words.png"))}));
+
+    const QByteArray png = pngBytes();
+    copyWithXclip(QStringLiteral("image/png"), png);
+    EXPECT_TRUE(pasteboard.types().contains(PasteboardType::png));
+    const auto image = PasteboardReader::readImageBytes(pasteboard);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->first, png);
+    EXPECT_FALSE(image->second);
+
+    copyWithXclip(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+    EXPECT_TRUE(pasteboard.types().contains(PasteboardType::concealed));
+}
+
+TEST_F(X11Child, OwnWriteCountsOnceAndReachesOtherApplications)
+{
+    Pasteboard& pasteboard = Pasteboard::general();
+    PasteboardItem item;
+    item.setString(PasteboardType::string, QStringLiteral("written by us"));
+    const qint64 written = pasteboard.writeItems({item});
+    EXPECT_EQ(written, pasteboard.changeCount());
+    QTest::qWait(300);
+    EXPECT_EQ(pasteboard.changeCount(), written);
+
+    QProcess reader;
+    reader.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    // Serve the selection request while xclip waits for it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 5000));
+    EXPECT_EQ(reader.readAllStandardOutput(), QByteArray("written by us"));
+
+    const qint64 cleared = pasteboard.clearContents();
+    EXPECT_EQ(cleared, written + 1);
+    EXPECT_FALSE(pasteboard.string(PasteboardType::string));
+}
+
+TEST_F(X11Child, MonitorTakesACopyFromTheRealClipboard)
+{
+    std::vector<CaptureInputs> captured;
+    struct Recorder final : CaptureProcessor {
+        std::vector<CaptureInputs>* out;
+        void process(CaptureInputs inputs) override { out->push_back(std::move(inputs)); }
+    };
+    auto recorder = std::make_unique<Recorder>();
+    recorder->out = &captured;
+    ClipboardMonitor monitor(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}));
+    monitor.setCaptureProcessor(std::move(recorder));
+    monitor.startMonitoring();
+    QTest::qWait(300);
+
+    copyWithXclip(QStringLiteral("text/plain"), "copied in another application");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !captured.empty(); }, 5000));
+    EXPECT_EQ(captured.front().string, QStringLiteral("copied in another application"));
+
+    copyWithXclip(QStringLiteral("x-kde-passwordManagerHint"), "secret");
+    QTest::qWait(600);
+    EXPECT_EQ(captured.size(), 1u);
+}
+
+TEST_F(X11Child, FrontmostApplicationIsTheActiveWindowsApplication)
+{
+    if (!qEnvironmentVariableIsSet(windowManagerMarker))
+        GTEST_SKIP() << "openbox is not installed: no window manager to name the active window";
+    QWindow window;
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.requestActivate();
+
+    // Name the window's class in a desktop file, as an installed application does.
+    QProcess xprop;
+    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("WM_CLASS")});
+    ASSERT_TRUE(xprop.waitForFinished(5000));
+    const QString reply = QString::fromUtf8(xprop.readAllStandardOutput()); // WM_CLASS(STRING) = "inst", "Class"
+    const QString windowClass = reply.section(u'"', 3, 3);
+    ASSERT_FALSE(windowClass.isEmpty()) << reply.toStdString();
+    const QString applications = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+    ASSERT_TRUE(QDir().mkpath(applications));
+    QFile desktop(applications + QStringLiteral("/org.example.StovaryProbe.desktop"));
+    ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
+    desktop.write("[Desktop Entry]\nType=Application\nName=Stovary Probe\nExec=true\nStartupWMClass=" + windowClass.toUtf8() + "\n");
+    desktop.close();
+
+    std::optional<RunningApplication> frontmost;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        frontmost = Workspace::shared().frontmostApplication();
+        return frontmost && frontmost->windowId == window.winId();
+    }, 10000));
+    ASSERT_TRUE(frontmost);
+    EXPECT_EQ(frontmost->bundleIdentifier, QStringLiteral("org.example.StovaryProbe"));
+    EXPECT_EQ(frontmost->localizedName, QStringLiteral("Stovary Probe"));
+    EXPECT_EQ(frontmost->processIdentifier, QCoreApplication::applicationPid());
+    window.close();
+}
+
+} // namespace
