@@ -206,3 +206,22 @@ TEST_F(ClipboardDatabaseActorTest, InsertsOnTheMainContextSurvivePruningAndVacuu
     EXPECT_TRUE(stored.contains(added));
     EXPECT_EQ(stored.size(), 250);
 }
+
+TEST(ClipboardDatabaseActorInMemory, PrunesAHistoryHeldInMemoryAndSkipsFileMaintenance)
+{
+    auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
+    ASSERT_TRUE(store);
+    for (int i = 0; i < 10; ++i) {
+        auto item = ClipboardItem::create(ClipboardItemType::text);
+        item->setTimestamp(QDateTime::currentDateTimeUtc().addSecs(i));
+        store->mainContext().insert(item);
+    }
+    ASSERT_TRUE(store->mainContext().save());
+    ClipboardDatabaseActor actor(store);
+    CapturedOutput out(STDOUT_FILENO);
+    actor.enforceHistoryLimit(3).waitForFinished();
+    actor.checkpointWAL().waitForFinished();
+    actor.vacuumStore().waitForFinished();
+    EXPECT_TRUE(out.lines().isEmpty());
+    EXPECT_EQ(store->mainContext().count<ClipboardItem>(), 3);
+}

@@ -239,3 +239,16 @@ TEST_F(ClipboardItemDerivedTest, ColoursFollowTheReference)
     unreadable->setColorHex(QStringLiteral("#GG0000"));
     EXPECT_FALSE(unreadable->sourceColor());
 }
+
+TEST_F(ClipboardItemDerivedTest, AReferenceLoopInDamagedDataEndsInsteadOfRecursingForever)
+{
+    auto a = insert(ClipboardItemType::file);
+    auto b = insert(ClipboardItemType::file);
+    a->setFileURLString(QStringLiteral("file:///tmp/a"));
+    b->setFileURLString(QStringLiteral("file:///tmp/b"));
+    a->setPinnedReference(b);
+    b->setPinnedReference(a);
+    EXPECT_TRUE(a->fileURL());
+    EXPECT_FALSE(a->bundleFileURLs().isEmpty());
+    EXPECT_FALSE(a->sourceColor());
+}
