@@ -1,5 +1,7 @@
 #include "Platform/X11/X11InputSources.h"
 
+#include "Platform/X11/X11Keys.h"
+
 #include <xcb/xcb.h>
 // The XKB header names a struct field "explicit", a C++ keyword.
 #define explicit explicit_
@@ -45,50 +47,6 @@ std::optional<Display> openDisplay(const QByteArray& name)
     return Display{std::move(connection), root};
 }
 
-// Qt's codes of the Latin-1 keys equal their X keysyms, letters aside,
-// whose keysyms are the lower-case ones.
-std::optional<xcb_keysym_t> keysymFor(Qt::Key key)
-{
-    if (key >= Qt::Key_A && key <= Qt::Key_Z)
-        return static_cast<xcb_keysym_t>(key - Qt::Key_A + 'a');
-    if (key >= Qt::Key_Space && key <= Qt::Key_ydiaeresis)
-        return static_cast<xcb_keysym_t>(key);
-    return std::nullopt;
-}
-
-std::optional<xcb_keycode_t> keycodeFor(xcb_connection_t* connection, xcb_keysym_t keysym)
-{
-    const xcb_setup_t* setup = xcb_get_setup(connection);
-    const int count = setup->max_keycode - setup->min_keycode + 1;
-    const auto mapping = reply(xcb_get_keyboard_mapping_reply(
-        connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, static_cast<uint8_t>(count)), nullptr));
-    if (!mapping)
-        return std::nullopt;
-    const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
-    const int perKeycode = mapping->keysyms_per_keycode;
-    for (int code = 0; code < count; ++code) {
-        for (int level = 0; level < perKeycode; ++level) {
-            if (keysyms[code * perKeycode + level] == keysym)
-                return static_cast<xcb_keycode_t>(setup->min_keycode + code);
-        }
-    }
-    return std::nullopt;
-}
-
-// Qt's modifier roles on X11: Meta is the Super key (Mod4), Alt is Mod1.
-uint16_t modifierMask(Qt::KeyboardModifiers modifiers)
-{
-    uint16_t mask = 0;
-    if (modifiers & Qt::ShiftModifier)
-        mask |= XCB_MOD_MASK_SHIFT;
-    if (modifiers & Qt::ControlModifier)
-        mask |= XCB_MOD_MASK_CONTROL;
-    if (modifiers & Qt::AltModifier)
-        mask |= XCB_MOD_MASK_1;
-    if (modifiers & Qt::MetaModifier)
-        mask |= XCB_MOD_MASK_4;
-    return mask;
-}
 } // namespace
 
 X11InputSources::X11InputSources(QByteArray displayName) : displayName_(std::move(displayName)) {}
@@ -112,21 +70,19 @@ std::optional<int> X11InputSources::keyboardLayoutCount() const
 
 std::optional<bool> X11InputSources::isKeyCombinationTaken(QKeyCombination combination) const
 {
-    const auto keysym = keysymFor(combination.key());
+    const auto keysym = X11Keys::keysymForKey(combination.key());
     if (!keysym)
         return std::nullopt;
     const auto display = openDisplay(displayName_);
     if (!display)
         return std::nullopt;
     xcb_connection_t* connection = display->connection.get();
-    const auto keycode = keycodeFor(connection, *keysym);
+    const auto keycode = X11Keys::keycodeForKeysym(connection, *keysym);
     if (!keycode)
         return std::nullopt;
     // Other clients grab the combination with Caps Lock and Num Lock (Mod2)
     // too, since those would otherwise stop the key from matching.
-    const uint16_t base = modifierMask(combination.keyboardModifiers());
-    const uint16_t variants[] = {base, uint16_t(base | XCB_MOD_MASK_LOCK), uint16_t(base | XCB_MOD_MASK_2),
-        uint16_t(base | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)};
+    const auto variants = X11Keys::lockVariants(X11Keys::modifierMask(combination.keyboardModifiers()));
     std::optional<bool> taken = false;
     for (const uint16_t modifiers : variants) {
         const auto error = reply(xcb_request_check(connection,

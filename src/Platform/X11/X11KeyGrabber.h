@@ -22,10 +22,6 @@ public:
     bool grab(QKeyCombination combination) override;
     void ungrab(QKeyCombination combination) override;
 
-    // The X keysym of a Qt key, or 0 when it has none we grab.
-    static std::uint32_t keysymForKey(Qt::Key key);
-    static std::uint16_t modifierMask(Qt::KeyboardModifiers modifiers);
-
 private:
     struct Grab {
         QKeyCombination combination;
@@ -34,7 +30,6 @@ private:
     };
 
     bool connectDisplay();
-    std::uint8_t keycodeForKeysym(std::uint32_t keysym) const;
     void readEvents();
 
     xcb_connection_t* connection_ = nullptr;
