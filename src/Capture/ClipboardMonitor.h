@@ -31,9 +31,8 @@ public:
     using CaptureInputs = ::CaptureInputs;
     using CapturedItem = ::CapturedItem;
 
+    // The poll runs at this rate whether the pasteboard is busy or idle.
     static constexpr std::chrono::milliseconds activePollingInterval{100};
-    static constexpr std::chrono::milliseconds idlePollingInterval{100};
-    static constexpr qint64 ticksBeforeIdle = 50;
     // A change is taken no sooner than this after the previous one.
     static constexpr std::chrono::milliseconds minimumChangeSpacing{250};
     static constexpr std::chrono::milliseconds retentionInterval{30000};
