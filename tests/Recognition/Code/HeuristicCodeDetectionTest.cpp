@@ -38,6 +38,19 @@ TEST(HeuristicCodeDetectionTest, ProseAndEmptyTextMatchNothing)
               Result{});
 }
 
+TEST(HeuristicCodeDetectionTest, EverydayProseIsNotCode)
+{
+    const char* const texts[] = {
+        "Dear team,\n\nThanks for the update on the project. I think we should meet on Thursday to go over the plan: "
+        "the budget, the timeline and who does what. Let me know if that works for you.\n\nBest,\nAnna\n",
+        "Shopping list: eggs, milk, bread (the brown one), apples and some cheese for the weekend.",
+        "In 1998 the company moved to a new office; it grew quickly after that, and by 2005 it had over 300 people "
+        "working in four countries.",
+    };
+    for (const char* text : texts)
+        EXPECT_FALSE(HeuristicCodeDetection::shared().analyze(QString::fromUtf8(text)).isCode) << text;
+}
+
 TEST(HeuristicCodeDetectionTest, GenericScoresAloneNameTheFirstLanguage)
 {
     const auto& detector = HeuristicCodeDetection::shared();
@@ -169,6 +182,17 @@ TEST(HeuristicCodeDetectionTest, StandardTableNamesCommonLanguages)
         {"rust", "use std::io;\n\nfn main() {\n    let mut total: u32 = 0;\n    println!(\"{}\", total);\n}"},
         {"javascript", "const items = document.querySelector('#list');\nitems.addEventListener('click', (e) => {\n"
                        "  console.log(e.target);\n});"},
+        {"kotlin", "data class User(val name: String, val age: Int)\n\nfun main() {\n    val users = listOf(User(\"a\", 1))\n"
+                   "    users.forEach { println(it.name) }\n}\n"},
+        {"cs", "using System;\n\nnamespace Demo\n{\n    class Program\n    {\n        static void Main(string[] args)\n"
+               "        {\n            Console.WriteLine(\"Hello\");\n        }\n    }\n}\n"},
+        {"typescript", "interface User {\n  name: string;\n  age?: number;\n}\n\nexport function greet(user: User): string {\n"
+                       "  return `Hi ${user.name}`;\n}\n"},
+        {"swift", "import SwiftUI\n\nstruct ContentView: View {\n    @State private var count = 0\n"
+                  "    var body: some View {\n        Button(\"Tap\") { count += 1 }\n    }\n}\n"},
+        {"shell", "for f in *.txt; do\n  if [ -s \"$f\" ]; then\n    echo \"$f\"\n  fi\ndone\n"},
+        {"dockerfile", "FROM debian:12\nRUN apt-get update && apt-get install -y curl\nWORKDIR /app\nCOPY . .\n"
+                       "CMD [\"./run\"]\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
