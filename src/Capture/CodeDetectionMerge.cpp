@@ -10,7 +10,10 @@ std::optional<qint64> percentTruncated(float probability)
 {
     if (!std::isfinite(probability))
         return std::nullopt;
-    return static_cast<qint64>(std::trunc(static_cast<double>(probability) * 100.0));
+    // Multiplied as the model's 32-bit value: 0.7f × 100 is 70 there, while
+    // the same value widened to double first gives 69.99….
+    const float percent = probability * 100.0f;
+    return static_cast<qint64>(std::trunc(percent));
 }
 } // namespace
 

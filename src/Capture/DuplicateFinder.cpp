@@ -6,6 +6,7 @@
 #include "Platform/ModelContext.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace DuplicateFinder {
 
@@ -68,12 +69,36 @@ bool fileStillThere(const ClipboardItem& candidate)
     return url->isLocalFile() && QFileInfo::exists(url->toLocalFile());
 }
 
+// The new item is in no context yet, and the model's derived readers
+// (fullText, resolvedMediaImageData) answer only for live items; its own
+// fields are read instead.
+std::optional<QString> wholeText(const ClipboardItem& item)
+{
+    if (item.isLive())
+        return item.fullText();
+    if (const auto extended = item.extendedTextData()) {
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        QString text = decoder(*extended);
+        if (!decoder.hasError())
+            return text;
+    }
+    return item.textContent();
+}
+
+std::optional<QByteArray> imageBytes(const ClipboardItem& item)
+{
+    if (item.isLive())
+        return item.resolvedMediaImageData();
+    const auto reference = item.pinnedReference();
+    return reference ? reference->mediaImageData() : item.mediaImageData();
+}
+
 // Texts longer than the stored column compare by their whole text.
 bool sameWholeText(const ClipboardItem& a, const ClipboardItem& b)
 {
     if (!a.extendedTextData() && !b.extendedTextData())
         return true;
-    return a.fullText() == b.fullText();
+    return wholeText(a) == wholeText(b);
 }
 
 bool textMatches(const ClipboardItem& newItem, const ClipboardItem& candidate, const std::optional<QString>& signature)
@@ -95,10 +120,10 @@ bool imageMatches(ClipboardItem& newItem, ClipboardItem& candidate)
         return *newItem.mediaImageHash() == *candidate.mediaImageHash();
     if (candidate.mediaImageHash())
         return false;
-    const auto candidateBytes = candidate.resolvedMediaImageData();
+    const auto candidateBytes = imageBytes(candidate);
     if (candidateBytes)
         candidate.setMediaImageHash(CaptureImages::sha256Hex(*candidateBytes));
-    const auto newBytes = newItem.resolvedMediaImageData();
+    const auto newBytes = imageBytes(newItem);
     if (!candidateBytes || !newBytes)
         return !candidateBytes && !newBytes;
     return *candidateBytes == *newBytes;
