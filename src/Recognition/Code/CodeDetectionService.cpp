@@ -88,10 +88,12 @@ QString withoutStrayBrackets(const QString& text)
 
 CodeDetectionService& CodeDetectionService::shared()
 {
-    static CodeDetectionService instance(
+    // Lives for the whole process and is never destroyed, so no detection
+    // runs while the process's own statics are torn down at exit.
+    static auto* instance = new CodeDetectionService(
         [](const QString& text, int k) { return MagikaDetectionCoreML::shared().detectTopK(text, k).result(); },
         HeuristicCodeDetection::shared());
-    return instance;
+    return *instance;
 }
 
 CodeDetectionService::CodeDetectionService(TopLabels topLabels, const HeuristicCodeDetection& heuristic,

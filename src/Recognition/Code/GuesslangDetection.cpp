@@ -14,8 +14,10 @@
 
 GuesslangDetection& GuesslangDetection::shared()
 {
-    static GuesslangDetection instance;
-    return instance;
+    // Lives for the whole process and is never destroyed, so no prediction
+    // runs while the process's own statics are torn down at exit.
+    static auto* instance = new GuesslangDetection;
+    return *instance;
 }
 
 GuesslangDetection::GuesslangDetection(QString modelPath)

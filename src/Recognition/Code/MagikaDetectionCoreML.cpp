@@ -27,8 +27,10 @@ QString logLine(const char* text)
 
 MagikaDetectionCoreML& MagikaDetectionCoreML::shared()
 {
-    static MagikaDetectionCoreML instance;
-    return instance;
+    // Lives for the whole process and is never destroyed, so no detection
+    // runs while the process's own statics are torn down at exit.
+    static auto* instance = new MagikaDetectionCoreML;
+    return *instance;
 }
 
 MagikaDetectionCoreML::MagikaDetectionCoreML() : executor_(QStringLiteral("MagikaDetectionCoreML")) {}
