@@ -15,6 +15,8 @@ constexpr QLatin1StringView chromiumSourceURL{"chromium/x-source-url"};
 constexpr QLatin1StringView firefoxSourceURL{"text/x-moz-url-priv"};
 // "URL\nTitle", offered by Firefox for a copied link.
 constexpr QLatin1StringView firefoxURLAndTitle{"text/x-moz-url"};
+// "copy" or "cut", then one URL per line: GNOME's file managers' copied files.
+constexpr QLatin1StringView gnomeCopiedFiles{"x-special/gnome-copied-files"};
 
 bool looksLikeUtf16(const QByteArray& bytes)
 {
@@ -129,10 +131,21 @@ std::optional<QString> Pasteboard::string(const QString& type) const
 std::optional<QList<QUrl>> Pasteboard::fileURLs() const
 {
     const QMimeData* mime = contents();
-    if (!mime || !mime->hasUrls())
+    if (!mime)
         return std::nullopt;
+    QList<QUrl> urls;
+    if (mime->hasUrls()) {
+        urls = mime->urls();
+    } else if (const auto copied = rawData(*mime, gnomeCopiedFiles)) {
+        const QList<QByteArray> lines = copied->split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            if (!lines.at(i).trimmed().isEmpty())
+                urls.append(QUrl::fromEncoded(lines.at(i).trimmed()));
+        }
+    } else {
+        return std::nullopt;
+    }
     QList<QUrl> files;
-    const QList<QUrl> urls = mime->urls();
     for (const QUrl& url : urls) {
         if (url.isLocalFile())
             files.append(url);

@@ -79,8 +79,9 @@ public:
     // Text of a type: the plain text (any charset the owner offers) for
     // `string`, the decoded text of every other type.
     std::optional<QString> string(const QString& type) const;
-    // The file URLs on offer, in order; other URLs are skipped. Absent when
-    // no URL list is offered; an offered list of no file URLs stays empty.
+    // The file URLs on offer ("text/uri-list", else GNOME's
+    // "x-special/gnome-copied-files"), in order; other URLs are skipped.
+    // Absent when no URL list is offered; a list of no file URLs stays empty.
     std::optional<QList<QUrl>> fileURLs() const;
     // Whether an image can be decoded from the content, and that image.
     bool canReadImage() const;

@@ -65,6 +65,15 @@ TEST_F(PasteboardReaderTest, AbsentWhenNotOffered)
     EXPECT_TRUE(webOnly.fileURLs->isEmpty());
 }
 
+TEST_F(PasteboardReaderTest, FilesCopiedInGnomeFileManagers)
+{
+    pasteboard.copy({{QStringLiteral("x-special/gnome-copied-files"), "copy\nfile:///home/u/a.png\nfile:///home/u/b%20c.txt"},
+        {PasteboardType::string, "/home/u/a.png\n/home/u/b c.txt"}});
+    EXPECT_EQ(pasteboard.fileURLs(),
+        (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/home/u/a.png")),
+            QUrl::fromLocalFile(QStringLiteral("/home/u/b c.txt"))}));
+}
+
 TEST_F(PasteboardReaderTest, ApplicationWithoutNameHasNoName)
 {
     workspace.setFrontmost(QStringLiteral("xterm"), QString());
