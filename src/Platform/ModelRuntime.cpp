@@ -117,10 +117,10 @@ bool ModelRuntime::assemble(std::vector<std::pair<QString, Tensor>> list, QStrin
     std::map<QString, Tensor> tensors;
     for (auto& [name, tensor] : list)
         tensors[name] = std::move(tensor);
-    auto take = [&](const char* name, std::initializer_list<int> rankDims, std::vector<float>& out,
+    auto take = [&](const char* name, std::size_t rank, std::vector<float>& out,
                     std::vector<std::uint32_t>* shape = nullptr) {
         auto it = tensors.find(QLatin1String(name));
-        if (it == tensors.end() || it->second.shape.size() != rankDims.size())
+        if (it == tensors.end() || it->second.shape.size() != rank)
             return false;
         if (shape)
             *shape = it->second.shape;
@@ -129,13 +129,13 @@ bool ModelRuntime::assemble(std::vector<std::pair<QString, Tensor>> list, QStrin
     };
     std::vector<std::uint32_t> embShape, convShape, denseShape;
     std::vector<float> embedding, embeddingBias, length, eps0, eps1, convKernel;
-    if (!take("input.length", {1}, length) || !take("embedding.kernel", {0, 0}, embedding, &embShape)
-        || !take("embedding.bias", {0}, embeddingBias) || !take("norm0.scale", {0}, norm0Scale_)
-        || !take("norm0.bias", {0}, norm0Bias_) || !take("norm0.epsilon", {1}, eps0)
-        || !take("conv.kernel", {0, 0, 0}, convKernel, &convShape) || !take("conv.bias", {0}, convBias_)
-        || !take("norm1.scale", {0}, norm1Scale_) || !take("norm1.bias", {0}, norm1Bias_)
-        || !take("norm1.epsilon", {1}, eps1) || !take("dense.kernel", {0, 0}, denseKernel_, &denseShape)
-        || !take("dense.bias", {0}, denseBias_))
+    if (!take("input.length", 1, length) || !take("embedding.kernel", 2, embedding, &embShape)
+        || !take("embedding.bias", 1, embeddingBias) || !take("norm0.scale", 1, norm0Scale_)
+        || !take("norm0.bias", 1, norm0Bias_) || !take("norm0.epsilon", 1, eps0)
+        || !take("conv.kernel", 3, convKernel, &convShape) || !take("conv.bias", 1, convBias_)
+        || !take("norm1.scale", 1, norm1Scale_) || !take("norm1.bias", 1, norm1Bias_)
+        || !take("norm1.epsilon", 1, eps1) || !take("dense.kernel", 2, denseKernel_, &denseShape)
+        || !take("dense.bias", 1, denseBias_))
         return fail(error, QStringLiteral("missing or misshapen tensor"));
     if (length.size() != 1 || eps0.size() != 1 || eps1.size() != 1)
         return fail(error, QStringLiteral("misshapen scalar"));
@@ -150,7 +150,8 @@ bool ModelRuntime::assemble(std::vector<std::pair<QString, Tensor>> list, QStrin
     groupedPositions_ = int(norm0Scale_.size());
     epsilon0_ = eps0[0];
     epsilon1_ = eps1[0];
-    const bool consistent = inputLength_ > 0 && embeddingDim_ > 0 && channels_ > 0
+    const bool consistent = inputLength_ > 0 && embeddingDim_ > 0 && channels_ > 0 && vocabulary_ > 0
+        && channels_ % embeddingDim_ == 0
         && std::int64_t(inputLength_) * embeddingDim_ == std::int64_t(groupedPositions_) * channels_
         && embeddingBias.size() == std::size_t(embeddingDim_) && norm0Bias_.size() == norm0Scale_.size()
         && groupedPositions_ >= kernelWidth_ && kernelWidth_ > 0 && convBias_.size() == std::size_t(filters_)
