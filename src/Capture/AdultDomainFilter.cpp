@@ -29,7 +29,8 @@ AdultDomainFilter::AdultDomainFilter(QSet<QString> adultDomainList)
 
 const AdultDomainFilter& AdultDomainFilter::shared()
 {
-    static const AdultDomainFilter filter(loadDomainList(Bundle::resource(QStringLiteral("adult_domains"), QStringLiteral("txt"))));
+    static const AdultDomainFilter filter(
+        loadDomainList(Bundle::resource(QStringLiteral("adult_domains"), QStringLiteral("txt"))));
     return filter;
 }
 

@@ -49,9 +49,10 @@ SecretTokenDetector::SecretTokenDetector(const QStringList& patterns)
         const QRegularExpression single(patterns.at(i));
         if (!single.isValid()) {
             failedPatterns_.append(i);
-            qCCritical(lcCapture).noquote() << QStringLiteral("Secret token pattern %1 does not compile (%2); it is left out of the secret filter")
-                                                   .arg(i + 1)
-                                                   .arg(single.errorString());
+            qCCritical(lcCapture).noquote()
+                << QStringLiteral("Secret token pattern %1 does not compile (%2); it is left out of the secret filter")
+                       .arg(i + 1)
+                       .arg(single.errorString());
             continue;
         }
         groups.append(QStringLiteral("(?:%1)").arg(patterns.at(i)));
