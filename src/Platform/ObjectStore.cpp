@@ -62,6 +62,10 @@ void setOwnerOnly(const QString& path)
 ObjectStore::ObjectStore(std::vector<const EntityDescription*> schema, StoreConfiguration configuration)
     : schema_(std::move(schema)), configuration_(std::move(configuration))
 {
+    if (!configuration_.inMemory) {
+        const QFileInfo file(configuration_.filePath);
+        supportDirectory_ = file.absolutePath() + QLatin1Char('/') + supportDirectoryName(file.fileName());
+    }
 }
 
 ObjectStore::~ObjectStore()
@@ -106,13 +110,6 @@ QString ObjectStore::supportDirectoryName(const QString& storeFileName)
     return QLatin1Char('.') + QFileInfo(storeFileName).completeBaseName() + QStringLiteral("_SUPPORT");
 }
 
-QString ObjectStore::supportDirectory() const
-{
-    if (isInMemory())
-        return QString();
-    const QFileInfo file(configuration_.filePath);
-    return file.absolutePath() + QLatin1Char('/') + supportDirectoryName(file.fileName());
-}
 
 sqlite3* ObjectStore::openConnection(StoreError* error) const
 {

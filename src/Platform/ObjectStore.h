@@ -45,7 +45,7 @@ public:
     bool isInMemory() const { return configuration_.inMemory; }
     const std::vector<const EntityDescription*>& schema() const { return schema_; }
     // The folder of external attribute files; empty for a store in memory.
-    QString supportDirectory() const;
+    const QString& supportDirectory() const { return supportDirectory_; }
     // The name of the support folder for a store file name: ".default_SUPPORT" for "default.store".
     static QString supportDirectoryName(const QString& storeFileName);
 
@@ -62,6 +62,7 @@ private:
     std::vector<const EntityDescription*> schema_;
     StoreConfiguration configuration_;
     QString memoryUri_;
+    QString supportDirectory_;
     // Keeps an in-memory database alive between contexts.
     sqlite3* keeper_ = nullptr;
     std::unique_ptr<ModelContext> mainContext_;

@@ -221,7 +221,10 @@ QString orderBy(const EntityDescription& entity, const std::vector<SortDescripto
     for (const SortDescriptor& descriptor : sort)
         parts << quoted(entity.attributes.at(static_cast<std::size_t>(descriptor.attribute)).name)
                 + (descriptor.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
-    parts << primaryKey + QStringLiteral(" ASC"); // a stable order between equal keys
+    // A stable order between equal keys, in the direction of the last key so
+    // that an index on that key serves the whole order.
+    const bool ascending = sort.empty() || sort.back().ascending;
+    parts << primaryKey + (ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
     return parts.join(QStringLiteral(", "));
 }
 
