@@ -116,6 +116,8 @@ void AppDelegate::createStatusItem()
     connect(statusItem_.get(), &StatusItem::clicked, this, &AppDelegate::statusItemClicked);
     updateStatusIcon();
     statusItem_->show();
+    if (!StatusItem::isTrayAvailable())
+        Log::standardOutput(QStringLiteral("AppDelegate: the desktop shows no system tray yet; the icon appears when one starts"));
 }
 
 void AppDelegate::registerPanelShortcut()

@@ -89,7 +89,8 @@ public:
     void observeCapturePause();
     void statusItemClicked(StatusItem::Click click);
     void buildStatusMenu();
-    QList<StatusItem::MenuEntry> statusMenuEntries() const;
+    // The menu as it would open now.
+    QList<StatusItem::MenuEntry> statusMenuEntries();
     QKeySequence openPanelKey() const;
     void pauseCapture(const QVariant& representedObject);
     void resumeCapture();
@@ -108,8 +109,6 @@ public:
     OnboardingWindow* onboarding() const { return onboarding_.get(); }
     const std::optional<RunningApplication>& previousApp() const { return previousApp_; }
     const std::optional<RunningApplication>& appBeforeActivation() const { return appBeforeActivation_; }
-    bool hasInstallUpdateNow() const { return static_cast<bool>(installUpdateNow_); }
-    bool hasFinishedLaunching() const { return launched_; }
 
 private:
     void createStatusItem();

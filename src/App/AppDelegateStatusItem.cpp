@@ -50,7 +50,7 @@ void AppDelegate::buildStatusMenu()
         statusItem_->popUpMenu(statusMenuEntries());
 }
 
-QList<StatusItem::MenuEntry> AppDelegate::statusMenuEntries() const
+QList<StatusItem::MenuEntry> AppDelegate::statusMenuEntries()
 {
     const AppSettings& settings = *services_.settings;
     StatusMenu::State state;
@@ -59,7 +59,7 @@ QList<StatusItem::MenuEntry> AppDelegate::statusMenuEntries() const
     state.isUpdateReady = settings.isUpdateReady();
     state.openPanelKey = openPanelKey();
 
-    auto* self = const_cast<AppDelegate*>(this);
+    AppDelegate* self = this;
     StatusMenu::Actions actions;
     actions.togglePanel = [self] { self->togglePanel(); };
     actions.pauseCapture = [self](const QVariant& seconds) { self->pauseCapture(seconds); };
