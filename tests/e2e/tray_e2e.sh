@@ -4,8 +4,10 @@
 #    reaches the toggle;
 #  - texts and an image copied with xclip are stored;
 #  - a second stovary makes the first quit and takes over;
-#  - "Pause Copying > For 15 Minutes" from the tray menu stops capture;
-#  - a clean quit leaves everything in the store, checkpointed.
+#  - "Pause Copying > For 15 Minutes" from the tray menu stops capture and
+#    "Resume Copying" starts it again;
+#  - a clean quit leaves everything in the store, checkpointed;
+#  - in double-tap mode two taps of Alt reach the toggle and the shortcut is off.
 # Usage: tray_e2e.sh <path to stovary>. Exits 77 (skipped) without the tools.
 set -uo pipefail
 
@@ -103,28 +105,55 @@ copy_text "e2e after takeover"
 wait_for 30 is_stored "e2e after takeover" || fail "the second copy does not capture"
 
 # --- pause from the tray menu -------------------------------------------------
-geometry=$(tray_icon_geometry)
-[ -n "$geometry" ] || fail "cannot find the tray icon"
-x=$(echo "$geometry" | sed -E 's/.*\+([0-9]+)\+([0-9]+)$/\1/')
-y=$(echo "$geometry" | sed -E 's/.*\+([0-9]+)\+([0-9]+)$/\2/')
-xdotool mousemove $((x + 10)) $((y + 10)) click 3
-sleep 0.8
+open_tray_menu() {
+  local geometry x y
+  geometry=$(tray_icon_geometry)
+  [ -n "$geometry" ] || fail "cannot find the tray icon"
+  x=$(echo "$geometry" | sed -E 's/.*\+([0-9]+)\+([0-9]+)$/\1/')
+  y=$(echo "$geometry" | sed -E 's/.*\+([0-9]+)\+([0-9]+)$/\2/')
+  xdotool mousemove $((x + 10)) $((y + 10)) click 3
+  sleep 0.8
+}
+defaults=$XDG_CONFIG_HOME/Stovary/defaults.json
+open_tray_menu
 # "Open Stovary", then "Pause Copying", into its submenu, "For 15 Minutes".
 xdotool key Down Down Right
 sleep 0.4
 xdotool key Return
-wait_for 30 grep -q '"captureResumesAt"' "$XDG_CONFIG_HOME/Stovary/defaults.json" || fail "the menu did not pause capture"
+wait_for 30 grep -q '"captureResumesAt"' "$defaults" || fail "the menu did not pause capture"
 copy_text "e2e while paused"
 sleep 1
+is_stored "e2e while paused" && fail "a copy made while paused was stored"
+
+open_tray_menu
+# "Open Stovary", then "Resume Copying".
+xdotool key Down Down Return
+wait_for 30 sh -c "! grep -q '\"captureResumesAt\"' '$defaults'" || fail "the menu did not resume capture"
+copy_text "e2e after resume"
+wait_for 30 is_stored "e2e after resume" || fail "capture did not resume"
 
 # --- clean quit ---------------------------------------------------------------
 kill -TERM "$second"
 wait "$second"; second_status=$?
 [ "$second_status" -eq 0 ] || fail "stovary exited with $second_status"
 [ ! -s "$store-wal" ] || fail "the write-ahead log was not checkpointed at quit"
-for text in "e2e first text" "e2e second text" "e2e after takeover"; do
+for text in "e2e first text" "e2e second text" "e2e after takeover" "e2e after resume"; do
   is_stored "$text" || fail "\"$text\" is missing from the store after quit"
 done
 [ "$(stored_count "itemType = 'media'")" -eq 1 ] || fail "the image is missing from the store after quit"
 is_stored "e2e while paused" && fail "a copy made while paused was stored"
+
+# --- double-tap mode ---------------------------------------------------------------
+sed -i 's/"activationMode": "shortcut"/"activationMode": "doubleTap"/' "$defaults"
+grep -q '"activationMode": "doubleTap"' "$defaults" || fail "cannot switch the activation mode in $defaults"
+start_stovary third
+third=$last_pid
+double_tap() { xdotool key Alt_L Alt_L; sleep 0.3; grep -q "togglePanel" "$work/third.log"; }
+wait_for 30 double_tap || fail "a double tap of Alt did not reach the panel toggle"
+toggles=$(grep -c "togglePanel" "$work/third.log")
+xdotool key super+space
+sleep 0.5
+[ "$(grep -c "togglePanel" "$work/third.log")" -eq "$toggles" ] || fail "the shortcut still toggles in double-tap mode"
+kill -TERM "$third"
+wait "$third" || fail "stovary did not quit cleanly in double-tap mode"
 echo "PASS"
