@@ -80,7 +80,7 @@ void BM_DetectCold(benchmark::State& state)
 {
     const QString text = textOf(proseSnippet, int(state.range(0)) - 8);
     auto& service = CodeDetectionService::shared();
-    int counter = 0;
+    static int counter = 0;  // across repetitions too, so every text is new
     for (auto _ : state)
         benchmark::DoNotOptimize(service.detect(QStringLiteral("%1").arg(++counter, 8) + text).result());
 }

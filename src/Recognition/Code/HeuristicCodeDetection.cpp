@@ -15,6 +15,13 @@ bool isLineBreak(QChar c)
     return u == u'\n' || u == 0x0B || u == 0x0C || u == u'\r' || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
+// Lone surrogates become replacement characters, so the lines are valid
+// UTF-16 and the searches can skip checking them again and again.
+QString validUtf16(const QString& line)
+{
+    return QStringView(line).isValidUtf16() ? line : QString::fromUtf8(line.toUtf8());
+}
+
 // The first 100 lines of the text, each cut to 500 characters.
 QStringList keptLines(const QString& text)
 {
@@ -22,7 +29,7 @@ QStringList keptLines(const QString& text)
     qsizetype start = 0;
     for (qsizetype i = 0; i <= text.size() && lines.size() < maxLines; ++i) {
         if (i == text.size() || isLineBreak(text[i])) {
-            lines.append(TextLength::leftCharacters(text.mid(start, i - start), maxLineLength));
+            lines.append(validUtf16(TextLength::leftCharacters(text.mid(start, i - start), maxLineLength)));
             start = i + 1;
         }
     }
@@ -75,17 +82,19 @@ std::vector<HeuristicCodeDetection::CompiledPattern> HeuristicCodeDetection::com
 // search line by line.
 int HeuristicCodeDetection::score(const std::vector<CompiledPattern>& patterns, const Lines& lines)
 {
+    // keptLines() made the lines valid UTF-16.
+    constexpr auto unchecked = QRegularExpression::DontCheckSubjectStringMatchOption;
     int total = 0;
     for (const auto& pattern : patterns) {
         const QString& subject = pattern.nearTop ? lines.top : lines.joined;
-        const QRegularExpressionMatch match = pattern.regex.match(subject);
+        const QRegularExpressionMatch match = pattern.regex.match(subject, 0, QRegularExpression::NormalMatch, unchecked);
         if (!match.hasMatch())
             continue;
         const qsizetype lineBreak = subject.indexOf(QLatin1Char('\n'), match.capturedStart());
         bool matched = lineBreak == -1 || lineBreak >= match.capturedEnd();
         const qsizetype searched = pattern.nearTop ? std::min(lines.window, lines.kept.size()) : lines.kept.size();
         for (qsizetype i = 0; !matched && i < searched; ++i)
-            matched = pattern.regex.match(lines.kept[i]).hasMatch();
+            matched = pattern.regex.match(lines.kept[i], 0, QRegularExpression::NormalMatch, unchecked).hasMatch();
         if (matched)
             total += pattern.points;
     }

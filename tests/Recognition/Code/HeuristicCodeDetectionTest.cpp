@@ -145,6 +145,14 @@ TEST(HeuristicCodeDetectionTest, PatternScoresOnceAndMatchesWithinOneLine)
     EXPECT_EQ(detector.analyze(QStringLiteral("begin\nbegin  end")).score, 3);
 }
 
+TEST(HeuristicCodeDetectionTest, LoneSurrogatesDoNotDisturbTheSearch)
+{
+    const HeuristicCodeDetection detector(oneLanguage({{QStringLiteral("\\bmark$"), 5}}));
+    QString text = QStringLiteral("x mark");
+    text[0] = QChar(0xD800);  // a high surrogate with no low one after it
+    EXPECT_EQ(detector.analyze(text).score, 5);
+}
+
 TEST(HeuristicCodeDetectionTest, TiesGoToTheEarlierLanguageAndNegativePointsCannotWin)
 {
     HeuristicPatternTable table;
