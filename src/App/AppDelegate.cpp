@@ -129,6 +129,13 @@ void AppDelegate::registerPanelShortcut()
         if (self)
             self->togglePanel();
     });
+    // A key combination another program holds cannot be grabbed; say so
+    // rather than leave the user pressing a dead shortcut.
+    connect(services_.shortcuts, &GlobalShortcut::availabilityChanged, this, [this](const QString& name, bool available) {
+        if (name == panelShortcut && !available && services_.shortcuts->isEnabled(name))
+            Log::standardOutput(QStringLiteral("AppDelegate: the panel shortcut is held by another program; "
+                                               "choose another one in the settings or use the double tap"));
+    });
 }
 
 void AppDelegate::observeDetectCodeSetting()
