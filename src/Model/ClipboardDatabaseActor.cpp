@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <sqlite3.h>
 
@@ -97,22 +98,22 @@ QFuture<void> ClipboardDatabaseActor::vacuumStore()
 void ClipboardDatabaseActor::enforceHistoryLimitNow(qint64 limit)
 {
     // An edited setting below 1 must not empty the history.
-    const qint64 kept = std::max<qint64>(1, limit);
+    const int kept = static_cast<int>(std::clamp<qint64>(limit, 1, std::numeric_limits<int>::max()));
+    // Every item after the newest `kept` ones; pins hold their places but stay.
     FetchDescriptor descriptor;
     descriptor.sortBy = {{Key::timestamp, false}};
-    descriptor.propertiesToFetch = {Key::timestamp, Key::isPinned};
-    const auto items = modelContext().fetch<ClipboardItem>(descriptor);
-    if (!items || static_cast<qint64>(items->size()) <= kept)
+    descriptor.offset = kept;
+    descriptor.propertiesToFetch = {Key::isPinned};
+    const auto surplus = modelContext().fetchRows(ClipboardItem::entityDescription(), descriptor);
+    if (!surplus || surplus->empty())
         return;
-    int deleted = 0;
-    for (std::size_t i = static_cast<std::size_t>(kept); i < items->size(); ++i) {
-        if ((*items)[i]->isPinned())
-            continue;
-        modelContext().remove((*items)[i]);
-        ++deleted;
-    }
+    std::vector<qint64> deleted;
+    for (const ModelContext::Row& row : *surplus)
+        if (!row.values[0].toBool())
+            deleted.push_back(row.persistentIdentifier);
+    modelContext().remove(ClipboardItem::entityDescription(), deleted);
     modelContext().save();
-    if (deleted > 0)
+    if (!deleted.empty())
         vacuumIfNeeded();
 }
 
@@ -143,25 +144,24 @@ bool ClipboardDatabaseActor::deleteExpiredItemsNow(double seconds)
     const QDateTime cutoff = Clock::shared().now().addMSecs(-static_cast<qint64>(std::clamp(milliseconds, -1e15, 1e15)));
     FetchDescriptor descriptor;
     descriptor.propertiesToFetch = {Key::timestamp, Key::isPinned};
-    const auto items = modelContext().fetch<ClipboardItem>(descriptor);
-    if (!items)
+    const auto rows = modelContext().fetchRows(ClipboardItem::entityDescription(), descriptor);
+    if (!rows)
         return false;
-    int deleted = 0;
+    std::vector<qint64> deleted;
     int unpinned = 0;
-    for (const auto& item : *items) {
-        if (item->isPinned())
+    for (const ModelContext::Row& row : *rows) {
+        if (row.values[1].toBool())
             continue;
         ++unpinned;
-        if (item->timestamp() < cutoff) {
-            modelContext().remove(item);
-            ++deleted;
-        }
+        if (row.values[0].toDateTime() < cutoff) // an item exactly at the cut-off stays
+            deleted.push_back(row.persistentIdentifier);
     }
-    if (deleted > 0) {
+    if (!deleted.empty()) {
+        modelContext().remove(ClipboardItem::entityDescription(), deleted);
         modelContext().save();
         vacuumIfNeeded();
     }
-    return deleted > 0 && deleted == unpinned;
+    return !deleted.empty() && static_cast<int>(deleted.size()) == unpinned;
 }
 
 void ClipboardDatabaseActor::runMaintenance(const char* statement, const QString& failurePrefix)

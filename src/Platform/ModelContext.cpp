@@ -157,7 +157,7 @@ void ModelContext::nullifyReferencesTo(const PersistentModel& target)
 
 bool ModelContext::hasChanges() const
 {
-    return !inserted_.empty() || !changed_.empty() || !deleted_.empty();
+    return !inserted_.empty() || !changed_.empty() || !deleted_.empty() || !deletedRows_.empty();
 }
 
 void ModelContext::didSet(PersistentModel& object, int attribute)
@@ -281,6 +281,8 @@ std::optional<std::vector<std::shared_ptr<PersistentModel>>> ModelContext::fetch
 
 bool ModelContext::hasPendingChanges(const EntityDescription& entity) const
 {
+    if (auto rows = deletedRows_.find(&entity); rows != deletedRows_.end() && !rows->second.empty())
+        return true;
     for (const auto* list : {&inserted_, &changed_, &deleted_})
         for (const auto& object : *list)
             if (&object->entity() == &entity)
@@ -321,8 +323,11 @@ std::optional<std::vector<std::shared_ptr<PersistentModel>>> ModelContext::fetch
     };
     std::vector<std::shared_ptr<PersistentModel>> result;
     std::unordered_set<const PersistentModel*> seen;
+    std::unordered_set<qint64> deletedRows;
+    if (auto rows = deletedRows_.find(&entity); rows != deletedRows_.end())
+        deletedRows.insert(rows->second.begin(), rows->second.end());
     for (auto& object : *stored) {
-        if (object->deleted_ || (object->changed_ && !matches(*object)))
+        if (object->deleted_ || deletedRows.count(*object->rowId_) || (object->changed_ && !matches(*object)))
             continue;
         seen.insert(object.get());
         result.push_back(object);
@@ -383,6 +388,9 @@ std::shared_ptr<PersistentModel> ModelContext::model(const EntityDescription& en
     if (found != registered_.end())
         if (auto existing = found->second.lock())
             return existing->deleted_ ? nullptr : existing;
+    if (auto rows = deletedRows_.find(&entity); rows != deletedRows_.end()
+        && std::find(rows->second.begin(), rows->second.end(), persistentIdentifier) != rows->second.end())
+        return nullptr;
     if (!db_)
         return nullptr;
     sqlite3_stmt* prepared = statement(QStringLiteral("SELECT ") + StoreSql::selectList(entity) + QStringLiteral(" FROM ")

@@ -45,6 +45,17 @@ public:
     // The object with this persistent identifier, or nullptr.
     std::shared_ptr<PersistentModel> model(const EntityDescription& entity, qint64 persistentIdentifier);
 
+    // Matching rows as values only, without making objects: for each, its
+    // persistent identifier and the values of descriptor.propertiesToFetch
+    // in that order. For housekeeping over many rows.
+    struct Row {
+        qint64 persistentIdentifier = 0;
+        std::vector<QVariant> values;
+    };
+    std::optional<std::vector<Row>> fetchRows(const EntityDescription& entity, const FetchDescriptor& descriptor);
+    // Deletes the objects with these identifiers, made into objects or not.
+    void remove(const EntityDescription& entity, const std::vector<qint64>& persistentIdentifiers);
+
     template <typename T>
     std::optional<std::vector<std::shared_ptr<T>>> fetch(const FetchDescriptor& descriptor = {})
     {
@@ -113,6 +124,8 @@ private:
     std::vector<std::shared_ptr<PersistentModel>> inserted_;
     std::vector<std::shared_ptr<PersistentModel>> changed_;
     std::vector<std::shared_ptr<PersistentModel>> deleted_;
+    // Rows deleted without an object of this context.
+    std::unordered_map<const EntityDescription*, std::vector<qint64>> deletedRows_;
     // Objects that may hold a reference, for the nullify rule.
     std::unordered_map<const PersistentModel*, std::weak_ptr<PersistentModel>> referrers_;
     std::optional<StoreError> lastError_;

@@ -176,6 +176,8 @@ bool ModelContext::writeDeletes(SaveStage& stage)
     std::unordered_map<const EntityDescription*, std::vector<qint64>> rowsByEntity;
     for (auto& object : deleted_)
         rowsByEntity[&object->entity()].push_back(*object->rowId_);
+    for (const auto& [entity, rows] : deletedRows_)
+        rowsByEntity[entity].insert(rowsByEntity[entity].end(), rows.begin(), rows.end());
     for (auto& [entity, rows] : rowsByEntity) {
         const QString table = StoreSql::quoted(entity->name);
         QStringList externalColumns;
@@ -280,6 +282,7 @@ bool ModelContext::save()
     inserted_.clear();
     changed_.clear();
     deleted_.clear();
+    deletedRows_.clear();
     lastError_.reset();
     emit didSave();
     return true;

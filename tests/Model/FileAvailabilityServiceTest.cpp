@@ -45,14 +45,15 @@ protected:
         while (wait.elapsed() < 300)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
-    // Runs the event loop until the recorder saw the notification again.
-    bool waitForChange(NotificationRecorder& recorder, int before)
+    // Runs the event loop until done() holds (other services of the process
+    // may post the same notification, so its count alone proves nothing).
+    static bool waitUntil(const std::function<bool()>& done)
     {
         QElapsedTimer wait;
         wait.start();
-        while (recorder.count(NotificationName::volumesDidChange) == before && wait.elapsed() < 5000)
+        while (!done() && wait.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return recorder.count(NotificationName::volumesDidChange) > before;
+        return done();
     }
 
     TempDir dir;
@@ -96,8 +97,9 @@ TEST_F(FileAvailabilityServiceTest, ADeletedFileTurnsMissingAfterItsFolderReport
     letTheWatchStart();
     const int before = recorder.count(NotificationName::volumesDidChange);
     QFile::remove(path);
-    ASSERT_TRUE(waitForChange(recorder, before));
-    EXPECT_FALSE(service->isItemAvailable(*item));
+    EXPECT_TRUE(service->isItemAvailable(*item)); // the cached answer, until the folder reports
+    EXPECT_TRUE(waitUntil([&] { return !service->isItemAvailable(*item); }));
+    EXPECT_TRUE(waitUntil([&] { return recorder.count(NotificationName::volumesDidChange) > before; }));
 }
 
 TEST_F(FileAvailabilityServiceTest, AFolderEventDropsOnlyPathsInsideThatFolder)
@@ -108,9 +110,9 @@ TEST_F(FileAvailabilityServiceTest, AFolderEventDropsOnlyPathsInsideThatFolder)
     EXPECT_FALSE(service->isPathAvailable(sibling, false)); // its folder is missing: not watched
     touch(QStringLiteral("a/bc/file"));
     letTheWatchStart();
-    const int before = recorder.count(NotificationName::volumesDidChange);
-    touch(QStringLiteral("a/b/other")); // an event for a/b
-    ASSERT_TRUE(waitForChange(recorder, before));
+    EXPECT_TRUE(service->isPathAvailable(inside, false));
+    QFile::remove(inside); // an event for a/b
+    ASSERT_TRUE(waitUntil([&] { return !service->isPathAvailable(inside, false); }));
     EXPECT_FALSE(service->isPathAvailable(sibling, false)); // still the cached answer
     EXPECT_TRUE(service->isPathAvailable(sibling, true));   // the forced check moves it over
     EXPECT_TRUE(service->isPathAvailable(sibling, false));

@@ -125,6 +125,47 @@ TEST_F(ObjectStoreTest, APartialFetchReadsTheOtherAttributesOnFirstAccess)
     EXPECT_EQ(stored->get(Note::Key::title).toString(), QStringLiteral("title"));
 }
 
+TEST_F(ObjectStoreTest, RowsAreReadAndDeletedWithoutObjects)
+{
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    auto parent = Note::make(QStringLiteral("parent"), 0);
+    context.insert(parent);
+    for (int i = 1; i <= 4; ++i) {
+        auto child = Note::make(QStringLiteral("n%1").arg(i), i);
+        child->setParent(parent);
+        context.insert(child);
+    }
+    ASSERT_TRUE(context.save());
+
+    ModelContext other(store);
+    auto held = other.fetch<Note>()->at(1); // "n1" is made into an object, the others are not
+    FetchDescriptor descriptor;
+    descriptor.sortBy = {{Note::Key::count, false}};
+    descriptor.offset = 2;
+    descriptor.propertiesToFetch = {Note::Key::count, Note::Key::title};
+    const auto rows = other.fetchRows(Note::entityDescription(), descriptor);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_EQ(rows->at(0).values, (std::vector<QVariant>{qint64(2), QStringLiteral("n2")}));
+
+    std::vector<qint64> ids;
+    for (const auto& row : *rows)
+        ids.push_back(row.persistentIdentifier); // n2, n1 and the parent
+    other.remove(Note::entityDescription(), ids);
+    EXPECT_TRUE(held->isDeleted());
+    EXPECT_FALSE(other.model<Note>(*parent->persistentIdentifier()));
+    EXPECT_EQ(titles(*other.fetch<Note>(descriptor)), QStringList{});
+    EXPECT_EQ(other.count<Note>(), 2);
+    ASSERT_TRUE(other.save());
+
+    ModelContext fresh(store);
+    const auto left = *fresh.fetch<Note>(FetchDescriptor{Predicate(), {{Note::Key::count, true}}, 0, std::nullopt, {}});
+    EXPECT_EQ(titles(left), (QStringList{"n3", "n4"}));
+    for (const auto& note : left)
+        EXPECT_FALSE(note->parent());
+}
+
 TEST_F(ObjectStoreTest, TextWithQuotesIsBoundNotSpliced)
 {
     auto store = open();
