@@ -44,14 +44,11 @@ wait_for() {
   return 1
 }
 
-display=
-for n in $(seq 70 160); do
-  if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then display=$n; break; fi
-done
-[ -n "$display" ] || skip "no free X display number"
-Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+# Xvfb picks a free display itself and writes its number to fd 3.
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
-wait_for 50 test -e "/tmp/.X11-unix/X$display" || skip "Xvfb did not start"
+wait_for 50 test -s "$work/display" || skip "Xvfb did not start"
+display=$(head -n1 "$work/display")
 export DISPLAY=:$display
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
