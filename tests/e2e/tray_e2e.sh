@@ -7,7 +7,8 @@
 #  - "Pause Copying > For 15 Minutes" from the tray menu stops capture and
 #    "Resume Copying" starts it again;
 #  - a clean quit leaves everything in the store, checkpointed;
-#  - in double-tap mode two taps of Alt reach the toggle and the shortcut is off.
+#  - in double-tap mode two taps of Alt reach the toggle and the shortcut is off;
+#  - "Quit Stovary" from the menu quits cleanly.
 # Usage: tray_e2e.sh <path to stovary>. Exits 77 (skipped) without the tools.
 set -uo pipefail
 
@@ -151,6 +152,9 @@ toggles=$(grep -c "togglePanel" "$work/third.log")
 xdotool key super+space
 sleep 0.5
 [ "$(grep -c "togglePanel" "$work/third.log")" -eq "$toggles" ] || fail "the shortcut still toggles in double-tap mode"
-kill -TERM "$third"
-wait "$third" || fail "stovary did not quit cleanly in double-tap mode"
+# "Quit Stovary" is the menu's last item.
+open_tray_menu
+xdotool key Up Return
+wait_for 50 sh -c "! kill -0 $third 2>/dev/null" || fail "\"Quit Stovary\" did not quit"
+wait "$third" || fail "stovary did not quit cleanly from its menu"
 echo "PASS"
