@@ -6,6 +6,9 @@
 
 int StovaryApp::run(int argc, char** argv)
 {
+    // Every desktop layer talks X11; on a Wayland session that means XWayland.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Stovary"));
     QCoreApplication::setApplicationVersion(QStringLiteral(STOVARY_VERSION));
