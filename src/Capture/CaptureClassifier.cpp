@@ -13,6 +13,7 @@
 #include "Platform/FileBookmark.h"
 
 #include <QFile>
+#include <QImage>
 #include <QMimeDatabase>
 
 #include <cstring>
@@ -195,8 +196,11 @@ std::optional<CapturedItem> CaptureClassifier::text(const CaptureInputs& inputs)
     const std::optional<QString> html =
         inputs.htmlString && inputs.htmlString->contains(QLatin1String("<!--(figma)")) ? inputs.htmlString
                                                                                       : std::nullopt;
-    const bool pinned = services_.hasPinnedText && services_.hasPinnedText(normalised);
-    if (inputs.detectCode && !pinned && services_.detectCode)
+    // The pinned-text look-up matters only to detection; it scans the store,
+    // so it is skipped when detection is off.
+    const bool detect = inputs.detectCode && services_.detectCode;
+    const bool pinned = detect && services_.hasPinnedText && services_.hasPinnedText(normalised);
+    if (detect && !pinned)
         return services_.detectCode(normalised, html, inputs.bundleId, inputs.appName);
     CapturedItem item;
     item.type = ClipboardItemType::text;
@@ -207,13 +211,18 @@ std::optional<CapturedItem> CaptureClassifier::text(const CaptureInputs& inputs)
 
 CapturedItem CaptureClassifier::imageData(const CaptureInputs& inputs) const
 {
-    const QByteArray stored =
-        inputs.imageBytesAreStorageReady ? *inputs.rawImageBytes : CaptureImages::storagePNGData(*inputs.rawImageBytes);
+    // Decoded once: the stored PNG holds the same pixels, so the thumbnail is
+    // made from this image rather than from decoding the stored bytes again.
+    const QByteArray& raw = *inputs.rawImageBytes;
+    const QImage decoded = QImage::fromData(raw);
+    const QByteArray stored = inputs.imageBytesAreStorageReady || decoded.isNull()
+        ? raw
+        : CaptureImages::pngData(decoded).value_or(raw);
     CapturedItem item;
     item.type = ClipboardItemType::media;
     item.mediaSubtype = MediaSubtype::image;
     item.mediaImageData = stored;
-    item.mediaThumbnailData = CaptureImages::makeImageThumbnail(stored, 40).value_or(stored);
+    item.mediaThumbnailData = CaptureImages::makeImageThumbnail(decoded, 40).value_or(stored);
     item.mediaImageHash = CaptureImages::sha256Hex(stored);
     return item;
 }

@@ -32,7 +32,11 @@ QByteArray storagePNGData(const QByteArray& bytes)
 
 std::optional<QByteArray> makeImageThumbnail(const QByteArray& bytes, int size)
 {
-    const QImage image = QImage::fromData(bytes);
+    return makeImageThumbnail(QImage::fromData(bytes), size);
+}
+
+std::optional<QByteArray> makeImageThumbnail(const QImage& image, int size)
+{
     if (image.isNull() || image.width() <= 0 || image.height() <= 0 || size <= 0)
         return std::nullopt;
     const double side = 2.0 * size;
@@ -41,8 +45,10 @@ std::optional<QByteArray> makeImageThumbnail(const QByteArray& bytes, int size)
     const int height = static_cast<int>(image.height() * scale);
     if (width < 1 || height < 1)
         return std::nullopt;
-    const QImage thumbnail = image.convertToFormat(QImage::Format_ARGB32)
-                                 .scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Scaled first, then given its alpha channel: converting a large source
+    // costs more than the scaling itself.
+    const QImage thumbnail = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                 .convertToFormat(QImage::Format_ARGB32);
     return pngData(thumbnail);
 }
 

@@ -19,6 +19,8 @@ QByteArray storagePNGData(const QByteArray& bytes);
 // are enlarged); nothing when the bytes are no image or a side would be
 // under one pixel.
 std::optional<QByteArray> makeImageThumbnail(const QByteArray& bytes, int size);
+// The same for an image already decoded.
+std::optional<QByteArray> makeImageThumbnail(const QImage& image, int size);
 // SHA-256 as 64 lower-case hexadecimal digits.
 QString sha256Hex(const QByteArray& bytes);
 

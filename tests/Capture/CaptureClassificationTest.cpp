@@ -594,6 +594,9 @@ TEST(CaptureImages, ThumbnailsFitTheSquareAndHashesAreStable)
         EXPECT_EQ(QImage::fromData(*thumbnail).size(), *c.thumbnail) << c.image.width() << "x" << c.image.height();
     }
     EXPECT_FALSE(CaptureImages::makeImageThumbnail("no image", 40));
+    const auto clear = CaptureImages::makeImageThumbnail(png(100, 50, Qt::transparent), 40);
+    ASSERT_TRUE(clear);
+    EXPECT_EQ(QImage::fromData(*clear).pixelColor(10, 10).alpha(), 0) << "transparency survives the thumbnail";
 
     // A 1 × 10,000 image keeps its stored bytes as thumbnail.
     CaptureClassifier classifier({});
