@@ -265,6 +265,34 @@ TEST_F(ObjectStoreTest, LargeExternalValuesLiveInTheSupportFolderAndLoadLazily)
     EXPECT_TRUE(support.entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(ObjectStoreTest, AFailedSaveKeepsEveryChangePendingAndWritesNothing)
+{
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    auto plain = Note::make(QStringLiteral("plain"), 1);
+    auto big = Note::make(QStringLiteral("big"), 2);
+    big->set(Note::Key::body, QByteArray(50000, 'x'));
+    context.insert(plain);
+    context.insert(big);
+    {
+        QFile blocker(store->supportDirectory()); // a file where the support folder must go
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(context.save());
+    ASSERT_TRUE(context.lastError());
+    EXPECT_TRUE(context.hasChanges());
+    EXPECT_FALSE(plain->persistentIdentifier());
+    ModelContext other(store);
+    EXPECT_EQ(other.count<Note>(), 0);
+
+    QFile::remove(store->supportDirectory());
+    EXPECT_TRUE(context.save());
+    EXPECT_EQ(other.count<Note>(), 2);
+    EXPECT_EQ(other.fetch<Note>(FetchDescriptor{Predicate::equal(Note::Key::count, 2), {}, 0, std::nullopt, {}})
+                  ->front()->get(Note::Key::body).toByteArray().size(),
+        50000);
+}
+
 TEST_F(ObjectStoreTest, DeletingATargetNullifiesReferencesInMemoryAndInTheStore)
 {
     auto store = open();
