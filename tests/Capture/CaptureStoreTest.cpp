@@ -4,8 +4,10 @@
 // write into an item only while it still exists.
 #include "Capture/CaptureFollowUps.h"
 #include "Capture/CaptureImages.h"
+#include "Capture/CapturePipeline.h"
 #include "Capture/CaptureStore.h"
 #include "Capture/CapturedItemCompletion.h"
+#include "Capture/ClipboardMonitor.h"
 #include "Capture/CodePreviewPrewarmer.h"
 #include "Capture/DuplicateFinder.h"
 #include "Model/AppSettings.h"
@@ -18,6 +20,7 @@
 #include "Recognition/Highlight/HighlightBlobCodec.h"
 #include "support/CapturedOutput.h"
 #include "support/FakeClock.h"
+#include "support/FakePasteboard.h"
 #include "support/NotificationRecorder.h"
 #include "support/TempDir.h"
 
@@ -547,6 +550,38 @@ TEST_F(StoreFixture, AFailedSaveIsNotReportedAsStoredAndIsLoggedOnce)
     EXPECT_EQ(output.lines().size(), 1);
 }
 
+TEST_F(StoreFixture, ThePipelineReportsOnlyWhatItStored)
+{
+    FakePasteboard pasteboard;
+    ClipboardMonitor monitor(store);
+    CapturePipeline::Parts parts;
+    parts.classifier.isAdultURL = [](const QString&) { return false; };
+    CapturePipeline pipeline(monitor, parts);
+    std::vector<bool> reports;
+    QObject::connect(&pipeline, &CapturePipeline::captureHandled, &pipeline,
+                     [&](bool stored) { reports.push_back(stored); });
+    const auto process = [&](const QString& text, QStringList excluded = {}) {
+        CaptureInputs inputs;
+        inputs.string = text;
+        inputs.excludedURLPatterns = std::move(excluded);
+        const std::size_t before = reports.size();
+        pipeline.process(inputs);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return reports.size() > before; }, 5000)) << text.toStdString();
+        return reports.empty() ? false : reports.back();
+    };
+
+    EXPECT_TRUE(process(QStringLiteral("kept")));
+    EXPECT_FALSE(process(QStringLiteral("https://hidden.example/"), {QStringLiteral("hidden.example")}));
+    executeOnFile("CREATE TRIGGER refuse_inserts BEFORE INSERT ON ClipboardItem BEGIN SELECT RAISE(ABORT, 'full'); END;");
+    {
+        CapturedOutput output(STDOUT_FILENO);
+        EXPECT_FALSE(process(QStringLiteral("not saved")));
+    }
+    const auto items = saved();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front()->textContent(), QStringLiteral("kept"));
+}
+
 // ---- duplicate detection ----
 
 TEST_F(StoreFixture, TextLikeDuplicatesCompareTheirWholeTextAndFigmaSignatures)
@@ -827,30 +862,94 @@ TEST_F(FollowUpFixture, ImagePreviewsAreWrittenOnlyIntoAStillExistingMediaItem)
     EXPECT_FALSE(ModelContext(store).model<ClipboardItem>(id));
 }
 
-TEST_F(FollowUpFixture, MediaArtworkOfAFileWithoutPicturesIsAbsent)
+// An MP3 file: an ID3v2.3 tag with one APIC frame per picture, then a few
+// silent MPEG-1 layer III frames.
+QByteArray mp3WithPictures(const QList<QByteArray>& pictures)
 {
-    const QString path = dir.file(QStringLiteral("silence.mp3"));
+    QByteArray frames;
+    for (const QByteArray& picture : pictures) {
+        const QByteArray body = QByteArray(1, '\0') + "image/png" + QByteArray(1, '\0') + QByteArray(1, '\x03')
+            + QByteArray(1, '\0') + picture;
+        const quint32 size = static_cast<quint32>(body.size());
+        frames += "APIC";
+        for (int shift : {24, 16, 8, 0})
+            frames += static_cast<char>((size >> shift) & 0xFF);
+        frames += QByteArray(2, '\0');
+        frames += body;
+    }
+    const quint32 size = static_cast<quint32>(frames.size());
+    QByteArray file = "ID3";
+    file += '\x03';
+    file += QByteArray(2, '\0');
+    for (int shift : {21, 14, 7, 0})
+        file += static_cast<char>((size >> shift) & 0x7F);
+    file += frames;
+    for (int i = 0; i < 4; ++i) {
+        QByteArray frame(417, '\0');
+        frame[0] = '\xFF';
+        frame[1] = '\xFB';
+        frame[2] = '\x90';
+        file += frame;
+    }
+    return file;
+}
+
+TEST_F(FollowUpFixture, MediaArtworkTakesTheFirstPictureThatScalesAndOnlyIntoALiveItem)
+{
+    struct Case {
+        const char* name;
+        QList<QByteArray> pictures;
+        std::optional<QSize> thumbnail;
+        std::optional<QSize> preview;
+    };
+    const Case cases[] = {
+        {"one picture", {png(600, 300)}, QSize(80, 40), QSize(400, 200)},
+        {"an undecodable picture first", {QByteArray("not a picture"), png(100, 200)}, QSize(40, 80), QSize(200, 400)},
+        {"no picture", {}, std::nullopt, std::nullopt},
+        {"only undecodable pictures", {QByteArray("junk")}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const QString path = dir.file(QStringLiteral("song.mp3"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(mp3WithPictures(c.pictures));
+        file.close();
+        const auto [thumbnail, preview] = CaptureFollowUps::extractMediaArtwork(QUrl::fromLocalFile(path));
+        EXPECT_EQ(thumbnail.has_value(), c.thumbnail.has_value()) << c.name;
+        EXPECT_EQ(preview.has_value(), c.preview.has_value()) << c.name;
+        if (thumbnail && c.thumbnail) {
+            EXPECT_EQ(QImage::fromData(*thumbnail).size(), *c.thumbnail) << c.name;
+        }
+        if (preview && c.preview) {
+            EXPECT_EQ(QImage::fromData(*preview).size(), *c.preview) << c.name;
+        }
+    }
+    const auto missing = CaptureFollowUps::extractMediaArtwork(QUrl::fromLocalFile(dir.file(QStringLiteral("gone.mp3"))));
+    EXPECT_FALSE(missing.first);
+
+    // Through the follow-up: written into the stored item, not into a deleted one.
+    const QString path = dir.file(QStringLiteral("tagged.mp3"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray(4096, '\0'));
+    file.write(mp3WithPictures({png(600, 300)}));
     file.close();
-    const auto artwork = CaptureFollowUps::extractMediaArtwork(QUrl::fromLocalFile(path));
-    EXPECT_FALSE(artwork.first);
-    EXPECT_FALSE(artwork.second);
-
     const auto item = seed(ClipboardItemType::media, std::nullopt, 1s);
     const qint64 id = *item->persistentIdentifier();
-    followUps.applyMediaArtwork(id, QByteArray("thumb"), QByteArray("preview"));
+    followUps.loadMediaArtwork(id, QUrl::fromLocalFile(path));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return item->mediaThumbnailData().has_value(); }, 5000));
     const auto written = ModelContext(store).model<ClipboardItem>(id);
-    EXPECT_EQ(written->mediaThumbnailData(), QByteArray("thumb"));
-    EXPECT_EQ(written->mediaPreviewData(), QByteArray("preview"));
+    EXPECT_EQ(QImage::fromData(written->mediaThumbnailData().value_or(QByteArray())).size(), QSize(80, 40));
+    EXPECT_EQ(QImage::fromData(written->mediaPreviewData().value_or(QByteArray())).size(), QSize(400, 200));
 
-    context().remove(item);
+    const auto doomed = seed(ClipboardItemType::media, std::nullopt, 1s);
+    const qint64 doomedId = *doomed->persistentIdentifier();
+    followUps.loadMediaArtwork(doomedId, QUrl::fromLocalFile(path));
+    context().remove(doomed);
     ASSERT_TRUE(context().save());
     const int before = saves;
-    followUps.applyMediaArtwork(id, QByteArray("thumb"), std::nullopt);
+    QTest::qWait(300);
     EXPECT_EQ(saves, before);
-    EXPECT_FALSE(ModelContext(store).model<ClipboardItem>(id));
+    EXPECT_FALSE(ModelContext(store).model<ClipboardItem>(doomedId));
 }
 
 // ---- code previews ----
