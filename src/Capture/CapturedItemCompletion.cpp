@@ -10,9 +10,14 @@ namespace CapturedItemCompletion {
 namespace {
 constexpr qsizetype previewLength = 200;
 
+// A folder copied as "file:///home/me/Photos/" is named "Photos", not by
+// the empty text after its trailing slash.
 QString lastPathComponent(const QUrl& url)
 {
-    return url.fileName();
+    QString path = url.path();
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return path.section(QLatin1Char('/'), -1);
 }
 
 bool fileExists(const QUrl& url)

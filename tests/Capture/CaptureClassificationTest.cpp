@@ -647,6 +647,8 @@ TEST(CapturedItemCompletion, PreviewAndSearchText)
         {"media file", make(ClipboardItemType::media, std::nullopt, QUrl::fromLocalFile(QStringLiteral("/music/Song.MP3"))),
          QStringLiteral("Song.MP3"), QStringLiteral("song.mp3")},
         {"file without URL", make(ClipboardItemType::file, std::nullopt), std::nullopt, QString()},
+        {"folder", make(ClipboardItemType::file, std::nullopt, QUrl(QStringLiteral("file:///home/me/My%20Photos/"))),
+         QStringLiteral("My Photos"), QStringLiteral("my photos")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CapturedItemCompletion::previewText(c.item), c.preview) << c.name;
