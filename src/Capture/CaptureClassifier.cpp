@@ -159,7 +159,7 @@ std::optional<CapturedItem> CaptureClassifier::link(const CaptureInputs& inputs,
         // An unwrapped redirect target is a new link: it must pass the same
         // checks; one that is no web link is not taken.
         const QUrl cleanedUrl(cleaned, QUrl::StrictMode);
-        if (cleaned != linkText && cleanedUrl.isValid() && isWebScheme(cleanedUrl)) {
+        if (cleaned != linkText && cleanedUrl.isValid() && isWebScheme(cleanedUrl) && !cleanedUrl.host().isEmpty()) {
             if (refused(cleaned))
                 return std::nullopt;
             linkText = cleaned;

@@ -7,6 +7,7 @@
 #include "Capture/CodeDetectionMerge.h"
 #include "Capture/LinkDetector.h"
 #include "Recognition/Color/ColorFormatter.h"
+#include "QtPrinters.h"
 #include "support/TempDir.h"
 
 #include <QBuffer>
@@ -214,6 +215,7 @@ TEST_F(Classification, CleanedAndUnwrappedLinksAreCheckedAgain)
          "https://l.facebook.com/l.php?u=javascript%3Aalert(1)"},
         {"https://l.facebook.com/l.php?u=ftp%3A%2F%2Ffiles.example%2Fa", {},
          "https://l.facebook.com/l.php?u=ftp%3A%2F%2Ffiles.example%2Fa"},
+        {"https://l.facebook.com/l.php?u=https%3A%2F%2F", {}, "https://l.facebook.com/l.php?u=https%3A%2F%2F"},
     };
     for (const Case& c : cases) {
         CaptureInputs inputs = text(QString::fromUtf8(c.copied));

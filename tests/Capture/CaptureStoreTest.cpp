@@ -18,6 +18,7 @@
 #include "Platform/SerialExecutor.h"
 #include "Platform/UserDefaults.h"
 #include "Recognition/Highlight/HighlightBlobCodec.h"
+#include "QtPrinters.h"
 #include "support/CapturedOutput.h"
 #include "support/FakeClock.h"
 #include "support/FakePasteboard.h"
@@ -37,12 +38,6 @@
 
 #include <memory>
 #include <vector>
-
-// Readable failure messages: long texts are shown by their start and length.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.left(60).toStdString() << (text.size() > 60 ? "…" : "") << "\" (" << text.size() << " units)";
-}
 
 inline void PrintTo(CaptureStore::Outcome outcome, std::ostream* out)
 {
