@@ -64,7 +64,6 @@ public:
     void start();
     bool isStarted() const { return started_; }
     bool isActive() const { return feed_.has_value(); }
-    std::optional<QUrl> feedURL() const { return feed_; }
 
     bool automaticallyChecksForUpdates() const;
     void setAutomaticallyChecksForUpdates(bool value);

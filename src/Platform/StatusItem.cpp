@@ -43,11 +43,6 @@ void StatusItem::show()
     tray_->show();
 }
 
-bool StatusItem::isVisible() const
-{
-    return tray_->isVisible();
-}
-
 void StatusItem::setImage(const QString& path)
 {
     icon_ = iconFromSvg(path);

@@ -50,7 +50,6 @@ public:
     static bool isTrayAvailable();
 
     void show();
-    bool isVisible() const;
 
     // The icon is drawn from the SVG at path at the tray's size; an empty or
     // unreadable path shows no icon.
