@@ -169,20 +169,27 @@ bool ModelRuntime::assemble(std::vector<std::pair<QString, Tensor>> list, QStrin
     // product covers all taps.
     const std::size_t wide = std::size_t(kernelWidth_) * filters_;
     kernelByChannel_.assign(std::size_t(channels_) * wide, 0.0f);
-    kernelColumnSums_.assign(wide, 0.0f);
+    normTerms_.assign(2 * wide, 0.0f);  // first the taps' column sums, then (per call) the mean rows
     for (int k = 0; k < kernelWidth_; ++k)
         for (int c = 0; c < channels_; ++c)
             for (int o = 0; o < filters_; ++o) {
                 const float w = convKernel[(std::size_t(k) * channels_ + c) * filters_ + o];
                 kernelByChannel_[std::size_t(c) * wide + std::size_t(k) * filters_ + o] = w;
-                kernelColumnSums_[std::size_t(k) * filters_ + o] += w;
+                normTerms_[std::size_t(k) * filters_ + o] += w;
             }
+    // Per output position: the norm's bias at each tap's position, then minus its scale there.
+    const int steps = groupedPositions_ - kernelWidth_ + 1;
+    positionNormTerms_.resize(std::size_t(steps) * 2 * kernelWidth_);
+    for (int t = 0; t < steps; ++t)
+        for (int k = 0; k < kernelWidth_; ++k) {
+            positionNormTerms_[std::size_t(t) * 2 * kernelWidth_ + k] = norm0Bias_[t + k];
+            positionNormTerms_[std::size_t(t) * 2 * kernelWidth_ + kernelWidth_ + k] = -norm0Scale_[t + k];
+        }
 
     counts_.resize(vocabulary_);
     rowOf_.resize(vocabulary_);
     inverse_.resize(channels_);
     scaledMean_.resize(channels_);
-    meanTerm_.resize(wide);
     scaledRows_.resize(std::size_t(vocabulary_) * embeddingDim_);
     valueTable_.resize(std::size_t(vocabulary_) * wide);
     convOut_.resize(std::size_t(groupedPositions_ - kernelWidth_ + 1) * filters_);
@@ -232,17 +239,18 @@ std::vector<float> ModelRuntime::predict(std::span<const std::int32_t> input)
         }
     }
 
-    // (b): bias, the norm's per-position bias, minus its per-position scale times the centred mean.
-    Blas::gemm(1, wide, channels_, scaledMean_.data(), channels_, kernelByChannel_.data(), wide, meanTerm_.data(), wide);
-    for (int t = 0; t < steps; ++t) {
-        float* row = convOut_.data() + std::size_t(t) * filters_;
-        std::copy(convBias_.begin(), convBias_.end(), row);
-        for (int k = 0; k < kernelWidth_; ++k) {
-            const int p = t + k;
-            Blas::axpy(filters_, norm0Bias_[p], kernelColumnSums_.data() + std::size_t(k) * filters_, row);
-            Blas::axpy(filters_, -norm0Scale_[p], meanTerm_.data() + std::size_t(k) * filters_, row);
-        }
-    }
+    // (b): the bias, plus per position the norm's bias times each tap's column
+    // sums, minus the norm's scale times each tap's product with the scaled
+    // mean: one product of the positions' norm terms with those rows.
+    float* meanRows = normTerms_.data() + std::size_t(kernelWidth_) * filters_;
+    for (int k = 0; k < kernelWidth_; ++k)
+        Blas::gemm(1, filters_, channels_, scaledMean_.data(), channels_,
+                   kernelByChannel_.data() + std::size_t(k) * filters_, wide, meanRows + std::size_t(k) * filters_,
+                   filters_);
+    for (int t = 0; t < steps; ++t)
+        std::copy(convBias_.begin(), convBias_.end(), convOut_.begin() + std::size_t(t) * filters_);
+    Blas::gemm(steps, filters_, 2 * kernelWidth_, positionNormTerms_.data(), 2 * kernelWidth_, normTerms_.data(),
+               filters_, convOut_.data(), filters_, 1.0f);
 
     // (a): one slot at a time, the distinct values' scaled embeddings times the kernel, gathered per position.
     for (int slot = 0; slot < group; ++slot) {

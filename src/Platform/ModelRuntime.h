@@ -61,7 +61,8 @@ private:
     std::vector<float> activatedEmbedding_;  // GELU(embedding + bias), vocabulary x embeddingDim
     std::vector<float> norm0Scale_, norm0Bias_;
     std::vector<float> kernelByChannel_;   // channels x (kernelWidth x filters)
-    std::vector<float> kernelColumnSums_;  // kernelWidth x filters: each tap's sums over channels
+    std::vector<float> normTerms_;         // 2 x kernelWidth rows of filters: column sums, then mean rows
+    std::vector<float> positionNormTerms_; // output positions x (2 x kernelWidth)
     std::vector<float> convBias_;
     std::vector<float> norm1Scale_, norm1Bias_;
     std::vector<float> denseKernel_, denseBias_;
@@ -70,7 +71,6 @@ private:
     std::vector<int> rowOf_;         // per input value: its row in valueTable_, or -1
     std::vector<float> inverse_;     // per channel: 1 / deviation over positions
     std::vector<float> scaledMean_;  // per channel: mean x inverse
-    std::vector<float> meanTerm_;    // kernelWidth x filters
     std::vector<float> scaledRows_;  // distinct values x embeddingDim
     std::vector<float> valueTable_;  // distinct values x (kernelWidth x filters)
     std::vector<float> convOut_;     // (groupedPositions - kernelWidth + 1) x filters
