@@ -28,8 +28,15 @@ bool isWebScheme(const QUrl& url)
 }
 
 // "application/x-color": red, green, blue and alpha as 16-bit channels.
+// Qt's X11 clipboard converts the type to a colour on the way in, so what
+// arrives from there is the colour's "#rrggbb" name instead.
 std::optional<QColor> colorFromData(const QByteArray& data)
 {
+    if (data.startsWith('#')) {
+        const QColor named(QString::fromLatin1(data.trimmed()));
+        if (named.isValid())
+            return named;
+    }
     if (data.size() < 8)
         return std::nullopt;
     quint16 channels[4];

@@ -289,6 +289,13 @@ TEST_F(Classification, ColoursFromTextAndFromAColourObject)
     EXPECT_FALSE(color->textContent);
     EXPECT_EQ(color->searchableText, QStringLiteral("#ff8800"));
 
+    // The form Qt's X11 clipboard hands over: the colour's name.
+    CaptureInputs named;
+    named.colorData = QByteArray("#ff8800");
+    ASSERT_TRUE(classify(named));
+    EXPECT_EQ(classify(named)->colorHex, QStringLiteral("#FF8800"));
+    EXPECT_EQ(classify(named)->originalColorFormat, QStringLiteral("native"));
+
     // Colour bytes that cannot be read: the next rules decide.
     object.colorData = QByteArray("\x01\x02", 2);
     object.detectCode = false;

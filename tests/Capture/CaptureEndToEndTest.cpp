@@ -194,6 +194,16 @@ TEST_F(CaptureEndToEndChild, TextsCodeLinksColoursImagesAndFilesAreStoredByKind)
     EXPECT_EQ(item->colorHex(), QStringLiteral("#FF8800"));
     EXPECT_EQ(item->originalColorFormat(), QStringLiteral("hex"));
 
+    // A colour object: four 16-bit channels in the machine's byte order.
+    const quint16 channels[4] = {0xFFFF, 0x8888, 0x0000, 0xFFFF};
+    copy(QStringLiteral("application/x-color"), QByteArray(reinterpret_cast<const char*>(channels), sizeof channels));
+    item = newest();
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->itemType(), QStringLiteral("color"));
+    EXPECT_FALSE(item->textContent());
+    EXPECT_EQ(item->colorHex(), QStringLiteral("#FF8800"));
+    EXPECT_EQ(item->originalColorFormat(), QStringLiteral("native"));
+
     copy(QStringLiteral("image/png"), pngBytes(640, 320));
     item = newest();
     ASSERT_TRUE(item);
@@ -231,8 +241,8 @@ TEST_F(CaptureEndToEndChild, TextsCodeLinksColoursImagesAndFilesAreStoredByKind)
     EXPECT_EQ(item->additionalFileURLStrings(), QStringList{secondUrl.toString(QUrl::FullyEncoded)});
     EXPECT_EQ(item->previewText(), QStringLiteral("notes one.txt"));
 
-    EXPECT_EQ(saved().size(), 6u);
-    EXPECT_EQ(storedCount, 6);
+    EXPECT_EQ(saved().size(), 7u);
+    EXPECT_EQ(storedCount, 7);
 }
 
 TEST_F(CaptureEndToEndChild, CopyingTheSameTextTwiceLeavesOneNewerItem)
