@@ -94,8 +94,9 @@ TEST(X11Pasteboard, RealClipboardUnderXvfb)
     EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("[  FAILED  ]"))) << output.toStdString();
-    if (windowManager.isRunning())
+    if (windowManager.isRunning()) {
         EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+    }
 }
 
 TEST(X11Workspace, UnknownWithoutADisplay)

@@ -21,6 +21,8 @@ struct Grabber {
             xcb_get_keyboard_mapping_reply(connection,
                 xcb_get_keyboard_mapping(connection, setup->min_keycode, static_cast<uint8_t>(count)), nullptr),
             &std::free);
+        if (!mapping)
+            return false;
         const xcb_keysym_t* keysyms = xcb_get_keyboard_mapping_keysyms(mapping.get());
         for (int i = 0; i < count * mapping->keysyms_per_keycode; ++i) {
             if (keysyms[i] != keysym)
@@ -65,6 +67,7 @@ TEST(X11InputSources, CountsLayoutsAndSeesAKeyHeldByAnotherClient)
     ASSERT_TRUE(other.grab(XCB_MOD_MASK_4 | XCB_MOD_MASK_2, ' '));
     EXPECT_EQ(sources.isKeyCombinationTaken(metaSpace), true);
     EXPECT_EQ(sources.isKeyCombinationTaken(QKeyCombination(Qt::ControlModifier, Qt::Key_Space)), false);
-    // Keys outside Latin-1 cannot be examined.
-    EXPECT_FALSE(sources.isKeyCombinationTaken(QKeyCombination(Qt::MetaModifier, Qt::Key_F5)).has_value());
+    // Function keys are examined too; keys without an X keysym of ours cannot be.
+    EXPECT_EQ(sources.isKeyCombinationTaken(QKeyCombination(Qt::MetaModifier, Qt::Key_F5)), false);
+    EXPECT_FALSE(sources.isKeyCombinationTaken(QKeyCombination(Qt::MetaModifier, Qt::Key_MediaPlay)).has_value());
 }

@@ -1,10 +1,7 @@
 #include "support/XvfbServer.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QStandardPaths>
-#include <QThread>
 
 XvfbServer::XvfbServer()
 {
@@ -12,27 +9,30 @@ XvfbServer::XvfbServer()
         skipReason_ = QStringLiteral("Xvfb is not installed");
         return;
     }
-    // Pick a display whose lock and socket do not exist yet.
-    for (number_ = 90 + static_cast<int>(QCoreApplication::applicationPid() % 400); number_ < 1000; ++number_) {
-        if (!QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(number_))
-            && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(number_)))
-            break;
-    }
-    server_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    server_.start(QStringLiteral("Xvfb"), {display(), QStringLiteral("-screen"), QStringLiteral("0"),
-                                           QStringLiteral("1280x800x24"), QStringLiteral("-nolisten"),
-                                           QStringLiteral("tcp")});
+    // Xvfb picks a free display itself and writes its number to standard
+    // output once it accepts connections, so parallel tests never collide
+    // and nobody connects too early. Without -noreset the server resets
+    // whenever its last client leaves and drops connections made meanwhile.
+    server_.setProcessChannelMode(QProcess::SeparateChannels);
+    server_.setStandardErrorFile(QProcess::nullDevice());
+    server_.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-noreset"), QStringLiteral("-screen"),
+                                           QStringLiteral("0"), QStringLiteral("1280x800x24"),
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     QElapsedTimer wait;
     wait.start();
-    const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(number_);
+    QByteArray announced;
     while (wait.elapsed() < 10000 && server_.state() != QProcess::NotRunning) {
-        if (QFileInfo::exists(socket)) {
-            running_ = true;
-            return;
+        server_.waitForReadyRead(100);
+        announced += server_.readAllStandardOutput();
+        if (announced.contains('\n')) {
+            bool ok = false;
+            number_ = announced.trimmed().toInt(&ok);
+            running_ = ok;
+            break;
         }
-        QThread::msleep(20);
     }
-    skipReason_ = QStringLiteral("Xvfb did not start");
+    if (!running_)
+        skipReason_ = QStringLiteral("Xvfb did not start");
 }
 
 XvfbServer::~XvfbServer()
