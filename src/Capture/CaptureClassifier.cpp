@@ -222,7 +222,7 @@ CapturedItem CaptureClassifier::imageData(const CaptureInputs& inputs) const
     // made from this image rather than from decoding the stored bytes again.
     const QByteArray& raw = *inputs.rawImageBytes;
     const QImage decoded = QImage::fromData(raw);
-    const QByteArray stored = inputs.imageBytesAreStorageReady || decoded.isNull()
+    const QByteArray stored = inputs.imageBytesAreStorageReady || decoded.isNull() || CaptureImages::isPNG(raw)
         ? raw
         : CaptureImages::pngData(decoded).value_or(raw);
     CapturedItem item;

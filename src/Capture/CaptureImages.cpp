@@ -22,8 +22,15 @@ std::optional<QByteArray> pngData(const QImage& image)
     return bytes;
 }
 
+bool isPNG(const QByteArray& bytes)
+{
+    return bytes.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n"));
+}
+
 QByteArray storagePNGData(const QByteArray& bytes)
 {
+    if (isPNG(bytes) && !QImage::fromData(bytes).isNull())
+        return bytes;
     const QImage image = QImage::fromData(bytes);
     if (image.isNull())
         return bytes;

@@ -14,7 +14,11 @@ namespace CaptureImages {
 // PNG bytes of an image, or nothing when it cannot be encoded.
 std::optional<QByteArray> pngData(const QImage& image);
 // The bytes to store: PNG when they decode and re-encode, else as given.
+// Bytes that already are a PNG are stored as given: re-encoding a large
+// screenshot costs hundreds of milliseconds and yields the same pixels.
 QByteArray storagePNGData(const QByteArray& bytes);
+// Whether the bytes begin with the PNG signature.
+bool isPNG(const QByteArray& bytes);
 // PNG of the image scaled to fit a square of 2 × size pixels (small images
 // are enlarged); nothing when the bytes are no image or a side would be
 // under one pixel.

@@ -20,8 +20,9 @@ struct CaptureInputs {
     std::optional<QString> htmlString;
     // File URLs only, in pasteboard order; absent or empty when none.
     std::optional<QList<QUrl>> fileURLs;
-    // The "application/x-color" bytes as offered: four 16-bit channels
-    // (red, green, blue, alpha) in the machine's byte order.
+    // The "application/x-color" data: four 16-bit channels (red, green,
+    // blue, alpha) in the machine's byte order, or, as Qt's X11 clipboard
+    // delivers it, the colour's "#rrggbb" name.
     std::optional<QByteArray> colorData;
     std::optional<QByteArray> rawImageBytes;
     // True when rawImageBytes were encoded here as PNG and are stored as

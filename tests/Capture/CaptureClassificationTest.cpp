@@ -450,14 +450,23 @@ TEST_F(Classification, ImagesSvgAndDesignToolElements)
     EXPECT_EQ(kept->mediaThumbnailData, QByteArray("not an image"));
     EXPECT_EQ(kept->mediaImageHash, CaptureImages::sha256Hex("not an image"));
 
-    // Storage-ready bytes are not re-encoded.
+    // Storage-ready bytes and PNG bytes are stored as copied; other formats
+    // become PNG.
+    QByteArray bitmap;
+    {
+        QBuffer buffer(&bitmap);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(4, 4, QImage::Format_RGB32).save(&buffer, "BMP");
+    }
     CaptureInputs ready;
+    ready.rawImageBytes = bitmap;
+    ready.imageBytesAreStorageReady = true;
+    EXPECT_EQ(classify(ready)->mediaImageData, bitmap);
+    ready.imageBytesAreStorageReady = false;
+    EXPECT_TRUE(CaptureImages::isPNG(*classify(ready)->mediaImageData));
     const QByteArray encoded = png(4, 4) + QByteArray("trailing bytes a re-encoding would drop");
     ready.rawImageBytes = encoded;
-    ready.imageBytesAreStorageReady = true;
     EXPECT_EQ(classify(ready)->mediaImageData, encoded);
-    ready.imageBytesAreStorageReady = false;
-    EXPECT_NE(classify(ready)->mediaImageData, encoded);
 
     CaptureInputs html;
     html.htmlString = QStringLiteral("<p>only markup</p>");
@@ -618,6 +627,18 @@ TEST(CaptureImages, ThumbnailsFitTheSquareAndHashesAreStable)
     const QByteArray picture = png(32, 16, Qt::blue);
     EXPECT_EQ(CaptureImages::storagePNGData(picture), CaptureImages::storagePNGData(picture));
     EXPECT_EQ(QImage::fromData(CaptureImages::storagePNGData(picture)), QImage::fromData(picture));
+    // A PNG is kept as copied; another format becomes a PNG of the same pixels.
+    EXPECT_EQ(CaptureImages::storagePNGData(picture), picture);
+    QByteArray bitmap;
+    {
+        QBuffer buffer(&bitmap);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(32, 16, QImage::Format_RGB32).save(&buffer, "BMP");
+    }
+    const QByteArray fromBitmap = CaptureImages::storagePNGData(bitmap);
+    EXPECT_TRUE(CaptureImages::isPNG(fromBitmap));
+    EXPECT_FALSE(CaptureImages::isPNG(bitmap));
+    EXPECT_EQ(QImage::fromData(fromBitmap).size(), QSize(32, 16));
     EXPECT_EQ(CaptureImages::sha256Hex("abc"),
               QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     EXPECT_EQ(CaptureImages::sha256Hex(QByteArray()).size(), 64);
