@@ -80,8 +80,11 @@ void applyDetectCodeSetting()
 SystemShell::SystemShell() : instance_(SingleInstance::defaultDirectory())
 {
     quitSignals_ = std::make_unique<UnixSignalWatcher>(std::initializer_list<int>{SIGINT, SIGTERM});
-    QObject::connect(quitSignals_.get(), &UnixSignalWatcher::received, qApp, &QCoreApplication::quit);
-    QObject::connect(&instance_, &SingleInstance::quitRequested, qApp, &QCoreApplication::quit);
+    // exit() rather than quit(): quit() first asks the windows to close, and an
+    // open alert refuses, so a signal or a new copy would not end this one.
+    const auto exitNow = [] { QCoreApplication::exit(0); };
+    QObject::connect(quitSignals_.get(), &UnixSignalWatcher::received, qApp, exitNow);
+    QObject::connect(&instance_, &SingleInstance::quitRequested, qApp, exitNow);
     // Another copy counts as running only while it holds the lock this one could not take.
     StoreBootstrap::Environment environment = StoreBootstrap::systemEnvironment();
     environment.isAnotherCopyRunning = [this] { return instance_.isAnotherCopyRunning(); };
