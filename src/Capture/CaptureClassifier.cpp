@@ -11,6 +11,7 @@
 #include "Model/ClipboardItem.h"
 #include "Model/ColorHex.h"
 #include "Platform/FileBookmark.h"
+#include "Platform/PngData.h"
 
 #include <QFile>
 #include <QImage>
@@ -224,7 +225,7 @@ CapturedItem CaptureClassifier::imageData(const CaptureInputs& inputs) const
     const QImage decoded = QImage::fromData(raw);
     const QByteArray stored = inputs.imageBytesAreStorageReady || decoded.isNull() || CaptureImages::isPNG(raw)
         ? raw
-        : CaptureImages::pngData(decoded).value_or(raw);
+        : pngData(decoded).value_or(raw);
     CapturedItem item;
     item.type = ClipboardItemType::media;
     item.mediaSubtype = MediaSubtype::image;

@@ -1,26 +1,13 @@
 #include "Capture/CaptureImages.h"
 
-#include <QBuffer>
+#include "Platform/PngData.h"
+
 #include <QCryptographicHash>
 #include <QImageReader>
-#include <QImageWriter>
 
 #include <algorithm>
 
 namespace CaptureImages {
-
-std::optional<QByteArray> pngData(const QImage& image)
-{
-    if (image.isNull())
-        return std::nullopt;
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        return std::nullopt;
-    return bytes;
-}
 
 bool isPNG(const QByteArray& bytes)
 {
@@ -34,7 +21,7 @@ QByteArray storagePNGData(const QByteArray& bytes)
     const QImage image = QImage::fromData(bytes);
     if (image.isNull())
         return bytes;
-    return pngData(image).value_or(bytes);
+    return ::pngData(image).value_or(bytes);
 }
 
 std::optional<QByteArray> makeImageThumbnail(const QByteArray& bytes, int size)
@@ -56,7 +43,7 @@ std::optional<QByteArray> makeImageThumbnail(const QImage& image, int size)
     // costs more than the scaling itself.
     const QImage thumbnail = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                                  .convertToFormat(QImage::Format_ARGB32);
-    return pngData(thumbnail);
+    return ::pngData(thumbnail);
 }
 
 QString sha256Hex(const QByteArray& bytes)

@@ -11,8 +11,6 @@
 // Stateless; callable from any thread.
 namespace CaptureImages {
 
-// PNG bytes of an image, or nothing when it cannot be encoded.
-std::optional<QByteArray> pngData(const QImage& image);
 // The bytes to store: PNG when they decode and re-encode, else as given.
 // Bytes that already are a PNG are stored as given: re-encoding a large
 // screenshot costs hundreds of milliseconds and yields the same pixels.

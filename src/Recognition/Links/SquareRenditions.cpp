@@ -2,8 +2,6 @@
 
 #include "Recognition/Links/BitmapDecoding.h"
 
-#include <QBuffer>
-#include <QImageWriter>
 #include <QPainter>
 
 #include <algorithm>
@@ -28,17 +26,6 @@ QImage renderSquareBitmap(const QImage& source, double side)
     painter.drawImage(QRectF(origin, drawn), source, QRectF(0, 0, w, h));
     painter.end();
     return rendition;
-}
-
-std::optional<QByteArray> pngData(const QImage& image)
-{
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(image))
-        return std::nullopt;
-    return png;
 }
 
 ImagePair squarePNGPair(const QImage& bitmap, double thumbnailSide, double previewSide)

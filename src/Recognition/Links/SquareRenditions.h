@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/LinkPresentation.h"
+#include "Platform/PngData.h"
 #include "Recognition/Links/ImagePair.h"
 
 #include <QByteArray>
@@ -15,9 +16,6 @@ inline constexpr double previewSide = 400;
 // longer side cut off equally on both ends. A source without pixels, or a
 // canvas that cannot be made, gives back the source itself.
 QImage renderSquareBitmap(const QImage& source, double side);
-
-// The PNG encoding of an image, or nothing when it cannot be encoded.
-std::optional<QByteArray> pngData(const QImage& image);
 
 // The thumbnail and preview renditions of a bitmap, each encoded as PNG.
 ImagePair squarePNGPair(const QImage& bitmap, double thumbnailSide, double previewSide);
