@@ -13,7 +13,7 @@
 #include "Platform/Pasteboard.h"
 #include "Platform/UserDefaults.h"
 #include "support/TempDir.h"
-#include "support/XvfbServer.h"
+#include "support/XvfbChildRun.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -48,17 +48,11 @@ TEST(CaptureEndToEnd, CopiesUnderXvfbBecomeStoredItems)
     if (!server.isRunning())
         GTEST_SKIP() << server.skipReason().toStdString();
 
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), server.display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QString::fromLatin1(childMarker), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CaptureEndToEndChild.*")});
-    ASSERT_TRUE(child.waitForFinished(180000));
-    const QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    const XvfbChildRun child =
+        XvfbChildRun::start(server, QStringLiteral("CaptureEndToEndChild.*"), QString::fromLatin1(childMarker));
+    ASSERT_TRUE(child.finished);
+    const QString& output = child.output;
+    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("[  FAILED  ]"))) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();

@@ -9,7 +9,7 @@
 #include "Platform/Workspace.h"
 #include "Platform/X11/X11Workspace.h"
 #include "support/TempDir.h"
-#include "support/XvfbServer.h"
+#include "support/XvfbChildRun.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -79,19 +79,14 @@ TEST(X11Pasteboard, RealClipboardUnderXvfb)
         GTEST_SKIP() << server.skipReason().toStdString();
 
     const WindowManager windowManager(server);
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment extra;
     if (windowManager.isRunning())
-        env.insert(QString::fromLatin1(windowManagerMarker), QStringLiteral("1"));
-    env.insert(QStringLiteral("DISPLAY"), server.display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.insert(QString::fromLatin1(childMarker), QStringLiteral("1"));
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=X11Child.*")});
-    ASSERT_TRUE(child.waitForFinished(120000));
-    const QString output = QString::fromUtf8(child.readAll());
-    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+        extra.insert(QString::fromLatin1(windowManagerMarker), QStringLiteral("1"));
+    const XvfbChildRun child = XvfbChildRun::start(server, QStringLiteral("X11Child.*"),
+                                                   QString::fromLatin1(childMarker), extra, 120000);
+    ASSERT_TRUE(child.finished);
+    const QString& output = child.output;
+    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
     EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
     EXPECT_FALSE(output.contains(QStringLiteral("[  FAILED  ]"))) << output.toStdString();
     if (windowManager.isRunning()) {
