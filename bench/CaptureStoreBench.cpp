@@ -13,7 +13,6 @@
 #include "Recognition/Color/ColorFormatter.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QImage>
 #include <QImageWriter>
@@ -182,12 +181,3 @@ void BM_ImageStore(benchmark::State& state)
 BENCHMARK(BM_ImageStore)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

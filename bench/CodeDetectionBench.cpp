@@ -9,7 +9,6 @@
 #include "Recognition/Code/HeuristicCodeDetection.h"
 #include "Recognition/Code/MagikaDetectionCoreML.h"
 
-#include <QCoreApplication>
 #include <QFile>
 
 #include <benchmark/benchmark.h>
@@ -97,12 +96,3 @@ void BM_DetectCached(benchmark::State& state)
 BENCHMARK(BM_DetectCached)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,6 @@
 #include "Platform/UserDefaults.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
 
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -90,11 +89,6 @@ BENCHMARK(AutomaticDetection2KB)->Unit(benchmark::kMillisecond);
 // The rows' synchronous look-up of a line held in memory, in a full cache.
 static void CacheHit(benchmark::State& state)
 {
-    static int argc = 1;
-    static char name[] = "stovary_highlight_bench";
-    static char* argv[] = {name, nullptr};
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
     AppSettings settings(defaults, AppSettings::Services{});

@@ -1,0 +1,16 @@
+// Benchmark entry point: a Qt application object first, since the code under
+// measure uses timers, futures continued on the main thread, fonts and
+// images. It runs on the offscreen platform unless another is asked for.
+#include <QGuiApplication>
+#include <benchmark/benchmark.h>
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
