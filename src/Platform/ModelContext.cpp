@@ -47,6 +47,21 @@ void ModelContext::detachAll()
             detach(*object);
 }
 
+sqlite3_stmt* ModelContext::query(const QString& head, const StoreSql::WhereClause& clause, const QString& tail,
+                                  int& position)
+{
+    QString sql = head;
+    if (!clause.sql.isEmpty())
+        sql += QStringLiteral(" WHERE ") + clause.sql;
+    sql += tail;
+    sqlite3_stmt* prepared = statement(sql);
+    if (!prepared)
+        return nullptr;
+    for (const auto& [type, value] : clause.values)
+        StoreSql::bind(prepared, position++, type, value);
+    return prepared;
+}
+
 sqlite3_stmt* ModelContext::statement(const QString& sql)
 {
     auto found = statements_.find(sql);
@@ -249,19 +264,16 @@ std::optional<std::vector<std::shared_ptr<PersistentModel>>> ModelContext::fetch
         std::erase_if(partial, [&](int attribute) { return !StoreSql::hasColumn(entity.attributes[attribute]); });
     }
     const std::vector<int>& columns = isPartial ? partial : StoreSql::columns(entity);
-    QString sql = QStringLiteral("SELECT ") + StoreSql::selectList(entity, columns) + QStringLiteral(" FROM ")
-        + StoreSql::quoted(entity.name);
-    if (!clause.sql.isEmpty())
-        sql += QStringLiteral(" WHERE ") + clause.sql;
-    sql += QStringLiteral(" ORDER BY ") + StoreSql::orderBy(entity, descriptor.sortBy);
-    if (window)
-        sql += QStringLiteral(" LIMIT ? OFFSET ?");
-    sqlite3_stmt* prepared = statement(sql);
+    int position = 1;
+    sqlite3_stmt* prepared = query(
+        QStringLiteral("SELECT ") + StoreSql::selectList(entity, columns) + QStringLiteral(" FROM ")
+            + StoreSql::quoted(entity.name),
+        clause,
+        QStringLiteral(" ORDER BY ") + StoreSql::orderBy(entity, descriptor.sortBy)
+            + (window ? QStringLiteral(" LIMIT ? OFFSET ?") : QString()),
+        position);
     if (!prepared)
         return std::nullopt;
-    int position = 1;
-    for (const auto& [type, value] : clause.values)
-        StoreSql::bind(prepared, position++, type, value);
     if (window) {
         sqlite3_bind_int64(prepared, position++, descriptor.limit ? std::max(0, *descriptor.limit) : -1);
         sqlite3_bind_int64(prepared, position++, std::max(0, descriptor.offset));
@@ -360,15 +372,11 @@ std::optional<int> ModelContext::count(const EntityDescription& entity, const Fe
         return objects ? std::optional<int>(static_cast<int>(objects->size())) : std::nullopt;
     }
     const StoreSql::WhereClause clause = StoreSql::where(entity, descriptor.predicate);
-    QString sql = QStringLiteral("SELECT count(*) FROM ") + StoreSql::quoted(entity.name);
-    if (!clause.sql.isEmpty())
-        sql += QStringLiteral(" WHERE ") + clause.sql;
-    sqlite3_stmt* prepared = statement(sql);
+    int position = 1;
+    sqlite3_stmt* prepared =
+        query(QStringLiteral("SELECT count(*) FROM ") + StoreSql::quoted(entity.name), clause, QString(), position);
     if (!prepared)
         return std::nullopt;
-    int position = 1;
-    for (const auto& [type, value] : clause.values)
-        StoreSql::bind(prepared, position++, type, value);
     if (sqlite3_step(prepared) != SQLITE_ROW) {
         lastError_ = sqliteError(StoreError::FetchFailed, QStringLiteral("A count failed."));
         sqlite3_reset(prepared);

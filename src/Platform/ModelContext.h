@@ -4,6 +4,7 @@
 #include "Platform/PersistentModel.h"
 #include "Platform/Predicate.h"
 #include "Platform/StoreError.h"
+#include "Platform/StoreSql.h"
 
 #include <QObject>
 
@@ -92,6 +93,9 @@ private:
     ModelContext(ObjectStore* store);
 
     sqlite3_stmt* statement(const QString& sql);
+    // head + " WHERE " clause + tail, prepared with the clause's values bound;
+    // position is the next parameter to bind. Null when it cannot be prepared.
+    sqlite3_stmt* query(const QString& head, const StoreSql::WhereClause& clause, const QString& tail, int& position);
     bool execute(const QString& sql);
     StoreError sqliteError(int storeCode, const QString& what) const;
 

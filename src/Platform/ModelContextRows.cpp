@@ -55,17 +55,15 @@ std::optional<std::vector<ModelContext::Row>> ModelContext::fetchRows(
     if (!db_)
         return std::nullopt;
     const StoreSql::WhereClause clause = StoreSql::where(entity, descriptor.predicate);
-    QString sql = QStringLiteral("SELECT ") + StoreSql::selectList(entity, descriptor.propertiesToFetch)
-        + QStringLiteral(" FROM ") + StoreSql::quoted(entity.name);
-    if (!clause.sql.isEmpty())
-        sql += QStringLiteral(" WHERE ") + clause.sql;
-    sql += QStringLiteral(" ORDER BY ") + StoreSql::orderBy(entity, descriptor.sortBy) + QStringLiteral(" LIMIT ? OFFSET ?");
-    sqlite3_stmt* prepared = statement(sql);
+    int position = 1;
+    sqlite3_stmt* prepared = query(QStringLiteral("SELECT ") + StoreSql::selectList(entity, descriptor.propertiesToFetch)
+                                       + QStringLiteral(" FROM ") + StoreSql::quoted(entity.name),
+                                   clause,
+                                   QStringLiteral(" ORDER BY ") + StoreSql::orderBy(entity, descriptor.sortBy)
+                                       + QStringLiteral(" LIMIT ? OFFSET ?"),
+                                   position);
     if (!prepared)
         return std::nullopt;
-    int position = 1;
-    for (const auto& [type, value] : clause.values)
-        StoreSql::bind(prepared, position++, type, value);
     sqlite3_bind_int64(prepared, position++, descriptor.limit ? std::max(0, *descriptor.limit) : -1);
     sqlite3_bind_int64(prepared, position++, std::max(0, descriptor.offset));
     int code = SQLITE_OK;
