@@ -1,0 +1,22 @@
+#pragma once
+
+class QWindow;
+
+// What a floating panel asks of the window manager: off the taskbar and the
+// pager, above other windows, on every desktop; and moving the window by
+// the pointer, as if dragged by a title bar. Main thread only.
+class WindowHints {
+public:
+    virtual ~WindowHints() = default;
+
+    // Works on a shown window as on one about to be shown; false without a
+    // window manager connection.
+    virtual bool applyFloatingPanel(QWindow& window) = 0;
+    // Starts a window-manager move that follows the pointer while the
+    // pressed button stays down; false when the window manager cannot.
+    virtual bool startSystemMove(QWindow& window) = 0;
+
+    // The layer in use: the X11 one unless a test installed another.
+    static WindowHints& shared();
+    static void setShared(WindowHints* hints);
+};

@@ -1,0 +1,106 @@
+#include "Platform/Desktop/X11/X11WindowHints.h"
+
+#include "Platform/Desktop/ActiveWindow.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <QtGui/qguiapplication_platform.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace {
+constexpr std::uint32_t netWmStateAdd = 1;
+// Source indication of a normal application.
+constexpr std::uint32_t sourceIsApplication = 1;
+
+xcb_connection_t* qtConnection()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t intern(xcb_connection_t* connection, const char* name)
+{
+    const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+xcb_window_t rootOf(xcb_connection_t* connection)
+{
+    const xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    return screens.rem ? screens.data->root : xcb_window_t{XCB_WINDOW_NONE};
+}
+
+void sendToWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t type,
+                         const std::array<std::uint32_t, 5>& data)
+{
+    xcb_client_message_event_t message;
+    std::memset(&message, 0, sizeof message);
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    std::memcpy(message.data.data32, data.data(), sizeof message.data.data32);
+    xcb_send_event(connection, 0, rootOf(connection),
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&message));
+}
+
+// Appends atoms missing from the window's _NET_WM_STATE property.
+void addStateProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state,
+                      const std::array<xcb_atom_t, 3>& wanted)
+{
+    std::vector<xcb_atom_t> atoms;
+    const auto cookie = xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 64);
+    if (xcb_get_property_reply_t* reply = xcb_get_property_reply(connection, cookie, nullptr)) {
+        if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+            const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            atoms.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+    }
+    for (const xcb_atom_t atom : wanted) {
+        if (atom != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), atom) == atoms.end())
+            atoms.push_back(atom);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, state, XCB_ATOM_ATOM, 32,
+        static_cast<std::uint32_t>(atoms.size()), atoms.data());
+}
+} // namespace
+
+bool X11WindowHints::applyFloatingPanel(QWindow& window)
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection)
+        return false;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    const xcb_atom_t state = intern(connection, "_NET_WM_STATE");
+    const xcb_atom_t desktop = intern(connection, "_NET_WM_DESKTOP");
+    const std::array<xcb_atom_t, 3> wanted{intern(connection, "_NET_WM_STATE_SKIP_TASKBAR"),
+        intern(connection, "_NET_WM_STATE_SKIP_PAGER"), intern(connection, "_NET_WM_STATE_ABOVE")};
+    const std::uint32_t everyDesktop = ActiveWindow::allDesktops;
+    if (!window.isVisible()) {
+        addStateProperty(connection, id, state, wanted);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, desktop, XCB_ATOM_CARDINAL, 32, 1, &everyDesktop);
+    } else {
+        sendToWindowManager(connection, id, state, {netWmStateAdd, wanted[0], wanted[1], sourceIsApplication, 0});
+        sendToWindowManager(connection, id, state, {netWmStateAdd, wanted[2], XCB_ATOM_NONE, sourceIsApplication, 0});
+        sendToWindowManager(connection, id, desktop, {everyDesktop, sourceIsApplication, 0, 0, 0});
+    }
+    xcb_flush(connection);
+    return true;
+}
+
+bool X11WindowHints::startSystemMove(QWindow& window)
+{
+    return window.startSystemMove();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "Platform/Desktop/WindowHints.h"
+
+// EWMH hints over Qt's own xcb connection: before the window is mapped the
+// _NET_WM_STATE atoms (SKIP_TASKBAR, SKIP_PAGER, ABOVE) and _NET_WM_DESKTOP
+// (all desktops) are written as properties, which Qt keeps when it maps
+// the window; on a mapped window the same requests go to the window
+// manager as client messages. The move is Qt's _NET_WM_MOVERESIZE.
+class X11WindowHints final : public WindowHints {
+public:
+    bool applyFloatingPanel(QWindow& window) override;
+    bool startSystemMove(QWindow& window) override;
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "Platform/Desktop/WindowHints.h"
+
+// Counts the requests; installs itself as WindowHints::shared() for its lifetime.
+class FakeWindowHints final : public WindowHints {
+public:
+    FakeWindowHints() { WindowHints::setShared(this); }
+    ~FakeWindowHints() override { WindowHints::setShared(nullptr); }
+
+    bool applyFloatingPanel(QWindow&) override { ++floatingPanelRequests; return true; }
+    bool startSystemMove(QWindow&) override { ++moveRequests; return true; }
+
+    int floatingPanelRequests = 0;
+    int moveRequests = 0;
+};
