@@ -3,7 +3,7 @@
 #include "Capture/AdultDomainFilter.h"
 #include "Capture/CaptureFilter.h"
 #include "Capture/SecretTokenDetector.h"
-#include "Platform/Pasteboard.h"
+#include "Platform/Desktop/Pasteboard.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,8 @@
 #include "Capture/CodeDetectionMerge.h"
 #include "Model/ClipboardDatabaseActor.h"
 #include "Model/ClipboardItem.h"
-#include "Platform/ModelContext.h"
-#include "Platform/ObjectStore.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
 #include "Recognition/Color/ColorFormatter.h"
 
 #include <QBuffer>

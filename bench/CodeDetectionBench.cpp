@@ -1,8 +1,8 @@
 // Costs of code detection per text of 200 B, 2 KB and 100 KB: the weighted
 // patterns, the language model, the content-type model and the whole
 // pipeline, cold (every text new) and cached.
-#include "Platform/Bundle.h"
-#include "Platform/ModelRuntime.h"
+#include "Platform/Core/Bundle.h"
+#include "Platform/ML/ModelRuntime.h"
 #include "Recognition/Code/CodeDetectionService.h"
 #include "Recognition/Code/GuesslangDetection.h"
 #include "Recognition/Code/GuesslangModel.h"

@@ -1,8 +1,8 @@
 // Speed of the syntax highlighter and of the highlight cache's look-up.
 #include "Model/AppSettings.h"
-#include "Platform/HighlightTheme.h"
-#include "Platform/SyntaxHighlighter.h"
-#include "Platform/UserDefaults.h"
+#include "Platform/Highlighter/HighlightTheme.h"
+#include "Platform/Highlighter/SyntaxHighlighter.h"
+#include "Platform/Core/UserDefaults.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
 
 #include <QTemporaryDir>

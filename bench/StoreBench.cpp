@@ -2,8 +2,8 @@
 // the newest items of one kind, storing one copy, pruning and vacuuming.
 #include "Model/ClipboardDatabaseActor.h"
 #include "Model/ClipboardItem.h"
-#include "Platform/ModelContext.h"
-#include "Platform/ObjectStore.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
 
 #include <QDir>
 #include <QFile>

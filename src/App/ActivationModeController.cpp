@@ -2,8 +2,8 @@
 
 #include "App/DoubleTapService.h"
 #include "Model/NotificationNames.h"
-#include "Platform/GlobalShortcut.h"
-#include "Platform/NotificationCenter.h"
+#include "Platform/Desktop/GlobalShortcut.h"
+#include "Platform/Core/NotificationCenter.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/AppSettings.h"
-#include "Platform/Clock.h"
+#include "Platform/Core/Clock.h"
 
 #include <QObject>
 

@@ -10,9 +10,9 @@
 #include "App/VersionBookkeeping.h"
 #include "Model/AppSettings.h"
 #include "Model/NotificationNames.h"
-#include "Platform/GlobalShortcut.h"
-#include "Platform/Log.h"
-#include "Platform/NotificationCenter.h"
+#include "Platform/Desktop/GlobalShortcut.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Core/NotificationCenter.h"
 
 #include <QPointer>
 #include <QTimer>

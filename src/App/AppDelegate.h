@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Platform/SoftwareUpdater.h"
-#include "Platform/StatusItem.h"
-#include "Platform/Workspace.h"
+#include "Platform/Shell/SoftwareUpdater.h"
+#include "Platform/Shell/StatusItem.h"
+#include "Platform/Desktop/Workspace.h"
 
 #include <QObject>
 #include <QString>

@@ -6,8 +6,8 @@
 #include "App/StatusMenu.h"
 #include "Model/AppSettings.h"
 #include "Model/NotificationNames.h"
-#include "Platform/GlobalShortcut.h"
-#include "Platform/NotificationCenter.h"
+#include "Platform/Desktop/GlobalShortcut.h"
+#include "Platform/Core/NotificationCenter.h"
 
 #include <QPointer>
 

@@ -1,7 +1,7 @@
 #include "App/CodeItemRecheck.h"
 
 #include "Model/ClipboardItem.h"
-#include "Platform/ModelContext.h"
+#include "Platform/Store/ModelContext.h"
 
 int recheckCodeItems(ModelContext& context, const std::function<bool(const QString&)>& textIsOnlyLinks)
 {

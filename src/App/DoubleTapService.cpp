@@ -1,6 +1,6 @@
 #include "App/DoubleTapService.h"
 
-#include "Platform/Clock.h"
+#include "Platform/Core/Clock.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/AppSettings.h"
-#include "Platform/ModifierTapSource.h"
+#include "Platform/Desktop/ModifierTapSource.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "App/PowerSourceMonitor.h"
 
-#include "Platform/Linux/LinuxPowerSource.h"
+#include "Platform/Desktop/Linux/LinuxPowerSource.h"
 
 #include <QTimer>
 

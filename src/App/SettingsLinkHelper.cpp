@@ -1,9 +1,9 @@
 #include "App/SettingsLinkHelper.h"
 
 #include "Model/NotificationNames.h"
-#include "Platform/Clock.h"
-#include "Platform/Log.h"
-#include "Platform/NotificationCenter.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Core/NotificationCenter.h"
 
 namespace {
 std::function<void()>& openAction()

@@ -1,6 +1,6 @@
 #include "App/StatusMenu.h"
 
-#include "Platform/GlobalShortcut.h"
+#include "Platform/Desktop/GlobalShortcut.h"
 
 namespace {
 using Entry = StatusItem::MenuEntry;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/AppSettings.h"
-#include "Platform/StatusItem.h"
+#include "Platform/Shell/StatusItem.h"
 
 #include <QKeyCombination>
 #include <QKeySequence>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/AppDelegate.h"
-#include "Platform/SingleInstance.h"
+#include "Platform/Desktop/SingleInstance.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/SoftwareUpdater.h"
+#include "Platform/Shell/SoftwareUpdater.h"
 
 #include <QString>
 #include <QUrl>

@@ -10,8 +10,8 @@
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
 #include "Model/ColorHex.h"
-#include "Platform/FileBookmark.h"
-#include "Platform/PngData.h"
+#include "Platform/Desktop/FileBookmark.h"
+#include "Platform/Core/PngData.h"
 
 #include <QFile>
 #include <QImage>

@@ -4,7 +4,7 @@
 #include "Capture/PasswordManagerSourceCheck.h"
 #include "Capture/SecretTokenDetector.h"
 #include "Model/AppSettings.h"
-#include "Platform/Pasteboard.h"
+#include "Platform/Desktop/Pasteboard.h"
 
 CaptureFilter::Settings CaptureFilter::Settings::from(const AppSettings& settings)
 {

@@ -2,9 +2,9 @@
 
 #include "Capture/CaptureImages.h"
 #include "Model/ClipboardItem.h"
-#include "Platform/MediaInfo.h"
-#include "Platform/ModelContext.h"
-#include "Platform/SerialExecutor.h"
+#include "Platform/Desktop/MediaInfo.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Core/SerialExecutor.h"
 #include "Recognition/Links/LinkMetadataService.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "Capture/CaptureImages.h"
 
-#include "Platform/PngData.h"
+#include "Platform/Core/PngData.h"
 
 #include <QCryptographicHash>
 #include <QImageReader>

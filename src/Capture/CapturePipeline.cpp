@@ -5,7 +5,7 @@
 #include "Capture/CodeDetectionMerge.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardDatabaseActor.h"
-#include "Platform/ObjectStore.h"
+#include "Platform/Store/ObjectStore.h"
 #include "Recognition/Color/ColorFormatter.h"
 
 CapturePipeline::Parts CapturePipeline::realParts(ClipboardMonitor& monitor)

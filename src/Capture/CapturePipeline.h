@@ -5,7 +5,7 @@
 #include "Capture/CaptureProcessor.h"
 #include "Capture/CaptureStore.h"
 #include "Capture/CodePreviewPrewarmer.h"
-#include "Platform/SerialExecutor.h"
+#include "Platform/Core/SerialExecutor.h"
 
 #include <QObject>
 

@@ -4,10 +4,10 @@
 #include "Capture/DuplicateFinder.h"
 #include "Model/ClipboardItem.h"
 #include "Model/NotificationNames.h"
-#include "Platform/Clock.h"
-#include "Platform/Log.h"
-#include "Platform/ModelContext.h"
-#include "Platform/NotificationCenter.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Core/NotificationCenter.h"
 
 namespace {
 using Key = ClipboardItem::Key;

@@ -7,9 +7,9 @@
 #include "Model/AppSettings.h"
 #include "Model/ClipboardDatabaseActor.h"
 #include "Model/NotificationNames.h"
-#include "Platform/NotificationCenter.h"
-#include "Platform/Pasteboard.h"
-#include "Platform/Workspace.h"
+#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Desktop/Pasteboard.h"
+#include "Platform/Desktop/Workspace.h"
 
 namespace {
 ClipboardMonitor* sharedMonitor = nullptr;

@@ -3,7 +3,7 @@
 #include "Capture/CaptureInputs.h"
 #include "Capture/CaptureProcessor.h"
 #include "Capture/CapturedItem.h"
-#include "Platform/Clock.h"
+#include "Platform/Core/Clock.h"
 
 #include <QFuture>
 #include <QObject>

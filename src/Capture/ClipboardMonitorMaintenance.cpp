@@ -4,8 +4,8 @@
 
 #include "Model/AppSettings.h"
 #include "Model/ClipboardDatabaseActor.h"
-#include "Platform/Pasteboard.h"
-#include "Platform/UserDefaults.h"
+#include "Platform/Desktop/Pasteboard.h"
+#include "Platform/Core/UserDefaults.h"
 
 #include <QCoreApplication>
 

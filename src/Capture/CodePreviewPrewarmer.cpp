@@ -3,7 +3,7 @@
 #include "Capture/CapturedItemCompletion.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
-#include "Platform/ModelContext.h"
+#include "Platform/Store/ModelContext.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "Capture/CaptureImages.h"
 #include "Capture/FigmaClipboard.h"
 #include "Model/ClipboardItem.h"
-#include "Platform/ModelContext.h"
+#include "Platform/Store/ModelContext.h"
 
 #include <QFileInfo>
 #include <QStringDecoder>

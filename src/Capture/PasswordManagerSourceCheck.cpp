@@ -1,6 +1,6 @@
 #include "Capture/PasswordManagerSourceCheck.h"
 
-#include "Platform/Pasteboard.h"
+#include "Platform/Desktop/Pasteboard.h"
 
 namespace {
 const QString extensionScheme = QStringLiteral("chrome-extension://");

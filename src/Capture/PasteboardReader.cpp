@@ -1,7 +1,7 @@
 #include "Capture/PasteboardReader.h"
 
-#include "Platform/Pasteboard.h"
-#include "Platform/Workspace.h"
+#include "Platform/Desktop/Pasteboard.h"
+#include "Platform/Desktop/Workspace.h"
 
 #include <QBuffer>
 #include <QImageWriter>

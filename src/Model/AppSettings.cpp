@@ -5,10 +5,10 @@
 #include "Model/NotificationNames.h"
 #include "Model/RowMetrics.h"
 #include "Model/SettingsReader.h"
-#include "Platform/NotificationCenter.h"
-#include "Platform/UserDefaults.h"
-#include "Platform/X11/X11InputSources.h"
-#include "Platform/XdgAutostartLoginItem.h"
+#include "Platform/Core/NotificationCenter.h"
+#include "Platform/Core/UserDefaults.h"
+#include "Platform/Desktop/X11/X11InputSources.h"
+#include "Platform/Desktop/Linux/XdgAutostartLoginItem.h"
 
 #include <QJsonArray>
 

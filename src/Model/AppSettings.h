@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Model/CodeFontCache.h"
-#include "Platform/Clock.h"
-#include "Platform/LoginItem.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Desktop/LoginItem.h"
 
 #include <QDateTime>
 #include <QFont>

@@ -4,7 +4,7 @@
 #include "Model/AppSettings.h"
 
 #include "Model/NotificationNames.h"
-#include "Platform/UserDefaults.h"
+#include "Platform/Core/UserDefaults.h"
 
 #include <QLocale>
 

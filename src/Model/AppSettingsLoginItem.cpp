@@ -2,9 +2,9 @@
 // how the panel is summoned.
 #include "Model/AppSettings.h"
 
-#include "Platform/InputSources.h"
-#include "Platform/Log.h"
-#include "Platform/UserDefaults.h"
+#include "Platform/Desktop/InputSources.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Core/UserDefaults.h"
 
 #include <QKeySequence>
 

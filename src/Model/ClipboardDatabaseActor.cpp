@@ -1,10 +1,10 @@
 #include "Model/ClipboardDatabaseActor.h"
 
 #include "Model/ClipboardItem.h"
-#include "Platform/Clock.h"
-#include "Platform/Log.h"
-#include "Platform/ModelContext.h"
-#include "Platform/ObjectStore.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
 
 #include <QFile>
 #include <QFileInfo>

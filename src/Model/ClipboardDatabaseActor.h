@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/SerialExecutor.h"
+#include "Platform/Core/SerialExecutor.h"
 
 #include <QFuture>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "Model/ClipboardItem.h"
 
-#include "Platform/Clock.h"
-#include "Platform/ModelContext.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Store/ModelContext.h"
 
 namespace {
 using Key = ClipboardItem::Key;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/ClipboardItemType.h"
-#include "Platform/PersistentModel.h"
+#include "Platform/Store/PersistentModel.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -72,7 +72,7 @@ public:
     void setHtmlContent(const std::optional<QString>& value);
     std::optional<QString> fileURLString() const;
     void setFileURLString(const std::optional<QString>& value);
-    // On Linux: see Platform/FileBookmark.h for what the bytes hold.
+    // On Linux: see Platform/Desktop/FileBookmark.h for what the bytes hold.
     std::optional<QByteArray> fileBookmarkData() const;
     void setFileBookmarkData(const std::optional<QByteArray>& value);
     std::optional<QString> colorHex() const;

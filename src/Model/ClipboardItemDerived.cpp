@@ -4,7 +4,7 @@
 
 #include "Model/ColorHex.h"
 #include "Model/FileAvailabilityService.h"
-#include "Platform/FileBookmark.h"
+#include "Platform/Desktop/FileBookmark.h"
 
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>

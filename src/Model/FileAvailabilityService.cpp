@@ -2,7 +2,7 @@
 
 #include "Model/ClipboardItem.h"
 #include "Model/NotificationNames.h"
-#include "Platform/NotificationCenter.h"
+#include "Platform/Core/NotificationCenter.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/FileEvents.h"
+#include "Platform/Desktop/FileEvents.h"
 
 #include <QList>
 #include <QObject>

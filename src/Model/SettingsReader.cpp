@@ -1,6 +1,6 @@
 #include "Model/SettingsReader.h"
 
-#include "Platform/UserDefaults.h"
+#include "Platform/Core/UserDefaults.h"
 
 #include <cmath>
 

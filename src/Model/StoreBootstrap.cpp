@@ -1,10 +1,10 @@
 #include "Model/StoreBootstrap.h"
 
 #include "Model/ClipboardItem.h"
-#include "Platform/Clock.h"
-#include "Platform/Log.h"
-#include "Platform/ModelContext.h"
-#include "Platform/SingleInstance.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Desktop/SingleInstance.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Model/StoreRecovery.h"
-#include "Platform/ObjectStore.h"
-#include "Platform/StoreError.h"
+#include "Platform/Store/ObjectStore.h"
+#include "Platform/Store/StoreError.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "App/CodeItemRecheck.h"
 #include "Model/ClipboardItem.h"
-#include "Platform/ModelContext.h"
-#include "Platform/ObjectStore.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 #include "App/PowerSourceMonitor.h"
-#include "Platform/Linux/LinuxPowerSource.h"
+#include "Platform/Desktop/Linux/LinuxPowerSource.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>

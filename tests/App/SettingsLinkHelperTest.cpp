@@ -1,7 +1,7 @@
 #include "App/SettingsLinkHelper.h"
 #include "App/SettingsWindowLevel.h"
 #include "Model/NotificationNames.h"
-#include "Platform/NotificationCenter.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "support/FakeClock.h"
 
 #include <QCoreApplication>

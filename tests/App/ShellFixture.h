@@ -2,9 +2,9 @@
 
 #include "App/DoubleTapService.h"
 #include "Model/SettingsFixture.h"
-#include "Platform/GlobalShortcut.h"
-#include "Platform/KeyGrabber.h"
-#include "Platform/ModifierTapSource.h"
+#include "Platform/Desktop/GlobalShortcut.h"
+#include "Platform/Desktop/KeyGrabber.h"
+#include "Platform/Desktop/ModifierTapSource.h"
 #include "support/FakeClock.h"
 
 #include <set>

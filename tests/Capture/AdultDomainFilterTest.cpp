@@ -1,6 +1,6 @@
 #include "Capture/AdultDomainFilter.h"
 
-#include "Platform/Bundle.h"
+#include "Platform/Core/Bundle.h"
 #include "support/TempDir.h"
 
 #include <QFile>

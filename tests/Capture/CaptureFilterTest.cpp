@@ -2,7 +2,7 @@
 
 #include "Capture/AdultDomainFilter.h"
 #include "Capture/SecretTokenDetector.h"
-#include "Platform/Pasteboard.h"
+#include "Platform/Desktop/Pasteboard.h"
 #include "SecretTokens.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "MonitorFixture.h"
 
 #include "Model/NotificationNames.h"
-#include "Platform/NotificationCenter.h"
+#include "Platform/Core/NotificationCenter.h"
 
 namespace {
 

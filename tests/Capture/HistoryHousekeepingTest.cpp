@@ -1,7 +1,7 @@
 #include "MonitorFixture.h"
 
 #include "Model/ClipboardDatabaseActor.h"
-#include "Platform/ModelContext.h"
+#include "Platform/Store/ModelContext.h"
 
 #include <QTest>
 

@@ -1,6 +1,6 @@
 #include "SettingsFixture.h"
 
-#include "Platform/NotificationCenter.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "support/NotificationRecorder.h"
 #include "support/SignalCounter.h"
 

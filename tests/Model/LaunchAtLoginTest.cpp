@@ -1,6 +1,6 @@
 #include "SettingsFixture.h"
 
-#include "Platform/XdgAutostartLoginItem.h"
+#include "Platform/Desktop/Linux/XdgAutostartLoginItem.h"
 #include "support/SignalCounter.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/AppSettings.h"
-#include "Platform/UserDefaults.h"
+#include "Platform/Core/UserDefaults.h"
 #include "support/FakeInputSources.h"
 #include "support/FakeLoginItem.h"
 #include "support/TempDir.h"

@@ -1,7 +1,7 @@
 #include "Model/ClipboardItem.h"
 #include "Model/StoreBootstrap.h"
 #include "Model/StoreRecoveryAlert.h"
-#include "Platform/ModelContext.h"
+#include "Platform/Store/ModelContext.h"
 #include "support/CapturedOutput.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Model/ClipboardItem.h"
-#include "Platform/ModelContext.h"
-#include "Platform/ObjectStore.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

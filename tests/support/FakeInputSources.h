@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/InputSources.h"
+#include "Platform/Desktop/InputSources.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/LoginItem.h"
+#include "Platform/Desktop/LoginItem.h"
 
 // A login item whose status and registration outcome a test sets by hand.
 class FakeLoginItem final : public LoginItem {

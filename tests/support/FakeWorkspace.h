@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/Workspace.h"
+#include "Platform/Desktop/Workspace.h"
 
 // A workspace whose frontmost application the test sets; installs itself as
 // Workspace::shared() for its lifetime.

@@ -1,6 +1,6 @@
 #include "support/NotificationRecorder.h"
 
-#include "Platform/NotificationCenter.h"
+#include "Platform/Core/NotificationCenter.h"
 
 NotificationRecorder::NotificationRecorder()
 {

@@ -1,7 +1,7 @@
 #include "GuesslangConverter.h"
 #include "MagikaConverter.h"
 
-#include "Platform/ModelRuntime.h"
+#include "Platform/ML/ModelRuntime.h"
 #include "Recognition/Code/GuesslangModel.h"
 #include "support/TempDir.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/SerialExecutor.h"
+#include "Platform/Core/SerialExecutor.h"
 #include "Recognition/Code/MagikaDetectionCoreML.h"
 
 #include <QFuture>

@@ -1,7 +1,7 @@
 #include "Recognition/Code/GuesslangDetection.h"
 
-#include "Platform/Bundle.h"
-#include "Platform/Log.h"
+#include "Platform/Core/Bundle.h"
+#include "Platform/Core/Log.h"
 #include "Recognition/Code/GuesslangModel.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "Recognition/Code/GuesslangModel.h"
 
-#include "Platform/Blas.h"
-#include "Platform/Log.h"
+#include "Platform/ML/Blas.h"
+#include "Platform/Core/Log.h"
 
 #include <QStringDecoder>
 #include <QtEndian>

@@ -1,8 +1,8 @@
 #include "Recognition/Code/MagikaDetectionCoreML.h"
 
-#include "Platform/Bundle.h"
-#include "Platform/Log.h"
-#include "Platform/ModelRuntime.h"
+#include "Platform/Core/Bundle.h"
+#include "Platform/Core/Log.h"
+#include "Platform/ML/ModelRuntime.h"
 
 #include <QFile>
 #include <QRegularExpression>

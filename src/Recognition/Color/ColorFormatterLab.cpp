@@ -2,7 +2,7 @@
 // oklch() and color().
 #include "Recognition/Color/ColorFormatter.h"
 
-#include "Platform/ColorSpaces.h"
+#include "Platform/Core/ColorSpaces.h"
 #include "Recognition/Color/ColorHexText.h"
 #include "Recognition/Color/ColorNumbers.h"
 #include "Recognition/Color/ColorPattern.h"

@@ -2,8 +2,8 @@
 
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
-#include "Platform/HighlightTheme.h"
-#include "Platform/MemoryPressure.h"
+#include "Platform/Highlighter/HighlightTheme.h"
+#include "Platform/Core/MemoryPressure.h"
 #include "Recognition/Highlight/HighlightLineArchive.h"
 
 #include <QFuture>

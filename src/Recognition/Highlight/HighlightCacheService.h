@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/AttributedText.h"
-#include "Platform/SyntaxHighlighter.h"
+#include "Platform/Highlighter/AttributedText.h"
+#include "Platform/Highlighter/SyntaxHighlighter.h"
 
 #include <QByteArray>
 #include <QFuture>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/AttributedText.h"
+#include "Platform/Highlighter/AttributedText.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

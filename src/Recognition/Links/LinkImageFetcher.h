@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/HttpClient.h"
-#include "Platform/LinkPresentation.h"
+#include "Platform/Network/HttpClient.h"
+#include "Platform/Network/LinkPresentation.h"
 #include "Recognition/Links/ImagePair.h"
 #include "Recognition/Links/RedirectGuard.h"
 

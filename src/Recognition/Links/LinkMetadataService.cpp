@@ -1,8 +1,8 @@
 #include "Recognition/Links/LinkMetadataService.h"
 
-#include "Platform/HttpClient.h"
-#include "Platform/LinkPresentation.h"
-#include "Platform/SerialExecutor.h"
+#include "Platform/Network/HttpClient.h"
+#include "Platform/Network/LinkPresentation.h"
+#include "Platform/Core/SerialExecutor.h"
 #include "Recognition/Links/LinkImageFetcher.h"
 #include "Recognition/Links/LinkMetadataCache.h"
 #include "Recognition/Links/PageMetadata.h"

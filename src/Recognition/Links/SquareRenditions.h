@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/LinkPresentation.h"
-#include "Platform/PngData.h"
+#include "Platform/Network/LinkPresentation.h"
+#include "Platform/Core/PngData.h"
 #include "Recognition/Links/ImagePair.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "Recognition/Code/CodeDetectionService.h"
 
-#include "Platform/Bundle.h"
+#include "Platform/Core/Bundle.h"
 #include "Recognition/Code/GuesslangDetection.h"
 
 #include <gtest/gtest.h>

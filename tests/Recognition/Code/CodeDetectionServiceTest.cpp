@@ -1,6 +1,6 @@
 #include "Recognition/Code/CodeDetectionService.h"
 
-#include "Platform/MemoryPressure.h"
+#include "Platform/Core/MemoryPressure.h"
 #include "Recognition/Code/HeuristicCodeDetection.h"
 
 #include <gtest/gtest.h>

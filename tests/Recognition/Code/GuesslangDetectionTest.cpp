@@ -1,7 +1,7 @@
 #include "Recognition/Code/GuesslangDetection.h"
 
 #include "GlngFile.h"
-#include "Platform/Bundle.h"
+#include "Platform/Core/Bundle.h"
 #include "support/TempDir.h"
 
 #include <gmock/gmock.h>

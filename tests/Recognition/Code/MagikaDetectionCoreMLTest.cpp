@@ -1,7 +1,7 @@
 #include "Recognition/Code/MagikaDetectionCoreML.h"
 
-#include "Platform/Bundle.h"
-#include "Platform/ModelRuntime.h"
+#include "Platform/Core/Bundle.h"
+#include "Platform/ML/ModelRuntime.h"
 #include "support/TempDir.h"
 
 #include <QDir>

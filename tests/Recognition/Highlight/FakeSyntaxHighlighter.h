@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/SyntaxHighlighter.h"
+#include "Platform/Highlighter/SyntaxHighlighter.h"
 
 #include <QList>
 #include <QPromise>

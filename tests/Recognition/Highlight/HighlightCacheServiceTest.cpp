@@ -1,6 +1,6 @@
 #include "HighlightCacheFixture.h"
 
-#include "Platform/MemoryPressure.h"
+#include "Platform/Core/MemoryPressure.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "Recognition/Links/BitmapDecoding.h"
 
-#include "TestNetwork.h"
+#include "support/TestNetwork.h"
 
 #include <QBuffer>
 #include <QImage>

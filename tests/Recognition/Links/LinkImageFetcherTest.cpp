@@ -1,7 +1,7 @@
 #include "Recognition/Links/LinkImageFetcher.h"
 
-#include "LocalHttpServer.h"
-#include "TestNetwork.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestNetwork.h"
 
 #include <QImage>
 #include <QPromise>

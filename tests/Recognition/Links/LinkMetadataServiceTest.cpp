@@ -1,7 +1,7 @@
 #include "Recognition/Links/LinkMetadataService.h"
 
-#include "LocalHttpServer.h"
-#include "TestNetwork.h"
+#include "support/LocalHttpServer.h"
+#include "support/TestNetwork.h"
 
 #include <QImage>
 #include <QRandomGenerator>

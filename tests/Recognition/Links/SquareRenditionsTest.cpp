@@ -1,6 +1,6 @@
 #include "Recognition/Links/SquareRenditions.h"
 
-#include "TestNetwork.h"
+#include "support/TestNetwork.h"
 
 #include <QImage>
 

@@ -1,0 +1,9 @@
+# The system libraries found through pkg-config, each looked up once here so
+# that every folder below (sources, tests, benchmarks) links the same target.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(STOVARY_XCB REQUIRED IMPORTED_TARGET xcb)
+pkg_check_modules(STOVARY_XCB_XKB REQUIRED IMPORTED_TARGET xcb-xkb)
+pkg_check_modules(STOVARY_XI REQUIRED IMPORTED_TARGET x11 xi)
+pkg_check_modules(STOVARY_TAGLIB REQUIRED IMPORTED_TARGET taglib)
+pkg_check_modules(STOVARY_JSC REQUIRED IMPORTED_TARGET javascriptcoregtk-4.1)
+pkg_check_modules(OPENBLAS REQUIRED IMPORTED_TARGET openblas)

@@ -1,0 +1,24 @@
+#include "Platform/Core/MemoryPressure.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+MemoryPressure& MemoryPressure::shared()
+{
+    static MemoryPressure* hub = [] {
+        auto* h = new MemoryPressure;
+        if (auto* app = QCoreApplication::instance())
+            h->moveToThread(app->thread());
+        return h;
+    }();
+    return *hub;
+}
+
+void MemoryPressure::post(Level level)
+{
+    if (QThread::currentThread() == thread()) {
+        emit pressure(level);
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, level] { emit pressure(level); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,112 @@
+#include "Platform/Desktop/Linux/DesktopEntries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QStandardPaths>
+
+namespace {
+
+struct DesktopFile {
+    QHash<QString, QString> values; // keys of the [Desktop Entry] group
+};
+
+DesktopFile readDesktopEntryGroup(const QString& path)
+{
+    DesktopFile file;
+    QFile input(path);
+    if (!input.open(QIODevice::ReadOnly | QIODevice::Text))
+        return file;
+    bool inEntry = false;
+    while (!input.atEnd()) {
+        const QString line = QString::fromUtf8(input.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inEntry = line == u"[Desktop Entry]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inEntry || line.startsWith(u'#') || equals <= 0)
+            continue;
+        file.values.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
+    }
+    return file;
+}
+
+QString localisedName(const DesktopFile& file)
+{
+    const QString locale = QLocale::system().name(); // "de_DE"
+    for (const QString& key : {QStringLiteral("Name[%1]").arg(locale),
+             QStringLiteral("Name[%1]").arg(locale.section(u'_', 0, 0)), QStringLiteral("Name")}) {
+        const QString value = file.values.value(key);
+        if (!value.isEmpty())
+            return value;
+    }
+    return {};
+}
+
+} // namespace
+
+DesktopEntries::DesktopEntries(const QStringList& dataDirectories)
+{
+    for (const QString& directory : dataDirectories)
+        readFolder(directory + QStringLiteral("/applications"), {});
+}
+
+const DesktopEntries& DesktopEntries::system()
+{
+    static const DesktopEntries entries(QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation));
+    return entries;
+}
+
+void DesktopEntries::readFolder(const QString& folder, const QString& idPrefix)
+{
+    const QDir dir(folder);
+    const QStringList files = dir.entryList({QStringLiteral("*.desktop")}, QDir::Files, QDir::Name);
+    for (const QString& fileName : files)
+        readFile(dir.filePath(fileName), idPrefix + fileName.chopped(8));
+    // Desktop files in sub-folders have ids joined with "-" (kde4/foo -> kde4-foo).
+    const QStringList subfolders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QString& subfolder : subfolders)
+        readFolder(dir.filePath(subfolder), idPrefix + subfolder + u'-');
+}
+
+void DesktopEntries::readFile(const QString& path, const QString& id)
+{
+    if (byId_.contains(id.toLower()))
+        return;
+    const DesktopFile file = readDesktopEntryGroup(path);
+    const QString name = localisedName(file);
+    if (name.isEmpty())
+        return;
+    const Entry entry{id, name};
+    byId_.insert(id.toLower(), entry);
+    const QString startupClass = file.values.value(QStringLiteral("StartupWMClass")).toLower();
+    if (!startupClass.isEmpty() && !byStartupClass_.contains(startupClass))
+        byStartupClass_.insert(startupClass, entry);
+    const QString last = id.section(u'.', -1).toLower();
+    if (last != id.toLower() && !byLastIdComponent_.contains(last))
+        byLastIdComponent_.insert(last, entry);
+}
+
+std::optional<DesktopEntries::Entry> DesktopEntries::find(
+    const QHash<QString, Entry>& index, const QString& instance, const QString& windowClass) const
+{
+    for (const QString& key : {windowClass.toLower(), instance.toLower()}) {
+        if (key.isEmpty())
+            continue;
+        const auto found = index.constFind(key);
+        if (found != index.constEnd())
+            return *found;
+    }
+    return std::nullopt;
+}
+
+std::optional<DesktopEntries::Entry> DesktopEntries::entryForWindowClass(
+    const QString& instance, const QString& windowClass) const
+{
+    for (const auto* index : {&byStartupClass_, &byId_, &byLastIdComponent_}) {
+        if (auto entry = find(*index, instance, windowClass))
+            return entry;
+    }
+    return std::nullopt;
+}

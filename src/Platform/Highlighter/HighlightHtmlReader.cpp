@@ -1,0 +1,131 @@
+#include "Platform/Highlighter/HighlightHtmlReader.h"
+
+#include <QHash>
+
+namespace {
+
+const QString spanOpen = QStringLiteral("<span class=\"");
+const QString spanClose = QStringLiteral("</span>");
+
+// The character an entity at position stands for, and the entity's length;
+// a zero length when position holds no entity we know.
+std::pair<QString, qsizetype> decodeEntity(const QString& html, qsizetype position)
+{
+    const qsizetype end = html.indexOf(QLatin1Char(';'), position);
+    if (end < 0 || end - position > 10)
+        return {{}, 0};
+    const QStringView name = QStringView(html).mid(position + 1, end - position - 1);
+    const qsizetype length = end - position + 1;
+    static const QHash<QString, QString> named{
+        {QStringLiteral("amp"), QStringLiteral("&")},   {QStringLiteral("lt"), QStringLiteral("<")},
+        {QStringLiteral("gt"), QStringLiteral(">")},    {QStringLiteral("quot"), QStringLiteral("\"")},
+        {QStringLiteral("apos"), QStringLiteral("'")}, {QStringLiteral("nbsp"), QString(QChar(0xA0))},
+    };
+    if (const auto found = named.constFind(name.toString()); found != named.constEnd())
+        return {*found, length};
+    if (name.startsWith(QLatin1Char('#'))) {
+        bool ok = false;
+        const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
+        const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
+        if (ok && code > 0 && code <= 0x10FFFF && !QChar::isSurrogate(code)) {
+            const char32_t character = code;
+            return {QString::fromUcs4(&character, 1), length};
+        }
+    }
+    return {{}, 0};
+}
+
+class Reader {
+public:
+    Reader(const QString& html, const HighlightColorSet& colors) : html_(html), colors_(colors) {}
+
+    AttributedText read()
+    {
+        qsizetype position = 0;
+        while (position < html_.size()) {
+            const QChar character = html_[position];
+            if (character == QLatin1Char('<') && openSpan(position))
+                continue;
+            if (character == QLatin1Char('<') && closeSpan(position))
+                continue;
+            if (character == QLatin1Char('&')) {
+                const auto [decoded, length] = decodeEntity(html_, position);
+                if (length > 0) {
+                    pending_ += decoded;
+                    position += length;
+                    continue;
+                }
+            }
+            pending_ += character;
+            ++position;
+        }
+        flush();
+        return std::move(text_);
+    }
+
+private:
+    bool openSpan(qsizetype& position)
+    {
+        if (!QStringView(html_).mid(position).startsWith(spanOpen))
+            return false;
+        const qsizetype classStart = position + spanOpen.size();
+        const qsizetype classEnd = html_.indexOf(QStringLiteral("\">"), classStart);
+        if (classEnd < 0)
+            return false;
+        flush();
+        path_.append(html_.mid(classStart, classEnd - classStart).split(QLatin1Char(' '), Qt::SkipEmptyParts));
+        style_ = styleOfPath();
+        position = classEnd + 2;
+        return true;
+    }
+
+    bool closeSpan(qsizetype& position)
+    {
+        if (path_.isEmpty() || !QStringView(html_).mid(position).startsWith(spanClose))
+            return false;
+        flush();
+        path_.removeLast();
+        style_ = styleOfPath();
+        position += spanClose.size();
+        return true;
+    }
+
+    // Lines repeat the same few nestings, so each is resolved once.
+    TextStyle styleOfPath()
+    {
+        const QString key = pathKey();
+        auto found = styles_.constFind(key);
+        if (found == styles_.constEnd())
+            found = styles_.insert(key, colors_.styleFor(path_));
+        return *found;
+    }
+
+    QString pathKey() const
+    {
+        QString key;
+        for (const QStringList& classes : path_)
+            key += classes.join(QLatin1Char(' ')) + QLatin1Char('/');
+        return key;
+    }
+
+    void flush()
+    {
+        text_.append(pending_, style_);
+        pending_.clear();
+    }
+
+    const QString& html_;
+    const HighlightColorSet& colors_;
+    QList<QStringList> path_;
+    TextStyle style_;
+    QString pending_;
+    QHash<QString, TextStyle> styles_;
+    AttributedText text_;
+};
+
+} // namespace
+
+AttributedText HighlightHtmlReader::read(const QString& html, const HighlightColorSet& colors)
+{
+    return Reader(html, colors).read();
+}

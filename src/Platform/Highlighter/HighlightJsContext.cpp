@@ -1,0 +1,147 @@
+#include "Platform/Highlighter/HighlightJsContext.h"
+
+#include "Platform/Highlighter/HighlightJsResources.h"
+#include "Platform/Core/Log.h"
+
+#include <JavaScriptCore/JavaScript.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// highlight.js reports unknown languages and grammar errors on the console
+// as well as by throwing; the throw is what counts here, so the console is silenced.
+const QString quietConsole = QStringLiteral(
+    "(function () { var quiet = function () {};"
+    " globalThis.console = { log: quiet, info: quiet, warn: quiet, error: quiet, debug: quiet }; })();");
+
+// The text to highlight and the language are passed as arguments, never
+// spliced into script source.
+const QString bridge = QStringLiteral(
+    "(function (code, language) {"
+    "  var result = language ? hljs.highlight(code, { language: language, ignoreIllegals: true })"
+    "                        : hljs.highlightAuto(code);"
+    "  return [result.value, result.language || '', result.relevance || 0];"
+    "})");
+
+struct StringReleaser {
+    void operator()(OpaqueJSString* string) const { JSStringRelease(string); }
+};
+using JSString = std::unique_ptr<OpaqueJSString, StringReleaser>;
+
+JSString toJS(const QString& text)
+{
+    return JSString(JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(text.utf16()),
+                                                 static_cast<size_t>(text.size())));
+}
+
+QString toQString(JSContextRef context, JSValueRef value)
+{
+    JSValueRef exception = nullptr;
+    const JSString string(JSValueToStringCopy(context, value, &exception));
+    if (!string || exception)
+        return {};
+    return QString(reinterpret_cast<const QChar*>(JSStringGetCharactersPtr(string.get())),
+                   static_cast<qsizetype>(JSStringGetLength(string.get())));
+}
+
+JSValueRef element(JSContextRef context, JSObjectRef array, unsigned index)
+{
+    JSValueRef exception = nullptr;
+    JSValueRef value = JSObjectGetPropertyAtIndex(context, array, index, &exception);
+    return exception ? nullptr : value;
+}
+
+} // namespace
+
+HighlightJsContext::HighlightJsContext() = default;
+
+HighlightJsContext::~HighlightJsContext()
+{
+    if (!context_)
+        return;
+    if (highlightFunction_)
+        JSValueUnprotect(context_, highlightFunction_);
+    JSGlobalContextRelease(context_);
+}
+
+bool HighlightJsContext::evaluate(const QString& script, const QString& sourceName, const OpaqueJSValue** result)
+{
+    const JSString source = toJS(script);
+    const JSString url = toJS(sourceName);
+    JSValueRef exception = nullptr;
+    JSValueRef value = JSEvaluateScript(context_, source.get(), nullptr, url.get(), 1, &exception);
+    if (exception || !value)
+        return false;
+    if (result)
+        *result = value;
+    return true;
+}
+
+bool HighlightJsContext::start()
+{
+    if (started_)
+        return highlightFunction_ != nullptr;
+    started_ = true;
+    context_ = JSGlobalContextCreate(nullptr);
+    if (!context_)
+        return false;
+    const QString core = HighlightJsResources::read(QStringLiteral("highlight.min.js"));
+    if (core.isEmpty() || !evaluate(quietConsole, QStringLiteral("console")) ||
+        !evaluate(core, QStringLiteral("highlight.min.js"))) {
+        Log::system(QStringLiteral("SyntaxHighlighter: highlight.js could not be loaded"));
+        return false;
+    }
+    // A language script that fails leaves the others usable.
+    for (const QString& path : HighlightJsResources::languageScripts())
+        evaluate(HighlightJsResources::read(path), path);
+    const OpaqueJSValue* function = nullptr;
+    if (!evaluate(bridge, QStringLiteral("bridge"), &function) || !JSValueIsObject(context_, function))
+        return false;
+    JSValueProtect(context_, function);
+    highlightFunction_ = function;
+    return true;
+}
+
+std::optional<HighlightJsContext::Output> HighlightJsContext::highlight(const QString& code,
+                                                                        const std::optional<QString>& language)
+{
+    if (!start())
+        return std::nullopt;
+    const JSString codeString = toJS(code);
+    const JSString languageString = toJS(language.value_or(QString()));
+    const JSValueRef arguments[] = {JSValueMakeString(context_, codeString.get()),
+                                    JSValueMakeString(context_, languageString.get())};
+    JSValueRef exception = nullptr;
+    JSObjectRef function = JSValueToObject(context_, highlightFunction_, nullptr);
+    JSValueRef value = JSObjectCallAsFunction(context_, function, nullptr, 2, arguments, &exception);
+    if (exception || !value || !JSValueIsArray(context_, value))
+        return std::nullopt;
+    JSObjectRef array = JSValueToObject(context_, value, nullptr);
+    JSValueRef html = element(context_, array, 0);
+    JSValueRef name = element(context_, array, 1);
+    JSValueRef relevance = element(context_, array, 2);
+    if (!html || !name || !relevance)
+        return std::nullopt;
+    const double score = JSValueToNumber(context_, relevance, nullptr);
+    return Output{toQString(context_, html), toQString(context_, name),
+                  std::isfinite(score) ? static_cast<int>(std::clamp(score, 0.0, 1e9)) : 0};
+}
+
+QStringList HighlightJsContext::languageNames()
+{
+    QStringList names;
+    const OpaqueJSValue* value = nullptr;
+    if (!start() || !evaluate(QStringLiteral("hljs.listLanguages()"), QStringLiteral("languages"), &value) ||
+        !JSValueIsArray(context_, value))
+        return names;
+    JSObjectRef array = JSValueToObject(context_, value, nullptr);
+    const JSString lengthName = toJS(QStringLiteral("length"));
+    const double length = JSValueToNumber(context_, JSObjectGetProperty(context_, array, lengthName.get(), nullptr), nullptr);
+    for (unsigned i = 0; std::isfinite(length) && i < length; ++i) {
+        if (JSValueRef name = element(context_, array, i))
+            names.append(toQString(context_, name));
+    }
+    return names;
+}

@@ -1,0 +1,38 @@
+#include "Platform/Highlighter/JavaScriptSyntaxHighlighter.h"
+
+#include "Platform/Highlighter/HighlightHtmlReader.h"
+#include "Platform/Highlighter/HighlightJsContext.h"
+#include "Platform/Core/SerialExecutor.h"
+
+JavaScriptSyntaxHighlighter::JavaScriptSyntaxHighlighter() : context_(std::make_shared<HighlightJsContext>()) {}
+
+JavaScriptSyntaxHighlighter::~JavaScriptSyntaxHighlighter()
+{
+    // Queued jobs hold the context too; the last of them drops it on the executor thread.
+    executor().post([context = std::move(context_)]() mutable { context.reset(); });
+}
+
+SerialExecutor& JavaScriptSyntaxHighlighter::executor()
+{
+    // Deliberately never destroyed: a highlighter released during shutdown
+    // still needs somewhere to drop its context, and the worker only waits.
+    static SerialExecutor* const shared = new SerialExecutor(QStringLiteral("SyntaxHighlighter"));
+    return *shared;
+}
+
+QFuture<std::optional<HighlightResult>> JavaScriptSyntaxHighlighter::highlight(const QString& text,
+                                                                               const std::optional<QString>& language,
+                                                                               const HighlightColorSet& colors)
+{
+    return executor().submit([context = context_, text, language, colors]() -> std::optional<HighlightResult> {
+        const auto output = context->highlight(text, language);
+        if (!output)
+            return std::nullopt;
+        return HighlightResult{HighlightHtmlReader::read(output->html, colors), output->language, output->relevance};
+    });
+}
+
+QFuture<QStringList> JavaScriptSyntaxHighlighter::languageNames()
+{
+    return executor().submit([context = context_] { return context->languageNames(); });
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "Platform/Highlighter/SyntaxHighlighter.h"
+
+#include <memory>
+
+class HighlightJsContext;
+class SerialExecutor;
+
+// The syntax highlighter on Linux: highlight.js in a JavaScriptCore context
+// of its own, created on first use. Every instance's work runs on one shared
+// executor thread, one job at a time; the GUI thread never waits for it.
+class JavaScriptSyntaxHighlighter final : public SyntaxHighlighter {
+public:
+    JavaScriptSyntaxHighlighter();
+    // Releases the context on the executor after the jobs already queued.
+    ~JavaScriptSyntaxHighlighter() override;
+
+    QFuture<std::optional<HighlightResult>> highlight(const QString& text, const std::optional<QString>& language,
+                                                      const HighlightColorSet& colors) override;
+    QFuture<QStringList> languageNames() override;
+
+private:
+    static SerialExecutor& executor();
+
+    std::shared_ptr<HighlightJsContext> context_;
+};

@@ -1,0 +1,219 @@
+#include "Platform/Store/ObjectStore.h"
+
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/StoreSql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+
+#include <sqlite3.h>
+
+namespace {
+constexpr int busyTimeoutMs = 5000;
+
+StoreError sqliteFailure(sqlite3* db, int code, const QString& what)
+{
+    const int primary = code & 0xff;
+    StoreError cause{StoreError::sqliteDomain, primary,
+        db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code)), {}, {}};
+    StoreError error{StoreError::storeDomain, StoreError::OpenFailed, what, {}, {cause}};
+    error.userInfo.insert(StoreError::sqliteCodeKey, primary);
+    return error;
+}
+
+bool run(sqlite3* db, const char* sql, int* code)
+{
+    *code = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return *code == SQLITE_OK;
+}
+
+// Steps a read-only statement to its end; the first failing code, or SQLITE_OK.
+int probe(sqlite3* db, const QString& sql)
+{
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray text = sql.toUtf8();
+    int code = sqlite3_prepare_v2(db, text.constData(), -1, &statement, nullptr);
+    while (code == SQLITE_OK || code == SQLITE_ROW)
+        code = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    return code == SQLITE_DONE ? SQLITE_OK : code;
+}
+
+// A file that does not start like an SQLite database is refused before SQLite
+// opens it, so that nothing beside it (a log, an index) is touched.
+bool hasForeignHeader(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return false;
+    static const QByteArray magic("SQLite format 3\0", 16);
+    return file.read(magic.size()) != magic;
+}
+
+void setOwnerOnly(const QString& path)
+{
+    if (QFileInfo::exists(path))
+        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+} // namespace
+
+ObjectStore::ObjectStore(std::vector<const EntityDescription*> schema, StoreConfiguration configuration)
+    : schema_(std::move(schema)), configuration_(std::move(configuration))
+{
+    if (!configuration_.inMemory) {
+        const QFileInfo file(configuration_.filePath);
+        supportDirectory_ = file.absolutePath() + QLatin1Char('/') + supportDirectoryName(file.fileName());
+    }
+}
+
+ObjectStore::~ObjectStore()
+{
+    mainContext_.reset();
+    if (keeper_)
+        sqlite3_close_v2(keeper_);
+}
+
+std::shared_ptr<ObjectStore> ObjectStore::open(std::vector<const EntityDescription*> schema,
+    StoreConfiguration configuration, StoreError* error)
+{
+    configuration.inMemory = false;
+    std::shared_ptr<ObjectStore> store(new ObjectStore(std::move(schema), std::move(configuration)));
+    StoreError failure;
+    if (!store->prepare(&failure)) {
+        if (error)
+            *error = failure;
+        return nullptr;
+    }
+    return store;
+}
+
+std::shared_ptr<ObjectStore> ObjectStore::openInMemory(std::vector<const EntityDescription*> schema, StoreError* error)
+{
+    StoreConfiguration configuration{QStringLiteral("memory"), QString(), true};
+    std::shared_ptr<ObjectStore> store(new ObjectStore(std::move(schema), std::move(configuration)));
+    // A named in-memory database that every connection of this process can open.
+    store->memoryUri_ = QStringLiteral("file:/stovary-") + QUuid::createUuid().toString(QUuid::Id128)
+        + QStringLiteral("?vfs=memdb");
+    StoreError failure;
+    if (!store->prepare(&failure)) {
+        if (error)
+            *error = failure;
+        return nullptr;
+    }
+    return store;
+}
+
+QString ObjectStore::supportDirectoryName(const QString& storeFileName)
+{
+    return QLatin1Char('.') + QFileInfo(storeFileName).completeBaseName() + QStringLiteral("_SUPPORT");
+}
+
+
+sqlite3* ObjectStore::openConnection(StoreError* error) const
+{
+    sqlite3* db = nullptr;
+    int code = SQLITE_OK;
+    if (isInMemory()) {
+        code = sqlite3_open_v2(memoryUri_.toUtf8().constData(), &db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    } else {
+        code = sqlite3_open_v2(QFile::encodeName(configuration_.filePath).constData(), &db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    }
+    if (code != SQLITE_OK) {
+        if (error)
+            *error = sqliteFailure(db, code, QStringLiteral("The store could not be opened."));
+        sqlite3_close_v2(db);
+        return nullptr;
+    }
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    run(db, "PRAGMA synchronous=NORMAL", &code);
+    return db;
+}
+
+bool ObjectStore::prepare(StoreError* error)
+{
+    sqlite3* db = nullptr;
+    int code = SQLITE_OK;
+    if (isInMemory()) {
+        code = sqlite3_open_v2(memoryUri_.toUtf8().constData(), &db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+    } else {
+        const bool existed = QFileInfo::exists(configuration_.filePath);
+        if (existed && hasForeignHeader(configuration_.filePath)) {
+            *error = sqliteFailure(nullptr, SQLITE_NOTADB, QStringLiteral("The store could not be opened."));
+            return false;
+        }
+        code = sqlite3_open_v2(QFile::encodeName(configuration_.filePath).constData(), &db,
+            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (!existed)
+            setOwnerOnly(configuration_.filePath);
+    }
+    auto fail = [&](int failing) {
+        *error = sqliteFailure(db, failing, QStringLiteral("The store could not be opened."));
+        sqlite3_close_v2(db);
+        return false;
+    };
+    if (code != SQLITE_OK)
+        return fail(code);
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    // Reading the schema is what tells a database from another file (code 26)
+    // or a damaged one (code 11).
+    if ((code = probe(db, QStringLiteral("SELECT count(*) FROM sqlite_master"))) != SQLITE_OK)
+        return fail(code);
+    if (!isInMemory() && !run(db, "PRAGMA journal_mode=WAL", &code))
+        return fail(code);
+    sqlite3_stmt* versionQuery = nullptr;
+    int version = 0;
+    if ((code = sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &versionQuery, nullptr)) == SQLITE_OK
+        && sqlite3_step(versionQuery) == SQLITE_ROW)
+        version = sqlite3_column_int(versionQuery, 0);
+    sqlite3_finalize(versionQuery);
+    if (code != SQLITE_OK)
+        return fail(code);
+    if (version > schemaVersion) {
+        *error = StoreError{StoreError::storeDomain, StoreError::OpenFailed,
+            QStringLiteral("The store was made by a newer version."), {}, {}};
+        sqlite3_close_v2(db);
+        return false;
+    }
+    if (version < schemaVersion) {
+        // Migrations run in one transaction: a store is never left half-updated.
+        if (!run(db, "BEGIN IMMEDIATE", &code))
+            return fail(code);
+        bool ok = true;
+        for (const EntityDescription* entity : schema_) {
+            ok = ok && run(db, StoreSql::createTable(*entity).toUtf8().constData(), &code);
+            for (const QString& index : StoreSql::createIndexes(*entity))
+                ok = ok && run(db, index.toUtf8().constData(), &code);
+        }
+        ok = ok && run(db, QByteArray("PRAGMA user_version=" + QByteArray::number(schemaVersion)).constData(), &code);
+        if (!ok) {
+            const int failing = code;
+            run(db, "ROLLBACK", &code);
+            return fail(failing);
+        }
+        if (!run(db, "COMMIT", &code))
+            return fail(code);
+    }
+    for (const EntityDescription* entity : schema_)
+        if ((code = probe(db, QStringLiteral("SELECT count(*) FROM ") + StoreSql::quoted(entity->name))) != SQLITE_OK)
+            return fail(code);
+    if (isInMemory()) {
+        keeper_ = db;
+    } else {
+        setOwnerOnly(configuration_.filePath + QStringLiteral("-wal"));
+        setOwnerOnly(configuration_.filePath + QStringLiteral("-shm"));
+        sqlite3_close_v2(db);
+    }
+    return true;
+}
+
+ModelContext& ObjectStore::mainContext()
+{
+    if (!mainContext_)
+        mainContext_.reset(new ModelContext(this));
+    return *mainContext_;
+}

@@ -1,0 +1,95 @@
+#include "Platform/Store/PersistentModel.h"
+
+#include "Platform/Store/ModelContext.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+namespace {
+// External files are named by the store itself; anything else in a row is
+// refused rather than used as a path.
+bool isStoreFileName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9-]{1,64}$"));
+    return pattern.match(name).hasMatch();
+}
+
+QVariant readExternal(const QString& directory, const QString& fileName, AttributeType type)
+{
+    if (directory.isEmpty() || !isStoreFileName(fileName))
+        return {};
+    QFile file(directory + QLatin1Char('/') + fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (type == AttributeType::Text)
+        return QString::fromUtf8(bytes);
+    return bytes;
+}
+} // namespace
+
+PersistentModel::PersistentModel(const EntityDescription& entity)
+    : entity_(&entity), slots_(entity.attributes.size()), dirty_(entity.attributes.size(), false)
+{
+    for (std::size_t i = 0; i < entity.attributes.size(); ++i)
+        slots_[i].value = entity.attributes[i].defaultValue;
+}
+
+PersistentModel::~PersistentModel() = default;
+
+QVariant PersistentModel::value(int attribute) const
+{
+    Slot& slot = slots_.at(static_cast<std::size_t>(attribute));
+    if (!slot.loaded && !fileNames_.contains(attribute) && context_)
+        context_->fulfilFault(const_cast<PersistentModel&>(*this));
+    if (!slot.loaded) {
+        slot.value = readExternal(supportDirectory_, fileNames_.value(attribute), entity_->attributes[attribute].type);
+        slot.loaded = true;
+    }
+    return slot.value;
+}
+
+void PersistentModel::setValue(int attribute, const QVariant& value)
+{
+    Slot& slot = slots_.at(static_cast<std::size_t>(attribute));
+    slot.value = value;
+    slot.loaded = true;
+    dirty_[attribute] = true;
+    if (context_)
+        context_->didSet(*this, attribute);
+}
+
+std::shared_ptr<PersistentModel> PersistentModel::reference(int attribute) const
+{
+    if (auto resolved = targets_.value(attribute))
+        return resolved;
+    const Slot& slot = slots_.at(static_cast<std::size_t>(attribute));
+    if (!slot.value.isValid() || !context_)
+        return nullptr;
+    auto resolved = context_->model(*entity_, slot.value.toLongLong());
+    if (resolved)
+        targets_.insert(attribute, resolved);
+    return resolved;
+}
+
+void PersistentModel::setReference(int attribute, const std::shared_ptr<PersistentModel>& target)
+{
+    Slot& slot = slots_.at(static_cast<std::size_t>(attribute));
+    if (target)
+        targets_.insert(attribute, target);
+    else
+        targets_.remove(attribute);
+    slot.value = target && target->rowId_ ? QVariant(*target->rowId_) : QVariant();
+    dirty_[attribute] = true;
+    if (target && context_ && !target->context_)
+        context_->insert(target);
+    if (context_)
+        context_->didSet(*this, attribute);
+}
+
+std::vector<std::shared_ptr<PersistentModel>> PersistentModel::inverse(int attribute) const
+{
+    if (!context_)
+        return {};
+    return context_->referencing(*this, attribute);
+}

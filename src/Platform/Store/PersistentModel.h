@@ -1,0 +1,72 @@
+#pragma once
+
+#include "Platform/Store/EntityDescription.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ModelContext;
+
+// The base of every persisted model class: the backing data (one value per
+// attribute of the entity), the context the object belongs to, and whether
+// it was deleted. Subclasses expose typed accessors over value()/setValue().
+// An object is used only on the thread that owns its context.
+class PersistentModel : public std::enable_shared_from_this<PersistentModel> {
+public:
+    virtual ~PersistentModel();
+
+    PersistentModel(const PersistentModel&) = delete;
+    PersistentModel& operator=(const PersistentModel&) = delete;
+
+    const EntityDescription& entity() const { return *entity_; }
+    ModelContext* modelContext() const { return context_; }
+    bool isDeleted() const { return deleted_; }
+    // Belongs to a context and is not deleted.
+    bool isLive() const { return context_ != nullptr && !deleted_; }
+    // The store's identity of the object (its row); absent until first saved.
+    std::optional<qint64> persistentIdentifier() const { return rowId_; }
+
+protected:
+    explicit PersistentModel(const EntityDescription& entity);
+
+    // The attribute's value, an invalid QVariant when absent. External values
+    // are read from the support folder on first access.
+    QVariant value(int attribute) const;
+    void setValue(int attribute, const QVariant& value);
+
+    std::shared_ptr<PersistentModel> reference(int attribute) const;
+    void setReference(int attribute, const std::shared_ptr<PersistentModel>& target);
+    // The objects whose Reference attribute (the one the Inverse attribute
+    // mirrors) points at this object, in the context's store order.
+    std::vector<std::shared_ptr<PersistentModel>> inverse(int attribute) const;
+
+private:
+    friend class ModelContext;
+
+    struct Slot {
+        QVariant value;
+        // False while an external value still waits in its file.
+        bool loaded = true;
+    };
+    std::shared_ptr<PersistentModel> target(int attribute) const { return targets_.value(attribute); }
+
+    const EntityDescription* entity_;
+    mutable std::vector<Slot> slots_;
+    std::vector<bool> dirty_;
+    ModelContext* context_ = nullptr;
+    bool deleted_ = false;
+    bool inserted_ = false; // inserted and not saved yet
+    bool changed_ = false;  // saved before, with changes pending
+    std::optional<qint64> rowId_;
+    // External attributes kept in a file of the support folder: their file names.
+    QHash<int, QString> fileNames_;
+    // Reference attributes: the resolved targets (the slot holds the row id until resolved).
+    mutable QHash<int, std::shared_ptr<PersistentModel>> targets_;
+    // Where this object's external attribute files live.
+    QString supportDirectory_;
+};

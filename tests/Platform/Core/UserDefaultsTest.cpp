@@ -1,0 +1,76 @@
+#include "Platform/Core/UserDefaults.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+TEST(UserDefaults, KeepsTypesApartAcrossARestart)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("sub/defaults.json"));
+    {
+        UserDefaults defaults(path);
+        EXPECT_TRUE(defaults.setValue(QStringLiteral("flag"), true));
+        EXPECT_TRUE(defaults.setValue(QStringLiteral("limit"), 200));
+        EXPECT_TRUE(defaults.setValue(QStringLiteral("theme"), QStringLiteral("github")));
+        EXPECT_TRUE(defaults.setValue(QStringLiteral("size"), QJsonArray{600.5, 400}));
+    }
+    UserDefaults reread(path);
+    EXPECT_EQ(reread.boolValue(QStringLiteral("flag")), true);
+    EXPECT_EQ(reread.integerValue(QStringLiteral("limit")), 200);
+    EXPECT_EQ(reread.stringValue(QStringLiteral("theme")), QStringLiteral("github"));
+    EXPECT_EQ(reread.arrayValue(QStringLiteral("size"))->at(0).toDouble(), 600.5);
+    // A reader of the wrong type answers nothing, so callers fall back.
+    EXPECT_FALSE(reread.boolValue(QStringLiteral("limit")).has_value());
+    EXPECT_FALSE(reread.integerValue(QStringLiteral("theme")).has_value());
+    EXPECT_FALSE(reread.stringValue(QStringLiteral("missing")).has_value());
+    EXPECT_EQ(QFileInfo(path).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+
+    EXPECT_TRUE(reread.remove(QStringLiteral("flag")));
+    EXPECT_FALSE(UserDefaults(path).contains(QStringLiteral("flag")));
+}
+
+TEST(UserDefaults, DamagedFileIsKeptAsideAndReadsEmpty)
+{
+    TempDir dir;
+    struct Case {
+        const char* name;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"not json", "{ this is not json"},
+        {"array at top level", "[1, 2, 3]"},
+        {"bare number", "42"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.file(QStringLiteral("defaults.json"));
+        QFile::remove(path + QStringLiteral(".corrupt"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.content);
+        }
+        UserDefaults defaults(path);
+        EXPECT_FALSE(defaults.contains(QStringLiteral("anything")));
+        EXPECT_FALSE(QFileInfo::exists(path));
+        QFile aside(path + QStringLiteral(".corrupt"));
+        ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
+        EXPECT_EQ(aside.readAll(), c.content);
+        EXPECT_TRUE(defaults.setValue(QStringLiteral("k"), 1));
+        EXPECT_EQ(UserDefaults(path).integerValue(QStringLiteral("k")), 1);
+    }
+}
+
+TEST(UserDefaults, FailedWriteKeepsTheValueForThisRun)
+{
+    TempDir dir;
+    QFile blocker(dir.file(QStringLiteral("file")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    // The parent "folder" is a plain file, so the defaults cannot be written.
+    UserDefaults defaults(dir.file(QStringLiteral("file/defaults.json")));
+    EXPECT_FALSE(defaults.setValue(QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_EQ(defaults.stringValue(QStringLiteral("k")), QStringLiteral("v"));
+}

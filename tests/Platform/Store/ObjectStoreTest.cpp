@@ -1,0 +1,417 @@
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+
+namespace {
+// A small model of its own, so the store is tested apart from the item record.
+class Note final : public PersistentModel {
+public:
+    struct Key {
+        enum : int { id, created, title, body, count, flag, parent, children };
+    };
+    static const EntityDescription& entityDescription()
+    {
+        static const EntityDescription entity = [] {
+            using T = AttributeType;
+            EntityDescription e;
+            e.name = QStringLiteral("Note");
+            e.attributes = {{QStringLiteral("id"), T::Uuid, {}, false, -1},
+                {QStringLiteral("created"), T::Date, {}, false, -1},
+                {QStringLiteral("title"), T::Text, {}, false, -1},
+                {QStringLiteral("body"), T::Bytes, {}, true, -1},
+                {QStringLiteral("count"), T::Integer, {}, false, -1},
+                {QStringLiteral("flag"), T::Bool, false, false, -1},
+                {QStringLiteral("parent"), T::Reference, {}, false, -1},
+                {QStringLiteral("children"), T::Inverse, {}, false, Key::parent}};
+            e.indexed = {Key::created};
+            e.make = [] { return std::shared_ptr<PersistentModel>(new Note); };
+            return e;
+        }();
+        return entity;
+    }
+    static std::shared_ptr<Note> make(const QString& title, qint64 count)
+    {
+        auto note = std::shared_ptr<Note>(new Note);
+        note->setValue(Key::id, QUuid::createUuid());
+        note->setValue(Key::title, title);
+        note->setValue(Key::count, count);
+        return note;
+    }
+    QVariant get(int key) const { return value(key); }
+    void set(int key, const QVariant& v) { setValue(key, v); }
+    std::shared_ptr<Note> parent() const { return std::static_pointer_cast<Note>(reference(Key::parent)); }
+    void setParent(const std::shared_ptr<Note>& p) { setReference(Key::parent, p); }
+    std::vector<std::shared_ptr<PersistentModel>> children() const { return inverse(Key::children); }
+
+private:
+    Note() : PersistentModel(entityDescription()) {}
+};
+
+std::vector<const EntityDescription*> schema()
+{
+    return {&Note::entityDescription()};
+}
+
+QStringList titles(const std::vector<std::shared_ptr<Note>>& notes)
+{
+    QStringList result;
+    for (const auto& note : notes)
+        result << note->get(Note::Key::title).toString();
+    return result;
+}
+
+class ObjectStoreTest : public ::testing::Test {
+protected:
+    QString storePath() const { return dir.file(QStringLiteral("default.store")); }
+    std::shared_ptr<ObjectStore> open(StoreError* error = nullptr)
+    {
+        return ObjectStore::open(schema(), {QStringLiteral("default.store"), storePath(), false}, error);
+    }
+    TempDir dir;
+};
+} // namespace
+
+TEST_F(ObjectStoreTest, FetchesWithPredicateSortOffsetAndLimitAndCounts)
+{
+    auto store = open();
+    ASSERT_TRUE(store);
+    ModelContext& context = store->mainContext();
+    for (int i = 0; i < 10; ++i)
+        context.insert(Note::make(QStringLiteral("n%1").arg(i), i));
+    ASSERT_TRUE(context.save());
+
+    FetchDescriptor descriptor;
+    descriptor.predicate = Predicate::greaterOrEqual(Note::Key::count, 3) && !Predicate::equal(Note::Key::count, 5);
+    descriptor.sortBy = {{Note::Key::count, false}};
+    descriptor.offset = 1;
+    descriptor.limit = 3;
+    EXPECT_EQ(titles(*context.fetch<Note>(descriptor)), (QStringList{"n8", "n7", "n6"}));
+    EXPECT_EQ(context.count<Note>(descriptor), 3);
+    descriptor.offset = 0;
+    descriptor.limit.reset();
+    EXPECT_EQ(context.count<Note>(descriptor), 6);
+    EXPECT_EQ(context.count<Note>(), 10);
+}
+
+TEST_F(ObjectStoreTest, APartialFetchReadsTheOtherAttributesOnFirstAccess)
+{
+    auto store = open();
+    auto note = Note::make(QStringLiteral("title"), 7);
+    note->set(Note::Key::body, QByteArray(5000, 'b'));
+    store->mainContext().insert(note);
+    ASSERT_TRUE(store->mainContext().save());
+
+    ModelContext other(store);
+    FetchDescriptor descriptor;
+    descriptor.propertiesToFetch = {Note::Key::count};
+    auto notes = *other.fetch<Note>(descriptor);
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes[0]->get(Note::Key::count).toLongLong(), 7);
+    EXPECT_EQ(notes[0]->get(Note::Key::title).toString(), QStringLiteral("title"));
+    EXPECT_EQ(notes[0]->get(Note::Key::body).toByteArray().size(), 5000);
+    notes[0]->set(Note::Key::count, 8); // a change to a partly read object writes only what changed
+    ASSERT_TRUE(other.save());
+    ModelContext third(store);
+    auto stored = third.fetch<Note>()->front();
+    EXPECT_EQ(stored->get(Note::Key::count).toLongLong(), 8);
+    EXPECT_EQ(stored->get(Note::Key::title).toString(), QStringLiteral("title"));
+}
+
+TEST_F(ObjectStoreTest, RowsAreReadAndDeletedWithoutObjects)
+{
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    auto parent = Note::make(QStringLiteral("parent"), 0);
+    context.insert(parent);
+    for (int i = 1; i <= 4; ++i) {
+        auto child = Note::make(QStringLiteral("n%1").arg(i), i);
+        child->setParent(parent);
+        context.insert(child);
+    }
+    ASSERT_TRUE(context.save());
+
+    ModelContext other(store);
+    auto held = other.fetch<Note>()->at(1); // "n1" is made into an object, the others are not
+    FetchDescriptor descriptor;
+    descriptor.sortBy = {{Note::Key::count, false}};
+    descriptor.offset = 2;
+    descriptor.propertiesToFetch = {Note::Key::count, Note::Key::title};
+    const auto rows = other.fetchRows(Note::entityDescription(), descriptor);
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_EQ(rows->at(0).values, (std::vector<QVariant>{qint64(2), QStringLiteral("n2")}));
+
+    std::vector<qint64> ids;
+    for (const auto& row : *rows)
+        ids.push_back(row.persistentIdentifier); // n2, n1 and the parent
+    other.remove(Note::entityDescription(), ids);
+    EXPECT_TRUE(held->isDeleted());
+    EXPECT_FALSE(other.model<Note>(*parent->persistentIdentifier()));
+    EXPECT_EQ(titles(*other.fetch<Note>(descriptor)), QStringList{});
+    EXPECT_EQ(other.count<Note>(), 2);
+    ASSERT_TRUE(other.save());
+
+    ModelContext fresh(store);
+    const auto left = *fresh.fetch<Note>(FetchDescriptor{Predicate(), {{Note::Key::count, true}}, 0, std::nullopt, {}});
+    EXPECT_EQ(titles(left), (QStringList{"n3", "n4"}));
+    for (const auto& note : left)
+        EXPECT_FALSE(note->parent());
+}
+
+TEST_F(ObjectStoreTest, TextWithQuotesIsBoundNotSpliced)
+{
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    const QString tricky = QStringLiteral("x' OR 1=1; DROP TABLE \"Note\"; --");
+    context.insert(Note::make(tricky, 1));
+    context.insert(Note::make(QStringLiteral("other"), 2));
+    ASSERT_TRUE(context.save());
+    FetchDescriptor descriptor;
+    descriptor.predicate = Predicate::equal(Note::Key::title, tricky);
+    EXPECT_EQ(titles(*context.fetch<Note>(descriptor)), QStringList{tricky});
+    EXPECT_EQ(context.count<Note>(), 2);
+}
+
+TEST_F(ObjectStoreTest, FetchSeesPendingInsertsChangesAndDeletions)
+{
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    auto a = Note::make(QStringLiteral("a"), 1);
+    auto b = Note::make(QStringLiteral("b"), 2);
+    context.insert(a);
+    context.insert(b);
+    ASSERT_TRUE(context.save());
+
+    context.insert(Note::make(QStringLiteral("c"), 3)); // not saved
+    b->set(Note::Key::count, 10);                        // changed, not saved
+    context.remove(a);                                   // deleted, not saved
+    FetchDescriptor descriptor;
+    descriptor.sortBy = {{Note::Key::count, false}};
+    EXPECT_EQ(titles(*context.fetch<Note>(descriptor)), (QStringList{"b", "c"}));
+    descriptor.predicate = Predicate::less(Note::Key::count, 5);
+    EXPECT_EQ(titles(*context.fetch<Note>(descriptor)), QStringList{"c"});
+    ASSERT_TRUE(context.save());
+    ModelContext other(store);
+    EXPECT_EQ(titles(*other.fetch<Note>(descriptor)), QStringList{"c"});
+}
+
+TEST_F(ObjectStoreTest, OneObjectPerRowInAContextAndLookUpByIdentifier)
+{
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    auto note = Note::make(QStringLiteral("a"), 1);
+    context.insert(note);
+    EXPECT_FALSE(note->persistentIdentifier());
+    ASSERT_TRUE(context.save());
+    ASSERT_TRUE(note->persistentIdentifier());
+    EXPECT_EQ(context.fetch<Note>()->front(), note);
+    EXPECT_EQ(context.model<Note>(*note->persistentIdentifier()), note);
+
+    ModelContext other(store);
+    auto copy = other.model<Note>(*note->persistentIdentifier());
+    ASSERT_TRUE(copy);
+    EXPECT_NE(copy, note);
+    EXPECT_EQ(copy->get(Note::Key::id), note->get(Note::Key::id));
+    EXPECT_EQ(other.model<Note>(9999), nullptr);
+}
+
+TEST_F(ObjectStoreTest, LargeExternalValuesLiveInTheSupportFolderAndLoadLazily)
+{
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    auto big = Note::make(QStringLiteral("big"), 1);
+    const QByteArray bytes(200000, 'x');
+    big->set(Note::Key::body, bytes);
+    auto small = Note::make(QStringLiteral("small"), 2);
+    small->set(Note::Key::body, QByteArray("tiny"));
+    auto empty = Note::make(QStringLiteral("empty"), 3);
+    empty->set(Note::Key::body, QByteArray(""));
+    context.insert(big);
+    context.insert(small);
+    context.insert(empty);
+    ASSERT_TRUE(context.save());
+
+    const QDir support(store->supportDirectory());
+    EXPECT_EQ(support.dirName(), QStringLiteral(".default_SUPPORT"));
+    const QStringList files = support.entryList(QDir::Files);
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(QFileInfo(support.filePath(files.front())).size(), bytes.size());
+
+    ModelContext other(store);
+    FetchDescriptor descriptor;
+    descriptor.sortBy = {{Note::Key::count, true}};
+    auto notes = *other.fetch<Note>(descriptor);
+    ASSERT_EQ(notes.size(), 3u);
+    EXPECT_EQ(notes[0]->get(Note::Key::body).toByteArray(), bytes);
+    EXPECT_EQ(notes[1]->get(Note::Key::body).toByteArray(), QByteArray("tiny"));
+    EXPECT_TRUE(notes[2]->get(Note::Key::body).isValid()); // present but empty is not absent
+    EXPECT_TRUE(notes[2]->get(Note::Key::body).toByteArray().isEmpty());
+
+    // Replacing and deleting values removes the files they leave behind.
+    notes[0]->set(Note::Key::body, QByteArray(300000, 'y'));
+    ASSERT_TRUE(other.save());
+    EXPECT_EQ(support.entryList(QDir::Files).size(), 1);
+    EXPECT_NE(support.entryList(QDir::Files).front(), files.front());
+    other.remove(notes[0]);
+    ASSERT_TRUE(other.save());
+    EXPECT_TRUE(support.entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(ObjectStoreTest, AFailedSaveKeepsEveryChangePendingAndWritesNothing)
+{
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    auto plain = Note::make(QStringLiteral("plain"), 1);
+    auto big = Note::make(QStringLiteral("big"), 2);
+    big->set(Note::Key::body, QByteArray(50000, 'x'));
+    context.insert(plain);
+    context.insert(big);
+    {
+        QFile blocker(store->supportDirectory()); // a file where the support folder must go
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
+    EXPECT_FALSE(context.save());
+    ASSERT_TRUE(context.lastError());
+    EXPECT_TRUE(context.hasChanges());
+    EXPECT_FALSE(plain->persistentIdentifier());
+    ModelContext other(store);
+    EXPECT_EQ(other.count<Note>(), 0);
+
+    QFile::remove(store->supportDirectory());
+    EXPECT_TRUE(context.save());
+    EXPECT_EQ(other.count<Note>(), 2);
+    EXPECT_EQ(other.fetch<Note>(FetchDescriptor{Predicate::equal(Note::Key::count, 2), {}, 0, std::nullopt, {}})
+                  ->front()->get(Note::Key::body).toByteArray().size(),
+        50000);
+}
+
+TEST_F(ObjectStoreTest, DeletingATargetNullifiesReferencesInMemoryAndInTheStore)
+{
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    auto parent = Note::make(QStringLiteral("parent"), 1);
+    auto first = Note::make(QStringLiteral("first"), 2);
+    auto second = Note::make(QStringLiteral("second"), 3);
+    first->setParent(parent);
+    second->setParent(parent);
+    context.insert(first); // the parent joins through the reference
+    context.insert(second);
+    ASSERT_TRUE(context.save());
+    EXPECT_EQ(parent->modelContext(), &context);
+    EXPECT_EQ(parent->children().size(), 2u);
+
+    {
+        ModelContext other(store);
+        auto stored = other.model<Note>(*first->persistentIdentifier());
+        ASSERT_TRUE(stored->parent());
+        EXPECT_EQ(stored->parent()->get(Note::Key::title).toString(), QStringLiteral("parent"));
+    }
+
+    context.remove(parent);
+    EXPECT_FALSE(first->parent());
+    ASSERT_TRUE(context.save());
+    EXPECT_FALSE(parent->isLive());
+    EXPECT_TRUE(first->isLive());
+
+    ModelContext other(store);
+    auto notes = *other.fetch<Note>();
+    ASSERT_EQ(notes.size(), 2u);
+    for (const auto& note : notes)
+        EXPECT_FALSE(note->parent());
+}
+
+TEST_F(ObjectStoreTest, LivenessFollowsContextAndDeletion)
+{
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    auto note = Note::make(QStringLiteral("a"), 1);
+    EXPECT_FALSE(note->isLive());
+    context.insert(note);
+    EXPECT_TRUE(note->isLive());
+    context.remove(note); // never saved: simply leaves the context
+    EXPECT_FALSE(note->isLive());
+    EXPECT_FALSE(context.hasChanges());
+}
+
+TEST_F(ObjectStoreTest, WritesAnOwnerOnlyWalDatabaseWithItsSchemaVersion)
+{
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    auto note = Note::make(QStringLiteral("a"), 1);
+    note->set(Note::Key::body, QByteArray(5000, 'z'));
+    context.insert(note);
+    ASSERT_TRUE(context.save());
+    EXPECT_EQ(QFile::permissions(storePath()) & 0x0077, 0); // no group or other bits
+    EXPECT_EQ(QFileInfo(store->supportDirectory()).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup), 0);
+    for (const QString& file : QDir(store->supportDirectory()).entryList(QDir::Files))
+        EXPECT_EQ(QFile::permissions(store->supportDirectory() + "/" + file) & 0x0077, 0);
+
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(storePath().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), ObjectStore::schemaVersion);
+    sqlite3_finalize(statement);
+    sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)), "wal");
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
+}
+
+TEST_F(ObjectStoreTest, AFileThatIsNoDatabaseFailsAtOpenWithAnSQLiteCause)
+{
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> damage;
+    };
+    const std::vector<Case> cases = {
+        {"text file", [](const QString& path) {
+             QFile file(path);
+             file.open(QIODevice::WriteOnly);
+             file.write("just some text, not a database\n");
+         }},
+        {"garbage over a database", [this](const QString& path) {
+             { auto store = open(); auto& c = store->mainContext(); c.insert(Note::make("a", 1)); c.save(); }
+             QFile file(path);
+             file.open(QIODevice::ReadWrite);
+             file.write(QByteArray(4096, '\x5a'));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(dir.path()).removeRecursively();
+        QDir().mkpath(dir.path());
+        c.damage(storePath());
+        StoreError error;
+        EXPECT_FALSE(open(&error));
+        ASSERT_FALSE(error.underlying.empty());
+        EXPECT_EQ(error.underlying.front().domain, StoreError::sqliteDomain);
+        EXPECT_TRUE(error.underlying.front().code == 26 || error.underlying.front().code == 11)
+            << error.description().toStdString();
+    }
+}
+
+TEST_F(ObjectStoreTest, AnInMemoryStoreIsSharedByItsContextsAndWritesNoFile)
+{
+    auto store = ObjectStore::openInMemory(schema());
+    ASSERT_TRUE(store);
+    auto note = Note::make(QStringLiteral("a"), 1);
+    note->set(Note::Key::body, QByteArray(100000, 'q'));
+    store->mainContext().insert(note);
+    ASSERT_TRUE(store->mainContext().save());
+    ModelContext other(store);
+    auto notes = *other.fetch<Note>();
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes.front()->get(Note::Key::body).toByteArray().size(), 100000);
+    EXPECT_TRUE(store->supportDirectory().isEmpty());
+}
