@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QObject>
+
+// Whether Ctrl (the other platform's Command) is held while the panel has
+// focus, so rows and tiles show their number badges. One shared instance;
+// notifies only on a real change. Main thread only.
+class NumberShortcutBadges : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isCommandHeld READ isCommandHeld WRITE setIsCommandHeld NOTIFY isCommandHeldChanged)
+
+public:
+    static NumberShortcutBadges& shared();
+
+    bool isCommandHeld() const { return isCommandHeld_; }
+    void setIsCommandHeld(bool value);
+
+signals:
+    void isCommandHeldChanged(bool value);
+
+private:
+    NumberShortcutBadges() = default;
+
+    bool isCommandHeld_ = false;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "Model/ClipboardItem.h"
+#include "Panel/State/ClipboardItemList.h"
+#include "support/FakeBeforeWaitScheduler.h"
+#include "support/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+using namespace std::chrono_literals;
+
+// A fake clock and before-wait scheduler, and fresh process-wide staging
+// deadlines for every test.
+class PanelStateTest : public ::testing::Test {
+protected:
+    PanelStateTest();
+    ~PanelStateTest() override;
+
+    FakeClock clock;
+    FakeBeforeWaitScheduler beforeWait;
+};
+
+// A text item (not in any store) with the given pin state.
+std::shared_ptr<ClipboardItem> textItem(const QString& text, bool pinned = false,
+    std::optional<QDateTime> pinnedAt = std::nullopt);
+// An image item without text.
+std::shared_ptr<ClipboardItem> imageItem(bool pinned = false, std::optional<QDateTime> pinnedAt = std::nullopt);
+// A date on a fixed day, minutes after noon.
+QDateTime minutesAfterNoon(int minutes);

@@ -1,0 +1,24 @@
+#include "support/FakeBeforeWaitScheduler.h"
+
+FakeBeforeWaitScheduler::FakeBeforeWaitScheduler()
+{
+    BeforeWaitScheduler::setShared(this);
+}
+
+FakeBeforeWaitScheduler::~FakeBeforeWaitScheduler()
+{
+    BeforeWaitScheduler::setShared(nullptr);
+}
+
+void FakeBeforeWaitScheduler::runOnceBeforeWaiting(std::function<void()> work)
+{
+    pending_.push_back(std::move(work));
+}
+
+void FakeBeforeWaitScheduler::runPending()
+{
+    auto due = std::move(pending_);
+    pending_.clear();
+    for (auto& work : due)
+        work();
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Panel/State/BeforeWaitScheduler.h"
+
+#include <vector>
+
+// Collects "before the event loop waits" work until the test says the loop
+// is about to wait (runPending). Installs itself as the shared scheduler for
+// its lifetime.
+class FakeBeforeWaitScheduler final : public BeforeWaitScheduler {
+public:
+    FakeBeforeWaitScheduler();
+    ~FakeBeforeWaitScheduler() override;
+
+    void runOnceBeforeWaiting(std::function<void()> work) override;
+
+    // Runs the work collected so far, in order; work added meanwhile waits
+    // for the next call.
+    void runPending();
+    std::size_t pendingCount() const { return pending_.size(); }
+
+private:
+    std::vector<std::function<void()>> pending_;
+};
