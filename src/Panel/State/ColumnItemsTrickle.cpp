@@ -1,7 +1,7 @@
 #include "Panel/State/ColumnItemsTrickle.h"
 
 #include "Panel/State/StagingDeadlines.h"
-#include "Platform/Clock.h"
+#include "Platform/Core/Clock.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #include "Panel/State/ColumnPrebuild.h"
 
-#include "Platform/Clock.h"
+#include "Platform/Core/Clock.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 
 #include "Panel/State/PanelWindowStatus.h"
 #include "Panel/State/StagingDeadlines.h"
-#include "Platform/Clock.h"
+#include "Platform/Core/Clock.h"
 
 PanelController::PanelController(PanelWindowStatus* panel, QObject* parent)
     : QObject(parent),

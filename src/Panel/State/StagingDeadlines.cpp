@@ -1,7 +1,7 @@
 #include "Panel/State/StagingDeadlines.h"
 
 #include "Panel/State/BeforeWaitScheduler.h"
-#include "Platform/Clock.h"
+#include "Platform/Core/Clock.h"
 
 StagingDeadlines& StagingDeadlines::shared()
 {
