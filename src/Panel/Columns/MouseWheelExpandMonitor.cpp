@@ -1,0 +1,76 @@
+#include "Panel/Columns/MouseWheelExpandMonitor.h"
+
+#include "Panel/Columns/ApplicationMenuTracker.h"
+
+#include <QCoreApplication>
+#include <QWheelEvent>
+
+MouseWheelExpandMonitor::MouseWheelExpandMonitor(QObject* parent) : QObject(parent) {}
+
+MouseWheelExpandMonitor::~MouseWheelExpandMonitor()
+{
+    stop();
+}
+
+void MouseWheelExpandMonitor::start()
+{
+    if (started_)
+        return;
+    started_ = true;
+    QCoreApplication::instance()->installEventFilter(this);
+    ApplicationMenuTracker& menus = ApplicationMenuTracker::shared();
+    menus.addWatcher();
+    menuBegan_ = connect(&menus, &ApplicationMenuTracker::trackingBegan, this, [this] { setMenuOpen(true); });
+    menuEnded_ = connect(&menus, &ApplicationMenuTracker::trackingEnded, this, [this] { setMenuOpen(false); });
+}
+
+void MouseWheelExpandMonitor::stop()
+{
+    accumulatedDelta_ = 0;
+    if (!started_)
+        return;
+    started_ = false;
+    QCoreApplication::instance()->removeEventFilter(this);
+    disconnect(menuBegan_);
+    disconnect(menuEnded_);
+    ApplicationMenuTracker::shared().removeWatcher();
+}
+
+bool MouseWheelExpandMonitor::eventFilter(QObject* watched, QEvent* event)
+{
+    // The event reaches every widget on its way up; count it once, at the
+    // window it was delivered to.
+    if (event->type() == QEvent::Wheel && watched->isWindowType())
+        handleScrollWheel(static_cast<const QWheelEvent&>(*event));
+    return false;
+}
+
+void MouseWheelExpandMonitor::handleScrollWheel(const QWheelEvent& event)
+{
+    const bool phased = event.phase() != Qt::NoScrollPhase;
+    handleScrollStep(event.angleDelta().y() / 120.0 * pointsPerNotch, phased);
+}
+
+void MouseWheelExpandMonitor::handleScrollStep(qreal deltaY, bool hasScrollPhase)
+{
+    if (hasScrollPhase)
+        return;
+    if (!(isAtTop_ && isHovered_ && canExpand_ && !isMenuOpen_) || deltaY <= 0) {
+        accumulatedDelta_ = 0;
+        return;
+    }
+    accumulatedDelta_ += deltaY;
+    if (accumulatedDelta_ < mouseTicksThreshold)
+        return;
+    accumulatedDelta_ = 0;
+    if (onExpand_)
+        onExpand_();
+}
+
+void MouseWheelExpandMonitor::setMenuOpen(bool open)
+{
+    if (isMenuOpen_ == open)
+        return;
+    isMenuOpen_ = open;
+    emit isMenuOpenChanged(open);
+}
