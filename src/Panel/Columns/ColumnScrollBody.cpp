@@ -1,0 +1,437 @@
+#include "Panel/Columns/ColumnScrollBody.h"
+
+#include <QMouseEvent>
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Grid parameters of the pinned section and the history, in both modes.
+constexpr qreal listSingleCharacterWidth = 26;
+constexpr qreal gridSingleCharacterWidth = 32;
+constexpr qreal gridTileWidth = 56;
+constexpr qreal gridSectionSpacing = 8;
+constexpr qreal historyGridInset = -5;
+constexpr int maxMeasurePasses = 3;
+
+QList<QUuid> idsOf(const std::vector<ColumnItemSlot>& entries)
+{
+    QList<QUuid> ids;
+    ids.reserve(static_cast<qsizetype>(entries.size()));
+    for (const ColumnItemSlot& slot : entries)
+        ids.append(slot.id());
+    return ids;
+}
+
+} // namespace
+
+ColumnScrollBody::ColumnScrollBody(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    verticalScrollBar()->setSingleStep(20);
+    pinnedClip_ = new QWidget(viewport());
+    pinnedClip_->hide();
+    pinnedClip_->installEventFilter(this);
+}
+
+ColumnScrollBody::~ColumnScrollBody() = default;
+
+void ColumnScrollBody::setPinnedHeaderBar(QWidget* bar)
+{
+    pinnedHeaderBar_ = bar;
+    if (bar) {
+        bar->setParent(viewport());
+        bar->setVisible(content_.hasPinnedSection);
+    }
+    relayout();
+}
+
+void ColumnScrollBody::setContent(Content content)
+{
+    content_ = std::move(content);
+    rebuildWhole();
+    // History views whose slot changed (index, pin state, role) are made anew.
+    for (auto it = historyViews_.begin(); it != historyViews_.end();) {
+        const auto slot = std::find_if(content_.history.begin(), content_.history.end(),
+                                       [&](const ColumnItemSlot& s) { return s.id() == it.key(); });
+        if (slot == content_.history.end() || !(historySlots_.value(it.key()) == *slot)) {
+            delete it.value();
+            historySlots_.remove(it.key());
+            it = historyViews_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    heights_.setRows(idsOf(content_.history));
+    relayout();
+}
+
+void ColumnScrollBody::setContentPadding(qreal padding)
+{
+    if (padding_ == padding)
+        return;
+    padding_ = padding;
+    relayout();
+}
+
+void ColumnScrollBody::setPinnedDisplayedHeight(qreal height)
+{
+    height = std::max<qreal>(0, height);
+    if (pinnedDisplayedHeight_ == height)
+        return;
+    pinnedDisplayedHeight_ = height;
+    relayout();
+}
+
+qreal ColumnScrollBody::innerWidth() const
+{
+    return std::max<qreal>(0, viewport()->width() - 2 * padding_);
+}
+
+qreal ColumnScrollBody::measure(QWidget* view, qreal width) const
+{
+    const int w = static_cast<int>(std::floor(width));
+    if (view->hasHeightForWidth())
+        return view->heightForWidth(w);
+    return view->sizeHint().height();
+}
+
+QWidget* ColumnScrollBody::makeView(const ColumnItemSlot& slot, QWidget* parent)
+{
+    QWidget* view = factory_ ? factory_(slot, parent) : nullptr;
+    if (!view)
+        view = new QWidget(parent);
+    view->setParent(parent);
+    view->show();
+    return view;
+}
+
+void ColumnScrollBody::rebuildWhole()
+{
+    // Leading pins and the pinned section are few and made whole.
+    for (QWidget* view : leadingViews_)
+        delete view;
+    for (QWidget* view : pinnedViews_)
+        delete view;
+    leadingViews_.clear();
+    pinnedViews_.clear();
+    if (!content_.grid) {
+        for (const ColumnItemSlot& slot : content_.leadingRows)
+            leadingViews_.push_back(makeView(slot, viewport()));
+    }
+    if (content_.hasPinnedSection) {
+        for (const ColumnItemSlot& slot : content_.pinnedSingleCharacters)
+            pinnedViews_.push_back(makeView(slot, pinnedClip_));
+        for (const ColumnItemSlot& slot : content_.pinnedRegular)
+            pinnedViews_.push_back(makeView(slot, pinnedClip_));
+    }
+    pinnedClip_->setVisible(content_.hasPinnedSection);
+    if (pinnedHeaderBar_)
+        pinnedHeaderBar_->setVisible(content_.hasPinnedSection);
+}
+
+void ColumnScrollBody::layoutPinned()
+{
+    if (!content_.hasPinnedSection) {
+        pinnedFullHeight_ = 0;
+        return;
+    }
+    const qreal width = innerWidth();
+    const auto singles = static_cast<int>(content_.pinnedSingleCharacters.size());
+    const auto regular = static_cast<int>(content_.pinnedRegular.size());
+    qreal y = 0;
+    const auto placeGrid = [&](int first, int count, qreal minWidth, bool stretch) {
+        AdaptiveGridLayout grid(minWidth, 0, stretch, displayScale_);
+        AdaptiveGridLayout::Cache cache;
+        const auto tileHeight = [&](int i, qreal cell) { return measure(pinnedViews_[first + i], cell); };
+        const QList<QRectF> frames = grid.placeTiles(QRectF(0, y, width, 0), count, tileHeight, cache);
+        for (int i = 0; i < count; ++i)
+            pinnedViews_[first + i]->setGeometry(frames[i].toAlignedRect());
+        y += cache.totalHeight;
+    };
+    if (content_.grid) {
+        if (singles > 0)
+            placeGrid(0, singles, gridSingleCharacterWidth, true);
+        if (singles > 0 && regular > 0)
+            y += gridSectionSpacing;
+        if (regular > 0)
+            placeGrid(singles, regular, gridTileWidth, true);
+    } else {
+        if (singles > 0) {
+            y += 2;
+            placeGrid(0, singles, listSingleCharacterWidth, false);
+            y += regular > 0 ? 6 : 0;
+        }
+        for (int i = 0; i < regular; ++i) {
+            QWidget* view = pinnedViews_[singles + i];
+            const qreal h = measure(view, width);
+            view->setGeometry(QRectF(0, y, width, h).toAlignedRect());
+            y += h;
+        }
+    }
+    pinnedFullHeight_ = y;
+    const QSizeF size(width, y);
+    if (size != lastPinnedMeasure_) {
+        lastPinnedMeasure_ = size;
+        emit pinnedSectionMeasured(size);
+    }
+}
+
+qreal ColumnScrollBody::historyTop() const
+{
+    qreal y = padding_ + leadingHeight_;
+    if (content_.hasPinnedSection) {
+        y += pinnedDisplayedHeight_;
+        if (pinnedHeaderBar_)
+            y += pinnedHeaderBar_->sizeHint().height();
+    }
+    return y;
+}
+
+std::optional<QRectF> ColumnScrollBody::historyFrame(qsizetype index) const
+{
+    if (index < 0 || index >= heights_.count())
+        return std::nullopt;
+    const qreal top = historyTop();
+    if (content_.grid) {
+        if (index >= gridFrames_.size())
+            return std::nullopt;
+        return gridFrames_[index].translated(0, top);
+    }
+    return QRectF(padding_, top + heights_.offsetAt(index), innerWidth(), heights_.heightAt(index));
+}
+
+void ColumnScrollBody::updateHistoryHeights()
+{
+    if (!content_.grid) {
+        gridFrames_.clear();
+        return;
+    }
+    AdaptiveGridLayout grid(gridTileWidth, 0, true, displayScale_);
+    const qreal width = innerWidth() - 2 * historyGridInset;
+    const auto tileHeight = [this](int i, qreal) { return heights_.heightAt(i); };
+    gridFrames_ = grid.placeTiles(QRectF(padding_ + historyGridInset, 0, width, 0),
+                                  static_cast<int>(heights_.count()), tileHeight, gridCache_);
+}
+
+qreal ColumnScrollBody::contentHeight() const
+{
+    const qreal history = content_.grid ? gridCache_.totalHeight * (heights_.count() > 0)
+                                        : heights_.totalHeight();
+    return historyTop() + history + padding_;
+}
+
+void ColumnScrollBody::updateScrollRange()
+{
+    const int visible = viewport()->height();
+    const int range = std::max(0, static_cast<int>(std::ceil(contentHeight())) - visible);
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(visible);
+    bar->setRange(0, range);
+}
+
+void ColumnScrollBody::relayout()
+{
+    if (relayingOut_)
+        return;
+    relayingOut_ = true;
+    const qreal scroll = verticalScrollBar()->value();
+    const qreal width = innerWidth();
+
+    qreal y = padding_;
+    for (QWidget* view : leadingViews_) {
+        const qreal h = measure(view, width);
+        view->setGeometry(QRectF(padding_, y - scroll, width, h).toAlignedRect());
+        y += h;
+    }
+    leadingHeight_ = y - padding_;
+
+    layoutPinned();
+    if (content_.hasPinnedSection) {
+        pinnedClip_->setGeometry(QRectF(padding_, y - scroll, width, pinnedDisplayedHeight_).toAlignedRect());
+        y += pinnedDisplayedHeight_;
+        if (pinnedHeaderBar_) {
+            const qreal h = pinnedHeaderBar_->sizeHint().height();
+            pinnedHeaderBar_->setGeometry(QRectF(padding_, y - scroll, width, h).toAlignedRect());
+        }
+    }
+    placeHistoryViews();
+    updateScrollRange();
+    relayingOut_ = false;
+}
+
+void ColumnScrollBody::placeHistoryViews()
+{
+    for (int pass = 0; pass < maxMeasurePasses; ++pass) {
+        updateHistoryHeights();
+        const qreal scroll = verticalScrollBar()->value();
+        const qreal top = historyTop();
+        const qreal visibleTop = scroll - overscan - top;
+        const qreal visibleBottom = scroll + viewport()->height() + overscan - top;
+
+        // Which history items stand in the kept range.
+        QList<qsizetype> inRange;
+        if (content_.grid) {
+            for (qsizetype i = 0; i < gridFrames_.size(); ++i) {
+                if (gridFrames_[i].bottom() > visibleTop && gridFrames_[i].top() < visibleBottom)
+                    inRange.append(i);
+            }
+        } else {
+            const auto [first, last] = heights_.rowsIn(visibleTop, visibleBottom);
+            for (qsizetype i = first; i < last; ++i)
+                inRange.append(i);
+        }
+
+        QHash<QUuid, QWidget*> kept;
+        bool heightsChanged = false;
+        for (const qsizetype i : inRange) {
+            const ColumnItemSlot& slot = content_.history[static_cast<std::size_t>(i)];
+            QWidget* view = historyViews_.take(slot.id());
+            if (!view) {
+                view = makeView(slot, viewport());
+                historySlots_.insert(slot.id(), slot);
+            }
+            kept.insert(slot.id(), view);
+            const qreal width = content_.grid ? gridFrames_[i].width() : innerWidth();
+            heightsChanged |= heights_.setMeasured(slot.id(), measure(view, width));
+        }
+        for (auto it = historyViews_.cbegin(); it != historyViews_.cend(); ++it) {
+            historySlots_.remove(it.key());
+            delete it.value();
+        }
+        historyViews_ = std::move(kept);
+        if (!heightsChanged || pass == maxMeasurePasses - 1)
+            break;
+    }
+    updateHistoryHeights();
+    const qreal scroll = verticalScrollBar()->value();
+    for (auto it = historyViews_.cbegin(); it != historyViews_.cend(); ++it) {
+        if (const std::optional<QRectF> frame = historyFrame(heights_.rowOf(it.key())))
+            it.value()->setGeometry(frame->translated(0, -scroll).toAlignedRect());
+    }
+}
+
+qreal ColumnScrollBody::scrollOffset() const
+{
+    return -verticalScrollBar()->value();
+}
+
+void ColumnScrollBody::scrollToTop()
+{
+    verticalScrollBar()->setValue(0);
+}
+
+std::optional<QRectF> ColumnScrollBody::itemFrame(const QUuid& id) const
+{
+    const qsizetype row = heights_.rowOf(id);
+    if (row >= 0)
+        return historyFrame(row);
+    if (QWidget* view = viewFor(id)) {
+        const QRect frame(view->mapTo(viewport(), QPoint(0, 0)), view->size());
+        return QRectF(frame).translated(0, verticalScrollBar()->value());
+    }
+    return std::nullopt;
+}
+
+bool ColumnScrollBody::isItemVisible(const QUuid& id) const
+{
+    const std::optional<QRectF> frame = itemFrame(id);
+    if (!frame)
+        return false;
+    const qreal top = verticalScrollBar()->value();
+    return frame->top() >= top && frame->bottom() <= top + viewport()->height();
+}
+
+bool ColumnScrollBody::revealItem(const QUuid& id, RevealEdge edge)
+{
+    // Rows on the way may measure other than estimated: scroll, let the rows
+    // that came into view measure, and correct until the item stands still.
+    for (int pass = 0; pass < maxMeasurePasses; ++pass) {
+        const std::optional<QRectF> frame = itemFrame(id);
+        if (!frame)
+            return false;
+        const qreal target = edge == RevealEdge::top ? frame->top() : frame->bottom() - viewport()->height();
+        const int value = static_cast<int>(std::round(target));
+        if (value == verticalScrollBar()->value())
+            break;
+        verticalScrollBar()->setValue(value);
+    }
+    return true;
+}
+
+QWidget* ColumnScrollBody::viewAt(QPoint viewportPoint) const
+{
+    QWidget* child = viewport()->childAt(viewportPoint);
+    while (child && child->parentWidget() != viewport() && child->parentWidget() != pinnedClip_)
+        child = child->parentWidget();
+    return child == pinnedClip_ || child == pinnedHeaderBar_ ? nullptr : child;
+}
+
+QWidget* ColumnScrollBody::viewFor(const QUuid& id) const
+{
+    if (QWidget* view = historyViews_.value(id))
+        return view;
+    const auto findIn = [&](const std::vector<ColumnItemSlot>& entries, const std::vector<QWidget*>& views,
+                            std::size_t offset) -> QWidget* {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].id() == id && offset + i < views.size())
+                return views[offset + i];
+        }
+        return nullptr;
+    };
+    if (QWidget* view = findIn(content_.leadingRows, leadingViews_, 0))
+        return view;
+    if (QWidget* view = findIn(content_.pinnedSingleCharacters, pinnedViews_, 0))
+        return view;
+    return findIn(content_.pinnedRegular, pinnedViews_, content_.pinnedSingleCharacters.size());
+}
+
+void ColumnScrollBody::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    relayout();
+}
+
+void ColumnScrollBody::scrollContentsBy(int, int)
+{
+    relayout();
+    emit scrollOffsetChanged(scrollOffset());
+}
+
+void ColumnScrollBody::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && !viewAt(event->position().toPoint())) {
+        event->accept();
+        emit backgroundClicked();
+        return;
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void ColumnScrollBody::mouseReleaseEvent(QMouseEvent* event)
+{
+    // The press on the background was taken here; so is its release.
+    event->setAccepted(event->button() == Qt::LeftButton && !viewAt(event->position().toPoint()));
+}
+
+bool ColumnScrollBody::eventFilter(QObject* watched, QEvent* event)
+{
+    // A pinned view whose size hint changed (a thumbnail arrived) asks its
+    // parent, the clip, for a new layout.
+    if (watched == pinnedClip_ && event->type() == QEvent::LayoutRequest)
+        relayout();
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+bool ColumnScrollBody::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest)
+        relayout();
+    return QAbstractScrollArea::viewportEvent(event);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "Panel/Columns/AdaptiveGridLayout.h"
+#include "Panel/Columns/ColumnHeightModel.h"
+#include "Panel/Columns/ColumnItemSlot.h"
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QPointer>
+
+#include <functional>
+#include <vector>
+
+// The scrolled area of one column below its header: the leading pins, the
+// pinned section in its clip, the section's header bar, and the history,
+// as rows (list mode) or as tiles of an adaptive grid (grid mode). Views of
+// history items are made only for the visible range plus a margin and
+// dropped when they leave it; heights come from a height model that knows
+// measured rows and estimates the others.
+class ColumnScrollBody : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    using ViewFactory = std::function<QWidget*(const ColumnItemSlot& slot, QWidget* parent)>;
+
+    struct Content {
+        bool grid = false;
+        bool hasPinnedSection = false;
+        std::vector<ColumnItemSlot> leadingRows;
+        std::vector<ColumnItemSlot> pinnedSingleCharacters;
+        std::vector<ColumnItemSlot> pinnedRegular;
+        std::vector<ColumnItemSlot> history;
+    };
+
+    enum class RevealEdge { top, bottom };
+
+    // Extra room above and below the viewport in which views are kept made.
+    static constexpr int overscan = 400;
+
+    explicit ColumnScrollBody(QWidget* parent = nullptr);
+    ~ColumnScrollBody() override;
+
+    void setViewFactory(ViewFactory factory) { factory_ = std::move(factory); }
+    // The bar under the pinned section; shown while the content has one.
+    void setPinnedHeaderBar(QWidget* bar);
+    void setContent(Content content);
+    const Content& content() const { return content_; }
+    void setContentPadding(qreal padding);
+    void setDisplayScale(qreal scale) { displayScale_ = scale; }
+    // How much of the pinned section shows: 0 collapsed, the full height open.
+    void setPinnedDisplayedHeight(qreal height);
+    qreal pinnedFullHeight() const { return pinnedFullHeight_; }
+
+    // The content's offset: 0 at rest at the top, negative once scrolled.
+    qreal scrollOffset() const;
+    void scrollToTop();
+    // True when the item's view lies inside the visible part of the body.
+    bool isItemVisible(const QUuid& id) const;
+    // Scrolls so the item shows at the given edge; false for an unknown item.
+    bool revealItem(const QUuid& id, RevealEdge edge);
+    // The item view under a viewport point, if any.
+    QWidget* viewAt(QPoint viewportPoint) const;
+    QWidget* viewFor(const QUuid& id) const;
+    // Views of history items that exist now (for tests and benchmarks).
+    int madeHistoryViewCount() const { return static_cast<int>(historyViews_.size()); }
+    qreal contentHeight() const;
+
+signals:
+    void scrollOffsetChanged(qreal offset);
+    // The pinned section's content size whenever it changes.
+    void pinnedSectionMeasured(QSizeF size);
+    // A click on the body where no item view takes it.
+    void backgroundClicked();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    qreal innerWidth() const;
+    qreal measure(QWidget* view, qreal width) const;
+    QWidget* makeView(const ColumnItemSlot& slot, QWidget* parent);
+    void rebuildWhole();
+    void layoutPinned();
+    void updateHistoryHeights();
+    void relayout();
+    void placeHistoryViews();
+    qreal historyTop() const;
+    std::optional<QRectF> historyFrame(qsizetype index) const;
+    std::optional<QRectF> itemFrame(const QUuid& id) const;
+    void updateScrollRange();
+
+    ViewFactory factory_;
+    Content content_;
+    qreal padding_ = 10;
+    qreal displayScale_ = 1;
+    qreal pinnedDisplayedHeight_ = 0;
+    qreal pinnedFullHeight_ = 0;
+    QSizeF lastPinnedMeasure_;
+
+    QWidget* pinnedClip_ = nullptr;
+    QPointer<QWidget> pinnedHeaderBar_;
+    std::vector<QWidget*> leadingViews_;
+    std::vector<QWidget*> pinnedViews_;
+    QHash<QUuid, QWidget*> historyViews_;
+    QHash<QUuid, ColumnItemSlot> historySlots_;
+
+    ColumnHeightModel heights_;
+    AdaptiveGridLayout::Cache gridCache_;
+    QList<QRectF> gridFrames_;
+    qreal leadingHeight_ = 0;
+    bool relayingOut_ = false;
+};

@@ -1,0 +1,150 @@
+#include "Model/ClipboardItem.h"
+#include "Panel/Columns/ColumnScrollBody.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollBar>
+#include <QTest>
+
+namespace {
+
+// A view of fixed height that knows its item.
+class FixedView : public QWidget {
+public:
+    FixedView(QUuid id, int height, QWidget* parent) : QWidget(parent), id(id), height_(height) {}
+    QSize sizeHint() const override { return {100, height_}; }
+    void setHeight(int height)
+    {
+        height_ = height;
+        updateGeometry();
+    }
+    QUuid id;
+
+private:
+    int height_;
+};
+
+std::vector<ColumnItemSlot> makeSlots(int count, ColumnItemSlot::Role role, bool pinned = false)
+{
+    std::vector<ColumnItemSlot> made;
+    for (int i = 0; i < count; ++i)
+        made.push_back({ClipboardItem::create(ClipboardItemType::text), i, pinned, role});
+    return made;
+}
+
+class ColumnScrollBodyTest : public ::testing::Test {
+protected:
+    ColumnScrollBodyTest()
+    {
+        body.resize(300, 600);
+        body.setViewFactory([this](const ColumnItemSlot& slot, QWidget* parent) {
+            ++made;
+            const int height = slot.role == ColumnItemSlot::Role::row ? 40 : 60;
+            return new FixedView(slot.id(), height, parent);
+        });
+        body.show();
+    }
+
+    ColumnScrollBody body;
+    int made = 0;
+};
+
+} // namespace
+
+TEST_F(ColumnScrollBodyTest, AFullHistoryMakesViewsOnlyForTheVisibleRange)
+{
+    ColumnScrollBody::Content content;
+    content.history = makeSlots(500, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    const int expected = (600 + 2 * ColumnScrollBody::overscan) / 40 + 2;
+    EXPECT_LE(body.madeHistoryViewCount(), expected);
+    EXPECT_GE(body.madeHistoryViewCount(), 600 / 40);
+    EXPECT_DOUBLE_EQ(body.contentHeight(), 10 + 500 * 40 + 10);
+
+    body.verticalScrollBar()->setValue(10000);
+    EXPECT_LE(body.madeHistoryViewCount(), expected) << "views that left the range are dropped";
+    EXPECT_TRUE(body.viewFor(content.history[250].id()));
+    EXPECT_FALSE(body.viewFor(content.history[0].id()));
+    EXPECT_LT(made, 3 * expected);
+}
+
+TEST_F(ColumnScrollBodyTest, RevealBringsAnItemToTheAskedEdge)
+{
+    ColumnScrollBody::Content content;
+    content.history = makeSlots(500, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    const QUuid target = content.history[300].id();
+    EXPECT_FALSE(body.isItemVisible(target));
+    ASSERT_TRUE(body.revealItem(target, ColumnScrollBody::RevealEdge::top));
+    EXPECT_TRUE(body.isItemVisible(target));
+    QWidget* view = body.viewFor(target);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->y(), 0) << "the item stands at the top, the padding above it scrolled away";
+
+    ASSERT_TRUE(body.revealItem(content.history[10].id(), ColumnScrollBody::RevealEdge::bottom));
+    EXPECT_TRUE(body.isItemVisible(content.history[10].id()));
+    EXPECT_FALSE(body.revealItem(QUuid::createUuid(), ColumnScrollBody::RevealEdge::top));
+    body.scrollToTop();
+    EXPECT_EQ(body.scrollOffset(), 0);
+}
+
+TEST_F(ColumnScrollBodyTest, GridModePlacesTilesInAdaptiveRows)
+{
+    ColumnScrollBody::Content content;
+    content.grid = true;
+    content.history = makeSlots(30, ColumnItemSlot::Role::tile);
+    body.setContent(content);
+    // 280 inner + 10 of inset = 290 wide: five columns of at least 56.
+    QWidget* first = body.viewFor(content.history[0].id());
+    QWidget* sixth = body.viewFor(content.history[5].id());
+    ASSERT_TRUE(first && sixth);
+    EXPECT_EQ(first->x(), 5);
+    EXPECT_EQ(first->width(), 58);
+    EXPECT_EQ(sixth->x(), 5);
+    EXPECT_EQ(sixth->y(), first->y() + 60);
+    EXPECT_DOUBLE_EQ(body.contentHeight(), 10 + 6 * 60 + 10);
+
+    content.grid = false;
+    content.history = makeSlots(30, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    EXPECT_EQ(body.viewFor(content.history[1].id())->y(), 10 + 40);
+}
+
+TEST_F(ColumnScrollBodyTest, ThePinnedSectionShowsAsFarAsItsClipAndMeasuresItsContent)
+{
+    ColumnScrollBody::Content content;
+    content.hasPinnedSection = true;
+    content.pinnedRegular = makeSlots(3, ColumnItemSlot::Role::row, true);
+    content.history = makeSlots(5, ColumnItemSlot::Role::row);
+    auto* bar = new FixedView(QUuid(), 20, nullptr);
+    body.setPinnedHeaderBar(bar);
+    QList<QSizeF> measured;
+    QObject::connect(&body, &ColumnScrollBody::pinnedSectionMeasured, [&](QSizeF size) { measured.append(size); });
+    body.setContent(content);
+    ASSERT_FALSE(measured.isEmpty());
+    EXPECT_EQ(measured.last(), QSizeF(280, 120));
+    EXPECT_EQ(body.pinnedFullHeight(), 120);
+
+    EXPECT_EQ(bar->y(), 10) << "collapsed: the bar stands right under the top padding";
+    EXPECT_EQ(body.viewFor(content.history[0].id())->y(), 30);
+    body.setPinnedDisplayedHeight(120);
+    EXPECT_EQ(bar->y(), 130);
+    EXPECT_EQ(body.viewFor(content.history[0].id())->y(), 150);
+
+    // A pinned view that grows is measured again.
+    static_cast<FixedView*>(body.viewFor(content.pinnedRegular[0].id()))->setHeight(70);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(body.pinnedFullHeight(), 150);
+}
+
+TEST_F(ColumnScrollBodyTest, AClickBesideEveryItemIsABackgroundClick)
+{
+    ColumnScrollBody::Content content;
+    content.history = makeSlots(2, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    int clicks = 0;
+    QObject::connect(&body, &ColumnScrollBody::backgroundClicked, [&] { ++clicks; });
+    QTest::mouseClick(body.viewport(), Qt::LeftButton, {}, QPoint(150, 400));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(body.viewAt(QPoint(150, 20)));
+}
