@@ -8,7 +8,7 @@ target_compile_definitions(stovary_options INTERFACE
   QT_NO_FOREACH
   QT_DISABLE_DEPRECATED_BEFORE=0x060400
   STOVARY_VERSION="${PROJECT_VERSION}"
-  STOVARY_BUILD_RESOURCE_DIR="${CMAKE_BINARY_DIR}/resources")
+  STOVARY_BUILD_RESOURCE_DIR="${PROJECT_BINARY_DIR}/resources")
 
 # stovary_library(<name> SOURCES <files...> DEPENDS <targets...>)
 # A static library of one folder; it stays an interface target while the

@@ -31,8 +31,7 @@ QByteArray readAll(const QString& path)
 
 TEST(ModelConvertersTest, ContentTypeModelBecomesARuntimeFolderAndLabels)
 {
-    if (!QFile::exists(magikaSource + QStringLiteral("/model.json")))
-        GTEST_SKIP() << "the content-type model folder is not here";
+    ASSERT_TRUE(QFile::exists(magikaSource + QStringLiteral("/model.json")));
     TempDir out;
     QString error;
     ASSERT_TRUE(convertMagika(magikaSource, out.path(), &error)) << error.toStdString();
@@ -46,8 +45,7 @@ TEST(ModelConvertersTest, ContentTypeModelBecomesARuntimeFolderAndLabels)
 
 TEST(ModelConvertersTest, ContentTypeGraphsOfAnotherShapeAreRefused)
 {
-    if (!QFile::exists(magikaSource + QStringLiteral("/model.json")))
-        GTEST_SKIP() << "the content-type model folder is not here";
+    ASSERT_TRUE(QFile::exists(magikaSource + QStringLiteral("/model.json")));
     TempDir source;
     for (const char* name : {"group1-shard1of1.bin", "config.min.json"})
         ASSERT_TRUE(QFile::link(magikaSource + QLatin1Char('/') + QLatin1String(name), source.file(QLatin1String(name))));

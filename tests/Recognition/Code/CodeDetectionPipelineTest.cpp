@@ -18,8 +18,7 @@ bool modelsBuilt()
 // The shared service over the real detectors and models.
 TEST(CodeDetectionPipelineTest, WarmUpLoadsBothModelsAndDetectionSeparatesCodeFromProse)
 {
-    if (!modelsBuilt())
-        GTEST_SKIP() << "the models were not built";
+    ASSERT_TRUE(modelsBuilt());
     CodeDetectionService::warmUpDetectors().waitForFinished();
     EXPECT_TRUE(MagikaDetectionCoreML::shared().isLoaded().result());
     EXPECT_TRUE(GuesslangDetection::shared().isLoaded().result());

@@ -207,8 +207,7 @@ TEST_F(GuesslangFileTest, NonFiniteProbabilitiesGiveNoGuess)
 
 TEST(GuesslangRealModelTest, RanksTheLanguageOfCommonSnippetsFirst)
 {
-    if (Bundle::resource(QStringLiteral("guesslang"), QStringLiteral("bin")).isEmpty())
-        GTEST_SKIP() << "guesslang.bin was not built";
+    ASSERT_FALSE(Bundle::resource(QStringLiteral("guesslang"), QStringLiteral("bin")).isEmpty());
     GuesslangDetection detector;
     const struct {
         const char* language;

@@ -154,9 +154,10 @@ TEST(MagikaDetectionTest, DamagedModelFailsToLoadAndEmptyLabelsGiveNoResult)
 
 TEST(MagikaDetectionTest, AgreesWithTheReferenceRuntime)
 {
-    if (!modelBuilt())
-        GTEST_SKIP() << "the content-type model was not built";
+    ASSERT_TRUE(modelBuilt()) << "the build converts the content-type model the repository carries";
     QFile file(QStringLiteral(STOVARY_MAGIKA_REFERENCE));
+    if (!file.exists())
+        GTEST_SKIP() << "no reference outputs at " << STOVARY_MAGIKA_REFERENCE;
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonArray cases = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("cases")).toArray();
     ASSERT_FALSE(cases.isEmpty());
@@ -176,8 +177,7 @@ TEST(MagikaDetectionTest, AgreesWithTheReferenceRuntime)
 
 TEST(MagikaDetectionTest, DetectsAndReloadsAfterUnload)
 {
-    if (!modelBuilt())
-        GTEST_SKIP() << "the content-type model was not built";
+    ASSERT_TRUE(modelBuilt()) << "the build converts the content-type model the repository carries";
     MagikaDetectionCoreML detector;
     const auto best = detector.detect(QStringLiteral("def foo(x):\n    return x * 2\n")).result();
     ASSERT_TRUE(best.has_value());
@@ -192,8 +192,7 @@ TEST(MagikaDetectionTest, DetectsAndReloadsAfterUnload)
 
 TEST(ModelRuntimeTest, RejectsInputOfTheWrongLengthOrRange)
 {
-    if (!modelBuilt())
-        GTEST_SKIP() << "the content-type model was not built";
+    ASSERT_TRUE(modelBuilt()) << "the build converts the content-type model the repository carries";
     auto runtime = ModelRuntime::load(Bundle::resource(QStringLiteral("Magika"), QStringLiteral("mlmodelc")));
     ASSERT_TRUE(runtime);
     EXPECT_EQ(runtime->inputLength(), 2048);
@@ -213,8 +212,7 @@ TEST(ModelRuntimeTest, RejectsInputOfTheWrongLengthOrRange)
 
 TEST(MagikaDetectionTest, EmptyLabelFileGivesNoResult)
 {
-    if (!modelBuilt())
-        GTEST_SKIP() << "the content-type model was not built";
+    ASSERT_TRUE(modelBuilt()) << "the build converts the content-type model the repository carries";
     TempDir dir;
     ASSERT_TRUE(QFile::link(Bundle::resource(QStringLiteral("Magika"), QStringLiteral("mlmodelc")),
                             dir.file(QStringLiteral("Magika.mlmodelc"))));
