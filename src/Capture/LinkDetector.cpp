@@ -46,11 +46,49 @@ const QRegularExpression& schemeLink()
     return re;
 }
 
+// Top-level domains under which a bare host name alone ("example.com") reads
+// as a web address. Kept short on purpose: it leaves out every domain that is
+// also a common file extension (md, py, rs, sh, so, pl, pt, ai, in, am, ac),
+// a common identifier (name, id, top, info, int, io, email, app, bar) or a
+// word of code, so that "README.md" or "user.name" stay text.
+constexpr const char* bareHostDomains =
+    "com org net edu gov biz co uk de fr nl be ch at eu se no dk fi ie es it cz ru jp cn kr tw au nz ca us br mx";
+
+const QSet<QString>& webDomainsForBareHosts()
+{
+    static const QSet<QString> domains = [] {
+        QSet<QString> set;
+        for (const QString& d : QString::fromLatin1(bareHostDomains).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            set.insert(d);
+        return set;
+    }();
+    return domains;
+}
+
+// host (labels of letters, digits and hyphens in any script), optional port,
+// optional path, query or fragment.
 const QRegularExpression& bareHostLink()
 {
     static const QRegularExpression re(QStringLiteral(
-        "\\A((?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?\\.)+([A-Za-z]{2,63}))(?::\\d{1,5})?(?:[/?#][^\\s]*)?\\z"));
+        "\\A((?:[\\p{L}\\p{N}](?:[\\p{L}\\p{N}-]{0,61}[\\p{L}\\p{N}])?\\.)+(\\p{L}{2,63}))(:\\d{1,5})?([/?#][^\\s]*)?\\z"));
     return re;
+}
+
+// A host without a scheme is a link when a person would read it as a web
+// address: "www." in front, a path after it, or a last label from the short
+// list above. A port alone does not count: "main.py:12" is a file and line.
+bool readsAsWebAddress(const QRegularExpressionMatch& m)
+{
+    const QString host = m.captured(1);
+    const QString domain = m.captured(2);
+    if (!isKnownTopLevelDomain(domain))
+        return false;
+    if (host.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        return true;
+    if (m.captured(4).startsWith(QLatin1Char('/')))
+        return true;
+    // Lower case as written: "System.Net" is a namespace, not a host.
+    return m.captured(4).isEmpty() && domain == domain.toLower() && webDomainsForBareHosts().contains(domain);
 }
 
 const QRegularExpression& emailAddress()
@@ -78,7 +116,7 @@ std::optional<QUrl> wholeTextLink(const QString& text)
     }
     if (const auto m = emailAddress().match(text); m.hasMatch() && isKnownTopLevelDomain(m.captured(2)))
         return QUrl(QStringLiteral("mailto:") + text);
-    if (const auto m = bareHostLink().match(text); m.hasMatch() && isKnownTopLevelDomain(m.captured(2))) {
+    if (const auto m = bareHostLink().match(text); m.hasMatch() && readsAsWebAddress(m)) {
         const QUrl url(QStringLiteral("http://") + text, QUrl::TolerantMode);
         if (url.isValid())
             return url;

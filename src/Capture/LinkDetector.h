@@ -6,9 +6,10 @@
 #include <optional>
 
 // Recognises a text that is one link and nothing else: a URL with a scheme
-// ("https://…", "ftp://…"), or a bare host name with a real top-level domain
-// and an optional port and path ("example.com/docs"), which reads as an
-// http link. An e-mail address reads as a "mailto:" link. Thread-safe.
+// ("https://…", "ftp://…"), or a bare host name that reads as a web address
+// ("www.example.org", "example.com", "github.com/user/repo"), which becomes
+// an http link; file names and dotted identifiers ("README.md", "user.name")
+// are no links. An e-mail address reads as a "mailto:" link. Thread-safe.
 namespace LinkDetector {
 
 // The link the whole text is, or nothing (the text is trimmed by the caller).
