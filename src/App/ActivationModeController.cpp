@@ -93,6 +93,7 @@ void ActivationModeController::retarget()
     doubleTapService_->lastModifierDownTime = 0;
     doubleTapService_->tapCount = 0;
     doubleTapService_->isModifierDown = false;
+    doubleTapService_->isPressClean = false;
 }
 
 void ActivationModeController::cancelRetry()

@@ -49,6 +49,7 @@ bool DoubleTapService::start()
     if (!source_ || !source_->start())
         return false;
     connect(source_, &ModifierTapSource::flagsChanged, this, &DoubleTapService::onSourceFlags);
+    connect(source_, &ModifierTapSource::otherKeyPressed, this, &DoubleTapService::handleOtherKeyPressed);
     running_ = true;
     return true;
 }
@@ -57,12 +58,14 @@ void DoubleTapService::stop()
 {
     if (running_ && source_) {
         disconnect(source_, &ModifierTapSource::flagsChanged, this, &DoubleTapService::onSourceFlags);
+        disconnect(source_, &ModifierTapSource::otherKeyPressed, this, &DoubleTapService::handleOtherKeyPressed);
         source_->stop();
     }
     running_ = false;
     lastModifierDownTime = 0;
     tapCount = 0;
     isModifierDown = false;
+    isPressClean = false;
 }
 
 void DoubleTapService::onSourceFlags(std::uint64_t flags)
@@ -78,26 +81,41 @@ void DoubleTapService::handleFlagsChanged(std::uint64_t flags, double nowSeconds
         return;
     }
     if (!(flags & flagBit(targetModifier))) {
+        // The release ends a tap; the second clean one is the double tap.
+        if (isModifierDown && isPressClean && tapCount > 1)
+            fireDoubleTap();
         isModifierDown = false;
         return;
     }
     if (isModifierDown)
         return;
     isModifierDown = true;
+    isPressClean = true;
     if (nowSeconds - lastModifierDownTime < doubleTapThreshold) {
         ++tapCount;
         lastModifierDownTime = nowSeconds;
-        if (tapCount > 1) {
-            lastModifierDownTime = 0;
-            tapCount = 0;
-            // Never inside the event delivery: the owner may stop or drop us.
-            QTimer::singleShot(0, this, [this] {
-                if (onDoubleTap_)
-                    onDoubleTap_();
-            });
-        }
         return;
     }
     tapCount = 1;
     lastModifierDownTime = nowSeconds;
+}
+
+void DoubleTapService::handleOtherKeyPressed()
+{
+    // A key between the taps (the modifier released) changes nothing.
+    if (!isModifierDown)
+        return;
+    isPressClean = false;
+    tapCount = 0;
+}
+
+void DoubleTapService::fireDoubleTap()
+{
+    lastModifierDownTime = 0;
+    tapCount = 0;
+    // Never inside the event delivery: the owner may stop or drop us.
+    QTimer::singleShot(0, this, [this] {
+        if (onDoubleTap_)
+            onDoubleTap_();
+    });
 }

@@ -8,9 +8,12 @@
 
 #include <functional>
 
-// Calls onDoubleTap when the chosen modifier is pressed twice, alone, less
-// than 0.4 s apart. The counting depends only on the modifier flags and the
-// time of each change, so tests drive handleFlagsChanged directly.
+// Calls onDoubleTap when the chosen modifier is tapped twice, alone, with
+// the presses less than 0.4 s apart. A tap is a press and release of the
+// modifier with no other key pressed in between, so Alt+Tab or Ctrl+C twice
+// is no double tap; the call follows the second release. The counting
+// depends only on the key events and their times, so tests drive
+// handleFlagsChanged and handleOtherKeyPressed directly.
 class DoubleTapService : public QObject {
     Q_OBJECT
 public:
@@ -26,17 +29,22 @@ public:
 
     // flags: ModifierTapSource::ModifierFlags bits; nowSeconds: continuous time.
     void handleFlagsChanged(std::uint64_t flags, double nowSeconds);
+    // An ordinary key went down: the target's press held now is no tap.
+    void handleOtherKeyPressed();
 
     AppSettings::DoubleTapModifier targetModifier = AppSettings::DoubleTapModifier::option;
     double lastModifierDownTime = 0;
     int tapCount = 0;
     bool isModifierDown = false;
+    // The target's current press has seen no other key so far.
+    bool isPressClean = false;
 
     static std::uint64_t flagBit(AppSettings::DoubleTapModifier modifier);
     static std::uint64_t otherModifiers(AppSettings::DoubleTapModifier modifier);
 
 private:
     void onSourceFlags(std::uint64_t flags);
+    void fireDoubleTap();
 
     QPointer<ModifierTapSource> source_;
     std::function<void()> onDoubleTap_;

@@ -1,6 +1,9 @@
 #include "App/DoubleTapService.h"
+#include "Platform/Desktop/X11/X11ModifierTapSource.h"
+#include "support/XvfbServer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -10,6 +13,8 @@ using Mod = AppSettings::DoubleTapModifier;
 constexpr std::uint64_t shift = ModifierTapSource::shiftFlag;
 constexpr std::uint64_t option = ModifierTapSource::optionFlag;
 constexpr std::uint64_t command = ModifierTapSource::commandFlag;
+// A step that is an ordinary key going down rather than a flags change.
+constexpr std::uint64_t otherKey = ~std::uint64_t{0};
 constexpr std::uint64_t capsLock = 0x10000;
 constexpr std::uint64_t fn = 0x800000;
 
@@ -39,14 +44,18 @@ int countDoubleTaps(Mod target, const std::vector<Step>& steps)
     int taps = 0;
     DoubleTapService service(nullptr, [&] { ++taps; });
     service.targetModifier = target;
-    for (const Step& s : steps)
-        service.handleFlagsChanged(s.flags, s.time);
+    for (const Step& s : steps) {
+        if (s.flags == otherKey)
+            service.handleOtherKeyPressed();
+        else
+            service.handleFlagsChanged(s.flags, s.time);
+    }
     QCoreApplication::processEvents();
     return taps;
 }
 } // namespace
 
-TEST(DoubleTapService, CountsPressesOfTheTargetAlone)
+TEST(DoubleTapService, CountsCleanTapsOfTheTargetAlone)
 {
     struct Case {
         const char* name;
@@ -60,17 +69,32 @@ TEST(DoubleTapService, CountsPressesOfTheTargetAlone)
         {"held while reported again counts once", Mod::option,
          {{option, 10.0}, {option | capsLock, 10.1}, {option, 10.2}}, 0},
         {"caps lock and fn do not matter", Mod::shift,
-         {{shift | capsLock, 10.0}, {capsLock, 10.1}, {shift | capsLock | fn, 10.2}}, 1},
+         {{shift | capsLock, 10.0}, {capsLock, 10.1}, {shift | capsLock | fn, 10.2}, {capsLock, 10.3}}, 1},
+        {"the second press is no tap until its release", Mod::option, {{option, 10.0}, {0, 10.1}, {option, 10.3}}, 0},
         {"another modifier held cancels every press", Mod::option,
          {{option | command, 10.0}, {command, 10.1}, {option | command, 10.2}}, 0},
-        {"three quick presses give one", Mod::command,
-         {{command, 1.0}, {0, 1.05}, {command, 1.1}, {0, 1.15}, {command, 1.2}}, 1},
-        {"four quick presses give two", Mod::command,
-         {{command, 1.0}, {0, 1.05}, {command, 1.1}, {0, 1.15}, {command, 1.2}, {0, 1.25}, {command, 1.3}}, 2},
+        {"three quick taps give one", Mod::command,
+         {{command, 1.0}, {0, 1.05}, {command, 1.1}, {0, 1.15}, {command, 1.2}, {0, 1.25}}, 1},
+        {"four quick taps give two", Mod::command,
+         {{command, 1.0}, {0, 1.05}, {command, 1.1}, {0, 1.15}, {command, 1.2}, {0, 1.25}, {command, 1.3},
+          {0, 1.35}},
+         2},
+        // Ordinary shortcuts: a key pressed while the modifier is held.
+        {"Alt+Tab twice", Mod::option,
+         {{option, 1.0}, {otherKey, 1.05}, {0, 1.1}, {option, 1.2}, {otherKey, 1.25}, {0, 1.3}}, 0},
+        {"Ctrl+C then Ctrl+V", Mod::command,
+         {{command, 1.0}, {otherKey, 1.05}, {0, 1.1}, {command, 1.2}, {otherKey, 1.25}, {0, 1.3}}, 0},
+        {"a tap, then Ctrl+C", Mod::command,
+         {{command, 1.0}, {0, 1.05}, {command, 1.1}, {otherKey, 1.15}, {0, 1.2}}, 0},
+        {"Alt+Tab, then a tap", Mod::option, {{option, 1.0}, {otherKey, 1.05}, {0, 1.1}, {option, 1.2}, {0, 1.3}}, 0},
+        {"Alt+Tab, then a clean double tap", Mod::option,
+         {{option, 1.0}, {otherKey, 1.05}, {0, 1.1}, {option, 1.2}, {0, 1.25}, {option, 1.3}, {0, 1.35}}, 1},
+        {"typing between the taps does not matter", Mod::option,
+         {{option, 1.0}, {0, 1.05}, {otherKey, 1.1}, {otherKey, 1.15}, {option, 1.2}, {0, 1.3}}, 1},
         // Option held, Shift pressed (cancel), Shift released with Option still
         // held (a new press), Option released and pressed again quickly.
         {"cancel then release of the other key counts as a press", Mod::option,
-         {{option, 5.0}, {option | shift, 5.1}, {option, 5.2}, {0, 5.3}, {option, 5.5}}, 1},
+         {{option, 5.0}, {option | shift, 5.1}, {option, 5.2}, {0, 5.3}, {option, 5.5}, {0, 5.6}}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -85,6 +109,7 @@ TEST(DoubleTapService, CallbackIsPostedNotCalledInline)
     service.handleFlagsChanged(option, 1.0);
     service.handleFlagsChanged(0, 1.1);
     service.handleFlagsChanged(option, 1.2);
+    service.handleFlagsChanged(0, 1.3);
     EXPECT_EQ(taps, 0);
     EXPECT_EQ(service.tapCount, 0);
     EXPECT_EQ(service.lastModifierDownTime, 0);
@@ -127,9 +152,71 @@ TEST(DoubleTapService, SourceEventsReachTheCounterWhileRunning)
     emit source.flagsChanged(shift);
     emit source.flagsChanged(0);
     emit source.flagsChanged(shift);
+    emit source.otherKeyPressed();
+    emit source.flagsChanged(0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(taps, 0); // shift+key is no tap
+    for (int i = 0; i < 2; ++i) {
+        emit source.flagsChanged(shift);
+        emit source.flagsChanged(0);
+    }
     QCoreApplication::processEvents();
     EXPECT_EQ(taps, 1);
     service.stop();
     emit source.flagsChanged(shift);
     EXPECT_FALSE(service.isModifierDown);
+}
+
+// The real session-wide key events of a private X server, typed by xdotool.
+TEST(DoubleTapService, OrdinaryShortcutsTypedOnAnXServerAreNoDoubleTap)
+{
+    XvfbServer server;
+    if (!server.isRunning())
+        GTEST_SKIP() << server.skipReason().toStdString();
+    const QByteArray savedDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", server.display().toLocal8Bit());
+    X11ModifierTapSource source;
+    int taps = 0;
+    DoubleTapService service(&source, [&] { ++taps; });
+    ASSERT_TRUE(service.start());
+    QCoreApplication::processEvents(); // settings refresh of the target
+    int events = 0;
+    QObject::connect(&source, &ModifierTapSource::flagsChanged, &source, [&] { ++events; });
+    QObject::connect(&source, &ModifierTapSource::otherKeyPressed, &source, [&] { ++events; });
+    // Waits until the source has seen `expected` more events, then runs the
+    // posted double-tap calls.
+    const auto type = [&](const QStringList& keys, int expected) {
+        events = 0;
+        if (!server.run(QStringLiteral("xdotool"), QStringList{QStringLiteral("key")} + keys))
+            return false;
+        QElapsedTimer wait;
+        wait.start();
+        while (events < expected && wait.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::processEvents();
+        return events == expected;
+    };
+    struct Case {
+        const char* name;
+        Mod target;
+        QStringList keys;
+        int events; // flags changes plus ordinary key presses
+        int taps;
+    };
+    const Case cases[] = {
+        {"Alt+Tab twice", Mod::option, {QStringLiteral("alt+Tab"), QStringLiteral("alt+Tab")}, 6, 0},
+        {"Ctrl+C then Ctrl+V", Mod::command, {QStringLiteral("ctrl+c"), QStringLiteral("ctrl+v")}, 6, 0},
+        {"a clean double tap of Alt", Mod::option, {QStringLiteral("Alt_L"), QStringLiteral("Alt_L")}, 4, 1},
+        {"a clean double tap of Ctrl", Mod::command, {QStringLiteral("Control_L"), QStringLiteral("Control_L")}, 4, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.targetModifier = c.target;
+        taps = 0;
+        if (!type(c.keys, c.events))
+            GTEST_SKIP() << "xdotool is not installed or its keys did not arrive";
+        EXPECT_EQ(taps, c.taps);
+    }
+    service.stop();
+    qputenv("DISPLAY", savedDisplay);
 }

@@ -6,7 +6,8 @@
 
 // Session-wide modifier-key changes, whichever window has the focus.
 // flagsChanged(flags) carries the modifiers held after each press or release
-// of a modifier key, as ModifierFlags bits. Ordinary keys are not reported.
+// of a modifier key, as ModifierFlags bits; otherKeyPressed() tells that an
+// ordinary key went down (which key is not reported).
 class ModifierTapSource : public QObject {
     Q_OBJECT
 public:
@@ -28,4 +29,5 @@ public:
 
 signals:
     void flagsChanged(std::uint64_t flags);
+    void otherKeyPressed();
 };

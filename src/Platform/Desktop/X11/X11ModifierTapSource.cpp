@@ -98,8 +98,11 @@ void X11ModifierTapSource::readEvents()
         const unsigned keycode = static_cast<unsigned>(raw->detail);
         const bool press = cookie->evtype == XI_RawKeyPress;
         XFreeEventData(display_, cookie);
-        if (flagForKeycode(keycode) == 0)
+        if (flagForKeycode(keycode) == 0) {
+            if (press)
+                emit otherKeyPressed();
             continue;
+        }
         const std::uint64_t before = currentFlags();
         if (press)
             heldModifierKeys_.insert(keycode);
