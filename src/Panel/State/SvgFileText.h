@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+class ClipboardItem;
+
+// The SVG markup of an item's file: its whole text when the file, read as
+// UTF-8 and trimmed, begins with "<?xml" or "<svg"; absent otherwise. Only a
+// short prefix is read to decide, and files larger than maximumFileSize are
+// never read (the call runs on the GUI thread).
+namespace SvgFileText {
+inline constexpr qint64 maximumFileSize = 4 * 1024 * 1024;
+inline constexpr qint64 prefixSize = 4096;
+std::optional<QString> svgFileText(const ClipboardItem& item);
+} // namespace SvgFileText
