@@ -89,12 +89,18 @@ std::unique_ptr<QMimeData> textPasteContents(const ClipboardItem& item, bool pla
     return mime;
 }
 
-std::unique_ptr<QMimeData> colorContents(const std::optional<QColor>& color, const std::optional<QString>& text)
+// Pasted, the text goes first; dragged, the colour.
+enum class ColorOrder { textFirst, colorFirst };
+
+std::unique_ptr<QMimeData> colorContents(
+    const std::optional<QColor>& color, const std::optional<QString>& text, ColorOrder order)
 {
     auto mime = std::make_unique<QMimeData>();
+    if (color && order == ColorOrder::colorFirst)
+        mime->setData(PasteboardType::color, colorData(*color));
     if (text)
         setText(*mime, *text);
-    if (color)
+    if (color && order == ColorOrder::textFirst)
         mime->setData(PasteboardType::color, colorData(*color));
     return mime;
 }
@@ -196,7 +202,7 @@ std::unique_ptr<QMimeData> pasteContents(const ClipboardItem& item, bool plainTe
         mime = textPasteContents(item, plainText);
         break;
     case ClipboardItemType::color:
-        mime = colorContents(item.sourceColor(), colorPasteText(item));
+        mime = colorContents(item.sourceColor(), colorPasteText(item), ColorOrder::textFirst);
         break;
     case ClipboardItemType::media:
         mime = mediaPasteContents(item);
@@ -217,7 +223,7 @@ DragWriters dragPasteboardWriters(const ClipboardItem& item, DragTemporaryFiles&
     case ClipboardItemType::code:
         return textDragWriters(*resolved);
     case ClipboardItemType::color: {
-        auto mime = colorContents(resolved->resolvedColor(), colorPasteText(*resolved));
+        auto mime = colorContents(resolved->resolvedColor(), colorPasteText(*resolved), ColorOrder::colorFirst);
         if (mime->formats().isEmpty())
             return {};
         return {std::move(mime), {}};
