@@ -87,7 +87,8 @@ qint64 PasteService::writePasteboardObjects(const PasteboardSnapshot& snapshot)
 
 bool PasteService::postPasteKeystroke(const Target& target)
 {
-    if (isOwnWindowActive())
+    // Without a target the keystroke goes to the active window, never ours.
+    if (!target && isOwnWindowActive())
         return false;
     if (!PasteAccess::isTrusted()) {
         explainPasteAccess(target);

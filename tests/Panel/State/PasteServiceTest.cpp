@@ -1,0 +1,289 @@
+#include "PasteFixture.h"
+
+#include "Capture/CaptureProcessor.h"
+#include "Capture/ClipboardMonitor.h"
+#include "Panel/State/PasteChordTable.h"
+#include "Panel/State/PasteService.h"
+#include "support/CapturedOutput.h"
+#include "support/FakeWorkspace.h"
+
+#include <QCoreApplication>
+
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Chord = KeyEventPoster::Chord;
+
+class CountingProcessor final : public CaptureProcessor {
+public:
+    void process(CaptureInputs inputs) override { texts.append(inputs.string.value_or(QStringLiteral("(no text)"))); }
+    QStringList texts;
+};
+
+class PasteServiceTest : public PasteFixture {
+protected:
+    PasteServiceTest()
+    {
+        target = windows.open(QStringLiteral("Gedit"));
+        // The panel: a window of this process, active while the user chooses.
+        panel = windows.open(QStringLiteral("stovary"));
+        windows.windows[panel].info.processIdentifier = QCoreApplication::applicationPid();
+        pasteboard.copy({{QStringLiteral("text/plain"), "before"}, {QStringLiteral("application/x-custom"), "\x01\x02"}});
+        before = PasteboardSnapshot::take(pasteboard);
+        // What the target window receives: the clipboard at keystroke time.
+        keys.onPost = [this](Chord) { received.append(clipboardText()); };
+    }
+
+    PasteService::Target targetInfo() const { return windows.windows.at(target).info; }
+
+    std::shared_ptr<ClipboardItem> textItem(const QString& text) { return insert(ClipboardItemType::text, text); }
+
+    void paste(const QString& text, PasteService::Delay delay = PasteService::itemPasteDelay)
+    {
+        service.pasteItem(*textItem(text), targetInfo(), false, delay);
+    }
+
+    PasteService service;
+    ActiveWindow::WindowId target = 0;
+    ActiveWindow::WindowId panel = 0;
+    PasteboardSnapshot before;
+    QStringList received;
+};
+
+TEST_F(PasteServiceTest, APastePutsTheItemThereTypesCtrlVIntoTheTargetAndRestoresAfterwards)
+{
+    FakeWorkspace workspace;
+    CountingProcessor* processor = nullptr;
+    ClipboardMonitor monitor(store);
+    {
+        auto owned = std::make_unique<CountingProcessor>();
+        processor = owned.get();
+        monitor.setCaptureProcessor(std::move(owned));
+    }
+    monitor.startMonitoring();
+    clock.advance(1s);
+
+    paste(QStringLiteral("chosen"));
+    EXPECT_EQ(clipboardText(), QStringLiteral("chosen"));
+    EXPECT_EQ(windows.activeId, target) << "the target is activated at once";
+    clock.advance(99ms);
+    EXPECT_TRUE(keys.posted.empty());
+    clock.advance(1ms);
+    EXPECT_EQ(keys.posted, std::vector<Chord>{Chord::controlV});
+    EXPECT_EQ(received, QStringList{QStringLiteral("chosen")});
+    clock.advance(299ms);
+    EXPECT_EQ(clipboardText(), QStringLiteral("chosen"));
+    clock.advance(1ms);
+    EXPECT_EQ(PasteboardSnapshot::take(pasteboard), before);
+    EXPECT_FALSE(service.pendingRestoreSnapshot);
+
+    clock.advance(2s);
+    EXPECT_TRUE(processor->texts.isEmpty()) << processor->texts.join(u',').toStdString();
+    // A copy of the user's own after that is captured again.
+    pasteboard.copyText(QStringLiteral("user copy"));
+    clock.advance(1s);
+    EXPECT_EQ(processor->texts, QStringList{QStringLiteral("user copy")});
+}
+
+TEST_F(PasteServiceTest, QuickPastesEachTypeTheirKeystrokeAndRestoreOnceWhatWasThereBefore)
+{
+    const qint64 start = pasteboard.changeCount();
+    paste(QStringLiteral("first"));
+    clock.advance(200ms); // the first keystroke is typed, its restore waits
+    service.pasteItem(*textItem(QStringLiteral("dropped")), std::nullopt, false, PasteService::dropPasteDelay);
+    clock.advance(200ms); // the first paste's restore time: a later paste owns it
+    EXPECT_EQ(clipboardText(), QStringLiteral("dropped"));
+    clock.advance(350ms);
+    EXPECT_EQ(received, (QStringList{QStringLiteral("first"), QStringLiteral("dropped")}));
+    EXPECT_EQ(PasteboardSnapshot::take(pasteboard), before);
+    EXPECT_EQ(pasteboard.changeCount(), start + 3) << "two writes and one restore";
+    clock.advance(5s);
+    EXPECT_EQ(pasteboard.changeCount(), start + 3);
+}
+
+TEST_F(PasteServiceTest, ACopyMadeDuringTheWaitIsKeptAndBecomesTheNextSnapshot)
+{
+    paste(QStringLiteral("chosen"));
+    clock.advance(200ms);
+    pasteboard.copyText(QStringLiteral("user copy"));
+    clock.advance(1s);
+    EXPECT_EQ(clipboardText(), QStringLiteral("user copy"));
+
+    // A copy between two quick pastes is what the second one restores.
+    paste(QStringLiteral("one"));
+    clock.advance(150ms);
+    pasteboard.copyText(QStringLiteral("between"));
+    paste(QStringLiteral("two"));
+    clock.advance(1s);
+    EXPECT_EQ(clipboardText(), QStringLiteral("between"));
+}
+
+TEST_F(PasteServiceTest, AnEmptyClipboardIsEmptyAgainAfterThePaste)
+{
+    pasteboard.copy({});
+    paste(QStringLiteral("chosen"));
+    clock.advance(1s);
+    EXPECT_TRUE(pasteboard.contents()->formats().isEmpty());
+}
+
+TEST_F(PasteServiceTest, WithoutKeystrokesTheItemStaysAndTheExplanationShowsOnce)
+{
+    keys.available = false;
+    QStringList shown;
+    service.setExplanationPrompt([&](const QString& title, const QString& text, const QStringList& buttons) {
+        shown << title;
+        EXPECT_TRUE(text.contains(QStringLiteral("Press Ctrl+V")));
+        EXPECT_EQ(buttons, (QStringList{PasteService::allowButton, PasteService::notNowButton}));
+        windows.activeId = panel; // the alert takes the focus
+        return 1;
+    });
+
+    paste(QStringLiteral("chosen"));
+    clock.advance(1s);
+    EXPECT_EQ(clipboardText(), QStringLiteral("chosen"));
+    EXPECT_EQ(shown, QStringList{PasteService::explanationTitle});
+    EXPECT_TRUE(settings->hasExplainedPasteAccess());
+    EXPECT_EQ(windows.activeId, target) << "Not Now gives the focus back";
+    EXPECT_FALSE(service.pendingRestoreSnapshot);
+
+    paste(QStringLiteral("again"));
+    clock.advance(1s);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(clipboardText(), QStringLiteral("again"));
+}
+
+TEST_F(PasteServiceTest, TheExplanationWaitsWhileOurOwnWindowIsActiveAndAllowRecordsTheRequest)
+{
+    keys.available = false;
+    int shown = 0;
+    service.setExplanationPrompt([&](const QString&, const QString&, const QStringList&) { return ++shown, 0; });
+    windows.activeId = panel;
+    service.explainPasteAccess(targetInfo());
+    EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(settings->hasExplainedPasteAccess());
+
+    windows.activeId = target;
+    service.explainPasteAccess(targetInfo());
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(UserDefaults::standard().boolValue(PasteService::requestedKey), true);
+}
+
+TEST_F(PasteServiceTest, NoKeystrokeGoesToAWindowThatDidNotBecomeActive)
+{
+    const PasteService::Target closed = targetInfo();
+    windows.close(target);
+    windows.activeId = panel;
+    CapturedOutput output(STDOUT_FILENO);
+    service.pasteItem(*textItem(QStringLiteral("chosen")), closed, false, PasteService::itemPasteDelay);
+    clock.advance(1s);
+    EXPECT_TRUE(keys.posted.empty());
+    EXPECT_EQ(output.lines(), QStringList{QStringLiteral("PasteService: the target window is not active; no keystroke sent")});
+    EXPECT_EQ(clipboardText(), QStringLiteral("chosen")) << "nothing typed, nothing restored";
+}
+
+TEST_F(PasteServiceTest, ATargetThatActivatesLateGetsTheKeystrokeOnceItIsActive)
+{
+    // The window manager answers the activation only after 150 ms.
+    clock.scheduleOnce(0ms, [this] { windows.activeId = panel; });
+    clock.scheduleOnce(150ms, [this] { windows.activeId = target; });
+    paste(QStringLiteral("chosen"));
+    clock.advance(149ms);
+    EXPECT_TRUE(keys.posted.empty());
+    clock.advance(10ms);
+    EXPECT_EQ(received, QStringList{QStringLiteral("chosen")});
+}
+
+TEST_F(PasteServiceTest, WithoutATargetTheKeystrokeGoesToAnyActiveWindowButOurs)
+{
+    windows.activeId = panel;
+    service.pasteItem(*textItem(QStringLiteral("chosen")), std::nullopt, false, PasteService::dropPasteDelay);
+    clock.advance(1s);
+    EXPECT_TRUE(keys.posted.empty());
+    EXPECT_EQ(clipboardText(), QStringLiteral("chosen"));
+
+    windows.activeId = target;
+    service.pasteItem(*textItem(QStringLiteral("dropped")), std::nullopt, false, PasteService::dropPasteDelay);
+    clock.advance(249ms);
+    EXPECT_TRUE(keys.posted.empty());
+    clock.advance(1ms);
+    EXPECT_EQ(received, QStringList{QStringLiteral("dropped")});
+    clock.advance(300ms);
+    EXPECT_EQ(clipboardText(), QStringLiteral("chosen")) << "the snapshot taken by this paste";
+}
+
+TEST_F(PasteServiceTest, APinnedCopyPastesThePinnedItem)
+{
+    auto pinned = textItem(QStringLiteral("pinned"));
+    pinned->setIsPinned(true);
+    auto copy = textItem(QStringLiteral("copy"));
+    copy->setPinnedReference(pinned);
+    ASSERT_TRUE(store->mainContext().save());
+    service.pasteItem(*copy, targetInfo(), false, PasteService::itemPasteDelay);
+    clock.advance(100ms);
+    EXPECT_EQ(received, QStringList{QStringLiteral("pinned")});
+}
+
+TEST_F(PasteServiceTest, PlainKeystrokeAfterADelayRestoresNothing)
+{
+    pasteboard.copyText(QStringLiteral("colour in another notation"));
+    service.postPasteAfterDelay(PasteService::stringPasteDelay, targetInfo());
+    clock.advance(50ms);
+    EXPECT_EQ(received, QStringList{QStringLiteral("colour in another notation")});
+    clock.advance(1s);
+    EXPECT_EQ(clipboardText(), QStringLiteral("colour in another notation"));
+}
+
+TEST_F(PasteServiceTest, TerminalsGetTheirOwnKeystrokeAndPrimaryTerminalsTheSelectionToo)
+{
+    FakePasteboard primary;
+    Pasteboard::setGeneral(&pasteboard);
+    primary.copyText(QStringLiteral("selected words"));
+    service.setPrimarySelection(&primary);
+
+    const ActiveWindow::WindowId xterm = windows.open(QStringLiteral("XTerm"));
+    QStringList primaryAtKeystroke;
+    keys.onPost = [&](Chord) { primaryAtKeystroke.append(primary.contents()->text()); };
+    service.pasteItem(*textItem(QStringLiteral("ls -l")), windows.windows.at(xterm).info, false, 100ms);
+    clock.advance(100ms);
+    EXPECT_EQ(keys.posted, std::vector<Chord>{Chord::shiftInsert});
+    EXPECT_EQ(primaryAtKeystroke, QStringList{QStringLiteral("ls -l")});
+    clock.advance(300ms);
+    EXPECT_EQ(primary.contents()->text(), QStringLiteral("selected words"));
+    EXPECT_EQ(clipboardText(), QStringLiteral("before"));
+
+    const ActiveWindow::WindowId kitty = windows.open(QStringLiteral("kitty"));
+    service.pasteItem(*textItem(QStringLiteral("pwd")), windows.windows.at(kitty).info, false, 100ms);
+    clock.advance(100ms);
+    EXPECT_EQ(keys.posted.back(), Chord::controlShiftV);
+}
+
+TEST(PasteChordTableTest, ChordsByWindowClass)
+{
+    const std::tuple<const char*, const char*, Chord> cases[] = {
+        {"gedit", "Gedit", Chord::controlV},
+        {"Navigator", "firefox-esr", Chord::controlV},
+        {"xterm", "XTerm", Chord::shiftInsert},
+        {"urxvt", "URxvt", Chord::shiftInsert},
+        {"gnome-terminal-server", "Gnome-terminal", Chord::controlShiftV},
+        {"konsole", "konsole", Chord::controlShiftV},
+        {"xfce4-terminal", "Xfce4-terminal", Chord::controlShiftV},
+        {"kitty", "kitty", Chord::controlShiftV},
+        {"Alacritty", "Alacritty", Chord::controlShiftV},
+        {"org.wezfurlong.wezterm", "org.wezfurlong.wezterm", Chord::controlShiftV},
+        {"foot", "foot", Chord::controlShiftV},
+        {"tilix", "Tilix", Chord::controlShiftV},
+        {"terminator", "Terminator", Chord::controlShiftV},
+        {"st-256color", "st-256color", Chord::controlShiftV},
+        {"sterm", "Sterm", Chord::controlV},
+    };
+    for (const auto& [instance, className, chord] : cases) {
+        ActiveWindow::Info window;
+        window.instanceName = QString::fromLatin1(instance);
+        window.className = QString::fromLatin1(className);
+        EXPECT_EQ(PasteChordTable::chordFor(window), chord) << className;
+    }
+}
+
+} // namespace
