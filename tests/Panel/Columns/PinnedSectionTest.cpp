@@ -1,4 +1,5 @@
 #include "Model/ClipboardItem.h"
+#include "Panel/Columns/ColumnLayoutMemo.h"
 #include "Panel/Columns/PinnedHeightCache.h"
 #include "Panel/Columns/PinnedSectionMotion.h"
 
@@ -77,4 +78,79 @@ TEST(PinnedHeightCache, EvictsTheEntryStoredLongestAgo)
     EXPECT_EQ(cache.lookup({"Text", Mode::list, 0, 100}), 1000) << "it survives 30 further keys";
     cache.store({"Text", Mode::list, 500, 100}, 1);
     EXPECT_EQ(cache.lookup({"Text", Mode::list, 0, 100}), std::nullopt) << "but not the 31st";
+}
+
+namespace {
+
+ColumnLayoutInputs inputsWith(int count)
+{
+    ColumnLayoutInputs inputs;
+    inputs.title = QStringLiteral("Text");
+    for (int i = 0; i < count; ++i) {
+        auto item = ClipboardItem::create(ClipboardItemType::text);
+        item->setTextContent(QStringLiteral("item %1").arg(i));
+        inputs.items.push_back(item);
+    }
+    return inputs;
+}
+
+} // namespace
+
+TEST(ColumnLayoutMemo, AnEmptyColumnHasTheFoldStartAndZeros)
+{
+    const QString start = QString::number(PinnedSectionMotion::foldStart);
+    EXPECT_EQ(ColumnLayoutMemo::fingerprint({}), QStringLiteral("0-%1-%1-0-0-0-0-%1").arg(start));
+}
+
+TEST(ColumnLayoutMemo, EverythingTheLayoutDependsOnChangesTheFingerprint)
+{
+    const ColumnLayoutInputs base = inputsWith(3);
+    const QString original = ColumnLayoutMemo::fingerprint(base);
+    std::vector<std::pair<const char*, ColumnLayoutInputs>> changed;
+    ColumnLayoutInputs reordered = base;
+    std::swap(reordered.items[0], reordered.items[1]);
+    changed.emplace_back("order", reordered);
+    ColumnLayoutInputs overridden = base;
+    overridden.pinOverrides.insert(base.items[0]->id(), {true, QDateTime::currentDateTimeUtc()});
+    changed.emplace_back("override", overridden);
+    ColumnLayoutInputs expanded = base;
+    expanded.pinnedExpanded = true;
+    changed.emplace_back("expanded", expanded);
+    ColumnLayoutInputs searching = base;
+    searching.searchPins.push_back(base.items[2]);
+    changed.emplace_back("search pins", searching);
+    for (const auto& [name, inputs] : changed)
+        EXPECT_NE(ColumnLayoutMemo::fingerprint(inputs), original) << name;
+
+    // Two items that trade their pin state with equal (absent) pin times.
+    ColumnLayoutInputs first = base;
+    first.items[0]->setIsPinned(true);
+    const QString firstPinned = ColumnLayoutMemo::fingerprint(first);
+    first.items[0]->setIsPinned(false);
+    first.items[1]->setIsPinned(true);
+    EXPECT_NE(ColumnLayoutMemo::fingerprint(first), firstPinned);
+    first.items[1]->setIsPinned(false);
+}
+
+TEST(ColumnLayoutMemo, ColumnsOfOneTitleShareLayoutsOthersNever)
+{
+    ColumnLayoutMemo::clearSharedCache();
+    ColumnLayoutInputs inputs = inputsWith(2);
+    inputs.items[1]->setIsPinned(true);
+    inputs.items[1]->setTextContent(QStringLiteral("x"));
+    ColumnLayoutMemo a;
+    const ColumnLayout& layout = a.resolve(inputs);
+    EXPECT_EQ(layout.pinnedSingleChars.size(), 1u);
+    EXPECT_EQ(&a.resolve(inputs), &layout) << "an unchanged fingerprint keeps the memo";
+
+    // The text is not part of the fingerprint: a layout that still files the
+    // pin as one character proves it came from the shared cache.
+    inputs.items[1]->setTextContent(QStringLiteral("a longer text"));
+    ColumnLayoutMemo b;
+    EXPECT_EQ(b.resolve(inputs).pinnedSingleChars.size(), 1u);
+    ColumnLayoutInputs code = inputs;
+    code.title = QStringLiteral("Code");
+    ColumnLayoutMemo c;
+    EXPECT_EQ(c.resolve(code).pinnedSingleChars.size(), 0u) << "another title never shares";
+    EXPECT_EQ(c.layout().pinnedRegular.size(), 1u);
 }
