@@ -1,0 +1,69 @@
+#include "Platform/Shell/Symbols.h"
+
+#include <QFile>
+#include <QHash>
+#include <QPainter>
+
+namespace {
+
+// Symbol name to the freedesktop icon name that draws the same thing.
+const QHash<QString, QString>& themeNames()
+{
+    static const QHash<QString, QString> names{
+        {QStringLiteral("xmark"), QStringLiteral("window-close-symbolic")},
+        {QStringLiteral("xmark.circle.fill"), QStringLiteral("edit-clear-symbolic")},
+        {QStringLiteral("trash"), QStringLiteral("user-trash-symbolic")},
+        {QStringLiteral("trash.fill"), QStringLiteral("user-trash-full-symbolic")},
+        {QStringLiteral("magnifyingglass"), QStringLiteral("edit-find-symbolic")},
+        {QStringLiteral("gearshape"), QStringLiteral("emblem-system-symbolic")},
+        {QStringLiteral("link"), QStringLiteral("insert-link-symbolic")},
+        {QStringLiteral("doc"), QStringLiteral("text-x-generic-symbolic")},
+        {QStringLiteral("music.note"), QStringLiteral("audio-x-generic-symbolic")},
+        {QStringLiteral("play.fill"), QStringLiteral("media-playback-start-symbolic")},
+        {QStringLiteral("keyboard"), QStringLiteral("input-keyboard-symbolic")},
+        {QStringLiteral("power"), QStringLiteral("system-shutdown-symbolic")},
+        {QStringLiteral("clock"), QStringLiteral("document-open-recent-symbolic")},
+    };
+    return names;
+}
+
+QString drawingPath(const QString& name)
+{
+    return QStringLiteral(":/symbols/%1.svg").arg(name);
+}
+
+} // namespace
+
+namespace Symbols {
+
+bool isKnown(const QString& name)
+{
+    return QFile::exists(drawingPath(name));
+}
+
+QIcon icon(const QString& name)
+{
+    const QString theme = themeNames().value(name);
+    if (!theme.isEmpty() && QIcon::hasThemeIcon(theme))
+        return QIcon::fromTheme(theme);
+    if (!isKnown(name))
+        return {};
+    return QIcon(drawingPath(name));
+}
+
+QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio)
+{
+    const QIcon source = icon(name);
+    if (source.isNull())
+        return {};
+    const int pixels = qRound(size * devicePixelRatio);
+    QPixmap tinted = source.pixmap(QSize(pixels, pixels));
+    tinted.setDevicePixelRatio(devicePixelRatio);
+    // Keep the shape, take the colour.
+    QPainter painter(&tinted);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(QRect(QPoint(0, 0), tinted.deviceIndependentSize().toSize()), color);
+    return tinted;
+}
+
+} // namespace Symbols
