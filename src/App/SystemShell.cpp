@@ -9,6 +9,7 @@
 #include "Capture/CapturePipeline.h"
 #include "Capture/ClipboardMonitor.h"
 #include "Model/AppSettings.h"
+#include "Model/SettingsProblemAlert.h"
 #include "Model/StoreBootstrap.h"
 #include "Model/StoreRecoveryAlert.h"
 #include "Platform/Core/Bundle.h"
@@ -27,6 +28,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 
 #include <csignal>
 
@@ -48,6 +50,17 @@ int presentStoreRecoveryAlert(const StoreRecoveryAlert& alert)
     box.setDefaultButton(buttons.last());
     box.exec();
     return static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+// Queued: a write may fail inside a setter or before the event loop runs.
+void presentWarningLater(const SettingsProblemAlert& alert)
+{
+    QTimer::singleShot(0, qApp, [alert] {
+        QMessageBox box(QMessageBox::Warning, QString(), alert.messageText);
+        box.setInformativeText(alert.informativeText);
+        box.addButton(QMessageBox::Ok);
+        box.exec();
+    });
 }
 
 void showUpdateOutcome(const SoftwareUpdater::CheckOutcome& outcome)
@@ -95,6 +108,9 @@ SystemShell::SystemShell() : instance_(SingleInstance::defaultDirectory())
     probe.current = [] { return GlobalShortcut::shared().shortcut(panelShortcut); };
     probe.defaultShortcut = defaultPanelShortcut;
     AppSettings::setSharedServices({nullptr, nullptr, probe});
+
+    UserDefaults::standard().setWriteFailureHandler(
+        [](const QString& failure) { presentWarningLater(SettingsProblemAlert::afterFailedWrite(failure)); });
 
     tapSource_ = std::make_unique<X11ModifierTapSource>();
     updater_ = std::make_unique<SoftwareUpdater>(UserDefaults::standard(), QCoreApplication::applicationVersion());
@@ -155,6 +171,8 @@ AppDelegate::Services SystemShell::services()
     // without a display or the input extension.
     s.isTrustedForKeyWatching = [] { return true; };
     s.presentStoreRecoveryIfNeeded = [] {
+        if (const auto alert = SettingsProblemAlert::afterLoading(UserDefaults::standard()))
+            presentWarningLater(*alert);
         StoreBootstrap::shared().presentStoreRecoveryIfNeeded([](const StoreRecovery& recovery) {
             StoreRecoveryAlert::show(recovery, presentStoreRecoveryAlert, [](const QString& folder) {
                 FileManagerReveal::reveal(folder);

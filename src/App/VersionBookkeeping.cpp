@@ -17,7 +17,8 @@ VersionBookkeeping VersionBookkeeping::run(AppSettings& settings, const QString&
     }
     settings.setUpdatePending(false);
     settings.setOpenPanelAfterUpdate(false);
-    result.isFirstLaunch = lastSeen.isEmpty();
+    // Settings lost to damage are no first launch: the user has been here.
+    result.isFirstLaunch = lastSeen.isEmpty() && !settings.lostItsSettingsFile();
     settings.setLastSeenVersion(versionText);
     return result;
 }

@@ -9,6 +9,9 @@
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Core/NotificationCenter.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 using Key = ClipboardItem::Key;
 
@@ -83,7 +86,7 @@ void CaptureStore::trimToHistoryLimit(qint64 limit, ModelContext& context)
         context.save();
     FetchDescriptor descriptor;
     descriptor.sortBy = {{Key::timestamp, false}};
-    descriptor.offset = static_cast<int>(std::max<qint64>(limit - 1, 0));
+    descriptor.offset = static_cast<int>(std::clamp<qint64>(limit - 1, 0, std::numeric_limits<int>::max()));
     const auto surplus = context.fetch<ClipboardItem>(descriptor);
     if (!surplus)
         return;

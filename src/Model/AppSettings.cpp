@@ -5,35 +5,17 @@
 #include "Model/NotificationNames.h"
 #include "Model/RowMetrics.h"
 #include "Model/SettingsReader.h"
+#include "Model/SettingsSchema.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Desktop/X11/X11InputSources.h"
 #include "Platform/Desktop/Linux/XdgAutostartLoginItem.h"
-
-#include <QJsonArray>
 
 #include <algorithm>
 
 namespace {
 AppSettings* installedShared = nullptr;
 AppSettings::Services sharedServices;
-
-// A typed-in text size outside this range would make the rows unusable.
-constexpr double minimumFontSize = 10;
-constexpr double maximumFontSize = 16;
-
-QJsonArray jsonArray(const QStringList& texts)
-{
-    return QJsonArray::fromStringList(texts);
-}
-
-QJsonArray jsonArray(const QSet<QString>& texts)
-{
-    QJsonArray array;
-    for (const QString& text : texts)
-        array.append(text);
-    return array;
-}
 } // namespace
 
 AppSettings::AppSettings(UserDefaults& defaults, Services services, QObject* parent)
@@ -89,67 +71,69 @@ void AppSettings::setHighlightLineCacheReset(std::function<void()> reset)
 
 void AppSettings::readPersistedSettings()
 {
+    namespace Schema = SettingsSchema;
     const SettingsReader read(defaults_);
-    // Fixes of hand-edited files: a limit below 1 would prune everything,
-    // and a text size outside 10...16 breaks the row layout.
-    historyLimit_ = std::max<qint64>(1, read.integer(QStringLiteral("historyLimit")).value_or(50));
-    const auto retention = read.integer(QStringLiteral("historyRetention"));
-    historyRetention_ = retention ? historyRetentionFromRawValue(*retention).value_or(HistoryRetention::eightHours)
-                                  : HistoryRetention::eightHours;
-    fontSize_ = std::clamp(read.floating(QStringLiteral("fontSize")).value_or(13), minimumFontSize, maximumFontSize);
-    const auto theme = read.text(QStringLiteral("codeTheme"));
-    codeTheme_ = theme && codeThemeNames().contains(*theme) ? *theme : defaultCodeTheme();
-    if (const auto seconds = read.floating(QStringLiteral("captureResumesAt")))
-        captureResumesAt_ = referenceDate().addMSecs(qRound64(*seconds * 1000));
-    useLiquidGlass_ = read.boolean(QStringLiteral("useLiquidGlass")).value_or(true);
-    detectCode_ = read.boolean(QStringLiteral("detectCode")).value_or(true);
-    filterAdultContent_ = read.boolean(QStringLiteral("filterAdultContent")).value_or(true);
-    filterPasswords_ = read.boolean(QStringLiteral("filterPasswords")).value_or(true);
-    filterSecrets_ = read.boolean(QStringLiteral("filterSecrets")).value_or(true);
-    clearSecretsFromClipboard_ = read.boolean(QStringLiteral("clearSecretsFromClipboard")).value_or(true);
-    removeTrackingParameters_ = read.boolean(QStringLiteral("removeTrackingParameters")).value_or(false);
-    excludedURLPatterns_ = read.text(QStringLiteral("excludedURLPatterns")).value_or(QString());
-    excludedAppBundleIDs_ = read.textArray(QStringLiteral("excludedAppBundleIDs")).value_or(QStringList());
-    codeFontFamily_ = read.text(QStringLiteral("codeFontFamily")).value_or(QString());
-    hasExplainedPasteAccess_ = read.boolean(QStringLiteral("hasExplainedPasteAccess")).value_or(false);
+    historyLimit_ = read.read(Schema::historyLimit);
+    // Defaults that stand in for a settings file nothing could be read of
+    // must not prune a history the lost limit allowed: keep as many as the
+    // largest limit until the user chooses one (stored, so that the next
+    // start keeps as many too).
+    if (lostItsSettingsFile() && !defaults_.contains(Schema::historyLimit.key)) {
+        historyLimit_ = Schema::historyLimit.maximum;
+        write(Schema::historyLimit, historyLimit_);
+    }
+    historyRetention_ = read.read(Schema::historyRetention);
+    fontSize_ = read.read(Schema::fontSize);
+    codeTheme_ = read.read(Schema::codeTheme);
+    captureResumesAt_ = read.read(Schema::captureResumesAt);
+    useLiquidGlass_ = read.read(Schema::useLiquidGlass);
+    detectCode_ = read.read(Schema::detectCode);
+    filterAdultContent_ = read.read(Schema::filterAdultContent);
+    filterPasswords_ = read.read(Schema::filterPasswords);
+    filterSecrets_ = read.read(Schema::filterSecrets);
+    clearSecretsFromClipboard_ = read.read(Schema::clearSecretsFromClipboard);
+    removeTrackingParameters_ = read.read(Schema::removeTrackingParameters);
+    excludedURLPatterns_ = read.read(Schema::excludedURLPatterns);
+    excludedAppBundleIDs_ = read.read(Schema::excludedAppBundleIDs);
+    codeFontFamily_ = read.read(Schema::codeFontFamily);
+    hasExplainedPasteAccess_ = read.read(Schema::hasExplainedPasteAccess);
     activationMode_ = readActivationMode();
-    const auto modifier = read.text(QStringLiteral("doubleTapModifier"));
-    doubleTapModifier_ =
-        doubleTapModifierFromRawValue(modifier.value_or(QString())).value_or(DoubleTapModifier::option);
-    const auto viewMode = [&read](const QString& key) {
-        return read.text(key) == QStringLiteral("grid") ? ColumnViewMode::grid : ColumnViewMode::list;
-    };
-    filesViewMode_ = viewMode(QStringLiteral("filesViewMode"));
-    mediaViewMode_ = viewMode(QStringLiteral("mediaViewMode"));
-    colorsViewMode_ = viewMode(QStringLiteral("colorsViewMode"));
-    colorFormatOrder_ = read.textArray(QStringLiteral("colorFormatOrder")).value_or(colorFormatNames());
-    const QStringList disabled = read.textArray(QStringLiteral("disabledColorFormats")).value_or(QStringList());
-    disabledColorFormats_ = QSet<QString>(disabled.begin(), disabled.end());
-    lastSeenVersion_ = read.text(QStringLiteral("lastSeenVersion")).value_or(QString());
-    updatePending_ = read.boolean(QStringLiteral("updatePending")).value_or(false);
-    openPanelAfterUpdate_ = read.boolean(QStringLiteral("openPanelAfterUpdate")).value_or(false);
+    doubleTapModifier_ = read.read(Schema::doubleTapModifier);
+    filesViewMode_ = read.read(Schema::filesViewMode);
+    mediaViewMode_ = read.read(Schema::mediaViewMode);
+    colorsViewMode_ = read.read(Schema::colorsViewMode);
+    colorFormatOrder_ = read.read(Schema::colorFormatOrder);
+    disabledColorFormats_ = read.read(Schema::disabledColorFormats);
+    lastSeenVersion_ = read.read(Schema::lastSeenVersion);
+    updatePending_ = read.read(Schema::updatePending);
+    openPanelAfterUpdate_ = read.read(Schema::openPanelAfterUpdate);
 }
 
 AppSettings::ActivationMode AppSettings::readActivationMode()
 {
-    const auto stored = SettingsReader(defaults_).text(QStringLiteral("activationMode"));
-    if (const auto mode = activationModeFromRawValue(stored.value_or(QString())))
+    if (const auto mode = SettingsReader(defaults_).storedChoice(SettingsSchema::activationMode))
         return *mode;
     // The one repair the reads make: the chosen mode is stored at once, so
     // it stays the same when the keyboard set-up changes later.
     const ActivationMode chosen = defaultActivationMode();
-    defaults_.setValue(QStringLiteral("activationMode"), rawValue(chosen));
+    write(SettingsSchema::activationMode, chosen);
     return chosen;
 }
 
-template <typename T>
-void AppSettings::assign(T& field, const T& value, const QString& key, const QJsonValue& stored, Signal changed,
+template <typename Setting, typename T>
+void AppSettings::write(const Setting& setting, const T& value)
+{
+    defaults_.setValue(setting.key, SettingsSchema::stored(value));
+}
+
+template <typename T, typename Setting>
+void AppSettings::assign(T& field, const T& value, const Setting& setting, Signal changed,
     const std::function<void()>& sideEffect)
 {
     // A NaN never equals itself, so it always counts as a change.
     const bool different = !(field == value);
     field = value;
-    defaults_.setValue(key, stored);
+    write(setting, value);
     if (sideEffect)
         sideEffect();
     if (different)
@@ -172,18 +156,23 @@ void AppSettings::post(const QString& name)
 
 void AppSettings::setHistoryLimit(qint64 value)
 {
-    assign(historyLimit_, value, QStringLiteral("historyLimit"), value, &AppSettings::historyLimitChanged);
+    const auto& setting = SettingsSchema::historyLimit;
+    assign(historyLimit_, std::clamp(value, setting.minimum, setting.maximum), setting, &AppSettings::historyLimitChanged);
+}
+
+bool AppSettings::lostItsSettingsFile() const
+{
+    return defaults_.loadOutcome() == UserDefaults::LoadOutcome::lost;
 }
 
 void AppSettings::setHistoryRetention(HistoryRetention value)
 {
-    assign(historyRetention_, value, QStringLiteral("historyRetention"), rawValue(value),
-        &AppSettings::historyRetentionChanged);
+    assign(historyRetention_, value, SettingsSchema::historyRetention, &AppSettings::historyRetentionChanged);
 }
 
 void AppSettings::setFontSize(double value)
 {
-    assign(fontSize_, value, QStringLiteral("fontSize"), value, &AppSettings::fontSizeChanged,
+    assign(fontSize_, value, SettingsSchema::fontSize, &AppSettings::fontSizeChanged,
         [this] { updateRowMetrics(); });
 }
 
@@ -191,7 +180,7 @@ void AppSettings::setCodeTheme(const QString& value)
 {
     if (!codeThemeNames().contains(value))
         return;
-    assign(codeTheme_, value, QStringLiteral("codeTheme"), value, &AppSettings::codeThemeChanged, [this] {
+    assign(codeTheme_, value, SettingsSchema::codeTheme, &AppSettings::codeThemeChanged, [this] {
         if (resetHighlightLineCache_)
             resetHighlightLineCache_();
         post(NotificationName::codeThemeChanged);
@@ -200,143 +189,131 @@ void AppSettings::setCodeTheme(const QString& value)
 
 void AppSettings::setUseLiquidGlass(bool value)
 {
-    assign(useLiquidGlass_, value, QStringLiteral("useLiquidGlass"), value, &AppSettings::useLiquidGlassChanged,
+    assign(useLiquidGlass_, value, SettingsSchema::useLiquidGlass, &AppSettings::useLiquidGlassChanged,
         [] { post(NotificationName::liquidGlassSettingChanged); });
 }
 
 void AppSettings::setDetectCode(bool value)
 {
-    assign(detectCode_, value, QStringLiteral("detectCode"), value, &AppSettings::detectCodeChanged,
+    assign(detectCode_, value, SettingsSchema::detectCode, &AppSettings::detectCodeChanged,
         [] { post(NotificationName::detectCodeSettingChanged); });
 }
 
 void AppSettings::setFilterAdultContent(bool value)
 {
-    assign(filterAdultContent_, value, QStringLiteral("filterAdultContent"), value,
-        &AppSettings::filterAdultContentChanged);
+    assign(filterAdultContent_, value, SettingsSchema::filterAdultContent, &AppSettings::filterAdultContentChanged);
 }
 
 void AppSettings::setFilterPasswords(bool value)
 {
-    assign(filterPasswords_, value, QStringLiteral("filterPasswords"), value, &AppSettings::filterPasswordsChanged);
+    assign(filterPasswords_, value, SettingsSchema::filterPasswords, &AppSettings::filterPasswordsChanged);
 }
 
 void AppSettings::setFilterSecrets(bool value)
 {
-    assign(filterSecrets_, value, QStringLiteral("filterSecrets"), value, &AppSettings::filterSecretsChanged);
+    assign(filterSecrets_, value, SettingsSchema::filterSecrets, &AppSettings::filterSecretsChanged);
 }
 
 void AppSettings::setClearSecretsFromClipboard(bool value)
 {
-    assign(clearSecretsFromClipboard_, value, QStringLiteral("clearSecretsFromClipboard"), value,
-        &AppSettings::clearSecretsFromClipboardChanged);
+    assign(clearSecretsFromClipboard_, value, SettingsSchema::clearSecretsFromClipboard, &AppSettings::clearSecretsFromClipboardChanged);
 }
 
 void AppSettings::setRemoveTrackingParameters(bool value)
 {
-    assign(removeTrackingParameters_, value, QStringLiteral("removeTrackingParameters"), value,
-        &AppSettings::removeTrackingParametersChanged);
+    assign(removeTrackingParameters_, value, SettingsSchema::removeTrackingParameters, &AppSettings::removeTrackingParametersChanged);
 }
 
 void AppSettings::setExcludedURLPatterns(const QString& value)
 {
-    assign(excludedURLPatterns_, value, QStringLiteral("excludedURLPatterns"), value,
-        &AppSettings::excludedURLPatternsChanged);
+    assign(excludedURLPatterns_, value, SettingsSchema::excludedURLPatterns, &AppSettings::excludedURLPatternsChanged);
 }
 
 void AppSettings::setExcludedAppBundleIDs(const QStringList& value)
 {
-    assign(excludedAppBundleIDs_, value, QStringLiteral("excludedAppBundleIDs"), jsonArray(value),
-        &AppSettings::excludedAppBundleIDsChanged);
+    assign(excludedAppBundleIDs_, value, SettingsSchema::excludedAppBundleIDs, &AppSettings::excludedAppBundleIDsChanged);
 }
 
 void AppSettings::editExcludedAppBundleIDs(const std::function<void(QStringList&)>& edit)
 {
     edit(excludedAppBundleIDs_);
-    defaults_.setValue(QStringLiteral("excludedAppBundleIDs"), jsonArray(excludedAppBundleIDs_));
+    write(SettingsSchema::excludedAppBundleIDs, excludedAppBundleIDs_);
     emit excludedAppBundleIDsChanged();
 }
 
 void AppSettings::setCodeFontFamily(const QString& value)
 {
-    assign(codeFontFamily_, value, QStringLiteral("codeFontFamily"), value, &AppSettings::codeFontFamilyChanged,
+    assign(codeFontFamily_, value, SettingsSchema::codeFontFamily, &AppSettings::codeFontFamilyChanged,
         [this] { codeFontCache_.clear(); });
 }
 
 void AppSettings::setHasExplainedPasteAccess(bool value)
 {
-    assign(hasExplainedPasteAccess_, value, QStringLiteral("hasExplainedPasteAccess"), value,
-        &AppSettings::hasExplainedPasteAccessChanged);
+    assign(hasExplainedPasteAccess_, value, SettingsSchema::hasExplainedPasteAccess, &AppSettings::hasExplainedPasteAccessChanged);
 }
 
 void AppSettings::setActivationMode(ActivationMode value)
 {
-    assign(activationMode_, value, QStringLiteral("activationMode"), rawValue(value),
-        &AppSettings::activationModeChanged, [] { post(NotificationName::activationModeChanged); });
+    assign(activationMode_, value, SettingsSchema::activationMode, &AppSettings::activationModeChanged, [] { post(NotificationName::activationModeChanged); });
 }
 
 void AppSettings::setDoubleTapModifier(DoubleTapModifier value)
 {
-    assign(doubleTapModifier_, value, QStringLiteral("doubleTapModifier"), rawValue(value),
-        &AppSettings::doubleTapModifierChanged, [] { post(NotificationName::activationModeChanged); });
+    assign(doubleTapModifier_, value, SettingsSchema::doubleTapModifier, &AppSettings::doubleTapModifierChanged, [] { post(NotificationName::activationModeChanged); });
 }
 
 void AppSettings::setFilesViewMode(ColumnViewMode value)
 {
-    assign(filesViewMode_, value, QStringLiteral("filesViewMode"), rawValue(value), &AppSettings::filesViewModeChanged);
+    assign(filesViewMode_, value, SettingsSchema::filesViewMode, &AppSettings::filesViewModeChanged);
 }
 
 void AppSettings::setMediaViewMode(ColumnViewMode value)
 {
-    assign(mediaViewMode_, value, QStringLiteral("mediaViewMode"), rawValue(value), &AppSettings::mediaViewModeChanged);
+    assign(mediaViewMode_, value, SettingsSchema::mediaViewMode, &AppSettings::mediaViewModeChanged);
 }
 
 void AppSettings::setColorsViewMode(ColumnViewMode value)
 {
-    assign(colorsViewMode_, value, QStringLiteral("colorsViewMode"), rawValue(value),
-        &AppSettings::colorsViewModeChanged);
+    assign(colorsViewMode_, value, SettingsSchema::colorsViewMode, &AppSettings::colorsViewModeChanged);
 }
 
 void AppSettings::setColorFormatOrder(const QStringList& value)
 {
-    assign(colorFormatOrder_, value, QStringLiteral("colorFormatOrder"), jsonArray(value),
-        &AppSettings::colorFormatOrderChanged);
+    assign(colorFormatOrder_, value, SettingsSchema::colorFormatOrder, &AppSettings::colorFormatOrderChanged);
 }
 
 void AppSettings::editColorFormatOrder(const std::function<void(QStringList&)>& edit)
 {
     edit(colorFormatOrder_);
-    defaults_.setValue(QStringLiteral("colorFormatOrder"), jsonArray(colorFormatOrder_));
+    write(SettingsSchema::colorFormatOrder, colorFormatOrder_);
     emit colorFormatOrderChanged();
 }
 
 void AppSettings::setDisabledColorFormats(const QSet<QString>& value)
 {
-    assign(disabledColorFormats_, value, QStringLiteral("disabledColorFormats"), jsonArray(value),
-        &AppSettings::disabledColorFormatsChanged);
+    assign(disabledColorFormats_, value, SettingsSchema::disabledColorFormats, &AppSettings::disabledColorFormatsChanged);
 }
 
 void AppSettings::editDisabledColorFormats(const std::function<void(QSet<QString>&)>& edit)
 {
     edit(disabledColorFormats_);
-    defaults_.setValue(QStringLiteral("disabledColorFormats"), jsonArray(disabledColorFormats_));
+    write(SettingsSchema::disabledColorFormats, disabledColorFormats_);
     emit disabledColorFormatsChanged();
 }
 
 void AppSettings::setLastSeenVersion(const QString& value)
 {
-    assign(lastSeenVersion_, value, QStringLiteral("lastSeenVersion"), value, &AppSettings::lastSeenVersionChanged);
+    assign(lastSeenVersion_, value, SettingsSchema::lastSeenVersion, &AppSettings::lastSeenVersionChanged);
 }
 
 void AppSettings::setUpdatePending(bool value)
 {
-    assign(updatePending_, value, QStringLiteral("updatePending"), value, &AppSettings::updatePendingChanged);
+    assign(updatePending_, value, SettingsSchema::updatePending, &AppSettings::updatePendingChanged);
 }
 
 void AppSettings::setOpenPanelAfterUpdate(bool value)
 {
-    assign(openPanelAfterUpdate_, value, QStringLiteral("openPanelAfterUpdate"), value,
-        &AppSettings::openPanelAfterUpdateChanged);
+    assign(openPanelAfterUpdate_, value, SettingsSchema::openPanelAfterUpdate, &AppSettings::openPanelAfterUpdateChanged);
 }
 
 void AppSettings::setShowUpdateSuccessBanner(bool value)
@@ -351,14 +328,12 @@ void AppSettings::setIsUpdateReady(bool value)
 
 void AppSettings::setDebugShowTimestamps(bool value)
 {
-    assign(debugShowTimestamps_, value, QStringLiteral("debugShowTimestamps"), value,
-        &AppSettings::debugShowTimestampsChanged);
+    assign(debugShowTimestamps_, value, SettingsSchema::debugShowTimestamps, &AppSettings::debugShowTimestampsChanged);
 }
 
 void AppSettings::setDebugShowCodeConfidenceLabels(bool value)
 {
-    assign(debugShowCodeConfidenceLabels_, value, QStringLiteral("debugShowCodeConfidenceLabels"), value,
-        &AppSettings::debugShowCodeConfidenceLabelsChanged);
+    assign(debugShowCodeConfidenceLabels_, value, SettingsSchema::debugShowCodeConfidenceLabels, &AppSettings::debugShowCodeConfidenceLabelsChanged);
 }
 
 void AppSettings::setMinRowContentHeight(double value)
@@ -373,7 +348,7 @@ void AppSettings::updateRowMetrics()
 
 bool AppSettings::adjustFontSize(double delta)
 {
-    const double next = std::clamp(fontSize_ + delta, minimumFontSize, maximumFontSize);
+    const double next = std::clamp(fontSize_ + delta, SettingsSchema::fontSize.minimum, SettingsSchema::fontSize.maximum);
     if (next == fontSize_)
         return false;
     setFontSize(next);

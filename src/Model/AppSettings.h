@@ -151,10 +151,15 @@ public:
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin WRITE setLaunchAtLogin NOTIFY launchAtLoginChanged)
     Q_PROPERTY(bool launchAtLoginNeedsApproval READ launchAtLoginNeedsApproval WRITE setLaunchAtLoginNeedsApproval NOTIFY launchAtLoginNeedsApprovalChanged)
 
-    // [50] Number of unpinned items kept. A stored value below 1 reads as 1;
-    // assignments are not clamped (the settings window clamps to 50...200).
+    // [50] Number of unpinned items kept, always within the settings
+    // window's range 50...200: stored values and assignments are clamped
+    // into it. While the settings file could not be read at all (see
+    // lostItsSettingsFile) and no limit was chosen since, it is 200.
     qint64 historyLimit() const { return historyLimit_; }
     void setHistoryLimit(qint64 value);
+    // True when the settings file existed but neither it nor its last-good
+    // copy could be read, so the defaults stand in for the user's settings.
+    bool lostItsSettingsFile() const;
     // [eightHours] Stored as its integer raw value.
     HistoryRetention historyRetention() const { return historyRetention_; }
     void setHistoryRetention(HistoryRetention value);
@@ -353,9 +358,11 @@ private:
     void readPersistedSettings();
     ActivationMode readActivationMode();
     // The setter rule: store, write, run the side effect, then signal when changed.
-    template <typename T>
-    void assign(T& field, const T& value, const QString& key, const QJsonValue& stored, Signal changed,
+    template <typename T, typename Setting>
+    void assign(T& field, const T& value, const Setting& setting, Signal changed,
         const std::function<void()>& sideEffect = {});
+    template <typename Setting, typename T>
+    void write(const Setting& setting, const T& value);
     template <typename T>
     void assignUnpersisted(T& field, const T& value, Signal changed);
     void writeCaptureResumesAt();
@@ -367,8 +374,6 @@ private:
     std::optional<QKeyCombination> currentPanelShortcut() const;
     void setMinRowContentHeight(double value);
     static void post(const QString& name);
-    // The origin of the stored instants: 2001-01-01 00:00:00 UTC.
-    static QDateTime referenceDate();
 
     UserDefaults& defaults_;
     Services services_;

@@ -4,14 +4,20 @@
 #include "Model/AppSettings.h"
 
 #include "Model/NotificationNames.h"
+#include "Model/SettingsSchema.h"
 #include "Platform/Core/UserDefaults.h"
 
 #include <QLocale>
 
+#include <algorithm>
 #include <chrono>
+#include <limits>
 
 namespace {
-const QString resumesAtKey = QStringLiteral("captureResumesAt");
+const QString& resumesAtKey = SettingsSchema::captureResumesAt.key;
+// A timer holds at most this many milliseconds (about 24.8 days); a longer
+// pause re-arms it when it fires early.
+constexpr qint64 longestTimerInterval = std::numeric_limits<int>::max();
 } // namespace
 
 void AppSettings::setCaptureResumesAt(const std::optional<QDateTime>& value)
@@ -29,7 +35,7 @@ void AppSettings::writeCaptureResumesAt()
         defaults_.remove(resumesAtKey);
         return;
     }
-    const double seconds = static_cast<double>(referenceDate().msecsTo(*captureResumesAt_)) / 1000.0;
+    const double seconds = static_cast<double>(SettingsSchema::captureResumesAt.origin.msecsTo(*captureResumesAt_)) / 1000.0;
     defaults_.setValue(resumesAtKey, seconds);
 }
 
@@ -50,8 +56,11 @@ void AppSettings::cancelCaptureResumeTimer()
 
 void AppSettings::pauseCapture(std::optional<double> duration)
 {
-    const QDateTime resumesAt = duration
-        ? Clock::shared().now().addMSecs(qRound64(*duration * 1000))
+    // A duration beyond the distant future means the same: until resumed.
+    const QDateTime now = Clock::shared().now();
+    const double longest = double(now.msecsTo(distantFuture())) / 1000.0;
+    const QDateTime resumesAt = duration && *duration < longest
+        ? now.addMSecs(qRound64(std::max(*duration, 0.0) * 1000))
         : distantFuture();
     setCaptureResumesAt(resumesAt);
     scheduleResumeTimer();
@@ -79,14 +88,19 @@ void AppSettings::scheduleResumeTimer()
         setCaptureResumesAt(std::nullopt);
         return;
     }
-    setCaptureResumeTimer(Clock::shared().scheduleOnce(std::chrono::milliseconds(interval),
-        [this] { captureResumeTimerFired(); }));
+    setCaptureResumeTimer(Clock::shared().scheduleOnce(
+        std::chrono::milliseconds(std::min(interval, longestTimerInterval)), [this] { captureResumeTimerFired(); }));
 }
 
 void AppSettings::captureResumeTimerFired()
 {
     // The timer is spent; only forget it.
     setCaptureResumeTimer(std::nullopt);
+    if (captureResumesAt_ && *captureResumesAt_ > Clock::shared().now()) {
+        // A pause longer than one timer can hold goes on.
+        scheduleResumeTimer();
+        return;
+    }
     setCaptureResumesAt(std::nullopt);
     post(NotificationName::capturePauseChanged);
 }

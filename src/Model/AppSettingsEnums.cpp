@@ -107,8 +107,3 @@ QDateTime AppSettings::distantFuture()
 {
     return QDateTime(QDate(4001, 1, 1), QTime(0, 0), QTimeZone::utc());
 }
-
-QDateTime AppSettings::referenceDate()
-{
-    return QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
-}

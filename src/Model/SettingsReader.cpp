@@ -2,6 +2,7 @@
 
 #include "Platform/Core/UserDefaults.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -51,4 +52,52 @@ std::optional<QStringList> SettingsReader::textArray(const QString& key) const
         texts.append(member.toString());
     }
     return texts;
+}
+
+bool SettingsReader::read(const SettingsSchema::Flag& setting) const
+{
+    return boolean(setting.key).value_or(setting.fallback);
+}
+
+qint64 SettingsReader::read(const SettingsSchema::Count& setting) const
+{
+    // A number too large for an exact integer still says "as many as allowed".
+    const auto number = floating(setting.key);
+    if (!number || std::trunc(*number) != *number)
+        return setting.fallback;
+    const double clamped = std::clamp(*number, double(setting.minimum), double(setting.maximum));
+    return static_cast<qint64>(clamped);
+}
+
+double SettingsReader::read(const SettingsSchema::Measure& setting) const
+{
+    return std::clamp(floating(setting.key).value_or(setting.fallback), setting.minimum, setting.maximum);
+}
+
+QString SettingsReader::read(const SettingsSchema::Text& setting) const
+{
+    const auto stored = text(setting.key);
+    if (!stored || (!setting.allowed.isEmpty() && !setting.allowed.contains(*stored)))
+        return setting.fallback;
+    return *stored;
+}
+
+QStringList SettingsReader::read(const SettingsSchema::TextList& setting) const
+{
+    return textArray(setting.key).value_or(setting.fallback);
+}
+
+QSet<QString> SettingsReader::read(const SettingsSchema::TextSet& setting) const
+{
+    const auto texts = textArray(setting.key);
+    return texts ? QSet<QString>(texts->begin(), texts->end()) : setting.fallback;
+}
+
+std::optional<QDateTime> SettingsReader::read(const SettingsSchema::Instant& setting) const
+{
+    const auto seconds = floating(setting.key);
+    const double latest = double(setting.origin.secsTo(setting.latest));
+    if (!seconds || std::abs(*seconds) > latest)
+        return std::nullopt;
+    return setting.origin.addMSecs(qRound64(*seconds * 1000));
 }

@@ -46,3 +46,11 @@ TEST_F(VersionBookkeepingTest, DecidesBannerPanelAndFirstLaunchAndClearsTheUpdat
         EXPECT_EQ(stored(QStringLiteral("updatePending")), QJsonValue(false));
     }
 }
+
+TEST_F(VersionBookkeepingTest, SettingsLostToDamageAreNoFirstLaunch)
+{
+    writeFile("{\"lastSeenVersion\": \"1.0 (10)\",");
+    AppSettings& s = start();
+    ASSERT_TRUE(s.lostItsSettingsFile());
+    EXPECT_FALSE(VersionBookkeeping::run(s, QStringLiteral("1.1 (12)")).isFirstLaunch);
+}

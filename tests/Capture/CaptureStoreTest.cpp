@@ -439,6 +439,11 @@ TEST_F(StoreFixture, TheTrimKeepsTheLimitTogetherWithTheNewItemAndNeverDeletesPi
     EXPECT_EQ(storeCapture(textCapture(QStringLiteral("item 30"))), CaptureStore::Outcome::merged);
     EXPECT_EQ(saved().size(), 52u);
 
+    // A limit beyond any int keeps everything rather than wrapping around.
+    CaptureStore::trimToHistoryLimit(4294967297, context());
+    ASSERT_TRUE(context().save());
+    EXPECT_EQ(saved().size(), 52u);
+
     // Pinned items among the newest count towards the limit.
     CaptureStore::trimToHistoryLimit(3, context());
     ASSERT_TRUE(context().save());

@@ -1,14 +1,20 @@
 #include "SettingsFixture.h"
 
+#include "Model/SettingsProblemAlert.h"
+#include "Model/SettingsSchema.h"
+
 #include "Platform/Core/NotificationCenter.h"
 #include "support/NotificationRecorder.h"
 #include "support/SignalCounter.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QTimeZone>
 
 #include <functional>
+
+#include <sys/stat.h>
 
 namespace {
 using Retention = AppSettings::HistoryRetention;
@@ -23,31 +29,11 @@ const QStringList allFormats{QStringLiteral("hex"), QStringLiteral("rgb"), QStri
 
 void expectEveryDefault(const AppSettings& s)
 {
-    EXPECT_EQ(s.historyLimit(), 50);
-    EXPECT_EQ(s.historyRetention(), Retention::eightHours);
-    EXPECT_EQ(s.fontSize(), 13);
-    EXPECT_EQ(s.codeTheme(), QStringLiteral("GitHub"));
+    for (const SettingsSchema::Declared& setting : SettingsSchema::readAtStart()) {
+        SCOPED_TRACE(setting.key.toStdString());
+        EXPECT_EQ(s.property(setting.key.toLatin1().constData()), setting.fallback);
+    }
     EXPECT_FALSE(s.captureResumesAt().has_value());
-    EXPECT_TRUE(s.useLiquidGlass());
-    EXPECT_TRUE(s.detectCode());
-    EXPECT_TRUE(s.filterAdultContent());
-    EXPECT_TRUE(s.filterPasswords());
-    EXPECT_TRUE(s.filterSecrets());
-    EXPECT_TRUE(s.clearSecretsFromClipboard());
-    EXPECT_FALSE(s.removeTrackingParameters());
-    EXPECT_EQ(s.excludedURLPatterns(), QString());
-    EXPECT_TRUE(s.excludedAppBundleIDs().isEmpty());
-    EXPECT_EQ(s.codeFontFamily(), QString());
-    EXPECT_FALSE(s.hasExplainedPasteAccess());
-    EXPECT_EQ(s.doubleTapModifier(), Modifier::option);
-    EXPECT_EQ(s.filesViewMode(), ViewMode::list);
-    EXPECT_EQ(s.mediaViewMode(), ViewMode::list);
-    EXPECT_EQ(s.colorsViewMode(), ViewMode::list);
-    EXPECT_EQ(s.colorFormatOrder(), allFormats);
-    EXPECT_TRUE(s.disabledColorFormats().isEmpty());
-    EXPECT_EQ(s.lastSeenVersion(), QString());
-    EXPECT_FALSE(s.updatePending());
-    EXPECT_FALSE(s.openPanelAfterUpdate());
     EXPECT_GE(s.minRowContentHeight(), 32);
     EXPECT_FALSE(s.showUpdateSuccessBanner());
     EXPECT_FALSE(s.isUpdateReady());
@@ -55,6 +41,25 @@ void expectEveryDefault(const AppSettings& s)
     EXPECT_FALSE(s.debugShowCodeConfidenceLabels());
     EXPECT_FALSE(s.launchAtLogin());
     EXPECT_FALSE(s.launchAtLoginNeedsApproval());
+}
+
+unsigned mode(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The damaged settings files kept beside path, oldest name first.
+QStringList damagedCopies(const QString& path)
+{
+    const QFileInfo info(path);
+    return QDir(info.absolutePath()).entryList({info.fileName() + QStringLiteral(".damaged-*")}, QDir::Files, QDir::Name);
 }
 } // namespace
 
@@ -84,12 +89,18 @@ TEST_F(AppSettingsTest, ReadsEachStoredSettingWithItsFallback)
     };
     const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
     const Case cases[] = {
-        {"historyLimit", 500, qint64(500)}, // not clamped from above
+        // Into the settings window's range: a tiny or huge limit would prune
+        // the history or overflow the trim's offset.
+        {"historyLimit", 120, qint64(120)},
+        {"historyLimit", 500, qint64(200)},
+        {"historyLimit", 4294967297.0, qint64(200)},
+        {"historyLimit", 1e300, qint64(200)},
+        {"historyLimit", 0, qint64(50)},
+        {"historyLimit", -5, qint64(50)},
+        {"historyLimit", 12, qint64(50)},
         {"historyLimit", QStringLiteral("100"), qint64(50)},
         {"historyLimit", 2.5, qint64(50)},
         {"historyLimit", true, qint64(50)},
-        {"historyLimit", 0, qint64(1)},
-        {"historyLimit", -20, qint64(1)},
         {"historyRetention", 3600, QVariant::fromValue(Retention::eightHours)},
         {"historyRetention", 0, QVariant::fromValue(Retention::never)},
         {"historyRetention", 604800, QVariant::fromValue(Retention::sevenDays)},
@@ -155,8 +166,24 @@ TEST_F(AppSettingsTest, ReadsEachStoredSettingWithItsFallback)
 
     writeDefaults({{QStringLiteral("captureResumesAt"), 86400.5}});
     EXPECT_EQ(start().captureResumesAt(), reference.addMSecs(86400500));
-    writeDefaults({{QStringLiteral("captureResumesAt"), QStringLiteral("tomorrow")}});
-    EXPECT_FALSE(start().captureResumesAt().has_value());
+    // Beyond the distant future an instant overflows the clock: no pause.
+    for (const QJsonValue& unusable : {QJsonValue(QStringLiteral("tomorrow")), QJsonValue(9.2e15),
+             QJsonValue(-9.2e15), QJsonValue(63113904001.0)}) {
+        writeDefaults({{QStringLiteral("captureResumesAt"), unusable}});
+        EXPECT_FALSE(start().captureResumesAt().has_value()) << unusable.toVariant().toString().toStdString();
+    }
+    writeDefaults({{QStringLiteral("captureResumesAt"), 63113904000.0}});
+    EXPECT_EQ(start().captureResumesAt(), AppSettings::distantFuture());
+}
+
+TEST_F(AppSettingsTest, AssignedHistoryLimitsAreClampedLikeStoredOnes)
+{
+    AppSettings& s = start();
+    for (const auto& [assigned, kept] : {std::pair<qint64, qint64>{4294967297, 200}, {-5, 50}, {0, 50}, {75, 75}}) {
+        s.setHistoryLimit(assigned);
+        EXPECT_EQ(s.historyLimit(), kept);
+        EXPECT_EQ(stored(QStringLiteral("historyLimit")), QJsonValue(kept));
+    }
 }
 
 TEST_F(AppSettingsTest, StoredActivationModeWinsAndAnInvalidOneIsReplacedByTheDefault)
@@ -174,40 +201,106 @@ TEST_F(AppSettingsTest, StoredActivationModeWinsAndAnInvalidOneIsReplacedByTheDe
     EXPECT_EQ(stored(QStringLiteral("activationMode")), QJsonValue(QStringLiteral("doubleTap")));
 }
 
-TEST_F(AppSettingsTest, DamagedDefaultsFileReadsEveryDefaultAndIsKeptAside)
+TEST_F(AppSettingsTest, WrongTypedValuesReadAsDefaultsAndTheFileIsNotDamaged)
 {
     QJsonObject wrongTypes;
-    for (const char* key : {"historyLimit", "historyRetention", "fontSize", "codeTheme", "captureResumesAt",
-             "useLiquidGlass", "detectCode", "excludedURLPatterns", "excludedAppBundleIDs", "codeFontFamily",
-             "activationMode", "doubleTapModifier", "filesViewMode", "colorFormatOrder", "disabledColorFormats",
-             "lastSeenVersion", "updatePending"})
-        wrongTypes.insert(QString::fromLatin1(key), QJsonObject{{QStringLiteral("nested"), 1}});
-    struct Case {
-        const char* name;
-        QByteArray content;
-        bool keptAside;
-    };
-    const Case cases[] = {
-        {"not JSON", "{\"historyLimit\": 120,", true},
-        {"array at the top level", "[{\"historyLimit\": 120}]", true},
-        {"text at the top level", "\"historyLimit\"", true},
-        {"every value of the wrong type", QJsonDocument(wrongTypes).toJson(), false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        QFile::remove(path() + QStringLiteral(".corrupt"));
-        writeFile(c.content);
+    for (const SettingsSchema::Declared& setting : SettingsSchema::readAtStart())
+        wrongTypes.insert(setting.key, QJsonObject{{QStringLiteral("nested"), 1}});
+    writeDefaults(wrongTypes);
+    AppSettings& s = start();
+    expectEveryDefault(s);
+    EXPECT_FALSE(s.lostItsSettingsFile());
+    EXPECT_EQ(defaults->loadOutcome(), UserDefaults::LoadOutcome::read);
+    EXPECT_TRUE(damagedCopies(path()).isEmpty());
+}
+
+// A settings file that does not parse must not cost history or re-run the
+// first-launch steps: the last-good copy of the last save stands in.
+TEST_F(AppSettingsTest, DamagedFileIsKeptUnderItsOwnNameAndTheLastGoodCopyStandsIn)
+{
+    const QByteArray damages[] = {"{\"historyLimit\": 120,", "[{\"historyLimit\": 120}]", "\"historyLimit\"",
+        QByteArray("\x8f\x00\xff random", 10), ""};
+    AppSettings& first = start();
+    first.setHistoryLimit(120);
+    first.setLastSeenVersion(QStringLiteral("1.0 (1)"));
+    for (const QByteArray& damage : damages) {
+        SCOPED_TRACE(damage.toStdString());
+        const QStringList before = damagedCopies(path());
+        writeFile(damage);
         AppSettings& s = start();
-        expectEveryDefault(s);
-        s.setHistoryLimit(75);
-        EXPECT_EQ(stored(QStringLiteral("historyLimit")), QJsonValue(75));
-        QFile aside(path() + QStringLiteral(".corrupt"));
-        EXPECT_EQ(aside.exists(), c.keptAside);
-        if (c.keptAside) {
-            ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
-            EXPECT_EQ(aside.readAll(), c.content);
-        }
+        EXPECT_EQ(defaults->loadOutcome(), UserDefaults::LoadOutcome::restored);
+        EXPECT_FALSE(s.lostItsSettingsFile());
+        EXPECT_EQ(s.historyLimit(), 120);
+        EXPECT_EQ(s.lastSeenVersion(), QStringLiteral("1.0 (1)"));
+        // The damaged file is kept as it was, beside every earlier one.
+        const QStringList after = damagedCopies(path());
+        ASSERT_EQ(after.size(), before.size() + 1);
+        ASSERT_TRUE(defaults->damagedFileKeptAt().has_value());
+        EXPECT_EQ(contents(*defaults->damagedFileKeptAt()), damage);
+        for (const QString& name : before)
+            EXPECT_TRUE(after.contains(name));
+        // The restored settings are back in place for the next start.
+        EXPECT_EQ(stored(QStringLiteral("historyLimit")), QJsonValue(120));
     }
+}
+
+TEST_F(AppSettingsTest, WithoutAnyReadableCopyTheDefaultsKeepTheLargestHistory)
+{
+    AppSettings& first = start();
+    first.setHistoryLimit(120);
+    first.setFontSize(15);
+    writeFile("{\"historyLimit\": 120,");
+    QFile::remove(defaults->lastGoodFilePath());
+    {
+        QFile lastGood(defaults->lastGoodFilePath());
+        ASSERT_TRUE(lastGood.open(QIODevice::WriteOnly));
+        lastGood.write("not json either");
+    }
+    AppSettings& s = start();
+    EXPECT_EQ(defaults->loadOutcome(), UserDefaults::LoadOutcome::lost);
+    EXPECT_TRUE(s.lostItsSettingsFile());
+    EXPECT_EQ(s.historyLimit(), 200);
+    EXPECT_EQ(s.fontSize(), 13);
+    EXPECT_EQ(contents(damagedCopies(path()).isEmpty() ? QString() : dir.file(damagedCopies(path()).first())),
+        QByteArray("{\"historyLimit\": 120,"));
+    // Kept for the next start too, until the user chooses a limit.
+    EXPECT_EQ(stored(QStringLiteral("historyLimit")), QJsonValue(200));
+    EXPECT_EQ(start().historyLimit(), 200);
+    settings->setHistoryLimit(60);
+    EXPECT_EQ(start().historyLimit(), 60);
+}
+
+TEST_F(AppSettingsTest, UnreadableFileFallsBackToTheLastGoodCopyAndAFailedWriteIsReportedOnce)
+{
+    start().setHistoryLimit(150);
+    // A folder in the file's place can be neither read nor replaced.
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QDir().mkdir(path()));
+    QStringList reports;
+    AppSettings& s = start();
+    defaults->setWriteFailureHandler([&reports](const QString& message) { reports.append(message); });
+    EXPECT_EQ(defaults->loadOutcome(), UserDefaults::LoadOutcome::restored);
+    EXPECT_EQ(s.historyLimit(), 150);
+    EXPECT_TRUE(damagedCopies(path()).isEmpty()) << "nothing damaged to keep";
+    // The failure to put the restored settings back was reported at once.
+    ASSERT_EQ(reports.size(), 1);
+    EXPECT_TRUE(reports.first().contains(path())) << reports.first().toStdString();
+    s.setHistoryLimit(90);
+    s.setFontSize(14);
+    EXPECT_EQ(reports.size(), 1) << "told once, not at every write";
+    EXPECT_EQ(s.historyLimit(), 90) << "kept in memory for this run";
+}
+
+TEST_F(AppSettingsTest, TheSettingsFolderIsCreatedForTheOwnerOnly)
+{
+    const QString nested = dir.file(QStringLiteral("config/Stovary/defaults.json"));
+    UserDefaults created(nested);
+    ASSERT_TRUE(created.setValue(QStringLiteral("fontSize"), 14));
+    for (const QString& folder : {dir.file(QStringLiteral("config")), dir.file(QStringLiteral("config/Stovary"))})
+        EXPECT_EQ(mode(folder), 0700) << folder.toStdString();
+    EXPECT_EQ(mode(nested), 0600);
+    EXPECT_EQ(mode(created.lastGoodFilePath()), 0600);
+    EXPECT_EQ(UserDefaults(created.lastGoodFilePath()).integerValue(QStringLiteral("fontSize")), 14);
 }
 
 // The setter rule, property by property: an equal assignment writes and
@@ -357,4 +450,26 @@ TEST(AppSettingsEnums, RawValuesRoundTripAndOnlyExactTextsParse)
     EXPECT_FALSE(AppSettings::activationModeFromRawValue(QStringLiteral("Shortcut")));
     EXPECT_FALSE(AppSettings::doubleTapModifierFromRawValue(QStringLiteral(" option")));
     EXPECT_FALSE(AppSettings::columnViewModeFromRawValue(QString()));
+}
+
+TEST_F(AppSettingsTest, TheUserIsToldWhatBecameOfDamagedSettings)
+{
+    start();
+    EXPECT_FALSE(SettingsProblemAlert::afterLoading(*defaults).has_value()) << "nothing to tell after a clean read";
+
+    start().setHistoryLimit(120);
+    writeFile("{,");
+    start();
+    auto restored = SettingsProblemAlert::afterLoading(*defaults);
+    ASSERT_TRUE(restored.has_value());
+    EXPECT_TRUE(restored->informativeText.contains(QStringLiteral("last saved")));
+    EXPECT_TRUE(restored->informativeText.contains(QFileInfo(*defaults->damagedFileKeptAt()).fileName()));
+
+    writeFile("{,");
+    QFile::remove(defaults->lastGoodFilePath());
+    start();
+    auto lost = SettingsProblemAlert::afterLoading(*defaults);
+    ASSERT_TRUE(lost.has_value());
+    EXPECT_TRUE(lost->informativeText.contains(QStringLiteral("default settings")));
+    EXPECT_TRUE(lost->informativeText.contains(QStringLiteral("200 items")));
 }

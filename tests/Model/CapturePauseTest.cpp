@@ -7,6 +7,8 @@
 #include <QLocale>
 #include <QTimeZone>
 
+#include <limits>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -66,6 +68,28 @@ TEST_F(CapturePauseTest, OpenEndedPauseHasNoTimerAndSurvivesARestart)
     EXPECT_FALSE(restarted.hasCaptureResumeTimer());
     EXPECT_EQ(clock.pendingTimers(), 0u);
     EXPECT_EQ(posted.count(pauseChanged), 1);
+}
+
+// A timer holds about 24.8 days; a longer pause must neither wrap around to a
+// short one nor overflow the instant it ends at.
+TEST_F(CapturePauseTest, PausesLongerThanATimerHoldsEndOnTime)
+{
+    AppSettings& s = start();
+    const std::chrono::milliseconds longPause(4294967296LL + 8000);
+    s.pauseCapture(double(longPause.count()) / 1000.0);
+    EXPECT_LE(clock.longestDelay().count(), std::numeric_limits<int>::max());
+    clock.advance(8s);
+    EXPECT_TRUE(s.isCapturePaused());
+    clock.advance(longPause - 8s - 1s);
+    EXPECT_TRUE(s.isCapturePaused());
+    clock.advance(1s);
+    EXPECT_FALSE(s.isCapturePaused());
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+
+    // Longer than the distant future: until resumed by hand, no timer.
+    s.pauseCapture(9.2e15);
+    EXPECT_EQ(s.captureResumesAt(), AppSettings::distantFuture());
+    EXPECT_FALSE(s.hasCaptureResumeTimer());
 }
 
 TEST_F(CapturePauseTest, PausingAgainReplacesTheTimerSoTheFirstNeverFires)

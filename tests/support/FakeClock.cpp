@@ -25,6 +25,7 @@ std::chrono::milliseconds FakeClock::uptime() const
 Clock::TimerId FakeClock::scheduleOnce(std::chrono::milliseconds delay, std::function<void()> action)
 {
     const TimerId id = nextId_++;
+    longestDelay_ = std::max(longestDelay_, delay);
     timers_.emplace(id, Timer{uptime_ + std::max(delay, std::chrono::milliseconds(0)), id, std::move(action)});
     return id;
 }

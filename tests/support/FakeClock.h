@@ -21,6 +21,8 @@ public:
     // Moves the wall clock only (the continuous clock keeps its value).
     void setNow(const QDateTime& now);
     std::size_t pendingTimers() const { return timers_.size(); }
+    // The longest delay any timer was scheduled with.
+    std::chrono::milliseconds longestDelay() const { return longestDelay_; }
 
 private:
     struct Timer {
@@ -32,6 +34,7 @@ private:
     QDateTime wallStart_;
     std::chrono::milliseconds wallOffset_{0};
     std::chrono::milliseconds uptime_{0};
+    std::chrono::milliseconds longestDelay_{0};
     TimerId nextId_ = 1;
     std::map<TimerId, Timer> timers_;
 };

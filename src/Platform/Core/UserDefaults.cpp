@@ -1,14 +1,19 @@
 #include "Platform/Core/UserDefaults.h"
 
+#include "Platform/Core/Log.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDateTime>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace {
 std::unique_ptr<UserDefaults> standardDefaults;
@@ -18,6 +23,7 @@ std::mutex standardMutex;
 UserDefaults::UserDefaults(QString filePath) : filePath_(std::move(filePath))
 {
     load();
+    reportWriteFailure(std::exchange(unreportedWriteFailure_, std::nullopt));
 }
 
 QString UserDefaults::defaultFilePath()
@@ -40,41 +46,175 @@ void UserDefaults::setStandardFilePath(const QString& filePath)
     standardDefaults = std::make_unique<UserDefaults>(filePath);
 }
 
+namespace {
+const QFile::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// Creates folder and every missing folder above it for the owner alone.
+bool makePrivateFolder(const QString& folder)
+{
+    QStringList missing;
+    for (QString path = QDir::cleanPath(folder); !QFileInfo::exists(path);) {
+        missing.prepend(path);
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    for (const QString& path : missing)
+        QDir().mkdir(path, ownerOnly | QFileDevice::ExeOwner);
+    return QFileInfo(folder).isDir();
+}
+
+// The failure's description, or nothing when bytes were written to path.
+std::optional<QString> saveFile(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.setPermissions(ownerOnly) && file.write(bytes) == bytes.size()
+        && file.commit())
+        return std::nullopt;
+    return file.errorString();
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+} // namespace
+
+QString UserDefaults::lastGoodFilePath() const
+{
+    return filePath_ + QStringLiteral(".last-good");
+}
+
+std::optional<QJsonObject> UserDefaults::readObject(const QString& path, bool* damaged) const
+{
+    *damaged = false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error == QJsonParseError::NoError && doc.isObject())
+        return doc.object();
+    *damaged = true;
+    return std::nullopt;
+}
+
+std::optional<QString> UserDefaults::keepDamagedFile()
+{
+    // Each damaged file under a name of its own: a later one never replaces it.
+    const QString stem = filePath_ + QStringLiteral(".damaged-")
+        + QLocale::c().toString(QDateTime::currentDateTime(), QStringLiteral("yyyy-MM-dd-HH-mm-ss"));
+    QString kept = stem;
+    for (int n = 2; QFileInfo::exists(kept); ++n)
+        kept = stem + QLatin1Char('-') + QString::number(n);
+    if (!QFile::rename(filePath_, kept))
+        return std::nullopt;
+    return kept;
+}
+
 void UserDefaults::load()
 {
     values_ = {};
-    QFile file(filePath_);
-    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+    loadOutcome_ = LoadOutcome::read;
+    damagedFileKeptAt_.reset();
+    const QFileInfo info(filePath_);
+    if (!info.exists() && !info.isSymLink())
         return;
-    const QByteArray bytes = file.readAll();
-    file.close();
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error == QJsonParseError::NoError && doc.isObject()) {
-        values_ = doc.object();
+    bool damaged = false;
+    if (const auto object = readObject(filePath_, &damaged)) {
+        values_ = *object;
+        const QByteArray bytes = fileBytes(filePath_);
+        if (fileBytes(lastGoodFilePath()) != bytes)
+            saveFile(lastGoodFilePath(), bytes);
         return;
     }
-    // Keep the damaged file for the user instead of overwriting it later.
-    const QString aside = filePath_ + QStringLiteral(".corrupt");
-    QFile::remove(aside);
-    QFile::rename(filePath_, aside);
+    if (damaged)
+        damagedFileKeptAt_ = keepDamagedFile();
+    bool lastGoodDamaged = false;
+    if (const auto object = readObject(lastGoodFilePath(), &lastGoodDamaged)) {
+        values_ = *object;
+        loadOutcome_ = LoadOutcome::restored;
+        // Put the settings back in place, so the next start reads them too.
+        unreportedWriteFailure_ = write();
+        Log::system(QStringLiteral("[settings] Could not read ") + filePath_
+            + QStringLiteral(", went back to the last settings saved"));
+        return;
+    }
+    loadOutcome_ = LoadOutcome::lost;
+    Log::system(QStringLiteral("[settings] Could not read ") + filePath_
+        + QStringLiteral(" nor its last-good copy, the default settings apply"));
 }
 
 void UserDefaults::reload()
 {
-    std::lock_guard lock(mutex_);
-    load();
+    std::optional<QString> failure;
+    {
+        std::lock_guard lock(mutex_);
+        load();
+        failure = std::exchange(unreportedWriteFailure_, std::nullopt);
+    }
+    reportWriteFailure(failure);
 }
 
-bool UserDefaults::write() const
+std::optional<QString> UserDefaults::write()
 {
-    QDir().mkpath(QFileInfo(filePath_).absolutePath());
-    QSaveFile file(filePath_);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(values_).toJson(QJsonDocument::Indented));
-    return file.commit();
+    const QString folder = QFileInfo(filePath_).absolutePath();
+    if (!makePrivateFolder(folder))
+        return QStringLiteral("Could not create the folder ") + folder;
+    const QByteArray bytes = QJsonDocument(values_).toJson(QJsonDocument::Indented);
+    if (const auto failure = saveFile(filePath_, bytes))
+        return QStringLiteral("Could not save the settings to ") + filePath_ + QStringLiteral(": ") + *failure;
+    if (const auto failure = saveFile(lastGoodFilePath(), bytes))
+        return QStringLiteral("Could not save the settings to ") + lastGoodFilePath() + QStringLiteral(": ")
+            + *failure;
+    return std::nullopt;
+}
+
+void UserDefaults::reportWriteFailure(const std::optional<QString>& failure)
+{
+    if (!failure)
+        return;
+    std::function<void(const QString&)> handler;
+    {
+        std::lock_guard lock(mutex_);
+        if (writeFailureSeen_)
+            return;
+        writeFailureSeen_ = true;
+        handler = writeFailureHandler_;
+        if (!handler)
+            unreportedWriteFailure_ = failure;
+    }
+    Log::system(QStringLiteral("[settings] ") + *failure);
+    if (handler)
+        handler(*failure);
+}
+
+void UserDefaults::setWriteFailureHandler(std::function<void(const QString& message)> handler)
+{
+    std::optional<QString> pending;
+    {
+        std::lock_guard lock(mutex_);
+        writeFailureHandler_ = handler;
+        if (handler)
+            pending = std::exchange(unreportedWriteFailure_, std::nullopt);
+    }
+    if (pending)
+        handler(*pending);
+}
+
+UserDefaults::LoadOutcome UserDefaults::loadOutcome() const
+{
+    std::lock_guard lock(mutex_);
+    return loadOutcome_;
+}
+
+std::optional<QString> UserDefaults::damagedFileKeptAt() const
+{
+    std::lock_guard lock(mutex_);
+    return damagedFileKeptAt_;
 }
 
 bool UserDefaults::contains(const QString& key) const
@@ -142,14 +282,24 @@ std::optional<QJsonObject> UserDefaults::objectValue(const QString& key) const
 
 bool UserDefaults::setValue(const QString& key, const QJsonValue& value)
 {
-    std::lock_guard lock(mutex_);
-    values_.insert(key, value);
-    return write();
+    std::optional<QString> failure;
+    {
+        std::lock_guard lock(mutex_);
+        values_.insert(key, value);
+        failure = write();
+    }
+    reportWriteFailure(failure);
+    return !failure;
 }
 
 bool UserDefaults::remove(const QString& key)
 {
-    std::lock_guard lock(mutex_);
-    values_.remove(key);
-    return write();
+    std::optional<QString> failure;
+    {
+        std::lock_guard lock(mutex_);
+        values_.remove(key);
+        failure = write();
+    }
+    reportWriteFailure(failure);
+    return !failure;
 }

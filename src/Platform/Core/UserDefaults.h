@@ -5,16 +5,26 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <functional>
 #include <mutex>
 #include <optional>
 
 // The user's settings as a typed JSON file. JSON keeps numbers, texts and
 // Bools apart, so a reader can tell a wrong-typed value and fall back to its
-// default. Every write replaces the file atomically. A damaged file is moved
-// aside with a ".corrupt" suffix and the settings start empty.
-// Thread-safe.
+// default. Every write replaces the file atomically and then refreshes a
+// last-good copy beside it (<file>.last-good). A file that cannot be read
+// or parsed is replaced by that copy; a damaged one is first kept under its
+// own dated name (<file>.damaged-<stamp>). The folder is created 0700, the
+// files 0600. Thread-safe.
 class UserDefaults {
 public:
+    // What the load found.
+    enum class LoadOutcome {
+        read,     // the file, or no file at all (a first start)
+        restored, // the file could not be read; the last-good copy stands in
+        lost,     // neither the file nor the last-good copy could be read
+    };
+
     explicit UserDefaults(QString filePath);
 
     // The standard defaults: $XDG_CONFIG_HOME/Stovary/defaults.json, or the
@@ -41,12 +51,29 @@ public:
     // Drops the in-memory copy and reads the file again.
     void reload();
     const QString& filePath() const { return filePath_; }
+    QString lastGoodFilePath() const;
+
+    LoadOutcome loadOutcome() const;
+    // Where the damaged file of the last load was kept, when it was damaged.
+    std::optional<QString> damagedFileKeptAt() const;
+    // Told once, with a line that says what happened, about the first write
+    // that failed (also one that failed before the handler was installed).
+    void setWriteFailureHandler(std::function<void(const QString& message)> handler);
 
 private:
     void load();
-    bool write() const;
+    std::optional<QJsonObject> readObject(const QString& path, bool* damaged) const;
+    std::optional<QString> keepDamagedFile();
+    // The failure's description, or nothing when the file was written.
+    std::optional<QString> write();
+    void reportWriteFailure(const std::optional<QString>& failure);
 
     QString filePath_;
     mutable std::mutex mutex_;
     QJsonObject values_;
+    LoadOutcome loadOutcome_ = LoadOutcome::read;
+    std::optional<QString> damagedFileKeptAt_;
+    std::function<void(const QString&)> writeFailureHandler_;
+    std::optional<QString> unreportedWriteFailure_;
+    bool writeFailureSeen_ = false;
 };
