@@ -11,13 +11,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <limits>
 
 namespace {
 const QString& resumesAtKey = SettingsSchema::captureResumesAt.key;
-// A timer holds at most this many milliseconds (about 24.8 days); a longer
-// pause re-arms it when it fires early.
-constexpr qint64 longestTimerInterval = std::numeric_limits<int>::max();
 } // namespace
 
 void AppSettings::setCaptureResumesAt(const std::optional<QDateTime>& value)
@@ -89,7 +85,7 @@ void AppSettings::scheduleResumeTimer()
         return;
     }
     setCaptureResumeTimer(Clock::shared().scheduleOnce(
-        std::chrono::milliseconds(std::min(interval, longestTimerInterval)), [this] { captureResumeTimerFired(); }));
+        std::min(std::chrono::milliseconds(interval), Clock::longestDelay), [this] { captureResumeTimerFired(); }));
 }
 
 void AppSettings::captureResumeTimerFired()

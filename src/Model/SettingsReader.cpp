@@ -61,10 +61,12 @@ bool SettingsReader::read(const SettingsSchema::Flag& setting) const
 
 qint64 SettingsReader::read(const SettingsSchema::Count& setting) const
 {
+    if (!defaults_.contains(setting.key))
+        return setting.fallback;
     // A number too large for an exact integer still says "as many as allowed".
     const auto number = floating(setting.key);
-    if (!number || std::trunc(*number) != *number)
-        return setting.fallback;
+    if (!number || std::trunc(*number) != *number || *number < 1)
+        return setting.unusable;
     const double clamped = std::clamp(*number, double(setting.minimum), double(setting.maximum));
     return static_cast<qint64>(clamped);
 }

@@ -24,12 +24,14 @@ struct Flag {
     bool fallback;
 };
 
-// A whole number kept within minimum...maximum.
+// A whole number kept within minimum...maximum. A stored value that is no
+// count at all (another type, a fraction, zero or less) reads as unusable.
 struct Count {
     QString key;
     qint64 fallback;
     qint64 minimum;
     qint64 maximum;
+    qint64 unusable;
 };
 
 // A number kept within minimum...maximum.
@@ -73,7 +75,9 @@ struct Instant {
     QDateTime latest;
 };
 
-inline const Count historyLimit{QStringLiteral("historyLimit"), 50, 50, 200};
+// A stored limit nobody could have chosen says nothing of the history the
+// user wants kept, so it keeps as many items as the largest limit.
+inline const Count historyLimit{QStringLiteral("historyLimit"), 50, 50, 200, 200};
 inline const Choice historyRetention{QStringLiteral("historyRetention"), AppSettings::HistoryRetention::eightHours,
     AppSettings::allHistoryRetentions};
 inline const Measure fontSize{QStringLiteral("fontSize"), 13, 10, 16};
@@ -112,11 +116,12 @@ inline const Flag openPanelAfterUpdate{QStringLiteral("openPanelAfterUpdate"), f
 inline const Flag debugShowTimestamps{QStringLiteral("debugShowTimestamps"), false};
 inline const Flag debugShowCodeConfidenceLabels{QStringLiteral("debugShowCodeConfidenceLabels"), false};
 
-// The key and the default, as the property reads it, of every setting read
-// back at start.
+// The key, the default and what a stored value of the wrong type reads as,
+// all as the property reads them, of every setting read back at start.
 struct Declared {
     QString key;
     QVariant fallback;
+    QVariant wrongTyped = fallback;
 };
 const std::vector<Declared>& readAtStart();
 

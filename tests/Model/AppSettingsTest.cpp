@@ -90,17 +90,19 @@ TEST_F(AppSettingsTest, ReadsEachStoredSettingWithItsFallback)
     const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
     const Case cases[] = {
         // Into the settings window's range: a tiny or huge limit would prune
-        // the history or overflow the trim's offset.
+        // the history or overflow the trim's offset. A value that is no
+        // count keeps as many as the largest limit.
         {"historyLimit", 120, qint64(120)},
         {"historyLimit", 500, qint64(200)},
         {"historyLimit", 4294967297.0, qint64(200)},
         {"historyLimit", 1e300, qint64(200)},
-        {"historyLimit", 0, qint64(50)},
-        {"historyLimit", -5, qint64(50)},
         {"historyLimit", 12, qint64(50)},
-        {"historyLimit", QStringLiteral("100"), qint64(50)},
-        {"historyLimit", 2.5, qint64(50)},
-        {"historyLimit", true, qint64(50)},
+        {"historyLimit", 1, qint64(50)},
+        {"historyLimit", 0, qint64(200)},
+        {"historyLimit", -5, qint64(200)},
+        {"historyLimit", QStringLiteral("100"), qint64(200)},
+        {"historyLimit", 2.5, qint64(200)},
+        {"historyLimit", true, qint64(200)},
         {"historyRetention", 3600, QVariant::fromValue(Retention::eightHours)},
         {"historyRetention", 0, QVariant::fromValue(Retention::never)},
         {"historyRetention", 604800, QVariant::fromValue(Retention::sevenDays)},
@@ -208,7 +210,10 @@ TEST_F(AppSettingsTest, WrongTypedValuesReadAsDefaultsAndTheFileIsNotDamaged)
         wrongTypes.insert(setting.key, QJsonObject{{QStringLiteral("nested"), 1}});
     writeDefaults(wrongTypes);
     AppSettings& s = start();
-    expectEveryDefault(s);
+    for (const SettingsSchema::Declared& setting : SettingsSchema::readAtStart()) {
+        SCOPED_TRACE(setting.key.toStdString());
+        EXPECT_EQ(s.property(setting.key.toLatin1().constData()), setting.wrongTyped);
+    }
     EXPECT_FALSE(s.lostItsSettingsFile());
     EXPECT_EQ(defaults->loadOutcome(), UserDefaults::LoadOutcome::read);
     EXPECT_TRUE(damagedCopies(path()).isEmpty());

@@ -7,8 +7,6 @@
 #include <QLocale>
 #include <QTimeZone>
 
-#include <limits>
-
 using namespace std::chrono_literals;
 
 namespace {
@@ -77,7 +75,7 @@ TEST_F(CapturePauseTest, PausesLongerThanATimerHoldsEndOnTime)
     AppSettings& s = start();
     const std::chrono::milliseconds longPause(4294967296LL + 8000);
     s.pauseCapture(double(longPause.count()) / 1000.0);
-    EXPECT_LE(clock.longestDelay().count(), std::numeric_limits<int>::max());
+    EXPECT_LE(clock.longestDelay(), Clock::longestDelay);
     clock.advance(8s);
     EXPECT_TRUE(s.isCapturePaused());
     clock.advance(longPause - 8s - 1s);

@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 Clock* installedClock = nullptr;
 }
@@ -58,7 +60,8 @@ Clock::TimerId SystemClock::scheduleOnce(std::chrono::milliseconds delay, std::f
         action();
     });
     timers_->pending.insert(id, timer);
-    timer->start(delay);
+    // QTimer keeps an int of milliseconds: a longer delay would wrap around.
+    timer->start(std::clamp(delay, std::chrono::milliseconds(0), longestDelay));
     return id;
 }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 
 // Time as the system's own code sees it: the wall clock, a continuous clock
 // that never jumps, and one-shot timers on the main thread. Tests install a
@@ -19,8 +20,10 @@ public:
     // Continuous time since an arbitrary origin; only differences mean anything.
     virtual std::chrono::milliseconds uptime() const = 0;
     // Runs action once after delay. Called on the main thread only; the
-    // returned id cancels it.
+    // returned id cancels it. A delay beyond longestDelay fires after
+    // longestDelay (a timer holds no more): a caller waiting longer re-arms.
     virtual TimerId scheduleOnce(std::chrono::milliseconds delay, std::function<void()> action) = 0;
+    static constexpr std::chrono::milliseconds longestDelay{std::numeric_limits<int>::max()};
     virtual void cancel(TimerId id) = 0;
 
     // The clock in use: the system clock unless a test installed another.

@@ -31,7 +31,7 @@ TEST(UserDefaults, KeepsTypesApartAcrossARestart)
     EXPECT_FALSE(UserDefaults(path).contains(QStringLiteral("flag")));
 }
 
-TEST(UserDefaults, DamagedFileIsKeptAsideAndReadsEmpty)
+TEST(UserDefaults, DamagedFileWithoutALastGoodCopyIsKeptAsideAndReadsEmpty)
 {
     TempDir dir;
     struct Case {
@@ -46,7 +46,7 @@ TEST(UserDefaults, DamagedFileIsKeptAsideAndReadsEmpty)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString path = dir.file(QStringLiteral("defaults.json"));
-        QFile::remove(path + QStringLiteral(".corrupt"));
+        QFile::remove(path + QStringLiteral(".last-good"));
         {
             QFile file(path);
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -54,8 +54,10 @@ TEST(UserDefaults, DamagedFileIsKeptAsideAndReadsEmpty)
         }
         UserDefaults defaults(path);
         EXPECT_FALSE(defaults.contains(QStringLiteral("anything")));
+        EXPECT_EQ(defaults.loadOutcome(), UserDefaults::LoadOutcome::lost);
         EXPECT_FALSE(QFileInfo::exists(path));
-        QFile aside(path + QStringLiteral(".corrupt"));
+        ASSERT_TRUE(defaults.damagedFileKeptAt().has_value());
+        QFile aside(*defaults.damagedFileKeptAt());
         ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
         EXPECT_EQ(aside.readAll(), c.content);
         EXPECT_TRUE(defaults.setValue(QStringLiteral("k"), 1));
