@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Panel/State/HoverMarkerStore.h"
+#include "Panel/State/PanelSelectionState.h"
 
 #include <QPointer>
 #include <QPointF>
@@ -8,7 +9,6 @@
 #include <chrono>
 #include <optional>
 
-class PanelSelectionState;
 
 // Turns pointer moves over the columns into hover selection: asks the marker
 // registry which item lies under the pointer and selects it, or clears the
