@@ -193,6 +193,9 @@ public:
     bool isFigmaElement() const;
     std::optional<QString> displayTitle() const;
     QString searchableText();
+    // Drops the cached search text and computes it again (after the entry's
+    // available files changed).
+    QString rebuildSearchableText();
     bool isSingleCharacter() const;
 
     // --- transient caches (never persisted) ---

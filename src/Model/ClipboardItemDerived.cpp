@@ -297,6 +297,12 @@ QString ClipboardItem::searchableText()
     return text;
 }
 
+QString ClipboardItem::rebuildSearchableText()
+{
+    searchableTextCache_.reset();
+    return searchableText();
+}
+
 bool ClipboardItem::isSingleCharacter() const
 {
     const auto text = textContent();

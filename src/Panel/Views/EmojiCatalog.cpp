@@ -1,0 +1,76 @@
+#include "Panel/Views/EmojiCatalog.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+// "1F600 ; fully-qualified # 😀 E1.0 grinning face"
+std::optional<EmojiCatalog::Entry> parseLine(const QString& line, const QString& group)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^([0-9A-Fa-f ]+?)\s*;\s*fully-qualified\s*#\s*\S+\s+E\d+\.\d+\s+(.+)$)"));
+    const QRegularExpressionMatch match = pattern.match(line);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QList<char32_t> scalars;
+    for (const QString& hex : match.captured(1).split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const uint value = hex.toUInt(&ok, 16);
+        if (!ok || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+            return std::nullopt;
+        scalars << char32_t(value);
+    }
+    if (scalars.isEmpty())
+        return std::nullopt;
+    return EmojiCatalog::Entry{QString::fromUcs4(scalars.constData(), scalars.size()),
+        match.captured(2).trimmed(), group};
+}
+
+} // namespace
+
+std::optional<EmojiCatalog> EmojiCatalog::load(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return parse(file.readAll());
+}
+
+EmojiCatalog EmojiCatalog::parse(const QByteArray& contents)
+{
+    static const QString groupPrefix = QStringLiteral("# group:");
+    EmojiCatalog catalog;
+    QString group;
+    for (const QByteArray& raw : contents.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.startsWith(groupPrefix)) {
+            group = line.mid(groupPrefix.size()).trimmed();
+            continue;
+        }
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
+            continue;
+        if (auto entry = parseLine(line, group))
+            catalog.entries_ << *entry;
+    }
+    return catalog;
+}
+
+QList<EmojiCatalog::Entry> EmojiCatalog::matching(const QString& query) const
+{
+    const QString trimmed = query.trimmed();
+    if (trimmed.isEmpty())
+        return entries_;
+    const QStringList words = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    QList<Entry> found;
+    for (const Entry& entry : entries_) {
+        const bool allWords = std::all_of(words.begin(), words.end(), [&](const QString& word) {
+            return entry.name.contains(word, Qt::CaseInsensitive);
+        });
+        if (allWords || entry.emoji == trimmed)
+            found << entry;
+    }
+    return found;
+}

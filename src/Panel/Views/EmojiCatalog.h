@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The emoji a picker offers, read from the Unicode emoji test file that the
+// system's Unicode data ships: every fully-qualified emoji with its name and
+// group, in the file's order (the order keyboards use).
+class EmojiCatalog {
+public:
+    struct Entry {
+        QString emoji;
+        QString name;
+        QString group;
+    };
+
+    // Where Debian's unicode-data package puts the list.
+    static inline const QString systemListPath = QStringLiteral("/usr/share/unicode/emoji/emoji-test.txt");
+
+    // Nothing when the file cannot be read.
+    static std::optional<EmojiCatalog> load(const QString& path = systemListPath);
+    // Lines that do not parse are skipped.
+    static EmojiCatalog parse(const QByteArray& contents);
+
+    const QList<Entry>& entries() const { return entries_; }
+    // The entries whose name contains every word of the query (case
+    // insensitive), or whose emoji is the query; all of them for an empty one.
+    QList<Entry> matching(const QString& query) const;
+
+private:
+    QList<Entry> entries_;
+};

@@ -1,0 +1,221 @@
+#include "Panel/Views/SearchTextChangeHandler.h"
+
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A stand-in for the panel view: records every call in order and keeps the
+// state the handler drives. The categories are just the text they were
+// computed for.
+class FakePanel {
+public:
+    QStringList calls;
+    QString liveSearchText;
+    QString cachedCategories = QStringLiteral("<none>");
+    QString appliedSearchText = QStringLiteral("<none>");
+    bool searchRebuilding = false;
+    bool singleColumnLayout = false;
+    int handoffPauses = 0;
+    QStringList pasted;
+    std::deque<std::function<void()>> posted;
+    std::function<void()> duringCompute;
+    std::unique_ptr<SearchTextChangeHandler> handler;
+
+    FakePanel()
+    {
+        SearchTextChangeHandler::PanelHooks hooks;
+        hooks.clearSelection = [this] { calls << "clearSelection"; };
+        hooks.closeOpenSwipeRow = [this] { calls << "closeOpenSwipeRow"; };
+        hooks.setSearchRebuilding = [this](bool on) {
+            searchRebuilding = on;
+            calls << (on ? "rebuilding" : "rebuilt");
+        };
+        hooks.noteSearchTextChanged = [this] { calls << "noteChange"; };
+        hooks.computeCategories = [this]() -> std::function<void()> {
+            calls << "compute:" + liveSearchText;
+            const QString result = liveSearchText;
+            if (duringCompute)
+                duringCompute();
+            return [this, result] { cachedCategories = result; };
+        };
+        hooks.applyResult = [this](const std::function<void()>& install, const QString& text) {
+            install();
+            appliedSearchText = text;
+            calls << "apply:" + text;
+        };
+        hooks.selectFirstSearchResult = [this] { calls << "selectFirst"; };
+        hooks.isSingleColumnLayout = [this] { return singleColumnLayout; };
+        hooks.armHandoffPause = [this] {
+            ++handoffPauses;
+            calls << "pause";
+        };
+        hooks.setSearchText = [this](const QString& text) { typeText(text); };
+        hooks.pasteText = [this](const QString& text) {
+            pasted << text;
+            calls << "paste:" + text;
+        };
+        handler = std::make_unique<SearchTextChangeHandler>(
+            std::move(hooks), [this](std::function<void()> work) { posted.push_back(std::move(work)); });
+    }
+
+    // The field changes and the observer reports it.
+    void typeText(const QString& text)
+    {
+        liveSearchText = text;
+        handler->handleSearchTextChange(text);
+    }
+
+    void runPosted()
+    {
+        while (!posted.empty()) {
+            auto work = std::move(posted.front());
+            posted.pop_front();
+            work();
+        }
+    }
+};
+
+TEST(SearchTextChangeHandler, OrdinaryChangeResetsYieldsOnceComputesAndApplies)
+{
+    FakePanel panel;
+    panel.typeText(QStringLiteral("abc"));
+    // Only the cheap resets run inside the keystroke.
+    EXPECT_EQ(panel.calls, (QStringList{"clearSelection", "closeOpenSwipeRow", "rebuilding", "noteChange"}));
+    EXPECT_TRUE(panel.searchRebuilding);
+    ASSERT_EQ(panel.posted.size(), 1u);
+
+    panel.calls.clear();
+    panel.runPosted();
+    EXPECT_EQ(panel.calls, (QStringList{"compute:abc", "apply:abc", "selectFirst", "rebuilt"}));
+    EXPECT_EQ(panel.cachedCategories, QStringLiteral("abc"));
+    EXPECT_EQ(panel.appliedSearchText, QStringLiteral("abc"));
+    EXPECT_FALSE(panel.searchRebuilding);
+    EXPECT_FALSE(panel.handler->hasPendingTask());
+}
+
+TEST(SearchTextChangeHandler, QuickEditsApplyOnlyTheLast)
+{
+    FakePanel panel;
+    panel.typeText(QStringLiteral("a"));
+    panel.typeText(QStringLiteral("ab"));
+    panel.typeText(QStringLiteral("abc"));
+    EXPECT_EQ(panel.posted.size(), 3u);
+    panel.calls.clear();
+    panel.runPosted();
+    // The superseded tasks stop before computing anything.
+    EXPECT_EQ(panel.calls, (QStringList{"compute:abc", "apply:abc", "selectFirst", "rebuilt"}));
+    EXPECT_EQ(panel.appliedSearchText, QStringLiteral("abc"));
+}
+
+TEST(SearchTextChangeHandler, ATaskSupersededWhileComputingAppliesNothing)
+{
+    FakePanel panel;
+    // Events that run during the computation deliver a newer change.
+    panel.duringCompute = [&panel] {
+        panel.duringCompute = {};
+        panel.typeText(QStringLiteral("ab"));
+    };
+    panel.typeText(QStringLiteral("a"));
+    panel.runPosted();
+    EXPECT_FALSE(panel.calls.contains("apply:a"));
+    EXPECT_EQ(panel.calls.filter("apply:"), QStringList{"apply:ab"});
+    EXPECT_EQ(panel.cachedCategories, QStringLiteral("ab"));
+    EXPECT_FALSE(panel.searchRebuilding);
+}
+
+TEST(SearchTextChangeHandler, ATaskOfAGoneHandlerDoesNothing)
+{
+    FakePanel panel;
+    panel.typeText(QStringLiteral("a"));
+    panel.handler.reset();
+    panel.runPosted();
+    EXPECT_FALSE(panel.calls.contains("compute:a"));
+    EXPECT_EQ(panel.appliedSearchText, QStringLiteral("<none>"));
+}
+
+TEST(SearchTextChangeHandler, SlashTextsAndClearingSelectNothing)
+{
+    for (const QString& text : {QStringLiteral("/clear"), QString()}) {
+        FakePanel panel;
+        panel.typeText(text);
+        panel.runPosted();
+        EXPECT_TRUE(panel.calls.contains("apply:" + text)) << text.toStdString();
+        EXPECT_FALSE(panel.calls.contains("selectFirst")) << text.toStdString();
+        EXPECT_TRUE(panel.calls.contains("clearSelection"));
+    }
+}
+
+TEST(SearchTextChangeHandler, HandoffPauseOnlyInSingleColumnLayouts)
+{
+    FakePanel panel;
+    panel.typeText(QStringLiteral("x"));
+    panel.runPosted();
+    EXPECT_EQ(panel.handoffPauses, 0); // side-by-side columns
+
+    panel.singleColumnLayout = true;
+    panel.calls.clear();
+    panel.typeText(QStringLiteral("xy"));
+    EXPECT_EQ(panel.handoffPauses, 0); // armed by the task, not the keystroke
+    panel.runPosted();
+    EXPECT_EQ(panel.handoffPauses, 1);
+    // Armed before the result lands, so unchanged columns keep their drawing.
+    EXPECT_LT(panel.calls.indexOf("pause"), panel.calls.indexOf("apply:xy"));
+
+    panel.typeText(QStringLiteral("x"));
+    panel.typeText(QStringLiteral("xz"));
+    panel.runPosted();
+    EXPECT_EQ(panel.handoffPauses, 2); // one per applied result, none for the superseded one
+}
+
+TEST(SearchTextChangeHandler, EmojiModeEmptyTextRecomputesAtOnceAndStaysOn)
+{
+    FakePanel panel;
+    panel.searchRebuilding = true;
+    panel.typeText(QStringLiteral("ab")); // a task in flight
+    panel.calls.clear();
+    panel.handler->setEmojiMode(true);
+    panel.typeText(QString());
+    EXPECT_EQ(panel.calls, (QStringList{"compute:", "apply:", "rebuilt"}));
+    EXPECT_TRUE(panel.handler->isEmojiMode());
+    EXPECT_FALSE(panel.handler->hasPendingTask());
+    panel.calls.clear();
+    panel.runPosted(); // the cancelled task does nothing
+    EXPECT_TRUE(panel.calls.isEmpty());
+    EXPECT_EQ(panel.appliedSearchText, QString());
+}
+
+TEST(SearchTextChangeHandler, EmojiModePastesAPickedEmojiAndEmptiesTheField)
+{
+    FakePanel panel;
+    panel.handler->setEmojiMode(true);
+    panel.typeText(QString::fromUtf8("🎉"));
+    EXPECT_FALSE(panel.handler->isEmojiMode());
+    EXPECT_EQ(panel.pasted, QStringList{QString::fromUtf8("🎉")});
+    EXPECT_EQ(panel.liveSearchText, QString());
+    // The emptied field ran an ordinary change before the paste.
+    EXPECT_EQ(panel.calls.mid(0, 4), (QStringList{"clearSelection", "closeOpenSwipeRow", "rebuilding", "noteChange"}));
+    panel.runPosted();
+    EXPECT_EQ(panel.appliedSearchText, QString());
+    EXPECT_FALSE(panel.calls.contains("selectFirst"));
+}
+
+TEST(SearchTextChangeHandler, EmojiModeEndsOnOtherTextAndSearchesForIt)
+{
+    for (const QString& text : {QStringLiteral("a"), QString::fromUtf8("a😀"), QStringLiteral("1")}) {
+        FakePanel panel;
+        panel.handler->setEmojiMode(true);
+        panel.typeText(text);
+        EXPECT_FALSE(panel.handler->isEmojiMode()) << text.toStdString();
+        EXPECT_TRUE(panel.pasted.isEmpty()) << text.toStdString();
+        panel.runPosted();
+        EXPECT_EQ(panel.appliedSearchText, text);
+        EXPECT_TRUE(panel.calls.contains("selectFirst"));
+    }
+}
+
+} // namespace
