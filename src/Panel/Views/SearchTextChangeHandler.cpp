@@ -1,5 +1,6 @@
 #include "Panel/Views/SearchTextChangeHandler.h"
 
+#include "Panel/State/StagingDeadlines.h"
 #include "Panel/Views/EmojiText.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,8 @@ void postToEventLoop(std::function<void()> work)
 SearchTextChangeHandler::SearchTextChangeHandler(PanelHooks hooks, YieldScheduler scheduler)
     : hooks_(std::move(hooks)), scheduler_(scheduler ? std::move(scheduler) : YieldScheduler(postToEventLoop))
 {
+    if (!hooks_.armHandoffPause)
+        hooks_.armHandoffPause = [] { StagingDeadlines::shared().startHandoffPause(); };
 }
 
 SearchTextChangeHandler::~SearchTextChangeHandler()

@@ -34,7 +34,8 @@ public:
         // hand-over pause.
         std::function<bool()> isSingleColumnLayout;
         // Arms the process-wide hand-over pause (deadline now + 0.4 s, a new
-        // token) and releases it when the event loop next goes idle.
+        // token, released when the event loop next goes idle); by default
+        // StagingDeadlines::shared().startHandoffPause().
         std::function<void()> armHandoffPause;
         std::function<void(const QString&)> setSearchText;
         std::function<void(const QString&)> pasteText;

@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-// A borderless button that shows one symbol (SymbolImage) centred in its
+// A borderless button that shows one symbol (Symbols) centred in its
 // frame, in a colour that follows the palette unless one is set, at an
 // opacity of its own. It never takes keyboard focus. With no click action it
 // lets the pointer through, as a plain symbol.

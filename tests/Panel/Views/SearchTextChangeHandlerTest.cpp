@@ -1,5 +1,8 @@
 #include "Panel/Views/SearchTextChangeHandler.h"
 
+#include "Panel/State/StagingDeadlines.h"
+#include "support/FakeBeforeWaitScheduler.h"
+
 #include <QStringList>
 
 #include <deque>
@@ -26,7 +29,7 @@ public:
     std::function<void()> duringCompute;
     std::unique_ptr<SearchTextChangeHandler> handler;
 
-    FakePanel()
+    explicit FakePanel(bool realHandoffPause = false)
     {
         SearchTextChangeHandler::PanelHooks hooks;
         hooks.clearSelection = [this] { calls << "clearSelection"; };
@@ -50,10 +53,12 @@ public:
         };
         hooks.selectFirstSearchResult = [this] { calls << "selectFirst"; };
         hooks.isSingleColumnLayout = [this] { return singleColumnLayout; };
-        hooks.armHandoffPause = [this] {
-            ++handoffPauses;
-            calls << "pause";
-        };
+        if (!realHandoffPause) {
+            hooks.armHandoffPause = [this] {
+                ++handoffPauses;
+                calls << "pause";
+            };
+        }
         hooks.setSearchText = [this](const QString& text) { typeText(text); };
         hooks.pasteText = [this](const QString& text) {
             pasted << text;
@@ -170,6 +175,27 @@ TEST(SearchTextChangeHandler, HandoffPauseOnlyInSingleColumnLayouts)
     panel.typeText(QStringLiteral("xz"));
     panel.runPosted();
     EXPECT_EQ(panel.handoffPauses, 2); // one per applied result, none for the superseded one
+}
+
+TEST(SearchTextChangeHandler, AnAppliedResultPausesTheHandOverUntilTheEventLoopWaits)
+{
+    FakeBeforeWaitScheduler beforeWait;
+    StagingDeadlines& deadlines = StagingDeadlines::shared();
+    FakePanel panel(true);
+    panel.singleColumnLayout = true;
+    const auto tokenBefore = deadlines.handoffPauseToken();
+    panel.typeText(QStringLiteral("x"));
+    panel.runPosted();
+    EXPECT_EQ(deadlines.handoffPauseToken(), tokenBefore + 1);
+    EXPECT_TRUE(deadlines.isHandoffPaused());
+    beforeWait.runPending();
+    EXPECT_FALSE(deadlines.isHandoffPaused());
+
+    panel.singleColumnLayout = false;
+    panel.typeText(QStringLiteral("xy"));
+    panel.runPosted();
+    EXPECT_EQ(deadlines.handoffPauseToken(), tokenBefore + 1); // none in the column layout
+    EXPECT_EQ(beforeWait.pendingCount(), 0u);
 }
 
 TEST(SearchTextChangeHandler, EmojiModeEmptyTextRecomputesAtOnceAndStaysOn)
