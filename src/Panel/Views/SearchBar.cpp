@@ -1,12 +1,12 @@
 #include "Panel/Views/SearchBar.h"
 
 #include "Model/NotificationNames.h"
+#include "Panel/Views/ForegroundStyle.h"
 #include "Panel/Views/PrimaryCursorTextField.h"
 #include "Panel/Views/SearchBarMenu.h"
 #include "Panel/Views/SymbolButton.h"
-#include "Panel/Views/ForegroundStyle.h"
-#include "Platform/Shell/Symbols.h"
 #include "Platform/Core/NotificationCenter.h"
+#include "Platform/Shell/Symbols.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
