@@ -9,19 +9,25 @@
 #include "Capture/CapturePipeline.h"
 #include "Capture/ClipboardMonitor.h"
 #include "Model/AppSettings.h"
+#include "Model/ClipboardDatabaseActor.h"
 #include "Model/SettingsProblemAlert.h"
 #include "Model/StoreBootstrap.h"
 #include "Model/StoreRecoveryAlert.h"
 #include "Platform/Core/Bundle.h"
 #include "Platform/Shell/FileManagerReveal.h"
 #include "Platform/Desktop/GlobalShortcut.h"
+#include "Platform/Desktop/PasteAccess.h"
 #include "Platform/Shell/SoftwareUpdater.h"
 #include "Platform/Core/UserDefaults.h"
+#include "Platform/Highlighter/SyntaxHighlighter.h"
 #include "Platform/Desktop/X11/X11ModifierTapSource.h"
 #include "Recognition/Code/CodeDetectionService.h"
 #include "Recognition/Code/GuesslangDetection.h"
 #include "Recognition/Code/MagikaDetectionCoreML.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
+#include "Recognition/Links/LinkMetadataService.h"
+#include "Settings/KeyboardSettingsLink.h"
+#include "Settings/SettingsWindow.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -115,9 +121,13 @@ SystemShell::SystemShell() : instance_(SingleInstance::defaultDirectory())
     tapSource_ = std::make_unique<X11ModifierTapSource>();
     updater_ = std::make_unique<SoftwareUpdater>(UserDefaults::standard(), QCoreApplication::applicationVersion());
     delegate_ = std::make_unique<AppDelegate>(services());
+    SettingsOpener::setOpenAction([this] { openSettings(); });
 }
 
-SystemShell::~SystemShell() = default;
+SystemShell::~SystemShell()
+{
+    SettingsOpener::setOpenAction({});
+}
 
 QString SystemShell::versionText()
 {
@@ -140,6 +150,36 @@ void SystemShell::startCapture(std::shared_ptr<ObjectStore> store)
     monitor_ = std::make_unique<ClipboardMonitor>(std::move(store));
     CapturePipeline::install(*monitor_);
     monitor_->startMonitoring();
+}
+
+void SystemShell::openSettings()
+{
+    if (!settingsWindow_) {
+        SettingsServices s;
+        s.settings = &AppSettings::shared();
+        s.shortcuts = &GlobalShortcut::shared();
+        s.modelContext = [] {
+            const auto store = StoreBootstrap::shared().sharedModelContainer();
+            return store ? &store->mainContext() : nullptr;
+        };
+        s.afterHistoryCleared = [this] {
+            HighlightCacheService::shared().releaseHighlighter();
+            LinkMetadataService::shared().clearCache();
+            // On the capture's own database actor, so it never races a capture's write.
+            if (monitor_)
+                monitor_->databaseActor().vacuumStore();
+        };
+        s.makeHighlighter = [] { return SyntaxHighlighter::create(); };
+        s.canPostEvents = [] { return PasteAccess::isTrusted(); };
+        s.checkForUpdates = [this] { delegate_->checkForUpdates(); };
+        s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+        if (const auto keyboard = KeyboardSettingsLink::forThisSession())
+            s.openKeyboardSettings = [command = *keyboard] { KeyboardSettingsLink::launch(command); };
+        s.shortVersion = QCoreApplication::applicationVersion();
+        s.buildNumber = QStringLiteral(STOVARY_BUILD_NUMBER);
+        settingsWindow_ = std::make_unique<SettingsWindow>(std::move(s));
+    }
+    settingsWindow_->open();
 }
 
 AppDelegate::Services SystemShell::services()

@@ -8,6 +8,7 @@
 class ClipboardMonitor;
 class ModifierTapSource;
 class UnixSignalWatcher;
+class SettingsWindow;
 class SoftwareUpdater;
 
 // The real services behind the delegate: the single-instance lock, the
@@ -27,6 +28,8 @@ private:
     AppDelegate::Services services();
     void takeOverFromOtherCopy();
     void startCapture(std::shared_ptr<ObjectStore> store);
+    // Creates the settings window on first use and brings it forward.
+    void openSettings();
 
     SingleInstance instance_;
     std::unique_ptr<UnixSignalWatcher> quitSignals_;
@@ -34,4 +37,5 @@ private:
     std::unique_ptr<SoftwareUpdater> updater_;
     std::unique_ptr<ClipboardMonitor> monitor_;
     std::unique_ptr<AppDelegate> delegate_;
+    std::unique_ptr<SettingsWindow> settingsWindow_;
 };

@@ -73,6 +73,17 @@ bool GlobalShortcut::isAvailable(const QString& name) const
     return it != entries_.constEnd() && it->grabbed.has_value();
 }
 
+bool GlobalShortcut::canHold(QKeyCombination combination) const
+{
+    for (const Entry& entry : entries_)
+        if (entry.grabbed == combination)
+            return true;
+    if (!grabber_ || !grabber_->grab(combination))
+        return false;
+    grabber_->ungrab(combination);
+    return true;
+}
+
 std::optional<QKeyCombination> GlobalShortcut::shortcut(const QString& name) const
 {
     const auto it = entries_.constFind(name);

@@ -35,6 +35,10 @@ public:
     // Whether the enabled shortcut is actually held by us (its grab succeeded).
     bool isAvailable(const QString& name) const;
 
+    // Whether a shortcut of combination could be held now: we hold it
+    // already, or a trial grab succeeds (another program holds it otherwise).
+    bool canHold(QKeyCombination combination) const;
+
     std::optional<QKeyCombination> shortcut(const QString& name) const;
     // nullopt removes the shortcut (stored as an empty text).
     void setShortcut(const QString& name, std::optional<QKeyCombination> combination);

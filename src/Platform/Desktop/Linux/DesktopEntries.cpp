@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
+
+#include <algorithm>
 
 namespace {
 
@@ -78,7 +81,9 @@ void DesktopEntries::readFile(const QString& path, const QString& id)
     const QString name = localisedName(file);
     if (name.isEmpty())
         return;
-    const Entry entry{id, name};
+    const bool listed = file.values.value(QStringLiteral("NoDisplay")) != u"true"
+        && file.values.value(QStringLiteral("Hidden")) != u"true";
+    const Entry entry{id, name, file.values.value(QStringLiteral("Icon")), listed};
     byId_.insert(id.toLower(), entry);
     const QString startupClass = file.values.value(QStringLiteral("StartupWMClass")).toLower();
     if (!startupClass.isEmpty() && !byStartupClass_.contains(startupClass))
@@ -109,4 +114,36 @@ std::optional<DesktopEntries::Entry> DesktopEntries::entryForWindowClass(
             return entry;
     }
     return std::nullopt;
+}
+
+std::optional<DesktopEntries::Entry> DesktopEntries::entry(const QString& id) const
+{
+    const auto found = byId_.constFind(id.toLower());
+    if (found == byId_.constEnd())
+        return std::nullopt;
+    return *found;
+}
+
+QList<DesktopEntries::Entry> DesktopEntries::applications() const
+{
+    QList<Entry> listed;
+    for (const Entry& entry : byId_)
+        if (entry.listed)
+            listed << entry;
+    std::sort(listed.begin(), listed.end(), [](const Entry& a, const Entry& b) {
+        const int byName = QString::localeAwareCompare(a.name, b.name);
+        return byName != 0 ? byName < 0 : a.id < b.id;
+    });
+    return listed;
+}
+
+std::optional<DesktopEntries::Entry> DesktopEntries::readEntry(const QString& path)
+{
+    if (!path.endsWith(QStringLiteral(".desktop")))
+        return std::nullopt;
+    DesktopEntries single({});
+    single.readFile(path, QFileInfo(path).completeBaseName());
+    if (single.byId_.isEmpty())
+        return std::nullopt;
+    return *single.byId_.cbegin();
 }

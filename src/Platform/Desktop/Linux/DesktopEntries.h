@@ -13,6 +13,8 @@ public:
     struct Entry {
         QString id;   // desktop-file id: "org.keepassxc.KeePassXC" for org.keepassxc.KeePassXC.desktop
         QString name; // the localised Name
+        QString icon; // the Icon key: a theme icon name or an absolute path
+        bool listed = true; // false for NoDisplay or Hidden entries
     };
 
     // Reads the "applications" folders under the given data directories;
@@ -25,6 +27,12 @@ public:
     // StartupWMClass names either, else one whose id does, else one whose id
     // ends in ".<either>". Letter case does not matter.
     std::optional<Entry> entryForWindowClass(const QString& instance, const QString& windowClass) const;
+    // The entry with this desktop-file id (letter case does not matter).
+    std::optional<Entry> entry(const QString& id) const;
+    // The entries meant to be shown in application lists, by name.
+    QList<Entry> applications() const;
+    // The entry of one desktop file, its id being the file's base name.
+    static std::optional<Entry> readEntry(const QString& path);
 
 private:
     void readFolder(const QString& folder, const QString& idPrefix);

@@ -1,0 +1,99 @@
+// Writes a PNG of each settings tab, in light and dark, to the folder given
+// as the first argument: settings-<tab>-<light|dark>.png. Used to look at the
+// window and for the pictures in docs/.
+#include "Model/AppSettings.h"
+#include "Model/ClipboardItem.h"
+#include "Platform/Desktop/GlobalShortcut.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
+#include "Platform/Highlighter/SyntaxHighlighter.h"
+#include "Platform/Core/UserDefaults.h"
+#include "Settings/SettingsWindow.h"
+#include "support/FakeKeyGrabber.h"
+#include "support/FakeLoginItem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace {
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+    palette.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    palette.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+    palette.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    palette.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
+    palette.setColor(QPalette::Highlight, QColor(0x2f, 0x6f, 0xd0));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    palette.setColor(QPalette::Link, QColor(0x6c, 0xa8, 0xff));
+    palette.setColor(QPalette::PlaceholderText, QColor(0x88, 0x88, 0x88));
+    return palette;
+}
+
+void settle(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+
+    QTemporaryDir temp;
+    UserDefaults defaults(temp.filePath(QStringLiteral("defaults.json")));
+    FakeLoginItem loginItem;
+    AppSettings settings(defaults, {&loginItem, nullptr, {}});
+    AppSettings::setShared(&settings);
+    settings.setExcludedURLPatterns(QStringLiteral("mybank.example.com\naccounts.example.org/login"));
+    settings.setExcludedAppBundleIDs({QStringLiteral("org.keepassxc.KeePassXC"), QStringLiteral("firefox")});
+    settings.setDisabledColorFormats({QStringLiteral("nsColor"), QStringLiteral("uiColor")});
+    FakeKeyGrabber grabber;
+    GlobalShortcut shortcuts(defaults, &grabber);
+    shortcuts.declare(QString::fromLatin1(GlobalShortcut::togglePanel), QKeyCombination(Qt::MetaModifier, Qt::Key_Space));
+    auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
+    auto item = ClipboardItem::create(ClipboardItemType::text);
+    item->setTextContent(QStringLiteral("hello"));
+    store->mainContext().insert(item);
+    store->mainContext().save();
+
+    const QStringList names{QStringLiteral("general"), QStringLiteral("appearance"), QStringLiteral("colors"),
+        QStringLiteral("history"), QStringLiteral("shortcuts"), QStringLiteral("exclusions")};
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+        SettingsServices services;
+        services.settings = &settings;
+        services.shortcuts = &shortcuts;
+        services.modelContext = [&] { return &store->mainContext(); };
+        services.makeHighlighter = [] { return SyntaxHighlighter::create(); };
+        services.canPostEvents = [] { return true; };
+        services.openKeyboardSettings = [] {};
+        services.shortVersion = QStringLiteral("1.0");
+        services.buildNumber = QStringLiteral("1");
+        SettingsWindow window(services);
+        window.show();
+        for (int tab = 0; tab < names.size(); ++tab) {
+            window.tabs()->setCurrentIndex(tab);
+            settle(tab == 1 ? 1500 : 200);
+            window.grab().save(folder + QStringLiteral("/settings-%1-%2.png").arg(names[tab], dark ? u"dark" : u"light"));
+        }
+    }
+    AppSettings::setShared(nullptr);
+    return 0;
+}
