@@ -1,0 +1,201 @@
+// The column staging of the panel over a full history (200 items and 300
+// pins across the six kinds, texts up to 100 KB), on the real event loop and
+// clock: showing the panel realises one column per step, and a history
+// change hands new contents over one column per step. Each realised or
+// handed-over column does the headless share of building it (its layout and
+// every row's title). Reported per run: the longest busy stretch of the GUI
+// thread between two waits of the event loop (goal: one frame, 16 ms), and
+// the most columns realised or handed over in one such stretch (goal: 1).
+#include "Model/ClipboardItem.h"
+#include "Panel/State/ColumnLayout.h"
+#include "Panel/State/PanelController.h"
+#include "Panel/State/PanelWindowStatus.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const QStringList titles{QStringLiteral("History"), QStringLiteral("Text"), QStringLiteral("Code"),
+    QStringLiteral("Links"), QStringLiteral("Files"), QStringLiteral("Media"), QStringLiteral("Colors")};
+
+class ShownPanel final : public QObject, public PanelWindowStatus {
+public:
+    bool isLockedInTabMode() const override { return true; }
+    bool isLockedInCompact() const override { return false; }
+    bool isPanelOnScreen() const override { return true; }
+};
+
+ClipboardItemType kindOf(int column)
+{
+    static const ClipboardItemType kinds[] = {ClipboardItemType::text, ClipboardItemType::code,
+        ClipboardItemType::link, ClipboardItemType::file, ClipboardItemType::media, ClipboardItemType::color};
+    return kinds[(column - 1) % 6];
+}
+
+std::shared_ptr<ClipboardItem> makeItem(int column, int n, bool pinned)
+{
+    auto item = ClipboardItem::create(kindOf(column));
+    // Every 25th text is 100 KB, the rest short.
+    const QString text = n % 25 == 0 ? QString(100000, QLatin1Char('x')) : QStringLiteral("item %1 of %2").arg(n).arg(column);
+    item->setTextContent(text);
+    item->setPreviewText(text.left(200));
+    item->setIsPinned(pinned);
+    if (pinned)
+        item->setPinnedTimestamp(QDateTime::currentDateTime().addSecs(-n));
+    return item;
+}
+
+// The six kind columns hold 200 items and 300 pins between them; History holds every unpinned item.
+QHash<QString, ClipboardItemList> fullHistory()
+{
+    QHash<QString, ClipboardItemList> columns;
+    for (int i = 0; i < 500; ++i) {
+        const int column = 1 + i % 6;
+        auto item = makeItem(column, i, i >= 200);
+        columns[titles[column]].push_back(item);
+        if (!item->isPinned())
+            columns[titles[0]].push_back(item);
+    }
+    return columns;
+}
+
+// The headless share of building a column: its layout and each row's title.
+std::size_t buildColumn(const QString& title, const ClipboardItemList& items)
+{
+    const ColumnLayout layout = makeColumnLayout(items, true, title == titles[0], {}, {});
+    std::size_t characters = 0;
+    for (const auto& item : layout.visual)
+        characters += std::size_t(item->displayTitle().value_or(QString()).size());
+    return characters;
+}
+
+// Watches the GUI thread's busy stretches: from the first event it delivers
+// after a wait to the next time it is about to wait again, and the columns
+// built in each.
+class BusyWatch : public QObject {
+public:
+    BusyWatch()
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
+            if (busy_.isValid())
+                longestNs_ = std::max(longestNs_, busy_.nsecsElapsed());
+            mostBuilt_ = std::max(mostBuilt_, builtInStretch_);
+            builtInStretch_ = 0;
+            busy_.invalidate();
+        });
+    }
+    void columnBuilt() { ++builtInStretch_; }
+    double longestMs() const { return double(longestNs_) / 1e6; }
+    int mostColumnsPerStretch() const { return mostBuilt_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent*) override
+    {
+        if (!busy_.isValid())
+            busy_.start();
+        return false;
+    }
+
+private:
+    QElapsedTimer busy_;
+    qint64 longestNs_ = 0;
+    int builtInStretch_ = 0;
+    int mostBuilt_ = 0;
+};
+
+void report(benchmark::State& state, double longestMs, int mostColumns)
+{
+    state.counters["longest_busy_ms"] = longestMs;
+    state.counters["most_columns_per_turn"] = mostColumns;
+}
+
+void BM_ShowRealisesOneColumnPerStep(benchmark::State& state)
+{
+    const auto columns = fullHistory();
+    double longest = 0;
+    int most = 0;
+    for (auto _ : state) {
+        ShownPanel panel;
+        PanelController controller(&panel);
+        controller.setColumnStagingOrder(titles);
+        BusyWatch watch;
+        std::size_t sink = 0;
+        for (const QString& title : titles) {
+            QObject::connect(controller.columnPrebuild().flag(title), &ColumnRealizedFlag::isRealizedChanged,
+                &controller, [&, title](bool realized) {
+                    if (!realized)
+                        return;
+                    sink += buildColumn(title, columns.value(title));
+                    watch.columnBuilt();
+                });
+        }
+        QEventLoop loop;
+        controller.columnPrebuild().startRealizing(titles, [&loop] { loop.quit(); });
+        loop.exec();
+        benchmark::DoNotOptimize(sink);
+        longest = std::max(longest, watch.longestMs());
+        most = std::max(most, watch.mostColumnsPerStretch());
+    }
+    report(state, longest, most);
+}
+BENCHMARK(BM_ShowRealisesOneColumnPerStep)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_HistoryChangeHandsOverOneColumnPerStep(benchmark::State& state)
+{
+    auto columns = fullHistory();
+    std::vector<ColumnItemsTrickle::Column> staged;
+    double longest = 0;
+    int most = 0;
+    for (auto _ : state) {
+        ShownPanel panel;
+        PanelController controller(&panel);
+        ColumnItemsTrickle& trickle = controller.columnItemsTrickle();
+        const auto stageAll = [&] {
+            staged.clear();
+            for (const QString& title : titles)
+                staged.push_back({title, columns.value(title)});
+            trickle.stage(staged, {}, {}, false, {}, titles[0], titles);
+        };
+        stageAll();
+        // A new copy lands at the top of every column.
+        for (int column = 1; column < titles.size(); ++column)
+            columns[titles[column]].insert(columns[titles[column]].begin(), makeItem(column, 1, false));
+
+        BusyWatch watch;
+        std::size_t sink = 0;
+        QEventLoop loop;
+        QObject::connect(&trickle, &ColumnItemsTrickle::generationChanged, &controller, [&] {
+            // The panel view lays out again: the handed-over column is built from its live contents.
+            for (const QString& title : titles) {
+                if (title != titles[0] && !trickle.snapshot(title)) {
+                    sink += buildColumn(title, columns.value(title));
+                    watch.columnBuilt();
+                }
+            }
+            stageAll();
+            if (trickle.pending().isEmpty())
+                QTimer::singleShot(0, &loop, &QEventLoop::quit);
+        });
+        stageAll();
+        loop.exec();
+        benchmark::DoNotOptimize(sink);
+        longest = std::max(longest, watch.longestMs());
+        most = std::max(most, watch.mostColumnsPerStretch());
+        for (int column = 1; column < titles.size(); ++column)
+            columns[titles[column]].erase(columns[titles[column]].begin());
+    }
+    report(state, longest, most);
+}
+BENCHMARK(BM_HistoryChangeHandsOverOneColumnPerStep)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+} // namespace
