@@ -1,0 +1,36 @@
+#include "Panel/Views/ColumnRealizeGate.h"
+
+#include "Panel/State/ColumnRealizedFlag.h"
+
+#include <QVBoxLayout>
+
+ColumnRealizeGate::ColumnRealizeGate(ColumnRealizedFlag* flag, std::function<QWidget*()> makeContent, QWidget* parent)
+    : QWidget(parent), flag_(flag), makeContent_(std::move(makeContent))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    if (flag_)
+        connect(flag_, &ColumnRealizedFlag::isRealizedChanged, this, &ColumnRealizeGate::refresh);
+    refresh();
+}
+
+void ColumnRealizeGate::setForce(bool force)
+{
+    if (force_ == force)
+        return;
+    force_ = force;
+    refresh();
+}
+
+void ColumnRealizeGate::refresh()
+{
+    const bool shows = force_ || (flag_ && flag_->isRealized());
+    if (shows && !content_ && makeContent_) {
+        content_ = makeContent_();
+        if (content_)
+            layout()->addWidget(content_);
+    } else if (!shows && content_) {
+        delete content_.data();
+    }
+}
