@@ -1,0 +1,278 @@
+#include "Panel/Columns/ColumnHeaderShell.h"
+
+#include "App/SharedLook.h"
+#include "Panel/Columns/ColumnHeaderRules.h"
+#include "Panel/State/HistoryToggleFades.h"
+#include "Panel/State/PanelController.h"
+#include "Platform/Shell/Symbols.h"
+
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr qreal toggleSide = 24;
+constexpr qreal toggleRadius = 6;
+constexpr qreal historySymbolSide = 16;
+constexpr qreal clearOpacityHovered = 1.0;
+constexpr qreal clearOpacityResting = 0.6;
+
+QFont titleFont(const QFont& base)
+{
+    QFont font = base;
+    font.setPointSizeF(13);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QFont clearFont(const QFont& base)
+{
+    QFont font = base;
+    font.setPointSizeF(12);
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+QString clearText()
+{
+    return ColumnHeaderShell::tr("Clear");
+}
+
+} // namespace
+
+ColumnHeaderShell::ColumnHeaderShell(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(&HistoryToggleFades::shared(), &HistoryToggleFades::toggleProgressChanged, this,
+            qOverload<>(&QWidget::update));
+}
+
+void ColumnHeaderShell::setInputs(Inputs inputs)
+{
+    inputs_ = std::move(inputs);
+    updateGeometry();
+    update();
+}
+
+void ColumnHeaderShell::setChrome(PanelChrome* chrome)
+{
+    if (chrome_ == chrome)
+        return;
+    if (chrome_)
+        disconnect(chrome_, nullptr, this, nullptr);
+    chrome_ = chrome;
+    if (chrome)
+        connect(chrome, &PanelChrome::clearableCategoriesChanged, this, qOverload<>(&QWidget::update));
+    update();
+}
+
+void ColumnHeaderShell::setChromeMode(PanelChrome::Mode mode)
+{
+    if (chromeMode_ == mode)
+        return;
+    chromeMode_ = mode;
+    // Outside the columns layout the header takes no height and no clicks.
+    setAttribute(Qt::WA_TransparentForMouseEvents, !isShownInColumns());
+    updateGeometry();
+    update();
+}
+
+bool ColumnHeaderShell::isClearable() const
+{
+    return chrome_ && chrome_->clearableCategories().contains(inputs_.title);
+}
+
+bool ColumnHeaderShell::isToggling() const
+{
+    return controller_ && controller_->isHistoryToggling();
+}
+
+qreal ColumnHeaderShell::wideIdealWidth() const
+{
+    using namespace ColumnHeaderRules;
+    qreal width = leadingPadding(inputs_.showHistoryToggle, inputs_.isHistoryColumn)
+                  + trailingPadding(inputs_.showViewModeToggle);
+    if (inputs_.showHistoryToggle)
+        width += historySymbolSide + spacing;
+    width += QFontMetricsF(titleFont(font())).horizontalAdvance(inputs_.title);
+    const RowContent wide = rowContent(false, inputs_.showViewModeToggle, isClearable(), false);
+    if (wide.clearPresent)
+        width += spacing + QFontMetricsF(clearFont(font())).horizontalAdvance(clearText());
+    if (wide.togglePresent)
+        width += spacing + (wide.clearPresent ? 2 : 0) + toggleSide;
+    return width;
+}
+
+bool ColumnHeaderShell::isNarrow() const
+{
+    return width() < wideIdealWidth();
+}
+
+bool ColumnHeaderShell::showsClear() const
+{
+    return ColumnHeaderRules::rowContent(isNarrow(), inputs_.showViewModeToggle, isClearable(), yieldsToClear_)
+        .clearPresent;
+}
+
+bool ColumnHeaderShell::showsViewModeToggle() const
+{
+    return ColumnHeaderRules::rowContent(isNarrow(), inputs_.showViewModeToggle, isClearable(), yieldsToClear_)
+        .togglePresent;
+}
+
+QSize ColumnHeaderShell::sizeHint() const
+{
+    if (!isShownInColumns())
+        return {0, 0};
+    const qreal height = ColumnHeaderRules::topPadding + ColumnHeaderRules::rowHeight + ColumnHeaderRules::bottomPadding;
+    return {static_cast<int>(std::ceil(wideIdealWidth())), static_cast<int>(height)};
+}
+
+QSize ColumnHeaderShell::minimumSizeHint() const
+{
+    return {0, sizeHint().height()};
+}
+
+ColumnHeaderShell::Areas ColumnHeaderShell::areas() const
+{
+    using namespace ColumnHeaderRules;
+    const qreal top = topPadding;
+    qreal left = leadingPadding(inputs_.showHistoryToggle, inputs_.isHistoryColumn);
+    qreal right = width() - trailingPadding(inputs_.showViewModeToggle);
+    Areas result;
+    const RowContent row = rowContent(isNarrow(), inputs_.showViewModeToggle, isClearable(), yieldsToClear_);
+    if (row.togglePresent) {
+        result.viewModeToggle = QRectF(right - toggleSide, top, toggleSide, rowHeight);
+        right -= toggleSide + (row.clearPresent ? 2 : 0) + spacing;
+    }
+    if (row.clearPresent) {
+        const qreal clearWidth = std::min(QFontMetricsF(clearFont(font())).horizontalAdvance(clearText()),
+                                          std::max<qreal>(0, right - left));
+        result.clear = QRectF(right - clearWidth, top, clearWidth, rowHeight);
+        right -= clearWidth + spacing;
+    }
+    if (inputs_.showHistoryToggle) {
+        result.historyToggle = QRectF(left, top + (rowHeight - historySymbolSide) / 2, historySymbolSide,
+                                      historySymbolSide);
+        left += historySymbolSide + spacing;
+    }
+    result.title = QRectF(left, top, std::max<qreal>(0, right - left), rowHeight);
+    return result;
+}
+
+void ColumnHeaderShell::paintEvent(QPaintEvent*)
+{
+    if (!isShownInColumns())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const Areas area = areas();
+    const QColor secondary = SharedLook::secondaryGlyph(palette());
+
+    if (inputs_.showHistoryToggle) {
+        // The sliding toggle of a kind column fades with the History column.
+        const bool animated = !inputs_.isHistoryColumn;
+        painter.setOpacity(animated ? HistoryToggleFades::shared().toggleProgress() : 1.0);
+        painter.drawPixmap(area.historyToggle.topLeft(),
+                           Symbols::pixmap(QStringLiteral("rectangle.leftthird.inset.filled"), historySymbolSide,
+                                           secondary, devicePixelRatioF()));
+        painter.setOpacity(1);
+    }
+
+    painter.setFont(titleFont(font()));
+    painter.setPen(secondary);
+    const QString title = painter.fontMetrics().elidedText(inputs_.title, Qt::ElideRight,
+                                                           static_cast<int>(area.title.width()));
+    painter.drawText(area.title, Qt::AlignLeft | Qt::AlignVCenter, title);
+
+    if (!area.clear.isEmpty() && headerHovering_) {
+        painter.setFont(clearFont(font()));
+        painter.setOpacity(clearHovering_ ? clearOpacityHovered : clearOpacityResting);
+        const QString clear = painter.fontMetrics().elidedText(clearText(), Qt::ElideRight,
+                                                               static_cast<int>(std::ceil(area.clear.width())));
+        painter.drawText(area.clear, Qt::AlignCenter, clear);
+        painter.setOpacity(1);
+    }
+
+    if (!area.viewModeToggle.isEmpty()) {
+        if (toggleHovering_) {
+            QPainterPath rounded;
+            rounded.addRoundedRect(area.viewModeToggle, toggleRadius, toggleRadius);
+            QColor fill = palette().color(QPalette::WindowText);
+            fill.setAlphaF(0.1);
+            painter.fillPath(rounded, fill);
+        }
+        const QString symbol = inputs_.viewMode == AppSettings::ColumnViewMode::list ? QStringLiteral("square.grid.2x2")
+                                                                                    : QStringLiteral("list.bullet");
+        const int side = 14;
+        const QPointF corner = area.viewModeToggle.center() - QPointF(side / 2.0, side / 2.0);
+        painter.drawPixmap(corner, Symbols::pixmap(symbol, side, secondary, devicePixelRatioF()));
+    }
+}
+
+void ColumnHeaderShell::updateHover(QPointF position)
+{
+    const Areas area = areas();
+    const bool toggling = isToggling();
+    const bool overClear = area.clear.contains(position);
+    const bool overToggle = area.viewModeToggle.contains(position);
+    if (!overClear || !toggling)
+        clearHovering_ = overClear;
+    if (!overToggle || !toggling)
+        toggleHovering_ = overToggle;
+    const bool yieldFlag = ColumnHeaderRules::rowContent(isNarrow(), inputs_.showViewModeToggle, isClearable(), false)
+                               .yieldFlag;
+    if (yieldFlag && !toggling && area.title.contains(position))
+        yieldsToClear_ = true;
+    update();
+}
+
+void ColumnHeaderShell::enterEvent(QEnterEvent* event)
+{
+    if (!isToggling())
+        headerHovering_ = true;
+    updateHover(event->position());
+}
+
+void ColumnHeaderShell::mouseMoveEvent(QMouseEvent* event)
+{
+    updateHover(event->position());
+}
+
+void ColumnHeaderShell::leaveEvent(QEvent*)
+{
+    // Leaving is taken even during a History toggle.
+    headerHovering_ = false;
+    clearHovering_ = false;
+    toggleHovering_ = false;
+    yieldsToClear_ = false;
+    update();
+}
+
+void ColumnHeaderShell::mousePressEvent(QMouseEvent* event)
+{
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
+void ColumnHeaderShell::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const Areas area = areas();
+    const QPointF at = event->position();
+    if (area.viewModeToggle.contains(at)) {
+        if (inputs_.onToggleViewMode)
+            inputs_.onToggleViewMode();
+    } else if (area.clear.contains(at) && headerHovering_) {
+        if (inputs_.onClearRequested)
+            inputs_.onClearRequested();
+    } else if (area.historyToggle.adjusted(-4, -4, 4, 4).contains(at)) {
+        // The sliding toggle takes clicks only once it has mostly faded in.
+        const bool animated = !inputs_.isHistoryColumn;
+        if ((!animated || HistoryToggleFades::shared().toggleProgress() > 0.5) && inputs_.onToggleHistory)
+            inputs_.onToggleHistory();
+    }
+}

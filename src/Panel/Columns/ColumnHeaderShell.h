@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Model/AppSettings.h"
+#include "Panel/State/PanelChrome.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+class PanelController;
+
+// The header row at the top of a column: its title and, where they apply,
+// the History toggle, a "Clear" that shows while the pointer is over the
+// header, and the list/grid toggle. It shows only in the columns layout;
+// elsewhere it takes no room. Too narrow for everything, the view-mode
+// toggle and "Clear" share one place and the toggle yields to "Clear" once
+// the pointer moves over the title.
+class ColumnHeaderShell : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Inputs {
+        QString title;
+        bool showHistoryToggle = false;
+        bool isHistoryColumn = false;
+        bool showViewModeToggle = false;
+        AppSettings::ColumnViewMode viewMode = AppSettings::ColumnViewMode::list;
+        std::function<void()> onToggleHistory;
+        std::function<void()> onToggleViewMode;
+        // Sets the column's flag that asks for the clear confirmation.
+        std::function<void()> onClearRequested;
+    };
+
+    explicit ColumnHeaderShell(QWidget* parent = nullptr);
+
+    void setInputs(Inputs inputs);
+    void setChrome(PanelChrome* chrome);
+    void setChromeMode(PanelChrome::Mode mode);
+    void setPanelController(PanelController* controller) { controller_ = controller; }
+
+    bool isHeaderHovering() const { return headerHovering_; }
+    bool viewModeYieldsToClear() const { return yieldsToClear_; }
+    // Whether the row now shows "Clear" or the toggle, in its chosen form.
+    bool showsClear() const;
+    bool showsViewModeToggle() const;
+    bool isNarrow() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    struct Areas {
+        QRectF historyToggle;
+        QRectF title;
+        QRectF clear;
+        QRectF viewModeToggle;
+    };
+
+    bool isClearable() const;
+    bool isToggling() const;
+    bool isShownInColumns() const { return chromeMode_ == PanelChrome::Mode::columns; }
+    qreal wideIdealWidth() const;
+    Areas areas() const;
+    void updateHover(QPointF position);
+
+    Inputs inputs_;
+    QPointer<PanelChrome> chrome_;
+    PanelChrome::Mode chromeMode_ = PanelChrome::Mode::columns;
+    QPointer<PanelController> controller_;
+    bool headerHovering_ = false;
+    bool clearHovering_ = false;
+    bool toggleHovering_ = false;
+    bool yieldsToClear_ = false;
+};

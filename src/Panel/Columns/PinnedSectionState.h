@@ -1,0 +1,91 @@
+#pragma once
+
+#include "Model/AppSettings.h"
+#include "Panel/State/ClipboardItemList.h"
+#include "Platform/Core/Clock.h"
+
+#include <QDateTime>
+#include <QSizeF>
+#include <QString>
+#include <QUuid>
+
+#include <functional>
+#include <optional>
+
+class ColumnPinnedHeights;
+
+// How far a column's pinned section is open and how it gets there: the
+// height recorded for this column view or remembered for these pins and
+// width, the 0.3 s ease-out between collapsed and expanded, the glide after
+// a pinned item was deleted, and the expansion asked for by scrolling.
+// Times of the animation are seconds on the continuous clock.
+class PinnedSectionState {
+public:
+    // What the column tells the section before each use.
+    struct Inputs {
+        QString title;
+        AppSettings::ColumnViewMode viewMode = AppSettings::ColumnViewMode::list;
+        qreal columnWidth = 0;
+        ClipboardItemList pinned;
+        bool pinnedExpanded = false;
+        bool isSearching = false;
+        std::optional<QDateTime> lastPinnedDeletionAt;
+        std::function<void(bool)> setPinnedExpanded;
+    };
+
+    static constexpr qreal animationSeconds = 0.3;
+    static constexpr qreal deletionGlideSeconds = 0.25;
+    static constexpr qreal deletionWindowSeconds = 0.35;
+    static constexpr std::chrono::milliseconds scrollExpansionLatch{350};
+
+    PinnedSectionState();
+    ~PinnedSectionState();
+
+    void setInputs(Inputs inputs) { inputs_ = std::move(inputs); }
+    const Inputs& inputs() const { return inputs_; }
+    // Seconds on the continuous clock; the frame clock's in the program.
+    void setTimeSource(std::function<double()> now) { now_ = std::move(now); }
+    void setOnBattery(std::function<bool()> onBattery) { onBattery_ = std::move(onBattery); }
+    // Called when the section must be redrawn on the next frames.
+    void setOnAnimationStarted(std::function<void()> action) { onAnimationStarted_ = std::move(action); }
+    void setOnScrollExpansionEnded(std::function<void()> action) { onScrollExpansionEnded_ = std::move(action); }
+
+    const QUuid& owner() const { return owner_; }
+    bool isAnimating() const { return animationStart_.has_value() || glideStart_.has_value(); }
+    bool isExpandingFromScroll() const { return expandingFromScroll_; }
+
+    qreal cachedPinnedHeight() const;
+    qreal seedHeight() const;
+    // The full height: recorded for this view in this mode, else the seed.
+    qreal fullHeight() const;
+    // The height to show now; ends an animation whose time is up.
+    qreal displayedHeight();
+    // The content of the open section measured this size.
+    void measured(QSizeF size);
+
+    void toggle();
+    void expandFromScroll();
+
+private:
+    bool isGrid() const { return inputs_.viewMode == AppSettings::ColumnViewMode::grid; }
+    bool onBattery() const { return onBattery_ && onBattery_(); }
+    double now() const;
+    ColumnPinnedHeights& heights() const;
+    bool isDeletionAnimationDue() const;
+    void begin(qreal from, qreal to);
+    void endScrollExpansion();
+
+    Inputs inputs_;
+    QUuid owner_;
+    std::function<double()> now_;
+    std::function<bool()> onBattery_;
+    std::function<void()> onAnimationStarted_;
+    std::function<void()> onScrollExpansionEnded_;
+    std::optional<double> animationStart_;
+    qreal animationFrom_ = 0;
+    qreal animationTo_ = 0;
+    std::optional<double> glideStart_;
+    qreal glideFrom_ = 0;
+    bool expandingFromScroll_ = false;
+    Clock::TimerId latchTimer_ = 0;
+};
