@@ -2,13 +2,13 @@
 
 #include "Model/AppSettings.h"
 #include "Panel/State/PanelChrome.h"
+#include "Panel/State/PanelController.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
-class PanelController;
 
 // The header row at the top of a column: its title and, where they apply,
 // the History toggle, a "Clear" that shows while the pointer is over the

@@ -1,0 +1,318 @@
+#include "Panel/Columns/CategoryColumn.h"
+
+#include "App/PowerSourceMonitor.h"
+#include "App/SharedLook.h"
+#include "Model/ClipboardItem.h"
+#include "Model/NotificationNames.h"
+#include "Panel/Columns/ColumnHeaderRules.h"
+#include "Panel/Columns/ColumnHeaderShell.h"
+#include "Panel/Columns/ColumnScrollBody.h"
+#include "Panel/Columns/MouseWheelExpandMonitor.h"
+#include "Panel/Columns/PinnedSectionHeader.h"
+#include "Panel/Columns/ScrollOffsetMonitor.h"
+#include "Panel/State/PanelController.h"
+#include "Panel/State/PanelSelectionState.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/FrameClock.h"
+#include "Platform/Core/NotificationCenter.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr qreal dividerOpacity = 0.065;
+constexpr qreal darkTintOpacity = 0.065;
+constexpr qreal lightTintOpacity = 0.125;
+
+std::vector<ColumnItemSlot> slotsFor(const ClipboardItemList& items, const ColumnLayout& layout,
+                                     const PinOverrides& overrides, ColumnItemSlot::Role role)
+{
+    std::vector<ColumnItemSlot> made;
+    made.reserve(items.size());
+    for (const auto& item : items) {
+        const auto index = layout.indices.constFind(item->id());
+        made.push_back({item, index == layout.indices.constEnd() ? std::nullopt : std::optional<int>(*index),
+                        isPinnedWithOverride(*item, overrides), role});
+    }
+    return made;
+}
+
+} // namespace
+
+CategoryColumn::CategoryColumn(QWidget* parent)
+    : QWidget(parent),
+      header_(new ColumnHeaderShell(this)),
+      body_(new ColumnScrollBody(this)),
+      pinnedBar_(new PinnedSectionHeader),
+      wheelMonitor_(new MouseWheelExpandMonitor(this)),
+      scrollMonitor_(new ScrollOffsetMonitor(this))
+{
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    stack->addWidget(header_);
+    stack->addWidget(body_, 1);
+    body_->setPinnedHeaderBar(pinnedBar_);
+    pinnedBar_->setOnTap([this] { togglePinnedSection(); });
+
+    pinned_.setTimeSource([] { return FrameClock::shared().now(); });
+    pinned_.setOnBattery([] { return PowerSourceMonitor::shared().isOnBattery(); });
+    pinned_.setOnAnimationStarted([this] { startPinnedFrames(); });
+    pinned_.setOnScrollExpansionEnded([this] { scrollMonitor_->setShouldExpandPinned(false); });
+
+    wheelMonitor_->setOnExpand([this] { expandPinnedFromScroll(); });
+    connect(wheelMonitor_, &MouseWheelExpandMonitor::isMenuOpenChanged, scrollMonitor_,
+            &ScrollOffsetMonitor::setIsMenuTracking);
+    connect(body_, &ColumnScrollBody::scrollOffsetChanged, scrollMonitor_, &ScrollOffsetMonitor::update);
+    connect(body_, &ColumnScrollBody::pinnedSectionMeasured, this, [this](QSizeF size) {
+        pinned_.measured(size);
+        body_->setPinnedDisplayedHeight(pinned_.displayedHeight());
+    });
+    connect(body_, &ColumnScrollBody::backgroundClicked, this, [this] {
+        if (inputs_.onClearSelection)
+            inputs_.onClearSelection();
+    });
+    connect(scrollMonitor_, &ScrollOffsetMonitor::isAtTopChanged, this, [this](bool atTop) {
+        atScrollTop_ = atTop;
+        wheelMonitor_->setIsAtTop(atTop);
+    });
+    connect(scrollMonitor_, &ScrollOffsetMonitor::shouldExpandPinnedChanged, this, [this](bool expand) {
+        if (expand && !inputs_.pinnedExpandedSnapshot && !pinned_.isExpandingFromScroll() && hasPinnedItems())
+            expandPinnedFromScroll();
+    });
+    NotificationCenter::defaultCenter().addObserver(NotificationName::panelDidHide, this,
+                                                    [this](const QVariantMap&) { panelDidHide(); });
+}
+
+CategoryColumn::~CategoryColumn()
+{
+    stopPinnedFrames();
+}
+
+void CategoryColumn::setEnvironment(const ColumnEnvironment& environment)
+{
+    environment_ = environment;
+    header_->setChrome(environment.panelChrome);
+    header_->setChromeMode(environment.columnChromeMode);
+    header_->setPanelController(environment.panelController);
+    body_->setContentPadding(environment.columnCompactStyle ? 5 : 10);
+    update();
+}
+
+void CategoryColumn::setSelectionState(PanelSelectionState* selection)
+{
+    if (selection_)
+        disconnect(selection_, nullptr, this, nullptr);
+    selection_ = selection;
+    if (!selection)
+        return;
+    connect(selection, &PanelSelectionState::navSequenceChanged, this, &CategoryColumn::followKeyboardSelection);
+    connect(selection, &PanelSelectionState::scrollToTopTokenChanged, body_, &ColumnScrollBody::scrollToTop);
+}
+
+void CategoryColumn::setViewFactory(ViewFactory factory)
+{
+    body_->setViewFactory(std::move(factory));
+}
+
+void CategoryColumn::setClearConfirmation(std::function<bool(const QString&)> confirm)
+{
+    confirmClear_ = std::move(confirm);
+}
+
+ColumnLayoutInputs CategoryColumn::layoutInputs() const
+{
+    return {inputs_.title, inputs_.items, inputs_.pinnedExpandedSnapshot, inputs_.isHistoryColumn,
+            inputs_.pinDisplayOverride, inputs_.searchPins};
+}
+
+bool CategoryColumn::hasPinnedItems() const
+{
+    if (inputs_.isHistoryColumn)
+        return false;
+    return std::any_of(inputs_.items.begin(), inputs_.items.end(), [&](const auto& item) {
+        return isPinnedWithOverride(*item, inputs_.pinDisplayOverride);
+    });
+}
+
+void CategoryColumn::setInputs(Inputs inputs)
+{
+    inputs_ = std::move(inputs);
+    using namespace ColumnHeaderRules;
+    header_->setInputs({inputs_.title,
+                        showsHistoryToggle(bool(inputs_.onToggleHistory), inputs_.isHistoryColumn, inputs_.columnIndex),
+                        inputs_.isHistoryColumn, showsViewModeToggle(inputs_.title), inputs_.viewMode,
+                        inputs_.onToggleHistory, inputs_.onToggleViewMode, [this] { requestClear(); }});
+    scrollMonitor_->setOnScrollOffsetUpdate(inputs_.onScrollOffsetUpdate);
+    applyLayout();
+    if (inputs_.tabResetToken != lastTabResetToken_) {
+        lastTabResetToken_ = inputs_.tabResetToken;
+        body_->scrollToTop();
+    }
+    update();
+}
+
+void CategoryColumn::applyLayout()
+{
+    const ColumnLayout& layout = memo_.resolve(layoutInputs());
+    const bool grid = inputs_.viewMode == AppSettings::ColumnViewMode::grid;
+    const auto regularRole = grid ? ColumnItemSlot::Role::tile : ColumnItemSlot::Role::row;
+    const PinOverrides& overrides = inputs_.pinDisplayOverride;
+    ColumnScrollBody::Content content;
+    content.grid = grid;
+    content.hasPinnedSection = layout.hasPinnedSection;
+    if (!grid)
+        content.leadingRows = slotsFor(layout.leadingPins, layout, overrides, ColumnItemSlot::Role::row);
+    if (layout.hasPinnedSection) {
+        content.pinnedSingleCharacters = slotsFor(layout.pinnedSingleChars, layout, overrides,
+                                                  ColumnItemSlot::Role::singleCharacterTile);
+        content.pinnedRegular = slotsFor(layout.pinnedRegular, layout, overrides, regularRole);
+    }
+    content.history = slotsFor(layout.unpinned, layout, overrides, regularRole);
+    updatePinnedInputs();
+    pinnedBar_->setExpanded(inputs_.pinnedExpandedSnapshot);
+    pinnedBar_->setSearching(inputs_.isSearching);
+    body_->setContent(std::move(content));
+    body_->setPinnedDisplayedHeight(pinned_.displayedHeight());
+    updateWheelMonitor();
+}
+
+void CategoryColumn::updatePinnedInputs()
+{
+    pinned_.setInputs({inputs_.title, inputs_.viewMode, inputs_.columnWidth, memo_.layout().pinned,
+                       inputs_.pinnedExpandedSnapshot, inputs_.isSearching, inputs_.lastPinnedDeletionAt,
+                       inputs_.setPinnedExpanded});
+}
+
+void CategoryColumn::updateWheelMonitor()
+{
+    wheelMonitor_->setIsAtTop(atScrollTop_);
+    wheelMonitor_->setIsHovered(columnHovered_);
+    wheelMonitor_->setCanExpand(!inputs_.pinnedExpandedSnapshot && !pinned_.isExpandingFromScroll()
+                                && hasPinnedItems());
+}
+
+void CategoryColumn::togglePinnedSection()
+{
+    pinned_.toggle();
+    body_->setPinnedDisplayedHeight(pinned_.displayedHeight());
+}
+
+void CategoryColumn::expandPinnedFromScroll()
+{
+    pinned_.expandFromScroll();
+    body_->setPinnedDisplayedHeight(pinned_.displayedHeight());
+    updateWheelMonitor();
+}
+
+void CategoryColumn::startPinnedFrames()
+{
+    if (frameToken_)
+        return;
+    frameToken_ = FrameClock::shared().addListener([this](const FrameClock::Frame&) {
+        body_->setPinnedDisplayedHeight(pinned_.displayedHeight());
+        if (!pinned_.isAnimating())
+            stopPinnedFrames();
+    });
+}
+
+void CategoryColumn::stopPinnedFrames()
+{
+    if (!frameToken_)
+        return;
+    FrameClock::shared().removeListener(std::exchange(frameToken_, 0));
+}
+
+void CategoryColumn::reorderPins(const std::shared_ptr<ClipboardItem>& dragged,
+                                 const std::shared_ptr<ClipboardItem>& target, DropEdge edge)
+{
+    // While a search narrows the column its pins are a part of the list;
+    // renumbering a part would scatter the others, so nothing moves then.
+    if (inputs_.isSearching)
+        return;
+    const ColumnLayout layout = makeColumnLayout(inputs_.items, inputs_.pinnedExpandedSnapshot,
+                                                 inputs_.isHistoryColumn, inputs_.pinDisplayOverride,
+                                                 inputs_.searchPins);
+    if (const std::optional<PinReorder::Pins> moved = PinReorder::reordered(layout.pinned, dragged, target, edge))
+        PinReorder::assignPinTimes(*moved, Clock::shared().now());
+}
+
+void CategoryColumn::requestClear()
+{
+    if (confirmationOpen_)
+        return;
+    confirmationOpen_ = true;
+    const bool confirmed = confirmClear_ && confirmClear_(inputs_.title);
+    confirmationOpen_ = false;
+    if (confirmed && inputs_.onClearColumn)
+        inputs_.onClearColumn();
+}
+
+void CategoryColumn::followKeyboardSelection()
+{
+    if (!selection_ || !selection_->isKeyboardNavigating() || selection_->selectedColumnIndex() != inputs_.columnIndex)
+        return;
+    const std::optional<int> index = selection_->selectedItemIndex();
+    const ClipboardItemList& visual = memo_.layout().visual;
+    if (!index || *index < 0 || *index >= static_cast<int>(visual.size()))
+        return;
+    const QUuid id = visual[static_cast<std::size_t>(*index)]->id();
+    if (body_->isItemVisible(id))
+        return;
+    const auto edge = selection_->navRevealEdge() == PanelSelectionState::RevealEdge::top
+                          ? ColumnScrollBody::RevealEdge::top
+                          : ColumnScrollBody::RevealEdge::bottom;
+    body_->revealItem(id, edge);
+}
+
+void CategoryColumn::panelDidHide()
+{
+    // The drag state and an open confirmation end with the panel; the
+    // memo, monitors and pinned heights stay.
+    confirmationOpen_ = false;
+}
+
+void CategoryColumn::paintEvent(QPaintEvent*)
+{
+    if (environment_.columnChromeMode != PanelChrome::Mode::columns)
+        return;
+    QPainter painter(this);
+    if (inputs_.isHistoryColumn) {
+        const bool dark = SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark;
+        QColor tint = dark ? QColor(Qt::black) : QColor(Qt::white);
+        tint.setAlphaF(dark ? darkTintOpacity : lightTintOpacity);
+        painter.fillRect(rect(), tint);
+    }
+    if (inputs_.showDivider) {
+        QColor line = palette().color(QPalette::WindowText);
+        line.setAlphaF(dividerOpacity);
+        painter.fillRect(QRect(width() - 1, 0, 1, height()), line);
+    }
+}
+
+void CategoryColumn::enterEvent(QEnterEvent*)
+{
+    // The pointer entering during the History slide is not taken.
+    if (environment_.panelController && environment_.panelController->isHistoryToggling())
+        return;
+    columnHovered_ = true;
+    updateWheelMonitor();
+}
+
+void CategoryColumn::leaveEvent(QEvent*)
+{
+    columnHovered_ = false;
+    updateWheelMonitor();
+}
+
+void CategoryColumn::showEvent(QShowEvent*)
+{
+    updateWheelMonitor();
+    wheelMonitor_->start();
+}
+
+void CategoryColumn::hideEvent(QHideEvent*)
+{
+    wheelMonitor_->stop();
+}

@@ -1,0 +1,125 @@
+#pragma once
+
+#include "Model/AppSettings.h"
+#include "Panel/Columns/ColumnItemSlot.h"
+#include "Panel/Columns/ColumnLayoutMemo.h"
+#include "Panel/Columns/PinReorder.h"
+#include "Panel/Columns/PinnedSectionState.h"
+#include "Panel/State/ColumnEnvironment.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class ColumnHeaderShell;
+class ColumnScrollBody;
+class MouseWheelExpandMonitor;
+class PanelSelectionState;
+class PinnedSectionHeader;
+class ScrollOffsetMonitor;
+
+// One column of the panel: the items of one kind, or the whole history,
+// under a header; a collapsible section of pins above the history, shown as
+// rows or as tiles. The panel gives it fresh inputs at every change and gets
+// every action back through the callbacks; the column itself writes nothing
+// to the store but the pin times of a reordered pin list.
+class CategoryColumn : public QWidget {
+    Q_OBJECT
+
+public:
+    using ItemAction = std::function<void(const std::shared_ptr<ClipboardItem>&)>;
+    using ViewFactory = std::function<QWidget*(const ColumnItemSlot& slot, QWidget* parent)>;
+
+    struct Inputs {
+        QString title;
+        ClipboardItemList items;
+        qreal columnWidth = 0;
+        ItemAction onItemSelected;
+        ItemAction onItemDeleted;
+        ItemAction onItemPinToggled;
+        std::function<void(const QString&)> onPasteString;
+        int columnIndex = 0;
+        bool suppressReorderAnimation = false;
+        std::function<void()> onToggleHistory;
+        bool isHistoryColumn = false;
+        bool showDivider = false;
+        AppSettings::ColumnViewMode viewMode = AppSettings::ColumnViewMode::list;
+        std::function<void()> onToggleViewMode;
+        std::function<void()> onScrollOffsetUpdate;
+        std::function<void()> onClearSelection;
+        std::function<void()> onClearColumn;
+        int tabResetToken = 0;
+        bool isSearching = false;
+        PinOverrides pinDisplayOverride;
+        std::optional<QDateTime> lastPinnedDeletionAt;
+        ClipboardItemList searchPins;
+        bool geometryPassOnly = false;
+        bool pinnedExpandedSnapshot = false;
+        std::function<void(bool)> setPinnedExpanded;
+    };
+
+    explicit CategoryColumn(QWidget* parent = nullptr);
+    ~CategoryColumn() override;
+
+    void setEnvironment(const ColumnEnvironment& environment);
+    void setSelectionState(PanelSelectionState* selection);
+    // Makes the row or tile of an item; the column places and drops them.
+    void setViewFactory(ViewFactory factory);
+    // Asks before clearing; answers whether the user confirmed.
+    void setClearConfirmation(std::function<bool(const QString& columnName)> confirm);
+
+    void setInputs(Inputs inputs);
+    const Inputs& inputs() const { return inputs_; }
+    const ColumnLayout& layout() const { return memo_.layout(); }
+    bool hasPinnedItems() const;
+
+    ColumnHeaderShell* header() const { return header_; }
+    ColumnScrollBody* body() const { return body_; }
+    PinnedSectionState& pinnedSection() { return pinned_; }
+    bool isColumnHovered() const { return columnHovered_; }
+
+    void togglePinnedSection();
+    void expandPinnedFromScroll();
+    // Moves a pin before or after another and stores the new pin times.
+    void reorderPins(const std::shared_ptr<ClipboardItem>& dragged, const std::shared_ptr<ClipboardItem>& target,
+                     DropEdge edge);
+    // Runs the clear confirmation; clears the column when the user agrees.
+    void requestClear();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    ColumnLayoutInputs layoutInputs() const;
+    void applyLayout();
+    void updatePinnedInputs();
+    void updateWheelMonitor();
+    void startPinnedFrames();
+    void stopPinnedFrames();
+    void followKeyboardSelection();
+    void panelDidHide();
+
+    Inputs inputs_;
+    ColumnEnvironment environment_;
+    QPointer<PanelSelectionState> selection_;
+    ColumnLayoutMemo memo_;
+    PinnedSectionState pinned_;
+    ColumnHeaderShell* header_ = nullptr;
+    ColumnScrollBody* body_ = nullptr;
+    PinnedSectionHeader* pinnedBar_ = nullptr;
+    MouseWheelExpandMonitor* wheelMonitor_ = nullptr;
+    ScrollOffsetMonitor* scrollMonitor_ = nullptr;
+    std::function<bool(const QString&)> confirmClear_;
+    bool columnHovered_ = false;
+    bool atScrollTop_ = true;
+    std::uint64_t frameToken_ = 0;
+    int lastTabResetToken_ = 0;
+    bool confirmationOpen_ = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+
+// The clickable "PINS" bar under a column's pinned section. Its chevron
+// points up while the section is open and to the side while it is closed,
+// where it shows only under the pointer. While the panel searches, the bar
+// takes no clicks and no hover highlight.
+class PinnedSectionHeader : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PinnedSectionHeader(QWidget* parent = nullptr);
+
+    void setExpanded(bool expanded);
+    void setSearching(bool searching);
+    void setOnTap(std::function<void()> action) { onTap_ = std::move(action); }
+    bool isExpanded() const { return expanded_; }
+    bool isHovering() const { return hovering_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool expanded_ = false;
+    bool searching_ = false;
+    bool hovering_ = false;
+    std::function<void()> onTap_;
+};

@@ -1,0 +1,182 @@
+#include "Model/ClipboardItem.h"
+#include "Panel/Columns/CategoryColumn.h"
+#include "Panel/Columns/ColumnHeaderShell.h"
+#include "Panel/Columns/ColumnScrollBody.h"
+#include "Panel/State/PanelChrome.h"
+#include "Panel/State/PanelSelectionState.h"
+#include "support/FakeClock.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+namespace {
+
+ClipboardItemList makeItems(int count, int pinnedCount = 0)
+{
+    ClipboardItemList items;
+    for (int i = 0; i < count; ++i) {
+        auto item = ClipboardItem::create(ClipboardItemType::text);
+        item->setTextContent(QStringLiteral("Copied text number %1").arg(i));
+        if (i < pinnedCount) {
+            item->setIsPinned(true);
+            item->setPinnedTimestamp(QDateTime(QDate(2026, 1, 1), QTime(8, i)));
+        }
+        items.push_back(item);
+    }
+    return items;
+}
+
+class CategoryColumnTest : public ::testing::Test {
+protected:
+    CategoryColumnTest()
+    {
+        ColumnLayoutMemo::clearSharedCache();
+        window.resize(280, 600);
+        column.setParent(&window);
+        column.resize(280, 600);
+        column.setViewFactory([this](const ColumnItemSlot& slot, QWidget* parent) {
+            ++made;
+            auto* label = new QLabel(*slot.item->textContent(), parent);
+            label->setFixedHeight(slot.role == ColumnItemSlot::Role::row ? 44 : 64);
+            return label;
+        });
+        ColumnEnvironment environment;
+        environment.panelChrome = &chrome;
+        column.setEnvironment(environment);
+        column.setSelectionState(&selection);
+        window.show();
+    }
+
+    CategoryColumn::Inputs inputsFor(QString title, ClipboardItemList items)
+    {
+        CategoryColumn::Inputs inputs;
+        inputs.title = std::move(title);
+        inputs.items = std::move(items);
+        inputs.columnWidth = 280;
+        inputs.setPinnedExpanded = [this](bool expanded) { expandedReports.push_back(expanded); };
+        return inputs;
+    }
+
+    FakeClock clock;
+    PanelChrome chrome;
+    PanelSelectionState selection;
+    QWidget window;
+    CategoryColumn column;
+    int made = 0;
+    std::vector<bool> expandedReports;
+};
+
+} // namespace
+
+TEST_F(CategoryColumnTest, FiveHundredItemsMakeRowsOnlyForTheVisibleRange)
+{
+    column.setInputs(inputsFor(QStringLiteral("Text"), makeItems(500)));
+    EXPECT_GT(column.body()->madeHistoryViewCount(), 5);
+    EXPECT_LT(column.body()->madeHistoryViewCount(), 40);
+    EXPECT_LT(made, 40);
+}
+
+TEST_F(CategoryColumnTest, AKeyboardMoveRevealsTheSelectedItem)
+{
+    CategoryColumn::Inputs inputs = inputsFor(QStringLiteral("Text"), makeItems(200));
+    inputs.columnIndex = 2;
+    column.setInputs(inputs);
+    const QUuid target = column.layout().visual[150]->id();
+    EXPECT_FALSE(column.body()->isItemVisible(target));
+    selection.setNavRevealEdge(PanelSelectionState::RevealEdge::bottom);
+    selection.selectByKeyboard(2, 150);
+    selection.setNavSequence(selection.navSequence() + 1);
+    EXPECT_TRUE(column.body()->isItemVisible(target));
+
+    // A move in another column leaves this one where it is.
+    const qreal offset = column.body()->scrollOffset();
+    selection.selectByKeyboard(3, 0);
+    selection.setNavSequence(selection.navSequence() + 1);
+    EXPECT_EQ(column.body()->scrollOffset(), offset);
+    selection.setScrollToTopToken(selection.scrollToTopToken() + 1);
+    EXPECT_EQ(column.body()->scrollOffset(), 0);
+}
+
+TEST_F(CategoryColumnTest, FilesMediaAndColorsSwitchBetweenRowsAndTiles)
+{
+    CategoryColumn::Inputs inputs = inputsFor(QStringLiteral("Files"), makeItems(12));
+    int toggles = 0;
+    inputs.onToggleViewMode = [&] { ++toggles; };
+    column.setInputs(inputs);
+    ASSERT_TRUE(column.header()->showsViewModeToggle());
+    const QUuid first = inputs.items[0]->id();
+    EXPECT_EQ(column.body()->viewFor(first)->height(), 44);
+
+    inputs.viewMode = AppSettings::ColumnViewMode::grid;
+    column.setInputs(inputs);
+    EXPECT_EQ(column.body()->viewFor(first)->height(), 64) << "the item is a tile now";
+    const QUuid second = inputs.items[1]->id();
+    EXPECT_EQ(column.body()->viewFor(second)->y(), column.body()->viewFor(first)->y()) << "tiles share a row";
+
+    QTest::mouseClick(column.header(), Qt::LeftButton, {}, QPoint(column.header()->width() - 20, 32));
+    EXPECT_EQ(toggles, 1);
+
+    column.setInputs(inputsFor(QStringLiteral("Text"), makeItems(3)));
+    EXPECT_FALSE(column.header()->showsViewModeToggle());
+}
+
+TEST_F(CategoryColumnTest, ThePinnedSectionOpensFromItsBarAndTheHistoryColumnHasNone)
+{
+    CategoryColumn::Inputs inputs = inputsFor(QStringLiteral("Text"), makeItems(8, 3));
+    column.setInputs(inputs);
+    EXPECT_TRUE(column.layout().hasPinnedSection);
+    EXPECT_TRUE(column.hasPinnedItems());
+    EXPECT_GT(column.body()->pinnedFullHeight(), 0) << "the closed section is measured all the same";
+    column.togglePinnedSection();
+    EXPECT_EQ(expandedReports, std::vector<bool>{true});
+
+    inputs.isHistoryColumn = true;
+    inputs.title = QStringLiteral("History");
+    column.setInputs(inputs);
+    EXPECT_FALSE(column.layout().hasPinnedSection);
+    EXPECT_FALSE(column.hasPinnedItems());
+}
+
+TEST_F(CategoryColumnTest, ClearAsksFirstAndAClickBesideTheItemsClearsTheSelection)
+{
+    CategoryColumn::Inputs inputs = inputsFor(QStringLiteral("Code"), makeItems(2));
+    int cleared = 0;
+    int selectionsCleared = 0;
+    inputs.onClearColumn = [&] { ++cleared; };
+    inputs.onClearSelection = [&] { ++selectionsCleared; };
+    column.setInputs(inputs);
+    QStringList asked;
+    bool answer = false;
+    column.setClearConfirmation([&](const QString& name) {
+        asked.append(name);
+        return answer;
+    });
+    column.requestClear();
+    EXPECT_EQ(cleared, 0) << "a refused confirmation clears nothing";
+    answer = true;
+    column.requestClear();
+    EXPECT_EQ(cleared, 1);
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Code"), QStringLiteral("Code")}));
+
+    QTest::mouseClick(column.body()->viewport(), Qt::LeftButton, {}, QPoint(100, 500));
+    EXPECT_EQ(selectionsCleared, 1);
+}
+
+TEST_F(CategoryColumnTest, ReorderingStoresNewPinTimesOnlyOutsideASearch)
+{
+    ClipboardItemList items = makeItems(4, 3);
+    CategoryColumn::Inputs inputs = inputsFor(QStringLiteral("Text"), items);
+    column.setInputs(inputs);
+    column.reorderPins(items[0], items[2], DropEdge::bottom);
+    ASSERT_TRUE(items[0]->pinnedTimestamp() && items[2]->pinnedTimestamp());
+    EXPECT_GT(*items[0]->pinnedTimestamp(), *items[2]->pinnedTimestamp());
+    EXPECT_LE(*items[0]->pinnedTimestamp(), clock.now());
+
+    inputs.isSearching = true;
+    column.setInputs(inputs);
+    const auto before = items[1]->pinnedTimestamp();
+    column.reorderPins(items[1], items[0], DropEdge::bottom);
+    EXPECT_EQ(items[1]->pinnedTimestamp(), before);
+}
