@@ -1,11 +1,10 @@
 #include "Panel/State/ColumnRealizedFlag.h"
 
+#include "Panel/State/NotifyingAssign.h"
+
 ColumnRealizedFlag::ColumnRealizedFlag(QObject* parent) : QObject(parent) {}
 
 void ColumnRealizedFlag::setIsRealized(bool value)
 {
-    if (isRealized_ == value)
-        return;
-    isRealized_ = value;
-    emit isRealizedChanged(value);
+    assignNotifying(this, isRealized_, value, &ColumnRealizedFlag::isRealizedChanged);
 }

@@ -1,5 +1,7 @@
 #include "Panel/State/HistoryToggleFades.h"
 
+#include "Panel/State/NotifyingAssign.h"
+
 HistoryToggleFades& HistoryToggleFades::shared()
 {
     static HistoryToggleFades* fades = new HistoryToggleFades;
@@ -8,16 +10,10 @@ HistoryToggleFades& HistoryToggleFades::shared()
 
 void HistoryToggleFades::setToggleProgress(double value)
 {
-    if (toggleProgress_ == value)
-        return;
-    toggleProgress_ = value;
-    emit toggleProgressChanged(value);
+    assignNotifying(this, toggleProgress_, value, &HistoryToggleFades::toggleProgressChanged);
 }
 
 void HistoryToggleFades::setSearchBarOpacity(double value)
 {
-    if (searchBarOpacity_ == value)
-        return;
-    searchBarOpacity_ = value;
-    emit searchBarOpacityChanged(value);
+    assignNotifying(this, searchBarOpacity_, value, &HistoryToggleFades::searchBarOpacityChanged);
 }

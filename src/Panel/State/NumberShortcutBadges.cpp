@@ -1,5 +1,7 @@
 #include "Panel/State/NumberShortcutBadges.h"
 
+#include "Panel/State/NotifyingAssign.h"
+
 NumberShortcutBadges& NumberShortcutBadges::shared()
 {
     static NumberShortcutBadges* badges = new NumberShortcutBadges;
@@ -8,8 +10,5 @@ NumberShortcutBadges& NumberShortcutBadges::shared()
 
 void NumberShortcutBadges::setIsCommandHeld(bool value)
 {
-    if (isCommandHeld_ == value)
-        return;
-    isCommandHeld_ = value;
-    emit isCommandHeldChanged(value);
+    assignNotifying(this, isCommandHeld_, value, &NumberShortcutBadges::isCommandHeldChanged);
 }

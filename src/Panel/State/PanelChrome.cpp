@@ -1,11 +1,10 @@
 #include "Panel/State/PanelChrome.h"
 
+#include "Panel/State/NotifyingAssign.h"
+
 PanelChrome::PanelChrome(QObject* parent) : QObject(parent) {}
 
 void PanelChrome::setClearableCategories(const QSet<QString>& value)
 {
-    if (clearableCategories_ == value)
-        return;
-    clearableCategories_ = value;
-    emit clearableCategoriesChanged();
+    assignNotifying(this, clearableCategories_, value, &PanelChrome::clearableCategoriesChanged);
 }

@@ -1,5 +1,6 @@
 #include "Panel/State/PanelController.h"
 
+#include "Panel/State/NotifyingAssign.h"
 #include "Panel/State/PanelWindowStatus.h"
 #include "Panel/State/StagingDeadlines.h"
 #include "Platform/Core/Clock.h"
@@ -34,34 +35,22 @@ PanelWindowStatus* PanelController::panel() const
 
 void PanelController::setIsPinned(bool value)
 {
-    if (isPinned_ == value)
-        return;
-    isPinned_ = value;
-    emit isPinnedChanged(value);
+    assignNotifying(this, isPinned_, value, &PanelController::isPinnedChanged);
 }
 
 void PanelController::setInLiveResize(bool value)
 {
-    if (inLiveResize_ == value)
-        return;
-    inLiveResize_ = value;
-    emit inLiveResizeChanged(value);
+    assignNotifying(this, inLiveResize_, value, &PanelController::inLiveResizeChanged);
 }
 
 void PanelController::setIsLockedInTabMode(bool value)
 {
-    if (isLockedInTabMode_ == value)
-        return;
-    isLockedInTabMode_ = value;
-    emit isLockedInTabModeChanged(value);
+    assignNotifying(this, isLockedInTabMode_, value, &PanelController::isLockedInTabModeChanged);
 }
 
 void PanelController::setIsLockedInCompact(bool value)
 {
-    if (isLockedInCompact_ == value)
-        return;
-    isLockedInCompact_ = value;
-    emit isLockedInCompactChanged(value);
+    assignNotifying(this, isLockedInCompact_, value, &PanelController::isLockedInCompactChanged);
 }
 
 void PanelController::noteSearchTextChanged()

@@ -1,5 +1,7 @@
 #include "Panel/State/PanelSelectionState.h"
 
+#include "Panel/State/NotifyingAssign.h"
+
 #include <QHashFunctions>
 
 size_t qHash(const HoverFlagKey& key, size_t seed) noexcept
@@ -12,63 +14,52 @@ size_t qHash(const NavFlagKey& key, size_t seed) noexcept
     return qHashMulti(seed, key.column, key.itemIndex);
 }
 
-namespace {
-// Stores value and emits changed only when it differs from the stored one.
-template <typename T>
-void assign(PanelSelectionState* state, T& stored, const T& value, void (PanelSelectionState::*changed)())
-{
-    if (stored == value)
-        return;
-    stored = value;
-    emit(state->*changed)();
-}
-} // namespace
 
 PanelSelectionState::PanelSelectionState(QObject* parent) : QObject(parent) {}
 
 void PanelSelectionState::setNavSequence(int value)
 {
-    assign(this, navSequence_, value, &PanelSelectionState::navSequenceChanged);
+    assignNotifying(this, navSequence_, value, &PanelSelectionState::navSequenceChanged);
 }
 
 void PanelSelectionState::setNavRevealEdge(RevealEdge value)
 {
-    assign(this, navRevealEdge_, value, &PanelSelectionState::navRevealEdgeChanged);
+    assignNotifying(this, navRevealEdge_, value, &PanelSelectionState::navRevealEdgeChanged);
 }
 
 void PanelSelectionState::setSuppressHoverSelection(bool value)
 {
-    assign(this, suppressHoverSelection_, value, &PanelSelectionState::suppressHoverSelectionChanged);
+    assignNotifying(this, suppressHoverSelection_, value, &PanelSelectionState::suppressHoverSelectionChanged);
 }
 
 void PanelSelectionState::setLastScrollWipeTime(std::optional<std::chrono::milliseconds> value)
 {
-    assign(this, lastScrollWipeTime_, value, &PanelSelectionState::lastScrollWipeTimeChanged);
+    assignNotifying(this, lastScrollWipeTime_, value, &PanelSelectionState::lastScrollWipeTimeChanged);
 }
 
 void PanelSelectionState::setScrollToTopToken(int value)
 {
-    assign(this, scrollToTopToken_, value, &PanelSelectionState::scrollToTopTokenChanged);
+    assignNotifying(this, scrollToTopToken_, value, &PanelSelectionState::scrollToTopTokenChanged);
 }
 
 void PanelSelectionState::setSelectedColumnIndex(int value)
 {
-    assign(this, selectedColumnIndex_, value, &PanelSelectionState::selectedColumnIndexChanged);
+    assignNotifying(this, selectedColumnIndex_, value, &PanelSelectionState::selectedColumnIndexChanged);
 }
 
 void PanelSelectionState::setSelectedItemIndex(std::optional<int> value)
 {
-    assign(this, selectedItemIndex_, value, &PanelSelectionState::selectedItemIndexChanged);
+    assignNotifying(this, selectedItemIndex_, value, &PanelSelectionState::selectedItemIndexChanged);
 }
 
 void PanelSelectionState::setHoveredItemID(const std::optional<QUuid>& value)
 {
-    assign(this, hoveredItemID_, value, &PanelSelectionState::hoveredItemIDChanged);
+    assignNotifying(this, hoveredItemID_, value, &PanelSelectionState::hoveredItemIDChanged);
 }
 
 void PanelSelectionState::setIsKeyboardNavigating(bool value)
 {
-    assign(this, isKeyboardNavigating_, value, &PanelSelectionState::isKeyboardNavigatingChanged);
+    assignNotifying(this, isKeyboardNavigating_, value, &PanelSelectionState::isKeyboardNavigatingChanged);
 }
 
 RowSelectionFlag* PanelSelectionState::hoverFlag(int column, const QUuid& itemID)

@@ -1,19 +1,15 @@
 #include "Panel/State/RowSelectionFlag.h"
 
+#include "Panel/State/NotifyingAssign.h"
+
 RowSelectionFlag::RowSelectionFlag(QObject* parent) : QObject(parent) {}
 
 void RowSelectionFlag::setIsHovered(bool value)
 {
-    if (isHovered_ == value)
-        return;
-    isHovered_ = value;
-    emit isHoveredChanged(value);
+    assignNotifying(this, isHovered_, value, &RowSelectionFlag::isHoveredChanged);
 }
 
 void RowSelectionFlag::setIsKeyboardSelected(bool value)
 {
-    if (isKeyboardSelected_ == value)
-        return;
-    isKeyboardSelected_ = value;
-    emit isKeyboardSelectedChanged(value);
+    assignNotifying(this, isKeyboardSelected_, value, &RowSelectionFlag::isKeyboardSelectedChanged);
 }

@@ -1,5 +1,7 @@
 #include "Panel/State/SearchFieldState.h"
 
+#include "Panel/State/NotifyingAssign.h"
+
 SearchFieldState::SearchFieldState(QString initialText, QObject* parent)
     : QObject(parent), text_(std::move(initialText))
 {
@@ -7,8 +9,5 @@ SearchFieldState::SearchFieldState(QString initialText, QObject* parent)
 
 void SearchFieldState::setText(const QString& value)
 {
-    if (text_ == value)
-        return;
-    text_ = value;
-    emit textChanged(text_);
+    assignNotifying(this, text_, value, &SearchFieldState::textChanged);
 }

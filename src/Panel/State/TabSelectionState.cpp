@@ -1,5 +1,7 @@
 #include "Panel/State/TabSelectionState.h"
 
+#include "Panel/State/NotifyingAssign.h"
+
 TabSelectionState::TabSelectionState(std::optional<QString> initialSelection, QObject* parent)
     : QObject(parent), selectedCategory_(std::move(initialSelection))
 {
@@ -7,34 +9,22 @@ TabSelectionState::TabSelectionState(std::optional<QString> initialSelection, QO
 
 void TabSelectionState::setSelectedCategory(const std::optional<QString>& value)
 {
-    if (selectedCategory_ == value)
-        return;
-    selectedCategory_ = value;
-    emit selectedCategoryChanged();
+    assignNotifying(this, selectedCategory_, value, &TabSelectionState::selectedCategoryChanged);
 }
 
 void TabSelectionState::setRevealingCategory(const std::optional<QString>& value)
 {
-    if (revealingCategory_ == value)
-        return;
-    revealingCategory_ = value;
-    emit revealingCategoryChanged();
+    assignNotifying(this, revealingCategory_, value, &TabSelectionState::revealingCategoryChanged);
 }
 
 void TabSelectionState::setSequence(int value)
 {
-    if (sequence_ == value)
-        return;
-    sequence_ = value;
-    emit sequenceChanged();
+    assignNotifying(this, sequence_, value, &TabSelectionState::sequenceChanged);
 }
 
 void TabSelectionState::setResetTokens(const QHash<QString, int>& value)
 {
-    if (resetTokens_ == value)
-        return;
-    resetTokens_ = value;
-    emit resetTokensChanged();
+    assignNotifying(this, resetTokens_, value, &TabSelectionState::resetTokensChanged);
 }
 
 int TabSelectionState::select(const std::optional<QString>& title)
