@@ -74,3 +74,14 @@ QList<EmojiCatalog::Entry> EmojiCatalog::matching(const QString& query) const
     }
     return found;
 }
+
+EmojiCatalog EmojiCatalog::drawableAsOneGlyph(const QFontMetrics& metrics) const
+{
+    const int single = metrics.horizontalAdvance(QString::fromUtf8("\xF0\x9F\x98\x80"));
+    EmojiCatalog drawable;
+    for (const Entry& entry : entries_) {
+        if (metrics.horizontalAdvance(entry.emoji) <= single * 3 / 2)
+            drawable.entries_ << entry;
+    }
+    return drawable;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QList>
 #include <QString>
 
@@ -28,6 +29,10 @@ public:
     // The entries whose name contains every word of the query (case
     // insensitive), or whose emoji is the query; all of them for an empty one.
     QList<Entry> matching(const QString& query) const;
+
+    // The entries the font draws as one picture: a sequence the font cannot
+    // join comes out about twice as wide as a plain emoji and is left out.
+    EmojiCatalog drawableAsOneGlyph(const QFontMetrics& metrics) const;
 
 private:
     QList<Entry> entries_;
