@@ -1,6 +1,7 @@
 #include "Settings/ColorFormatRow.h"
 
 #include "Model/AppSettings.h"
+#include "Platform/Shell/Symbols.h"
 #include "Recognition/Color/ColorFormatter.h"
 #include "Settings/ColorsTab.h"
 #include "Settings/FormPage.h"
@@ -28,9 +29,10 @@ ColorFormatRow::ColorFormatRow(QString format, AppSettings& settings, SettingsVi
     auto* line = new QHBoxLayout(this);
     line->setContentsMargins(0, 2, 0, 2);
     line->setSpacing(8);
-    auto* handle = new ToneLabel(QStringLiteral("☰"), ToneLabel::tertiary, this);
-    handle->setCursor(Qt::OpenHandCursor);
-    line->addWidget(handle);
+    handle_ = new QLabel(this);
+    handle_->setCursor(Qt::OpenHandCursor);
+    paintHandle();
+    line->addWidget(handle_);
     const auto known = ColorFormatter::formatFromRawValue(format_);
     auto* name = new QLabel(known ? ColorFormatter::displayName(*known) : format_, this);
     name->setFixedWidth(nameWidth + 8);
@@ -58,6 +60,20 @@ ColorFormatRow::ColorFormatRow(QString format, AppSettings& settings, SettingsVi
     setGraphicsEffect(new QGraphicsOpacityEffect(this));
     connect(&state_, &SettingsViewState::draggedFormatChanged, this, &ColorFormatRow::refreshOpacity);
     refreshOpacity();
+}
+
+void ColorFormatRow::paintHandle()
+{
+    QColor tertiary = palette().color(QPalette::WindowText);
+    tertiary.setAlphaF(ToneLabel::tertiary);
+    handle_->setPixmap(Symbols::pixmap(QStringLiteral("line.3.horizontal"), 12, tertiary, devicePixelRatioF()));
+}
+
+void ColorFormatRow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        paintHandle();
 }
 
 double ColorFormatRow::opacity() const

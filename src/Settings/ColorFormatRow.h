@@ -5,6 +5,7 @@
 
 class AppSettings;
 class QCheckBox;
+class QLabel;
 class SettingsViewState;
 
 // One row of the Colors tab: drag handle, name, sample in the format, and
@@ -28,14 +29,17 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void paintHandle();
     void startDrag();
     void refreshOpacity();
 
     QString format_;
     AppSettings& settings_;
     SettingsViewState& state_;
+    QLabel* handle_ = nullptr;
     QCheckBox* switch_ = nullptr;
     QPoint pressPosition_;
     bool pressed_ = false;

@@ -3,6 +3,7 @@
 #include "Model/AppSettings.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Desktop/Linux/DesktopEntries.h"
+#include "Platform/Shell/Symbols.h"
 #include "Settings/ApplicationPicker.h"
 #include "Settings/CapturePauseCaption.h"
 #include "Settings/ExcludedURLEditor.h"
@@ -22,9 +23,9 @@ constexpr int appIconSize = 18;
 QToolButton* removeButton(const QString& what, QWidget* parent)
 {
     auto* button = new QToolButton(parent);
-    button->setIcon(QIcon::fromTheme(QStringLiteral("edit-delete-remove"), QIcon::fromTheme(QStringLiteral("list-remove"))));
-    if (button->icon().isNull())
-        button->setText(QStringLiteral("✕"));
+    QColor secondary = parent->palette().color(QPalette::WindowText);
+    secondary.setAlphaF(ToneLabel::secondary);
+    button->setIcon(QIcon(Symbols::pixmap(QStringLiteral("xmark.circle.fill"), 14, secondary, parent->devicePixelRatioF())));
     button->setAutoRaise(true);
     button->setAccessibleName(QStringLiteral("Remove ") + what);
     button->setToolTip(QStringLiteral("Remove"));

@@ -3,6 +3,7 @@
 #include "Model/AppSettings.h"
 #include "Model/NotificationNames.h"
 #include "Platform/Core/NotificationCenter.h"
+#include "Platform/Shell/Symbols.h"
 #include "Settings/AcknowledgementsView.h"
 #include "Settings/AppearanceTab.h"
 #include "Settings/ColorsTab.h"
@@ -12,11 +13,19 @@
 #include "Settings/ShortcutsTab.h"
 
 #include <QApplication>
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QEvent>
 #include <QIcon>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int symbolSize = 20;
+} // namespace
 
 SettingsWindow::SettingsWindow(SettingsServices services, QWidget* parent)
     : QWidget(parent, Qt::Window), services_(std::move(services))
@@ -29,13 +38,16 @@ SettingsWindow::SettingsWindow(SettingsServices services, QWidget* parent)
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 8, 8, 8);
+    // The tabs are chosen from a strip of symbols over their titles; the
+    // tab widget's own bar would not fit six titles with symbols.
+    auto* strip = new QHBoxLayout;
+    strip->setSpacing(2);
+    strip->addStretch(1);
+    stripButtons_ = new QButtonGroup(this);
+    column->addLayout(strip);
     tabs_ = new QTabWidget(this);
     tabs_->setDocumentMode(true);
-    tabs_->setUsesScrollButtons(false);
-    tabs_->tabBar()->setExpanding(true);
-    tabs_->tabBar()->setElideMode(Qt::ElideNone);
-    // Six titles fit the fixed width only with tight tabs.
-    tabs_->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 5px 7px; min-width: 0px; }"));
+    tabs_->tabBar()->hide();
     column->addWidget(tabs_);
 
     general_ = new GeneralTab(services_);
@@ -44,14 +56,31 @@ SettingsWindow::SettingsWindow(SettingsServices services, QWidget* parent)
     history_ = new HistoryTab(services_, state_);
     shortcuts_ = new ShortcutsTab(services_, state_);
     exclusions_ = new ExclusionsTab(*services_.settings, state_);
-    addTab(general_, QStringLiteral("General"), {QStringLiteral("preferences-system"), QStringLiteral("configure")});
-    addTab(appearance_, QStringLiteral("Appearance"),
-        {QStringLiteral("preferences-desktop-theme"), QStringLiteral("applications-graphics")});
-    addTab(colors_, QStringLiteral("Colors"), {QStringLiteral("preferences-desktop-color"), QStringLiteral("color-management")});
-    addTab(history_, QStringLiteral("History"), {QStringLiteral("document-open-recent"), QStringLiteral("appointment-soon")});
-    addTab(shortcuts_, QStringLiteral("Shortcuts"),
-        {QStringLiteral("preferences-desktop-keyboard"), QStringLiteral("input-keyboard")});
-    addTab(exclusions_, QStringLiteral("Exclusions"), {QStringLiteral("action-unavailable"), QStringLiteral("dialog-error")});
+    tabs_->addTab(general_, QStringLiteral("General"));
+    tabs_->addTab(appearance_, QStringLiteral("Appearance"));
+    tabs_->addTab(colors_, QStringLiteral("Colors"));
+    tabs_->addTab(history_, QStringLiteral("History"));
+    tabs_->addTab(shortcuts_, QStringLiteral("Shortcuts"));
+    tabs_->addTab(exclusions_, QStringLiteral("Exclusions"));
+    for (int tab = 0; tab < tabs_->count(); ++tab) {
+        auto* button = new QToolButton(this);
+        button->setText(tabs_->tabText(tab));
+        button->setCheckable(true);
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setIconSize(QSize(symbolSize, symbolSize));
+        button->setMinimumWidth(66);
+        stripButtons_->addButton(button, tab);
+        strip->addWidget(button);
+    }
+    strip->addStretch(1);
+    stripButtons_->button(0)->setChecked(true);
+    connect(stripButtons_, &QButtonGroup::idClicked, tabs_, &QTabWidget::setCurrentIndex);
+    connect(tabs_, &QTabWidget::currentChanged, stripButtons_, [this](int tab) {
+        if (QAbstractButton* button = stripButtons_->button(tab))
+            button->setChecked(true);
+    });
+    paintTabSymbols();
 
     connect(general_, &GeneralTab::acknowledgementsRequested, this, &SettingsWindow::showAcknowledgements);
     connect(tabs_, &QTabWidget::currentChanged, &state_, &SettingsViewState::setSelectedTab);
@@ -69,15 +98,20 @@ SettingsWindow::~SettingsWindow()
     NotificationCenter::defaultCenter().removeObserver(selectTabObserver_);
 }
 
-void SettingsWindow::addTab(QWidget* tab, const QString& title, const QStringList& iconNames)
+void SettingsWindow::paintTabSymbols()
 {
-    QIcon icon;
-    for (const QString& name : iconNames) {
-        icon = QIcon::fromTheme(name);
-        if (!icon.isNull())
-            break;
-    }
-    tabs_->addTab(tab, icon, title);
+    static const QString symbols[SettingsViewState::tabCount]{QStringLiteral("gearshape"), QStringLiteral("paintbrush"),
+        QStringLiteral("paintpalette"), QStringLiteral("clock"), QStringLiteral("keyboard"), QStringLiteral("nosign")};
+    const QColor color = palette().color(QPalette::WindowText);
+    for (int tab = 0; tab < tabs_->count(); ++tab)
+        stripButtons_->button(tab)->setIcon(QIcon(Symbols::pixmap(symbols[tab], symbolSize, color, devicePixelRatioF())));
+}
+
+void SettingsWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        paintTabSymbols();
 }
 
 void SettingsWindow::open()

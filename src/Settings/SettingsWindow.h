@@ -10,6 +10,7 @@ class ColorsTab;
 class ExclusionsTab;
 class GeneralTab;
 class HistoryTab;
+class QButtonGroup;
 class QTabWidget;
 class ShortcutsTab;
 
@@ -46,13 +47,16 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    void addTab(QWidget* tab, const QString& title, const QStringList& iconNames);
+    // The tabs' symbols in the window's text colour.
+    void paintTabSymbols();
 
     SettingsServices services_;
     SettingsViewState state_;
     QTabWidget* tabs_ = nullptr;
+    QButtonGroup* stripButtons_ = nullptr;
     GeneralTab* general_ = nullptr;
     AppearanceTab* appearance_ = nullptr;
     ColorsTab* colors_ = nullptr;

@@ -8,6 +8,7 @@
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Highlighter/SyntaxHighlighter.h"
 #include "Platform/Core/UserDefaults.h"
+#include "Settings/AcknowledgementsView.h"
 #include "Settings/SettingsWindow.h"
 #include "support/FakeKeyGrabber.h"
 #include "support/FakeLoginItem.h"
@@ -87,12 +88,21 @@ int main(int argc, char** argv)
         services.shortVersion = QStringLiteral("1.0");
         services.buildNumber = QStringLiteral("1");
         SettingsWindow window(services);
+        // Away from the offscreen pointer, which would hover the first tab.
+        window.move(200, 100);
         window.show();
         for (int tab = 0; tab < names.size(); ++tab) {
             window.tabs()->setCurrentIndex(tab);
             settle(tab == 1 ? 1500 : 200);
             window.grab().save(folder + QStringLiteral("/settings-%1-%2.png").arg(names[tab], dark ? u"dark" : u"light"));
         }
+        QElapsedTimer loading;
+        loading.start();
+        AcknowledgementsView sheet(Acknowledgements::components(), &window);
+        qInfo("acknowledgements built in %lld ms", static_cast<long long>(loading.elapsed()));
+        sheet.show();
+        settle(200);
+        sheet.grab().save(folder + QStringLiteral("/settings-acknowledgements-%1.png").arg(dark ? u"dark" : u"light"));
     }
     AppSettings::setShared(nullptr);
     return 0;
