@@ -6,8 +6,13 @@
 // every row's title). Reported per run: the longest busy stretch of the GUI
 // thread between two waits of the event loop (goal: one frame, 16 ms), and
 // the most columns realised or handed over in one such stretch (goal: 1).
+// Also the two hot paths beside the staging: the layout of the largest
+// column, computed in view bodies on every change, and the hover hit test,
+// run on every pointer move over a panel of 500 rows.
 #include "Model/ClipboardItem.h"
 #include "Panel/State/ColumnLayout.h"
+#include "Panel/State/HoverMarker.h"
+#include "Panel/State/HoverMarkerStore.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/PanelWindowStatus.h"
 
@@ -197,5 +202,62 @@ void BM_HistoryChangeHandsOverOneColumnPerStep(benchmark::State& state)
     report(state, longest, most);
 }
 BENCHMARK(BM_HistoryChangeHandsOverOneColumnPerStep)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_MakeColumnLayoutOfTheLargestColumn(benchmark::State& state)
+{
+    // Every item and pin of the history in one column, with overrides on a tenth of them.
+    ClipboardItemList items;
+    PinOverrides overrides;
+    const auto columns = fullHistory();
+    for (const QString& title : titles.mid(1)) {
+        const ClipboardItemList column = columns.value(title);
+        items.insert(items.end(), column.begin(), column.end());
+    }
+    for (std::size_t i = 0; i < items.size(); i += 10)
+        overrides.insert(items[i]->id(), PinOverrideEntry{true, QDateTime::currentDateTime()});
+    for (auto _ : state)
+        benchmark::DoNotOptimize(makeColumnLayout(items, true, false, overrides, {}));
+    state.counters["items"] = double(items.size());
+}
+BENCHMARK(BM_MakeColumnLayoutOfTheLargestColumn)->Unit(benchmark::kMicrosecond);
+
+// A marker with fixed geometry: the store's own walk is what is measured.
+class PlacedMarker final : public QObject, public HoverMarker {
+public:
+    PlacedMarker(QObject* window, QRectF rect) : window_(window), rect_(rect) {}
+    QObject* markerWindow() const override { return window_; }
+    QRectF rectInWindow() const override { return rect_; }
+    std::optional<QRectF> windowContentFrame() const override { return QRectF(0, 0, 1120, 800); }
+    bool isHiddenOrHasHiddenAncestor() const override { return false; }
+    std::optional<QRectF> scrollClipRectInWindow() const override { return QRectF(rect_.left(), 0, 160, 800); }
+    QRectF windowRectToScreen(const QRectF& rect) const override { return rect; }
+    void scrollToVisible(bool) override {}
+
+private:
+    QObject* window_;
+    QRectF rect_;
+};
+
+void BM_HoverHitTestOverAFullPanel(benchmark::State& state)
+{
+    // Seven columns of 72 rows (504 markers), 40 px each.
+    QObject window;
+    HoverMarkerStore store;
+    std::vector<std::unique_ptr<PlacedMarker>> markers;
+    for (int column = 0; column < 7; ++column) {
+        for (int row = 0; row < 72; ++row) {
+            markers.push_back(std::make_unique<PlacedMarker>(&window, QRectF(column * 160, row * 40, 160, 40)));
+            store.registerMarker(markers.back().get(), column, row, QUuid::createUuid(), false);
+        }
+    }
+    int step = 0;
+    for (auto _ : state) {
+        const QPointF point((step * 37) % 1120, (step * 53) % 2880);
+        benchmark::DoNotOptimize(store.hitTest(point));
+        ++step;
+    }
+    state.counters["markers"] = double(markers.size());
+}
+BENCHMARK(BM_HoverHitTestOverAFullPanel)->Unit(benchmark::kMicrosecond);
 
 } // namespace
