@@ -95,6 +95,10 @@ public:
     void pauseCapture(const QVariant& representedObject);
     void resumeCapture();
     void checkForUpdates();
+    // Runs the installation action an updater left (the panel banner's
+    // "Restart to Update"); false when there is none, which is always the
+    // case with our own updater: it never installs anything.
+    bool installUpdateNow();
 
     void togglePanel();
     // The drag-out has ended; the panel's drag-end handling runs on a later turn.

@@ -103,6 +103,14 @@ void AppDelegate::resumeCapture()
     services_.settings->resumeCapture();
 }
 
+bool AppDelegate::installUpdateNow()
+{
+    if (!installUpdateNow_)
+        return false;
+    installUpdateNow_();
+    return true;
+}
+
 void AppDelegate::checkForUpdates()
 {
     if (installUpdateNow_) {

@@ -263,6 +263,7 @@ TEST_F(AppDelegateTest, UpdateCallbacksSetTheFlagsAndAWaitingInstallReplacesTheC
 
     int firstInstalls = 0;
     int secondInstalls = 0;
+    EXPECT_FALSE(delegate.installUpdateNow()) << "nothing to install yet";
     EXPECT_TRUE(delegate.willInstallUpdateOnQuit([&] { ++firstInstalls; }));
     EXPECT_TRUE(delegate.willInstallUpdateOnQuit([&] { ++secondInstalls; }));
     EXPECT_TRUE(settings->isUpdateReady());
@@ -273,6 +274,8 @@ TEST_F(AppDelegateTest, UpdateCallbacksSetTheFlagsAndAWaitingInstallReplacesTheC
     EXPECT_EQ(firstInstalls, 0);
     EXPECT_EQ(secondInstalls, 1);
     EXPECT_EQ(outcomes.size(), 1u) << "no check while an install waits";
+    EXPECT_TRUE(delegate.installUpdateNow());
+    EXPECT_EQ(secondInstalls, 2);
 
     delegate.updaterWillRelaunchApplication();
     EXPECT_EQ(stored(QStringLiteral("updatePending")), QJsonValue(true));

@@ -1,6 +1,8 @@
 #include "Panel/Views/SearchTextChangeHandler.h"
 
+#include "Panel/State/SearchFieldState.h"
 #include "Panel/State/StagingDeadlines.h"
+#include "Panel/Views/SearchTextObserver.h"
 #include "support/FakeBeforeWaitScheduler.h"
 
 #include <QStringList>
@@ -242,6 +244,18 @@ TEST(SearchTextChangeHandler, EmojiModeEndsOnOtherTextAndSearchesForIt)
         EXPECT_EQ(panel.appliedSearchText, text);
         EXPECT_TRUE(panel.calls.contains("selectFirst"));
     }
+}
+
+TEST(SearchTextObserver, ReportsChangesButNotTheInitialText)
+{
+    SearchFieldState state(QStringLiteral("kept"));
+    QList<std::pair<QString, QString>> changes;
+    SearchTextObserver observer(state, [&changes](const QString& old, const QString& now) { changes.append({old, now}); });
+    EXPECT_TRUE(changes.isEmpty());
+    state.setText(QStringLiteral("kept")); // no change, no report
+    state.setText(QStringLiteral("new"));
+    state.setText(QString());
+    EXPECT_EQ(changes, (QList<std::pair<QString, QString>>{{"kept", "new"}, {"new", ""}}));
 }
 
 } // namespace
