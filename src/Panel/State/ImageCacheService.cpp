@@ -1,0 +1,96 @@
+#include "Panel/State/ImageCacheService.h"
+
+#include "Model/ClipboardItem.h"
+#include "Platform/Desktop/Thumbnailer.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+ImageCacheService::ImageCacheService(Thumbnailer& thumbnailer, QObject* parent)
+    : QObject(parent)
+    , thumbnailer_(thumbnailer)
+{
+}
+
+ImageCacheService& ImageCacheService::shared()
+{
+    static ImageCacheService* const service = new ImageCacheService(Thumbnailer::shared());
+    return *service;
+}
+
+QString ImageCacheService::imageKey(const QString& prefix, const QUuid& itemID)
+{
+    return prefix + itemID.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString ImageCacheService::thumbnailKey(const QString& prefix, const QUrl& fileURL)
+{
+    return prefix + fileURL.toString(QUrl::FullyEncoded);
+}
+
+ImageCacheService::Answer ImageCacheService::image(
+    const QUuid& itemID, const std::optional<QByteArray>& bytes, const QString& prefix)
+{
+    if (!bytes)
+        return QtFuture::makeReadyFuture(std::optional<QImage>());
+    const QString key = imageKey(prefix, itemID);
+    if (auto image = cache_.object(key))
+        return QtFuture::makeReadyFuture(std::move(image));
+    if (const auto running = inFlightTasks_.constFind(key); running != inFlightTasks_.constEnd())
+        return *running;
+    auto work = QtConcurrent::run(QThreadPool::globalInstance(), [data = *bytes]() -> std::optional<QImage> {
+        QImage image = QImage::fromData(data);
+        if (image.isNull())
+            return std::nullopt;
+        return image;
+    });
+    return load(key, std::move(work), std::nullopt, 0);
+}
+
+ImageCacheService::Answer ImageCacheService::thumbnail(const ClipboardItem& item, const QString& prefix)
+{
+    return fileThumbnail(item, prefix, thumbnailPoints);
+}
+
+ImageCacheService::Answer ImageCacheService::largeThumbnail(const ClipboardItem& item, const QString& prefix)
+{
+    return fileThumbnail(item, prefix, largeThumbnailPoints);
+}
+
+ImageCacheService::Answer ImageCacheService::fileThumbnail(const ClipboardItem& item, const QString& prefix, int points)
+{
+    const auto fileURL = item.fileURL();
+    if (!fileURL)
+        return QtFuture::makeReadyFuture(std::optional<QImage>());
+    const QString key = thumbnailKey(prefix, *fileURL);
+    if (auto image = cache_.object(key))
+        return QtFuture::makeReadyFuture(std::move(image));
+    if (const auto running = inFlightTasks_.constFind(key); running != inFlightTasks_.constEnd())
+        return *running;
+    const auto bookmarked = item.bookmarkedFileURL();
+    if (!bookmarked || !bookmarked->url.isLocalFile())
+        return QtFuture::makeReadyFuture(std::optional<QImage>());
+    const QString path = bookmarked->url.toLocalFile();
+    const int pixels = points * thumbnailScale;
+    Thumbnailer* thumbnailer = &thumbnailer_;
+    auto work = QtConcurrent::run(QThreadPool::globalInstance(),
+        [thumbnailer, path, pixels] { return thumbnailer->thumbnail(path, pixels); });
+    return load(key, std::move(work), path, pixels);
+}
+
+ImageCacheService::Answer ImageCacheService::load(
+    const QString& key, QFuture<std::optional<QImage>> work, std::optional<QString> iconPath, int iconPixels)
+{
+    Answer answer = work.then(this, [this, key, iconPath, iconPixels](std::optional<QImage> image) {
+        // The type icon stands in for a file that gives no thumbnail; the
+        // icon theme is read on the GUI thread.
+        if (!image && iconPath)
+            image = thumbnailer_.fileIcon(*iconPath, iconPixels);
+        inFlightTasks_.remove(key);
+        if (image)
+            cache_.insert(key, *image);
+        return image;
+    });
+    inFlightTasks_.insert(key, answer);
+    return answer;
+}
