@@ -45,8 +45,12 @@ void ignoreOwnChange(qint64 changeCount)
 
 PasteService& PasteService::shared()
 {
-    static PasteService service;
-    return service;
+    static PasteService* const service = [] {
+        auto* created = new PasteService;
+        created->setPrimarySelection(Pasteboard::primarySelection());
+        return created;
+    }();
+    return *service;
 }
 
 void PasteService::pasteItem(const ClipboardItem& chosen, const Target& target, bool plainText, Delay delay)

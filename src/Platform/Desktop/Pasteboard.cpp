@@ -2,6 +2,8 @@
 
 #include "Platform/Desktop/X11/ClipboardPasteboard.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMimeData>
 #include <QSet>
 #include <QStringDecoder>
@@ -203,6 +205,15 @@ Pasteboard& Pasteboard::general()
         return *installedGeneral;
     static ClipboardPasteboard clipboard;
     return clipboard;
+}
+
+Pasteboard* Pasteboard::primarySelection()
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (!clipboard || !clipboard->supportsSelection())
+        return nullptr;
+    static ClipboardPasteboard selection(QClipboard::Selection);
+    return &selection;
 }
 
 void Pasteboard::setGeneral(Pasteboard* pasteboard)

@@ -96,4 +96,6 @@ public:
     static Pasteboard& general();
     // Installs pasteboard as the general one (nullptr restores the default).
     static void setGeneral(Pasteboard* pasteboard);
+    // The X11 PRIMARY selection, or nullptr where the platform has none.
+    static Pasteboard* primarySelection();
 };

@@ -4,17 +4,22 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-ClipboardPasteboard::ClipboardPasteboard(QObject* parent)
+ClipboardPasteboard::ClipboardPasteboard(QClipboard::Mode mode, QObject* parent)
     : QObject(parent)
     , clipboard_(QGuiApplication::clipboard())
+    , mode_(mode)
 {
-    if (clipboard_)
+    if (!clipboard_)
+        return;
+    if (mode == QClipboard::Selection)
+        connect(clipboard_, &QClipboard::selectionChanged, this, &ClipboardPasteboard::clipboardChanged);
+    else
         connect(clipboard_, &QClipboard::dataChanged, this, &ClipboardPasteboard::clipboardChanged);
 }
 
 const QMimeData* ClipboardPasteboard::contents() const
 {
-    return clipboard_ ? clipboard_->mimeData(QClipboard::Clipboard) : nullptr;
+    return clipboard_ ? clipboard_->mimeData(mode_) : nullptr;
 }
 
 qint64 ClipboardPasteboard::setContents(QMimeData* data)
@@ -24,7 +29,7 @@ qint64 ClipboardPasteboard::setContents(QMimeData* data)
         return changeCount_;
     }
     writing_ = true;
-    clipboard_->setMimeData(data, QClipboard::Clipboard);
+    clipboard_->setMimeData(data, mode_);
     writing_ = false;
     return ++changeCount_;
 }
@@ -42,7 +47,7 @@ void ClipboardPasteboard::clipboardChanged()
 {
     // While we own the selection, every change is one of our writes, which
     // counted itself already.
-    if (writing_ || clipboard_->ownsClipboard())
+    if (writing_ || (mode_ == QClipboard::Selection ? clipboard_->ownsSelection() : clipboard_->ownsClipboard()))
         return;
     ++changeCount_;
 }

@@ -2,9 +2,8 @@
 
 #include "Platform/Desktop/Pasteboard.h"
 
+#include <QClipboard>
 #include <QObject>
-
-class QClipboard;
 
 // The general pasteboard on X11: the CLIPBOARD selection through QClipboard.
 // Qt reports every change of the selection's owner (XFixes selection events);
@@ -13,7 +12,10 @@ class QClipboard;
 class ClipboardPasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 public:
-    explicit ClipboardPasteboard(QObject* parent = nullptr);
+    // mode: the CLIPBOARD selection (the general pasteboard) or the PRIMARY
+    // selection (what is selected, pasted by the middle button and by some
+    // terminals' keys).
+    explicit ClipboardPasteboard(QClipboard::Mode mode = QClipboard::Clipboard, QObject* parent = nullptr);
 
     qint64 changeCount() const override { return changeCount_; }
     const QMimeData* contents() const override;
@@ -24,6 +26,7 @@ private:
     void clipboardChanged();
 
     QClipboard* clipboard_;
+    QClipboard::Mode mode_;
     qint64 changeCount_ = 0;
     bool writing_ = false;
 };
