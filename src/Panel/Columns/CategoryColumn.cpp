@@ -10,6 +10,7 @@
 #include "Panel/Columns/MouseWheelExpandMonitor.h"
 #include "Panel/Columns/PinnedSectionHeader.h"
 #include "Panel/Columns/ScrollOffsetMonitor.h"
+#include "Panel/Views/HoverMarkerView.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/PanelSelectionState.h"
 #include "Platform/Core/Clock.h"
@@ -55,6 +56,12 @@ CategoryColumn::CategoryColumn(QWidget* parent)
     stack->addWidget(body_, 1);
     body_->setPinnedHeaderBar(pinnedBar_);
     pinnedBar_->setOnTap([this] { togglePinnedSection(); });
+    body_->setMarkerFactory([this](const ColumnItemSlot& slot, QWidget* view) -> QWidget* {
+        if (!markerStore_ || !slot.itemIndex)
+            return nullptr;
+        const bool grid = inputs_.viewMode == AppSettings::ColumnViewMode::grid;
+        return new HoverMarkerView(*markerStore_, inputs_.columnIndex, *slot.itemIndex, slot.id(), grid, view);
+    });
 
     pinned_.setTimeSource([] { return FrameClock::shared().now(); });
     pinned_.setOnBattery([] { return PowerSourceMonitor::shared().isOnBattery(); });

@@ -17,6 +17,7 @@
 class ColumnHeaderShell;
 class ColumnScrollBody;
 class MouseWheelExpandMonitor;
+class HoverMarkerStore;
 class PanelSelectionState;
 class PinnedSectionHeader;
 class ScrollOffsetMonitor;
@@ -66,6 +67,8 @@ public:
 
     void setEnvironment(const ColumnEnvironment& environment);
     void setSelectionState(PanelSelectionState* selection);
+    // The registry of visible rows and tiles; without one no markers are placed.
+    void setHoverMarkerStore(HoverMarkerStore* store) { markerStore_ = store; }
     // Makes the row or tile of an item; the column places and drops them.
     void setViewFactory(ViewFactory factory);
     // Asks before clearing; answers whether the user confirmed.
@@ -109,6 +112,7 @@ private:
     Inputs inputs_;
     ColumnEnvironment environment_;
     QPointer<PanelSelectionState> selection_;
+    HoverMarkerStore* markerStore_ = nullptr;
     ColumnLayoutMemo memo_;
     PinnedSectionState pinned_;
     ColumnHeaderShell* header_ = nullptr;

@@ -114,6 +114,13 @@ QWidget* ColumnScrollBody::makeView(const ColumnItemSlot& slot, QWidget* parent)
     if (!view)
         view = new QWidget(parent);
     view->setParent(parent);
+    if (QWidget* marker = markerFactory_ ? markerFactory_(slot, view) : nullptr) {
+        marker->setGeometry(view->rect());
+        marker->lower();
+        markers_.insert(view, marker);
+        view->installEventFilter(this);
+        connect(view, &QObject::destroyed, this, [this, view] { markers_.remove(view); });
+    }
     view->show();
     return view;
 }
@@ -432,6 +439,10 @@ bool ColumnScrollBody::eventFilter(QObject* watched, QEvent* event)
     // parent, the clip, for a new layout.
     if (watched == pinnedClip_ && event->type() == QEvent::LayoutRequest)
         relayout();
+    else if (event->type() == QEvent::Resize) {
+        if (QWidget* marker = markers_.value(watched))
+            marker->setGeometry(static_cast<QWidget*>(watched)->rect());
+    }
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 

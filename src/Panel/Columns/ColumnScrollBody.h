@@ -41,6 +41,9 @@ public:
     ~ColumnScrollBody() override;
 
     void setViewFactory(ViewFactory factory) { factory_ = std::move(factory); }
+    // Makes the invisible hover marker that lies under an item's view and
+    // follows its size; none for an item the pointer and keys cannot select.
+    void setMarkerFactory(ViewFactory factory) { markerFactory_ = std::move(factory); }
     // The bar under the pinned section; shown while the content has one.
     void setPinnedHeaderBar(QWidget* bar);
     void setContent(Content content);
@@ -95,6 +98,8 @@ private:
     void updateScrollRange();
 
     ViewFactory factory_;
+    ViewFactory markerFactory_;
+    QHash<QObject*, QWidget*> markers_; // item view -> its marker
     Content content_;
     qreal padding_ = 10;
     qreal displayScale_ = 1;

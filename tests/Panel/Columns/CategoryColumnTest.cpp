@@ -2,6 +2,7 @@
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Columns/ColumnHeaderShell.h"
 #include "Panel/Columns/ColumnScrollBody.h"
+#include "Panel/State/HoverMarkerStore.h"
 #include "Panel/State/PanelChrome.h"
 #include "Panel/State/PanelSelectionState.h"
 #include "support/FakeClock.h"
@@ -179,4 +180,16 @@ TEST_F(CategoryColumnTest, ReorderingStoresNewPinTimesOnlyOutsideASearch)
     const auto before = items[1]->pinnedTimestamp();
     column.reorderPins(items[1], items[0], DropEdge::bottom);
     EXPECT_EQ(items[1]->pinnedTimestamp(), before);
+}
+
+TEST_F(CategoryColumnTest, VisibleRowsRegisterHoverMarkersWithTheirIndex)
+{
+    HoverMarkerStore store;
+    column.setHoverMarkerStore(&store);
+    CategoryColumn::Inputs inputs = inputsFor(QStringLiteral("Text"), makeItems(100));
+    inputs.columnIndex = 1;
+    column.setInputs(inputs);
+    EXPECT_GT(store.entryCount(), 5u);
+    EXPECT_TRUE(store.visibilityOfItem(1, 0));
+    EXPECT_FALSE(store.visibilityOfItem(1, 90)) << "a row far below is not made, so not visible";
 }
