@@ -46,7 +46,13 @@ ColumnScrollBody::ColumnScrollBody(QWidget* parent) : QAbstractScrollArea(parent
     pinnedClip_->installEventFilter(this);
 }
 
-ColumnScrollBody::~ColumnScrollBody() = default;
+ColumnScrollBody::~ColumnScrollBody()
+{
+    // The views go while the marker table they report their end to is alive.
+    qDeleteAll(historyViews_);
+    qDeleteAll(leadingViews_);
+    qDeleteAll(pinnedViews_);
+}
 
 void ColumnScrollBody::setPinnedHeaderBar(QWidget* bar)
 {

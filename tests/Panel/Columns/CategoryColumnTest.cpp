@@ -63,6 +63,7 @@ protected:
     FakeClock clock;
     PanelChrome chrome;
     PanelSelectionState selection;
+    HoverMarkerStore store; // outlives the column's markers
     QWidget window;
     CategoryColumn column;
     int made = 0;
@@ -184,7 +185,6 @@ TEST_F(CategoryColumnTest, ReorderingStoresNewPinTimesOnlyOutsideASearch)
 
 TEST_F(CategoryColumnTest, VisibleRowsRegisterHoverMarkersWithTheirIndex)
 {
-    HoverMarkerStore store;
     column.setHoverMarkerStore(&store);
     CategoryColumn::Inputs inputs = inputsFor(QStringLiteral("Text"), makeItems(100));
     inputs.columnIndex = 1;
