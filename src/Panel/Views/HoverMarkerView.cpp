@@ -3,6 +3,7 @@
 #include "Panel/State/HoverMarkerStore.h"
 
 #include <QAbstractScrollArea>
+#include <QEvent>
 #include <QPropertyAnimation>
 #include <QScrollBar>
 
@@ -53,13 +54,38 @@ void scrollBy(QScrollBar* bar, int delta, bool animated)
 } // namespace
 
 HoverMarkerView::HoverMarkerView(
-    HoverMarkerStore& store, int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid, QWidget* parent)
-    : QWidget(parent), store_(store)
+    HoverMarkerStore& store, int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid, QWidget* row)
+    : QWidget(row), store_(store)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
+    followRow();
     store_.registerMarker(this, columnIndex, itemIndex, itemID, isGrid);
+}
+
+void HoverMarkerView::followRow()
+{
+    if (QWidget* row = parentWidget()) {
+        row->installEventFilter(this);
+        setGeometry(row->rect());
+    }
+}
+
+bool HoverMarkerView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    else if (event->type() == QEvent::ParentChange)
+        followRow();
+    return QWidget::event(event);
+}
+
+bool HoverMarkerView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return false;
 }
 
 void HoverMarkerView::setItem(int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid)

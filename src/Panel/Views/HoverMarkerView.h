@@ -7,18 +7,19 @@
 
 class HoverMarkerStore;
 
-// The invisible widget that every list row and grid tile embeds, sized to
-// the item's area: it registers itself in the panel's marker registry and
-// answers the registry's geometry questions from its own place in the
-// widget tree. It draws nothing and takes no input.
+// The invisible widget that every list row and grid tile embeds: a child of
+// the row that always covers the whole row, registered in the panel's marker
+// registry, answering the registry's geometry questions from its own place
+// in the widget tree. It draws nothing and takes no input.
 class HoverMarkerView final : public QWidget, public HoverMarker {
     Q_OBJECT
 
 public:
     static constexpr int revealDurationMs = 150;
 
+    // row: the row or tile the marker stands for (its parent).
     HoverMarkerView(HoverMarkerStore& store, int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid,
-        QWidget* parent = nullptr);
+        QWidget* row = nullptr);
 
     // Registers again for what the row now stands for.
     void setItem(int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid);
@@ -31,6 +32,12 @@ public:
     QRectF windowRectToScreen(const QRectF& rect) const override;
     void scrollToVisible(bool animated) override;
 
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void followRow();
+
     HoverMarkerStore& store_;
 };

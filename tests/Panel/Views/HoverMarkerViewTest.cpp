@@ -26,9 +26,10 @@ protected:
         column->resize(180, 25 * rowHeight);
         for (int i = 0; i < 25; ++i) {
             ids.push_back(QUuid::createUuid());
-            auto* marker = new HoverMarkerView(store, 0, i, ids.back(), false, column);
-            marker->setGeometry(0, i * rowHeight, 180, rowHeight);
-            rows.push_back(marker);
+            auto* row = new QWidget(column);
+            row->setGeometry(0, i * rowHeight, 180, rowHeight);
+            rows.push_back(row);
+            new HoverMarkerView(store, 0, i, ids.back(), false, row);
         }
         scroll->setWidget(column);
         window.show();
@@ -39,7 +40,7 @@ protected:
     QScrollArea* scroll = nullptr;
     HoverMarkerStore store;
     std::vector<QUuid> ids;
-    std::vector<HoverMarkerView*> rows;
+    std::vector<QWidget*> rows;
 };
 
 TEST_F(HoverMarkerViewTest, HitTestsAndFramesUseTheLiveWidgetGeometry)
@@ -80,7 +81,8 @@ TEST_F(HoverMarkerViewTest, HiddenAndDetachedMarkers)
     // A hidden row still answers when nothing else is under the point.
     rows[1]->hide();
     EXPECT_EQ(store.hitTest(QPointF(30, 75))->itemIndex, 1);
-    auto* over = new HoverMarkerView(store, 0, 40, QUuid::createUuid(), false, rows[0]->parentWidget());
+    auto* over = new QWidget(rows[0]->parentWidget());
+    new HoverMarkerView(store, 0, 40, QUuid::createUuid(), false, over);
     over->setGeometry(0, 0, 180, 120);
     over->show();
     EXPECT_EQ(store.hitTest(QPointF(30, 75))->itemIndex, 40);
@@ -89,6 +91,17 @@ TEST_F(HoverMarkerViewTest, HiddenAndDetachedMarkers)
     detached.resize(100, 40);
     EXPECT_FALSE(store.revealItem(1, 0, false));
     EXPECT_FALSE(store.visibleItemRange(1));
+
+    // A marker covers its row also after the row is resized or re-parented.
+    rows[5]->resize(180, 10);
+    EXPECT_EQ(store.itemFrameInWindow(ids[5]), QRectF(20, 30 + 5 * rowHeight, 180, 10));
+    auto* marker = rows[6]->findChild<HoverMarkerView*>();
+    marker->setParent(over);
+    marker->show();
+    EXPECT_EQ(store.itemFrameInWindow(ids[6]), QRectF(20, 30, 180, 120));
+    rows[6]->resize(180, 5); // the old row no longer moves it
+    over->resize(180, 30);
+    EXPECT_EQ(store.itemFrameInWindow(ids[6]), QRectF(20, 30, 180, 30));
 
     // A deleted row leaves the registry at the next hit test.
     const std::size_t before = store.entryCount();

@@ -22,8 +22,9 @@ protected:
         area->setGeometry(0, 50, 400, 250);
         for (int i = 0; i < 3; ++i) {
             ids.push_back(QUuid::createUuid());
-            auto* marker = new HoverMarkerView(store, 0, i, ids.back(), false, area);
-            marker->setGeometry(0, i * 40, 160, 40);
+            auto* row = new QWidget(area);
+            row->setGeometry(0, i * 40, 160, 40);
+            new HoverMarkerView(store, 0, i, ids.back(), false, row);
         }
         detector = new MouseMovedDetector(area, &selection, &store, &window);
         detector->setModifiersHandler([this](Qt::KeyboardModifiers modifiers) { lastModifiers = modifiers; });
