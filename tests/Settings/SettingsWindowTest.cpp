@@ -2,6 +2,7 @@
 
 #include "Model/NotificationNames.h"
 #include "Platform/Core/NotificationCenter.h"
+#include "Settings/AcknowledgementsView.h"
 #include "Settings/AppearanceTab.h"
 #include "Settings/CapturePauseCaption.h"
 #include "Settings/ColorFormatRow.h"
@@ -15,14 +16,19 @@
 #include "Settings/ShortcutRecorder.h"
 #include "Settings/ShortcutsTab.h"
 
+#include "support/CapturedOutput.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTextEdit>
 #include <QTest>
 #include <QToolButton>
+#include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +130,37 @@ TEST_F(SettingsWindowTest, AboutLinksOpenPagesAndUpdateButtonFollowsReadiness)
     update->click();
     EXPECT_EQ(updateChecks, 1);
     EXPECT_TRUE(findByText<QLabel>(&w, QStringLiteral("Stovary v1.4 (77)")));
+}
+
+TEST_F(SettingsWindowTest, GeneralTabRereadsTheLoginItemEachTimeItIsShown)
+{
+    SettingsWindow& w = window();
+    w.show();
+    QCheckBox* login = findByText<QCheckBox>(&w, QStringLiteral("Start at login"));
+    EXPECT_FALSE(login->isChecked());
+    w.tabs()->setCurrentIndex(SettingsViewState::history);
+    // Registered meanwhile from outside (an autostart file written by hand).
+    loginItem.currentStatus = LoginItem::Status::enabled;
+    w.tabs()->setCurrentIndex(SettingsViewState::general);
+    EXPECT_TRUE(settings.launchAtLogin());
+    EXPECT_TRUE(login->isChecked());
+}
+
+TEST_F(SettingsWindowTest, AcknowledgementsSheetKeepsItsSizeAndClosesWithReturn)
+{
+    const QString longText(12000, u'x');
+    AcknowledgementsView sheet({{QStringLiteral("Long"), QStringLiteral("https://a.example\nhttps://b.example"),
+        QStringLiteral("Copyright A"), QStringLiteral("MIT License"), longText}}, &window());
+    EXPECT_EQ(sheet.size(), AcknowledgementsView::sheetSize);
+    const QString shown = sheet.list()->toPlainText();
+    EXPECT_TRUE(shown.contains(longText));
+    EXPECT_TRUE(shown.contains(QStringLiteral("https://a.example\nhttps://b.example")));
+    EXPECT_TRUE(sheet.list()->textInteractionFlags() & Qt::TextSelectableByMouse);
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    QTest::keyClick(&sheet, Qt::Key_Return);
+    EXPECT_FALSE(sheet.isVisible());
+    EXPECT_EQ(sheet.result(), QDialog::Accepted);
 }
 
 TEST_F(SettingsWindowTest, AppearanceControlsWriteTheirSettings)
@@ -287,6 +324,33 @@ TEST_F(SettingsWindowTest, ClearingDeletesUnpinnedItemsOnlyAfterConfirmation)
     EXPECT_TRUE(tab->clearButton()->isEnabled());
     EXPECT_TRUE(tab->clearHistory());
     EXPECT_EQ(storedItems(), 1);
+}
+
+TEST_F(SettingsWindowTest, AClearThatCannotBeSavedIsReportedNotTakenForCleared)
+{
+    SettingsWindow& w = window();
+    HistoryTab* tab = w.historyTab();
+    addItem(QStringLiteral("drop me"), false);
+    QStringList reported;
+    tab->setReportFailure([&](const QString& error) { reported << error; });
+    // Another connection holds the write lock of the shared in-memory store.
+    sqlite3* rival = store->openConnection(nullptr);
+    ASSERT_TRUE(rival);
+    ASSERT_EQ(sqlite3_exec(rival, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    bool cleared = true;
+    QStringList lines;
+    {
+        CapturedOutput output(STDOUT_FILENO);
+        cleared = tab->clearHistory();
+        lines = output.lines();
+    }
+    EXPECT_FALSE(cleared);
+    EXPECT_EQ(reported.size(), 1);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("[Settings] Clearing the history failed")));
+    sqlite3_exec(rival, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(rival);
+    EXPECT_EQ(ModelContext(store).count<ClipboardItem>(), 1);
 }
 
 TEST_F(SettingsWindowTest, RecorderTakesAFreeCombinationLiveAndRefusesOthers)

@@ -74,3 +74,37 @@ TEST_F(DesktopEntriesTest, UnknownAndNamelessApplicationsHaveNoEntry)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DesktopEntriesTest, ListsShownApplicationsByNameWithTheirIcons)
+{
+    writeDesktopFile(dir.file(QStringLiteral("system/applications/hidden.desktop")),
+        "[Desktop Entry]\nName=Hidden Helper\nNoDisplay=true\n");
+    writeDesktopFile(dir.file(QStringLiteral("system/applications/org.example.Editor.desktop")),
+        "[Desktop Entry]\nName=Editor\nIcon=accessories-text-editor\n");
+    const DesktopEntries entries({dir.file(QStringLiteral("user")), dir.file(QStringLiteral("system"))});
+    QStringList names;
+    for (const DesktopEntries::Entry& entry : entries.applications())
+        names << entry.name;
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Another Entry"), QStringLiteral("Editor"), QStringLiteral("Google Chrome"),
+                         QStringLiteral("KeePassXC"), QStringLiteral("My Firefox"), QStringLiteral("Okular")}));
+    const auto editor = entries.entry(QStringLiteral("ORG.example.editor"));
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->icon, QStringLiteral("accessories-text-editor"));
+    EXPECT_TRUE(entries.entry(QStringLiteral("hidden")));
+    EXPECT_FALSE(entries.entry(QStringLiteral("nameless")));
+}
+
+TEST_F(DesktopEntriesTest, ReadsOneDesktopFileByItsPath)
+{
+    const auto firefox = DesktopEntries::readEntry(dir.file(QStringLiteral("user/applications/firefox.desktop")));
+    ASSERT_TRUE(firefox);
+    EXPECT_EQ(firefox->id, QStringLiteral("firefox"));
+    EXPECT_EQ(firefox->name, QStringLiteral("My Firefox"));
+    EXPECT_FALSE(DesktopEntries::readEntry(dir.file(QStringLiteral("system/applications/nameless.desktop"))));
+    EXPECT_FALSE(DesktopEntries::readEntry(dir.file(QStringLiteral("no/such.desktop"))));
+    EXPECT_FALSE(DesktopEntries::readEntry(QStringLiteral("/usr/bin/true")));
+}
+
+} // namespace

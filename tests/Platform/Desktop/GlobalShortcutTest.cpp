@@ -1,6 +1,7 @@
 #include "Platform/Desktop/GlobalShortcut.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Desktop/X11/X11KeyGrabber.h"
+#include "support/FakeKeyGrabber.h"
 #include "support/TempDir.h"
 #include "support/XvfbServer.h"
 
@@ -15,19 +16,7 @@ const QString panel = QString::fromLatin1(GlobalShortcut::togglePanel);
 const QKeyCombination metaSpace{Qt::MetaModifier, Qt::Key_Space};
 
 // Grabs everything except the combinations listed as taken.
-class ScriptedGrabber final : public KeyGrabber {
-public:
-    std::set<int> taken;
-    std::set<int> held;
-    bool grab(QKeyCombination c) override
-    {
-        if (taken.count(c.toCombined()))
-            return false;
-        held.insert(c.toCombined());
-        return true;
-    }
-    void ungrab(QKeyCombination c) override { held.erase(c.toCombined()); }
-};
+using ScriptedGrabber = FakeKeyGrabber;
 } // namespace
 
 TEST(GlobalShortcut, EnabledShortcutRunsItsActionAndDisableKeepsTheAction)
@@ -54,6 +43,25 @@ TEST(GlobalShortcut, EnabledShortcutRunsItsActionAndDisableKeepsTheAction)
     library.enable({panel});
     emit grabber.activated(metaSpace);
     EXPECT_EQ(toggles, 2);
+}
+
+TEST(GlobalShortcut, CanHoldTellsATakenCombinationWithoutKeepingATrialGrab)
+{
+    TempDir dir;
+    UserDefaults defaults(dir.file(QStringLiteral("d.json")));
+    ScriptedGrabber grabber;
+    const QKeyCombination ctrlAltK{Qt::ControlModifier | Qt::AltModifier, Qt::Key_K};
+    grabber.taken.insert(ctrlAltK.toCombined());
+    GlobalShortcut library(defaults, &grabber);
+    library.declare(panel, metaSpace);
+    library.enable({panel});
+    EXPECT_FALSE(library.canHold(ctrlAltK));
+    // Ours already: no second grab needed.
+    EXPECT_TRUE(library.canHold(metaSpace));
+    const QKeyCombination ctrlAltJ{Qt::ControlModifier | Qt::AltModifier, Qt::Key_J};
+    EXPECT_TRUE(library.canHold(ctrlAltJ));
+    EXPECT_EQ(grabber.held, std::set<int>{metaSpace.toCombined()});
+    EXPECT_FALSE(GlobalShortcut(defaults, nullptr).canHold(ctrlAltJ));
 }
 
 TEST(GlobalShortcut, UserChoicePersistsUnderTheNameAndATakenKeyIsUnavailable)
