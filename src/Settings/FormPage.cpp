@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPushButton>
 
 namespace {
 constexpr int cardRadius = 8;
@@ -115,6 +116,17 @@ FormSection* FormPage::addSection(const QString& header)
     auto* section = new FormSection(header, widget());
     sections_->insertWidget(sections_->count() - 1, section);
     return section;
+}
+
+QPushButton* FormPage::linkButton(const QString& title)
+{
+    auto* button = new QPushButton(title);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    button->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); border: none; text-align: left; "
+                                         "padding: 0; }"));
+    return button;
 }
 
 ToneLabel* FormPage::captionLabel(const QString& text, QWidget* parent)

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QScrollArea>
 
+class QPushButton;
 class QVBoxLayout;
 
 // A label in a fainter tone of the text colour (secondary 0.6, tertiary
@@ -58,6 +59,8 @@ public:
 
     FormSection* addSection(const QString& header = {});
 
+    // A flat button drawn as a link.
+    static QPushButton* linkButton(const QString& title);
     // A wrapping label one point smaller, in the secondary tone.
     static ToneLabel* captionLabel(const QString& text, QWidget* parent = nullptr);
 

@@ -7,19 +7,6 @@
 #include <QPushButton>
 #include <QUrl>
 
-namespace {
-// A flat button drawn as a link.
-QPushButton* linkButton(const QString& title, QWidget* parent = nullptr)
-{
-    auto* button = new QPushButton(title, parent);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); border: none; text-align: left; "
-                                         "padding: 0; }"));
-    return button;
-}
-} // namespace
-
 GeneralTab::GeneralTab(SettingsServices& services, QWidget* parent)
     : FormPage(parent), services_(services), settings_(*services.settings)
 {

@@ -112,6 +112,9 @@ void SettingsWindow::changeEvent(QEvent* event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         paintTabSymbols();
+    // The store may have gained or lost items while another window was in front.
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        history_->refreshItemCount();
 }
 
 void SettingsWindow::open()

@@ -33,16 +33,6 @@ QString modifierTitle(AppSettings::DoubleTapModifier modifier)
     return {};
 }
 
-QPushButton* linkButton(const QString& title)
-{
-    auto* button = new QPushButton(title);
-    button->setFlat(true);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); border: none; text-align: left; "
-                                         "padding: 0; }"));
-    return button;
-}
 } // namespace
 
 const QList<ShortcutsTab::Reference>& ShortcutsTab::panelShortcuts()

@@ -13,59 +13,13 @@
 set -uo pipefail
 
 stovary=$1
-skip() { echo "SKIP: $*"; exit 77; }
-fail() { echo "FAIL: $*"; dump_logs; exit 1; }
-
-for tool in Xvfb openbox trayer xclip xdotool xwininfo sqlite3; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
+e2e_tools=(xclip sqlite3)
+source "$(dirname "$0")/e2e_session.sh"
 [ -x "$stovary" ] || fail "no stovary at $stovary"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-dump_logs() { for f in "$work"/*.log; do echo "--- $f"; cat "$f"; done; }
-
-export HOME=$work/home
-export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-export XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM WAYLAND_DISPLAY
-store=$XDG_DATA_HOME/Stovary/default.store
-
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tries=$1; shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 50 test -s "$work/display" || skip "Xvfb did not start"
-display=$(head -n1 "$work/display")
-export DISPLAY=:$display
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
-trayer --edge top --align right --widthtype request --height 24 >"$work/trayer.log" 2>&1 &
-pids+=($!)
-wait_for 50 sh -c 'xwininfo -root -tree | grep -q "\"panel\": (\"panel\" \"trayer\")"' || skip "the tray host did not start"
-
-start_stovary() { # $1: log name
-  "$stovary" >"$work/$1.log" 2>&1 &
-  last_pid=$!
-  pids+=("$last_pid")
-}
 stored_count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem WHERE $1" 2>/dev/null || echo 0; }
 is_stored() { [ "$(stored_count "textContent = '$1'")" -ge 1 ]; }
 copy_text() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; sleep 0.6; }
-tray_icon_geometry() { xwininfo -root -tree | grep '("stovary" "Stovary")' | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+[0-9]+\+[0-9]+' | tail -1; }
 
 # --- first copy: tray icon, shortcut, capture ------------------------------
 start_stovary first
@@ -103,16 +57,6 @@ copy_text "e2e after takeover"
 wait_for 30 is_stored "e2e after takeover" || fail "the second copy does not capture"
 
 # --- pause from the tray menu -------------------------------------------------
-open_tray_menu() {
-  local geometry x y
-  geometry=$(tray_icon_geometry)
-  [ -n "$geometry" ] || fail "cannot find the tray icon"
-  x=$(echo "$geometry" | sed -E 's/.*\+([0-9]+)\+([0-9]+)$/\1/')
-  y=$(echo "$geometry" | sed -E 's/.*\+([0-9]+)\+([0-9]+)$/\2/')
-  xdotool mousemove $((x + 10)) $((y + 10)) click 3
-  sleep 0.8
-}
-defaults=$XDG_CONFIG_HOME/Stovary/defaults.json
 open_tray_menu
 # "Open Stovary", then "Pause Copying", into its submenu, "For 15 Minutes".
 xdotool key Down Down Right
