@@ -4,6 +4,7 @@
 #include "App/SharedLook.h"
 #include "Model/ClipboardItem.h"
 #include "Model/NotificationNames.h"
+#include "Panel/Columns/ClearConfirmation.h"
 #include "Panel/Columns/ColumnHeaderRules.h"
 #include "Panel/Columns/ColumnHeaderShell.h"
 #include "Panel/Columns/ColumnScrollBody.h"
@@ -47,7 +48,8 @@ CategoryColumn::CategoryColumn(QWidget* parent)
       body_(new ColumnScrollBody(this)),
       pinnedBar_(new PinnedSectionHeader),
       wheelMonitor_(new MouseWheelExpandMonitor(this)),
-      scrollMonitor_(new ScrollOffsetMonitor(this))
+      scrollMonitor_(new ScrollOffsetMonitor(this)),
+      clearConfirmation_(new ClearConfirmation(this))
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -250,7 +252,8 @@ void CategoryColumn::requestClear()
     if (confirmationOpen_)
         return;
     confirmationOpen_ = true;
-    const bool confirmed = confirmClear_ && confirmClear_(inputs_.title);
+    const bool confirmed = confirmClear_ ? confirmClear_(inputs_.title)
+                                         : clearConfirmation_->confirm(this, false, inputs_.title);
     confirmationOpen_ = false;
     if (confirmed && inputs_.onClearColumn)
         inputs_.onClearColumn();

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+class ClearConfirmation;
 class ColumnHeaderShell;
 class ColumnScrollBody;
 class MouseWheelExpandMonitor;
@@ -71,7 +72,7 @@ public:
     void setHoverMarkerStore(HoverMarkerStore* store) { markerStore_ = store; }
     // Makes the row or tile of an item; the column places and drops them.
     void setViewFactory(ViewFactory factory);
-    // Asks before clearing; answers whether the user confirmed.
+    // Asks before clearing in place of the alert; answers whether the user confirmed.
     void setClearConfirmation(std::function<bool(const QString& columnName)> confirm);
 
     void setInputs(Inputs inputs);
@@ -120,6 +121,7 @@ private:
     PinnedSectionHeader* pinnedBar_ = nullptr;
     MouseWheelExpandMonitor* wheelMonitor_ = nullptr;
     ScrollOffsetMonitor* scrollMonitor_ = nullptr;
+    ClearConfirmation* clearConfirmation_ = nullptr;
     std::function<bool(const QString&)> confirmClear_;
     bool columnHovered_ = false;
     bool atScrollTop_ = true;
