@@ -4,6 +4,7 @@
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Store/StoreSalvage.h"
 #include "Platform/Desktop/SingleInstance.h"
 
 #include <QDir>
@@ -43,6 +44,13 @@ std::unique_ptr<StoreBootstrap>& sharedBootstrap()
 void setOwnerOnlyFolder(const QString& path)
 {
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// A damaged image (11), no database (26), or one SQLite can only read (8):
+// a store that would take no captures is recovered like a damaged one.
+bool isUnreadableCode(int code)
+{
+    return code == 11 || code == 26 || code == 8;
 }
 
 std::filesystem::path fsPath(const QString& path)
@@ -112,8 +120,12 @@ std::optional<QString> StoreBootstrap::historyStoreURL()
     }
     if (!environment_.applicationSupport.isEmpty()) {
         const QString url = environment_.applicationSupport + QStringLiteral("/Stovary/") + storeFileName;
-        if (prepareStoreDirectory(url))
+        if (prepareStoreDirectory(url)) {
+            // A second history the user must hear of: the usual one is not lost.
+            if (environment_.groupContainer)
+                fallbackFolder_ = QFileInfo(url).absolutePath();
             return url;
+        }
     }
     logStore(QStringLiteral("Application Support is not writable either, the history stays in memory."));
     return std::nullopt;
@@ -128,11 +140,10 @@ bool StoreBootstrap::isUnreadableStoreError(const StoreError& error)
         work.pop_back();
         if (examined == maxExaminedErrors)
             return false;
-        const bool unreadableCode = current->code == 11 || current->code == 26;
-        if (current->domain == StoreError::sqliteDomain && unreadableCode)
+        if (current->domain == StoreError::sqliteDomain && isUnreadableCode(current->code))
             return true;
         const QVariant code = current->userInfo.value(StoreError::sqliteCodeKey);
-        if (code.isValid() && (code.toInt() == 11 || code.toInt() == 26))
+        if (code.isValid() && isUnreadableCode(code.toInt()))
             return true;
         if (current->domain == StoreError::fileDomain && current->code == StoreError::fileReadCorrupt)
             return true;
@@ -197,6 +208,17 @@ std::shared_ptr<ObjectStore> StoreBootstrap::openInMemory()
 
 std::shared_ptr<ObjectStore> StoreBootstrap::openHistoryStore()
 {
+    auto store = openStore();
+    if (fallbackFolder_) {
+        StoreRecovery recovery = storeRecovery_.value_or(StoreRecovery{});
+        recovery.fallbackFolder = fallbackFolder_;
+        storeRecovery_ = recovery;
+    }
+    return store;
+}
+
+std::shared_ptr<ObjectStore> StoreBootstrap::openStore()
+{
     const std::optional<QString> url = historyStoreURL();
     if (!url) {
         storeRecovery_ = StoreRecovery{true, std::nullopt, false};
@@ -222,7 +244,10 @@ std::shared_ptr<ObjectStore> StoreBootstrap::openHistoryStore()
         return openInMemory();
     }
     if (auto store = ObjectStore::open(historySchema(), configuration, nullptr)) {
-        storeRecovery_ = StoreRecovery{false, kept, false};
+        const qint64 salvaged = StoreSalvage::salvage(*kept + QLatin1Char('/') + storeFileName, *store);
+        if (salvaged > 0)
+            logStore(QStringLiteral("Copied %1 readable items of the old history into the new one").arg(salvaged));
+        storeRecovery_ = StoreRecovery{false, kept, false, salvaged};
         return store;
     }
     storeRecovery_ = StoreRecovery{true, kept, false};

@@ -41,7 +41,9 @@ public:
 
     // The history container, opened once on first use.
     std::shared_ptr<ObjectStore> sharedModelContainer();
-    // Opens the store, recovering or falling back to memory; always returns a store.
+    // Opens the store, recovering or falling back to memory; always returns a
+    // store. Rows still readable in an unreadable store are copied into the
+    // fresh one; a store in the fallback folder is reported like a recovery.
     std::shared_ptr<ObjectStore> openHistoryStore();
     std::optional<QString> historyStoreURL();
     // The store file's folder exists (created 0700 when missing), is a folder and is writable.
@@ -62,10 +64,12 @@ public:
     static void terminateDuplicateInstances(const SingleInstance& instance);
 
 private:
+    std::shared_ptr<ObjectStore> openStore();
     std::shared_ptr<ObjectStore> openInMemory();
 
     Environment environment_;
     std::once_flag opened_;
     std::shared_ptr<ObjectStore> container_;
     std::optional<StoreRecovery> storeRecovery_;
+    std::optional<QString> fallbackFolder_;
 };

@@ -12,6 +12,12 @@ struct StoreRecovery {
     std::optional<QString> keptFilesAt;
     // Another running copy was found and is taken to hold the store.
     bool otherInstanceRunning = false;
+    // The items that could still be read from the unreadable store and were
+    // copied into the fresh one.
+    qint64 salvagedItems = 0;
+    // The shared data folder could not be written, so the history lives in
+    // this fallback folder instead (the store in the data folder is left alone).
+    std::optional<QString> fallbackFolder;
 
     bool operator==(const StoreRecovery&) const = default;
 };

@@ -1,16 +1,8 @@
-#include "Model/ClipboardItem.h"
-#include "Model/StoreBootstrap.h"
+#include "BootstrapFixture.h"
 #include "Model/StoreRecoveryAlert.h"
-#include "Platform/Store/ModelContext.h"
 #include "support/CapturedOutput.h"
-#include "support/FakeClock.h"
-#include "support/TempDir.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <gtest/gtest.h>
 
 #include <unistd.h>
 
@@ -21,49 +13,9 @@ const QString groupNotWritable =
     QStringLiteral("[store] App group folder is not writable, falling back to Application Support.");
 const QString noneWritable =
     QStringLiteral("[store] Application Support is not writable either, the history stays in memory.");
-
-void writeFile(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-class StoreBootstrapTest : public ::testing::Test {
-protected:
-    QString group() const { return dir.file(QStringLiteral("data")); }
-    QString support() const { return dir.file(QStringLiteral("config")); }
-    QString storeFile() const { return group() + QStringLiteral("/Stovary/default.store"); }
-    // A path below a regular file: no folder can be made there.
-    QString unusable() const
-    {
-        const QString blocker = dir.file(QStringLiteral("blocker"));
-        writeFile(blocker, "x");
-        return blocker + QStringLiteral("/inside");
-    }
-    StoreBootstrap::Environment environment(std::optional<QString> groupContainer, QString applicationSupport)
-    {
-        return {std::move(groupContainer), std::move(applicationSupport), [this] { return otherCopyRunning; }};
-    }
-    StoreBootstrap::Environment standard() { return environment(group(), support()); }
-    void makeStoreWithItems(int count)
-    {
-        StoreBootstrap bootstrap(standard());
-        auto store = bootstrap.sharedModelContainer();
-        for (int i = 0; i < count; ++i) {
-            auto item = ClipboardItem::create(ClipboardItemType::text);
-            item->setTextContent(QString(200, QLatin1Char('a' + i % 26)));
-            store->mainContext().insert(item);
-        }
-        ASSERT_TRUE(store->mainContext().save());
-    }
-
-    FakeClock clock{QDateTime(QDate(2026, 3, 1), QTime(14, 5, 9))};
-    TempDir dir;
-    bool otherCopyRunning = false;
-};
 } // namespace
+
+class StoreBootstrapTest : public BootstrapFixture {};
 
 TEST_F(StoreBootstrapTest, TheLocationChainWithItsLines)
 {
@@ -114,8 +66,6 @@ TEST_F(StoreBootstrapTest, AnUnreadableStoreIsMovedAsideWithItsCompanionsAndAFre
     struct Case {
         const char* name;
         std::function<void()> damage;
-        // SQLite itself may fold a log into a file it can still open before it finds the damage.
-        bool logUntouched = true;
     };
     const std::vector<Case> cases = {
         {"text file", [this] { writeFile(storeFile(), "this is not a database\n"); }},
@@ -129,7 +79,7 @@ TEST_F(StoreBootstrapTest, AnUnreadableStoreIsMovedAsideWithItsCompanionsAndAFre
              makeStoreWithItems(400);
              QFile file(storeFile());
              ASSERT_TRUE(file.resize(file.size() / 3));
-         }, false},
+         }},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -151,10 +101,10 @@ TEST_F(StoreBootstrapTest, AnUnreadableStoreIsMovedAsideWithItsCompanionsAndAFre
         EXPECT_EQ(bootstrap.storeRecovery(), (StoreRecovery{false, kept, false}));
         for (const char* name : {"default.store", ".default_SUPPORT/blob"})
             EXPECT_TRUE(QFileInfo::exists(kept + QLatin1Char('/') + QLatin1String(name))) << name;
-        if (c.logUntouched) {
-            for (const char* name : {"default.store-wal", "default.store-shm"})
-                EXPECT_TRUE(QFileInfo::exists(kept + QLatin1Char('/') + QLatin1String(name))) << name;
-        }
+        // Nothing folds the log into the store before it is moved aside (the
+        // index beside it is SQLite's to rebuild).
+        EXPECT_EQ(contents(kept + QStringLiteral("/default.store-wal")), QByteArray("wal"));
+        EXPECT_TRUE(QFileInfo::exists(kept + QStringLiteral("/default.store-shm")));
         EXPECT_EQ(store->mainContext().count<ClipboardItem>(), 0);
         const QStringList lines = err.lines();
         ASSERT_EQ(lines.size(), 1);

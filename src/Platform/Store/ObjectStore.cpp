@@ -6,9 +6,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 #include <QUuid>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 
 namespace {
 constexpr int busyTimeoutMs = 5000;
@@ -52,12 +56,149 @@ bool hasForeignHeader(const QString& path)
     return file.read(magic.size()) != magic;
 }
 
+// Never through a link: a link could point anywhere.
+void restrictTo(const QString& path, mode_t mode)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) == 0 && !S_ISLNK(info.st_mode) && (info.st_mode & 07777) != mode)
+        ::chmod(name.constData(), mode);
+}
+
 void setOwnerOnly(const QString& path)
 {
-    if (QFileInfo::exists(path))
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    restrictTo(path, 0600);
+}
+
+StoreError damage(int code, const QString& what)
+{
+    StoreError cause{StoreError::sqliteDomain, code, what, {}, {}};
+    StoreError error{StoreError::storeDomain, StoreError::OpenFailed, QStringLiteral("The store could not be opened."),
+        {}, {cause}};
+    error.userInfo.insert(StoreError::sqliteCodeKey, code);
+    return error;
+}
+
+// What a log can only ever add to: the schema version and the tables.
+struct Shape {
+    int version = 0;
+    QStringList tables;
+};
+
+std::optional<Shape> shapeOf(sqlite3* db)
+{
+    Shape shape;
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &statement, nullptr) != SQLITE_OK
+        || sqlite3_step(statement) != SQLITE_ROW) {
+        sqlite3_finalize(statement);
+        return std::nullopt;
+    }
+    shape.version = sqlite3_column_int(statement, 0);
+    sqlite3_finalize(statement);
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &statement, nullptr)
+        == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            shape.tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+    sqlite3_finalize(statement);
+    return shape;
+}
+
+sqlite3* openReadOnly(const QString& path, bool withoutLog)
+{
+    sqlite3* db = nullptr;
+    QByteArray uri = QUrl::fromLocalFile(path).toEncoded() + "?mode=ro";
+    if (withoutLog)
+        uri += "&immutable=1";
+    sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    if (db)
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    return db;
+}
+
+// A log written for this store only adds to it; one that takes away tables
+// or lowers the schema version was written for another database.
+bool logBelongsToStore(const QString& path, sqlite3* withLog)
+{
+    if (QFileInfo(path + QStringLiteral("-wal")).size() == 0)
+        return true;
+    sqlite3* alone = openReadOnly(path, true);
+    const auto before = shapeOf(alone);
+    sqlite3_close_v2(alone);
+    const auto after = shapeOf(withLog);
+    if (!before || !after)
+        return true; // the quick check tells of an unreadable schema
+    if (after->version < before->version)
+        return false;
+    return std::all_of(before->tables.begin(), before->tables.end(),
+        [&](const QString& table) { return after->tables.contains(table); });
 }
 } // namespace
+
+QStringList ObjectStore::tableColumns(sqlite3* db, const QString& table)
+{
+    QStringList names;
+    sqlite3_stmt* statement = nullptr;
+    const QByteArray sql = (QStringLiteral("PRAGMA table_info(") + StoreSql::quoted(table) + QLatin1Char(')')).toUtf8();
+    if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) == SQLITE_OK)
+        while (sqlite3_step(statement) == SQLITE_ROW)
+            names << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)));
+    sqlite3_finalize(statement);
+    return names;
+}
+
+QStringList ObjectStore::expectedColumns(const EntityDescription& entity)
+{
+    QStringList names{StoreSql::primaryKey};
+    for (int index : StoreSql::columns(entity))
+        names << entity.attributes[index].name;
+    return names;
+}
+
+std::optional<StoreError> ObjectStore::checkExistingStore() const
+{
+    // Read-only and without the checkpoint at close: whatever is wrong, the
+    // files on disk stay exactly as they are, so a kept copy is the original.
+    sqlite3* db = openReadOnly(configuration_.filePath, false);
+    int code = sqlite3_errcode(db);
+    std::optional<StoreError> failure;
+    if (code == SQLITE_OK) {
+        sqlite3_busy_timeout(db, busyTimeoutMs);
+        QString finding;
+        if ((code = StoreSql::quickCheck(db, &finding)) != SQLITE_OK)
+            failure = damage(code & 0xff, QStringLiteral("The integrity check found: ") + finding);
+        else if (!logBelongsToStore(configuration_.filePath, db))
+            failure = damage(SQLITE_CORRUPT, QStringLiteral("The write-ahead log beside the store was written for another database."));
+        for (const EntityDescription* entity : schema_) {
+            const QStringList present = tableColumns(db, entity->name);
+            if (failure || present.isEmpty())
+                continue;
+            for (const QString& column : expectedColumns(*entity))
+                if (!present.contains(column)) {
+                    failure = damage(SQLITE_CORRUPT, QStringLiteral("The table ") + entity->name
+                        + QStringLiteral(" lacks the column ") + column + QLatin1Char('.'));
+                    break;
+                }
+        }
+    } else {
+        failure = sqliteFailure(db, code, QStringLiteral("The store could not be opened."));
+    }
+    sqlite3_close_v2(db);
+    return failure;
+}
+
+void ObjectStore::tightenPermissions() const
+{
+    const QFileInfo file(configuration_.filePath);
+    restrictTo(file.absolutePath(), 0700);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        setOwnerOnly(configuration_.filePath + QLatin1String(suffix));
+    restrictTo(supportDirectory_, 0700);
+    if (QFileInfo(supportDirectory_).isSymLink())
+        return;
+    for (const QString& name : QDir(supportDirectory_).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        setOwnerOnly(supportDirectory_ + QLatin1Char('/') + name);
+}
 
 ObjectStore::ObjectStore(std::vector<const EntityDescription*> schema, StoreConfiguration configuration)
     : schema_(std::move(schema)), configuration_(std::move(configuration))
@@ -142,9 +283,18 @@ bool ObjectStore::prepare(StoreError* error)
             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
     } else {
         const bool existed = QFileInfo::exists(configuration_.filePath);
+        // Before SQLite opens anything: a log or index it creates takes the
+        // store file's permissions.
+        tightenPermissions();
         if (existed && hasForeignHeader(configuration_.filePath)) {
             *error = sqliteFailure(nullptr, SQLITE_NOTADB, QStringLiteral("The store could not be opened."));
             return false;
+        }
+        if (existed) {
+            if (auto failure = checkExistingStore()) {
+                *error = std::move(*failure);
+                return false;
+            }
         }
         code = sqlite3_open_v2(QFile::encodeName(configuration_.filePath).constData(), &db,
             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -153,11 +303,15 @@ bool ObjectStore::prepare(StoreError* error)
     }
     auto fail = [&](int failing) {
         *error = sqliteFailure(db, failing, QStringLiteral("The store could not be opened."));
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
         sqlite3_close_v2(db);
         return false;
     };
     if (code != SQLITE_OK)
         return fail(code);
+    // A store SQLite could open for reading only would lose every capture.
+    if (!isInMemory() && sqlite3_db_readonly(db, "main") == 1)
+        return fail(SQLITE_READONLY);
     sqlite3_busy_timeout(db, busyTimeoutMs);
     // Reading the schema is what tells a database from another file (code 26)
     // or a damaged one (code 11).

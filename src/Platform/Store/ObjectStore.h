@@ -4,8 +4,10 @@
 #include "Platform/Store/StoreError.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ModelContext;
@@ -29,8 +31,14 @@ public:
     static constexpr int schemaVersion = 1;
 
     // Opens (creating when missing) the store and brings its schema up to
-    // date. A file that is not a readable database fails here with an error
-    // whose cause carries SQLite code 26 or 11. Returns nullptr on failure.
+    // date. An existing store is first examined through a read-only
+    // connection that never checkpoints (so a failed open changes no file):
+    // SQLite's quick check and the columns of each existing table. A file
+    // that is not a readable database, fails the check or lacks a column
+    // fails here with an error whose cause carries SQLite code 26 or 11; a
+    // store SQLite can only read fails with code 8. Every open restricts the
+    // folder, the store, its log, index and support files to the owner.
+    // Returns nullptr on failure.
     static std::shared_ptr<ObjectStore> open(std::vector<const EntityDescription*> schema,
         StoreConfiguration configuration, StoreError* error = nullptr);
     // A store that lives in this process's memory only.
@@ -55,9 +63,16 @@ public:
     // Opens a new connection to the store (busy timeout set); nullptr on failure.
     sqlite3* openConnection(StoreError* error) const;
 
+    // The column names of table as the database at db has them; empty when there is no such table.
+    static QStringList tableColumns(sqlite3* db, const QString& table);
+    // The primary key and the persisted columns of entity.
+    static QStringList expectedColumns(const EntityDescription& entity);
+
 private:
     ObjectStore(std::vector<const EntityDescription*> schema, StoreConfiguration configuration);
     bool prepare(StoreError* error);
+    std::optional<StoreError> checkExistingStore() const;
+    void tightenPermissions() const;
 
     std::vector<const EntityDescription*> schema_;
     StoreConfiguration configuration_;

@@ -1,22 +1,16 @@
 #include "Platform/Store/PersistentModel.h"
 
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Store/StoreSql.h"
 
 #include <QFile>
-#include <QRegularExpression>
 
 namespace {
 // External files are named by the store itself; anything else in a row is
 // refused rather than used as a path.
-bool isStoreFileName(const QString& name)
-{
-    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9-]{1,64}$"));
-    return pattern.match(name).hasMatch();
-}
-
 QVariant readExternal(const QString& directory, const QString& fileName, AttributeType type)
 {
-    if (directory.isEmpty() || !isStoreFileName(fileName))
+    if (directory.isEmpty() || !StoreSql::isSupportFileName(fileName))
         return {};
     QFile file(directory + QLatin1Char('/') + fileName);
     if (!file.open(QIODevice::ReadOnly))

@@ -1,6 +1,7 @@
 #include "Platform/Store/StoreSql.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
 
@@ -10,6 +11,27 @@
 #include <sqlite3.h>
 
 namespace StoreSql {
+
+int quickCheck(sqlite3* db, QString* finding)
+{
+    sqlite3_stmt* statement = nullptr;
+    int code = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &statement, nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_step(statement);
+    if (code == SQLITE_ROW) {
+        *finding = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
+        code = *finding == QStringLiteral("ok") ? SQLITE_OK : SQLITE_CORRUPT;
+    } else {
+        *finding = QString::fromUtf8(sqlite3_errmsg(db));
+    }
+    sqlite3_finalize(statement);
+    return code;
+}
+bool isSupportFileName(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z0-9-]{1,64}$"));
+    return pattern.match(name).hasMatch();
+}
 
 QString quoted(const QString& identifier)
 {

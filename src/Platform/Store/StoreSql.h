@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+struct sqlite3;
 struct sqlite3_stmt;
 class PersistentModel;
 
@@ -21,6 +22,12 @@ inline const QString primaryKey = QStringLiteral("Z_PK");
 constexpr int inlineExternalLimit = 1024;
 
 QString quoted(const QString& identifier);
+// SQLite's quick check of db: SQLITE_OK when it answers "ok", else the
+// failing code (SQLITE_CORRUPT for a finding) with the finding or message.
+int quickCheck(sqlite3* db, QString* finding);
+// Whether name is one the store gives its support files (anything else a
+// row holds is never used as a path).
+bool isSupportFileName(const QString& name);
 bool hasColumn(const AttributeDescription& attribute);
 // The persisted columns of the entity as attribute indices, in schema order.
 const std::vector<int>& columns(const EntityDescription& entity);
