@@ -61,6 +61,11 @@ bool CharacterPalette::open(std::function<void(const QString&)> onPick)
     onPick_ = std::move(onPick);
     if (desktopPicker_ && openDesktopPicker(*desktopPicker_))
         return true;
+    return openOwnWindow();
+}
+
+bool CharacterPalette::openOwnWindow()
+{
     std::optional<EmojiCatalog> catalog = EmojiCatalog::load(emojiListPath_);
     if (!catalog) {
         Log::standardOutput(QStringLiteral("CharacterPalette: no emoji list at ") + emojiListPath_);
@@ -80,7 +85,17 @@ bool CharacterPalette::openDesktopPicker(const DesktopPicker& picker)
     process_->setArguments(picker.arguments);
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->setStandardErrorFile(QProcess::nullDevice());
-    connect(process_, &QProcess::finished, this, [this] { pollsAfterExit_ = pollsAfterExit; });
+    connect(process_, &QProcess::finished, this, [this](int exitCode, QProcess::ExitStatus status) {
+        if (status == QProcess::NormalExit && exitCode == 0) {
+            pollsAfterExit_ = pollsAfterExit;
+            return;
+        }
+        // A picker that fails (its service not running, say) would leave
+        // the user with nothing: offer our own window instead.
+        Log::standardOutput(QStringLiteral("CharacterPalette: the desktop picker failed; opening our own"));
+        stopWatching();
+        openOwnWindow();
+    });
     clipboardCountAtStart_ = Pasteboard::general().changeCount();
     pollsAfterExit_ = -1;
     process_->start();

@@ -16,7 +16,8 @@ class EmojiPickerWindow;
 // the desktop has a picker of its own it runs that one; those pickers copy
 // the choice to the clipboard, so an emoji-only text that appears there
 // while the picker runs (or shortly after it ends) is taken as the choice.
-// Elsewhere it opens our own picker window over the system's emoji list.
+// Elsewhere, and when the desktop's picker fails, it opens our own picker
+// window over the system's emoji list.
 class CharacterPalette : public QObject {
     Q_OBJECT
 public:
@@ -52,6 +53,7 @@ public:
 
 private:
     bool openDesktopPicker(const DesktopPicker& picker);
+    bool openOwnWindow();
     void stopWatching();
 
     std::optional<DesktopPicker> desktopPicker_;

@@ -77,7 +77,7 @@ void PanelBannerView::setFontSize(double fontSize)
     fontSize_ = fontSize;
     applyFonts();
     updateGeometry();
-    resizeEvent(nullptr);
+    relayout();
 }
 
 void PanelBannerView::applyFonts()
@@ -193,6 +193,11 @@ QSize PanelBannerView::minimumSizeHint() const
 
 void PanelBannerView::resizeEvent(QResizeEvent*)
 {
+    relayout();
+}
+
+void PanelBannerView::relayout()
+{
     const Geometry g = layoutFor(width());
     twoRows_ = g.twoRows;
     icon_->setGeometry(g.icon);
@@ -241,7 +246,7 @@ void PanelBannerView::restartToUpdate()
     if (!installing && hint_->isHidden()) {
         hint_->show();
         updateGeometry();
-        resizeEvent(nullptr);
+        relayout();
     }
     dismiss();
 }

@@ -57,6 +57,8 @@ protected:
 private:
     struct Geometry;
     Geometry layoutFor(int width) const;
+    // Places the parts for the current width and fits the height to them.
+    void relayout();
     void applyFonts();
     void applyColors();
     void dismiss();

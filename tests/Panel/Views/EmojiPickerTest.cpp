@@ -135,20 +135,29 @@ TEST(CharacterPalette, StopsWatchingSoonAfterThePickerEnds)
     QTRY_VERIFY_WITH_TIMEOUT(!palette.isWatchingClipboard(), 5000);
 }
 
-TEST(CharacterPalette, APickerThatCannotStartFallsBackToOurWindow)
+TEST_F(CharacterPaletteTest, APickerThatCannotStartOrFailsFallsBackToOurWindow)
 {
-    ExpectLog offscreenLimits(QStringLiteral("This plugin does not support (propagateSizeHints|raise)\\(\\)"));
     TempDir dir;
     QFile list(dir.file(QStringLiteral("emoji-test.txt")));
     ASSERT_TRUE(list.open(QIODevice::WriteOnly));
     list.write(fixture);
     list.close();
-    CharacterPalette palette;
-    palette.setDesktopPicker(CharacterPalette::DesktopPicker{dir.file(QStringLiteral("no-such-picker")), {}});
-    palette.setEmojiListPath(list.fileName());
-    ASSERT_TRUE(palette.open([](const QString&) {}));
-    EXPECT_TRUE(palette.window());
-    EXPECT_FALSE(palette.isWatchingClipboard());
+    FakePasteboard pasteboard;
+
+    CharacterPalette missing;
+    missing.setDesktopPicker(CharacterPalette::DesktopPicker{dir.file(QStringLiteral("no-such-picker")), {}});
+    missing.setEmojiListPath(list.fileName());
+    ASSERT_TRUE(missing.open([](const QString&) {}));
+    EXPECT_TRUE(missing.window());
+    EXPECT_FALSE(missing.isWatchingClipboard());
+
+    CharacterPalette failing;
+    failing.setDesktopPicker(CharacterPalette::DesktopPicker{QStringLiteral("/bin/false"), {}});
+    failing.setEmojiListPath(list.fileName());
+    ASSERT_TRUE(failing.open([](const QString&) {}));
+    EXPECT_FALSE(failing.window()); // the picker runs first
+    QTRY_VERIFY(failing.window());
+    EXPECT_FALSE(failing.isWatchingClipboard());
 }
 
 } // namespace
