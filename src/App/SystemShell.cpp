@@ -13,6 +13,7 @@
 #include "Model/SettingsProblemAlert.h"
 #include "Model/StoreBootstrap.h"
 #include "Model/StoreRecoveryAlert.h"
+#include "Panel/State/PasteService.h"
 #include "Platform/Core/Bundle.h"
 #include "Platform/Shell/FileManagerReveal.h"
 #include "Platform/Desktop/GlobalShortcut.h"
@@ -54,6 +55,21 @@ int presentStoreRecoveryAlert(const StoreRecoveryAlert& alert)
     for (const QString& title : alert.buttons)
         buttons << box.addButton(title, QMessageBox::AcceptRole);
     box.setDefaultButton(buttons.last());
+    box.exec();
+    return static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+// The one-time explanation when keystrokes cannot be typed; answers the
+// chosen button's index ("Allow" first, the default).
+int presentPasteExplanation(const QString& title, const QString& text, const QStringList& buttonTitles)
+{
+    QMessageBox box(QMessageBox::Information, QString(), title);
+    box.setInformativeText(text);
+    QList<QPushButton*> buttons;
+    for (const QString& buttonTitle : buttonTitles)
+        buttons << box.addButton(buttonTitle, QMessageBox::AcceptRole);
+    if (!buttons.isEmpty())
+        box.setDefaultButton(buttons.first());
     box.exec();
     return static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
 }
@@ -117,6 +133,8 @@ SystemShell::SystemShell() : instance_(SingleInstance::defaultDirectory())
 
     UserDefaults::standard().setWriteFailureHandler(
         [](const QString& failure) { presentWarningLater(SettingsProblemAlert::afterFailedWrite(failure)); });
+
+    PasteService::shared().setExplanationPrompt(presentPasteExplanation);
 
     tapSource_ = std::make_unique<X11ModifierTapSource>();
     updater_ = std::make_unique<SoftwareUpdater>(UserDefaults::standard(), QCoreApplication::applicationVersion());
