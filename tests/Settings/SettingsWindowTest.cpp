@@ -18,6 +18,7 @@
 
 #include "support/CapturedOutput.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
@@ -196,6 +197,23 @@ TEST_F(SettingsWindowTest, AppearanceControlsWriteTheirSettings)
     EXPECT_EQ(fonts->currentText(), QStringLiteral("No Such Font Family (not installed)"));
     emit fonts->activated(0);
     EXPECT_EQ(settings.codeFontFamily(), QString());
+}
+
+TEST_F(SettingsWindowTest, SwitchingToDarkHighlightsTheSampleWithTheDarkColours)
+{
+    SettingsWindow& w = window();
+    AppearanceTab* tab = w.appearanceTab();
+    EXPECT_EQ(tab->currentPreviewKey(), QStringLiteral("GitHub-light"));
+    const QPalette light = QApplication::palette();
+    QPalette dark = light;
+    dark.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    QApplication::setPalette(dark);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab->currentPreviewKey(), QStringLiteral("GitHub-dark"));
+    QApplication::setPalette(light);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tab->currentPreviewKey(), QStringLiteral("GitHub-light"));
 }
 
 TEST_F(SettingsWindowTest, ColorRowsFollowTheOrderSwitchAndDrag)
