@@ -16,13 +16,30 @@ source "$(dirname "$0")/e2e_session.sh"
 unset XDG_CURRENT_DESKTOP
 
 toggles() { grep -c "togglePanel" "$work/$1.log"; }
+# The panel window: a visible window named "Stovary", wider than a tray icon.
+panel_shown() {
+  local id width
+  for id in $(xdotool search --onlyvisible --name '^Stovary$' 2>/dev/null); do
+    width=$(xwininfo -id "$id" 2>/dev/null | sed -n 's/^ *Width: //p')
+    [ -n "$width" ] && [ "$width" -gt 100 ] && return 0
+  done
+  return 1
+}
+# A toggle shows the panel, or (without a panel window) is logged.
+toggled_since() { [ "$(toggles "$1")" -gt "$2" ] || panel_shown; }
+panel_hidden() { ! panel_shown; }
+hide_panel() {
+  panel_shown || return 0
+  xdotool key Escape
+  wait_for 30 panel_hidden || fail "Escape did not hide the panel"
+}
 # Presses a key combination until the panel toggle answers (the shortcut is
-# grabbed near the end of start-up).
+# grabbed near the end of start-up), then hides the panel again.
 press_until_toggle() { # $1 log, $2 keys
   local before; before=$(toggles "$1")
   for _ in $(seq 30); do
     xdotool key "$2"; sleep 0.3
-    [ "$(toggles "$1")" -gt "$before" ] && return 0
+    if toggled_since "$1" "$before"; then hide_panel; return 0; fi
   done
   return 1
 }
@@ -73,7 +90,7 @@ press_until_toggle second ctrl+alt+k || fail "after a restart the recorded short
 before=$(toggles second)
 xdotool key super+space
 sleep 0.6
-[ "$(toggles second)" -eq "$before" ] || fail "the old shortcut still toggles the panel"
+toggled_since second "$before" && fail "the old shortcut still toggles the panel"
 grep -q '"togglePanel": "Ctrl+Alt+K"' "$defaults" || fail "the recorded shortcut was lost at the restart"
 grep -q '"historyLimit": 120' "$defaults" || fail "the history limit was lost at the restart"
 kill -TERM "$second"
