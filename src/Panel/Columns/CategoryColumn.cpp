@@ -8,6 +8,8 @@
 #include "Panel/Columns/ColumnHeaderRules.h"
 #include "Panel/Columns/ColumnHeaderShell.h"
 #include "Panel/Columns/ColumnScrollBody.h"
+#include "Panel/Columns/GridItemCell.h"
+#include "Panel/Columns/SingleCharButton.h"
 #include "Panel/Columns/MouseWheelExpandMonitor.h"
 #include "Panel/Columns/PinnedSectionHeader.h"
 #include "Panel/Columns/ScrollOffsetMonitor.h"
@@ -57,6 +59,7 @@ CategoryColumn::CategoryColumn(QWidget* parent)
     stack->addWidget(header_);
     stack->addWidget(body_, 1);
     body_->setPinnedHeaderBar(pinnedBar_);
+    body_->setViewFactory([this](const ColumnItemSlot& slot, QWidget* parent) { return makeItemView(slot, parent); });
     pinnedBar_->setOnTap([this] { togglePinnedSection(); });
     body_->setMarkerFactory([this](const ColumnItemSlot& slot, QWidget* view) -> QWidget* {
         if (!markerStore_ || !slot.itemIndex)
@@ -122,7 +125,39 @@ void CategoryColumn::setSelectionState(PanelSelectionState* selection)
 
 void CategoryColumn::setViewFactory(ViewFactory factory)
 {
-    body_->setViewFactory(std::move(factory));
+    factory_ = std::move(factory);
+}
+
+QWidget* CategoryColumn::makeItemView(const ColumnItemSlot& slot, QWidget* parent)
+{
+    if (factory_) {
+        if (QWidget* view = factory_(slot, parent))
+            return view;
+    }
+    // Tiles and single characters are the column's own pieces; rows come
+    // from the factory.
+    const std::shared_ptr<ClipboardItem> item = slot.item;
+    const auto call = [](const ItemAction& action, const std::shared_ptr<ClipboardItem>& target) {
+        return [action, target] {
+            if (action)
+                action(target);
+        };
+    };
+    if (slot.role == ColumnItemSlot::Role::singleCharacterTile) {
+        auto* button = new SingleCharButton(item, {call(inputs_.onItemSelected, item), call(inputs_.onItemPinToggled, item),
+                                                   call(inputs_.onItemDeleted, item)}, parent);
+        button->watchSelection(selection_, inputs_.columnIndex, slot.itemIndex);
+        return button;
+    }
+    if (slot.role == ColumnItemSlot::Role::tile) {
+        auto* cell = new GridItemCell(item, slot.pinned,
+                                      {call(inputs_.onItemSelected, item), call(inputs_.onItemDeleted, item),
+                                       call(inputs_.onItemPinToggled, item), inputs_.onPasteString},
+                                      parent);
+        cell->watchSelection(selection_, inputs_.columnIndex, slot.itemIndex);
+        return cell;
+    }
+    return nullptr;
 }
 
 void CategoryColumn::setClearConfirmation(std::function<bool(const QString&)> confirm)

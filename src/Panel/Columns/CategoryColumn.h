@@ -70,7 +70,9 @@ public:
     void setSelectionState(PanelSelectionState* selection);
     // The registry of visible rows and tiles; without one no markers are placed.
     void setHoverMarkerStore(HoverMarkerStore* store) { markerStore_ = store; }
-    // Makes the row or tile of an item; the column places and drops them.
+    // Makes the view of an item; the column places and drops them. For a
+    // tile or a single character a factory that answers null leaves the
+    // column's own piece in place; rows always come from the factory.
     void setViewFactory(ViewFactory factory);
     // Asks before clearing in place of the alert; answers whether the user confirmed.
     void setClearConfirmation(std::function<bool(const QString& columnName)> confirm);
@@ -102,6 +104,7 @@ protected:
 
 private:
     ColumnLayoutInputs layoutInputs() const;
+    QWidget* makeItemView(const ColumnItemSlot& slot, QWidget* parent);
     void applyLayout();
     void updatePinnedInputs();
     void updateWheelMonitor();
@@ -122,6 +125,7 @@ private:
     MouseWheelExpandMonitor* wheelMonitor_ = nullptr;
     ScrollOffsetMonitor* scrollMonitor_ = nullptr;
     ClearConfirmation* clearConfirmation_ = nullptr;
+    ViewFactory factory_;
     std::function<bool(const QString&)> confirmClear_;
     bool columnHovered_ = false;
     bool atScrollTop_ = true;

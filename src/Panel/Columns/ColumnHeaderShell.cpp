@@ -22,7 +22,7 @@ constexpr qreal clearOpacityResting = 0.6;
 QFont titleFont(const QFont& base)
 {
     QFont font = base;
-    font.setPointSizeF(13);
+    font.setPixelSize(13);
     font.setWeight(QFont::DemiBold);
     return font;
 }
@@ -30,7 +30,7 @@ QFont titleFont(const QFont& base)
 QFont clearFont(const QFont& base)
 {
     QFont font = base;
-    font.setPointSizeF(12);
+    font.setPixelSize(12);
     font.setWeight(QFont::Normal);
     return font;
 }

@@ -19,7 +19,7 @@ constexpr qreal cornerRadius = 6;
 QFont labelFont(const QFont& base)
 {
     QFont font = base;
-    font.setPointSizeF(11);
+    font.setPixelSize(11);
     font.setWeight(QFont::DemiBold);
     return font;
 }

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+
+#include <optional>
+
+class PanelSelectionState;
+class RowSelectionFlag;
+
+// The two selection flags of one item in one column, as every row, tile and
+// single-character button reads them: highlighted (by the pointer or the
+// keys) and highlighted by the keys. Only these two flag objects are
+// watched, so a selection move repaints the items whose flags changed.
+class ItemSelectionFlags : public QObject {
+    Q_OBJECT
+
+public:
+    ItemSelectionFlags(PanelSelectionState* selection, int columnIndex, const QUuid& itemID,
+                       std::optional<int> itemIndex, QObject* parent = nullptr);
+
+    bool isHighlighted() const;
+    bool isKeyboardNavigating() const;
+    // Highlighted by the pointer, not the keys: hover glyphs and previews follow this.
+    bool isHoverSelected() const { return isHighlighted() && !isKeyboardNavigating(); }
+
+    // The digit badge of the first nine items, when the column shows badges.
+    static std::optional<int> numberBadge(std::optional<int> itemIndex, bool showsNumberBadges);
+
+signals:
+    void changed();
+
+private:
+    QPointer<RowSelectionFlag> hover_;
+    QPointer<RowSelectionFlag> keyboard_;
+};

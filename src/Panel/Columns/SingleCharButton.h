@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class ClipboardItem;
+class ItemSelectionFlags;
+class PanelSelectionState;
+
+// A pinned single character (an emoji, a symbol, a letter) as a small
+// square button in the column's pinned section, highlighted like the
+// section's bar while the pointer or the keys are on it. Its menu unpins or
+// deletes it.
+class SingleCharButton : public QWidget {
+    Q_OBJECT
+
+public:
+    struct Actions {
+        std::function<void()> onSelect;
+        std::function<void()> onUnpin;
+        std::function<void()> onDelete;
+    };
+
+    static constexpr int side = 24;
+
+    SingleCharButton(std::shared_ptr<ClipboardItem> item, Actions actions, QWidget* parent = nullptr);
+
+    void watchSelection(PanelSelectionState* selection, int columnIndex, std::optional<int> itemIndex);
+    bool isSelected() const;
+    QSize sizeHint() const override { return {side + 2, side + 2}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    std::shared_ptr<ClipboardItem> item_;
+    Actions actions_;
+    ItemSelectionFlags* flags_ = nullptr;
+};
