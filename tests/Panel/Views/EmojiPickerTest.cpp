@@ -27,6 +27,16 @@ const QByteArray fixture = QByteArrayLiteral(
 // or size its platform window, and says so.
 class EmojiPickerWindowTest : public ::testing::Test {
 protected:
+    // The fixture as an emoji list file in dir; returns its path.
+    static QString writeFixture(const TempDir& dir)
+    {
+        const QString path = dir.file(QStringLiteral("emoji-test.txt"));
+        QFile list(path);
+        EXPECT_TRUE(list.open(QIODevice::WriteOnly));
+        list.write(fixture);
+        return path;
+    }
+
     ExpectLog offscreenLimits{QStringLiteral("This plugin does not support (propagateSizeHints|raise)\\(\\)")};
 };
 using CharacterPaletteTest = EmojiPickerWindowTest;
@@ -82,14 +92,11 @@ TEST(CharacterPalette, PrefersAnInstalledDesktopPicker)
 TEST_F(CharacterPaletteTest, WithoutADesktopPickerOpensOurOwnWindowOverTheList)
 {
     TempDir dir;
-    QFile list(dir.file(QStringLiteral("emoji-test.txt")));
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.write(fixture);
-    list.close();
+    const QString listPath = writeFixture(dir);
 
     CharacterPalette palette;
     palette.setDesktopPicker(std::nullopt);
-    palette.setEmojiListPath(list.fileName());
+    palette.setEmojiListPath(listPath);
     QStringList picked;
     ASSERT_TRUE(palette.open([&picked](const QString& e) { picked << e; }));
     ASSERT_TRUE(palette.window());
@@ -138,22 +145,19 @@ TEST(CharacterPalette, StopsWatchingSoonAfterThePickerEnds)
 TEST_F(CharacterPaletteTest, APickerThatCannotStartOrFailsFallsBackToOurWindow)
 {
     TempDir dir;
-    QFile list(dir.file(QStringLiteral("emoji-test.txt")));
-    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
-    list.write(fixture);
-    list.close();
+    const QString listPath = writeFixture(dir);
     FakePasteboard pasteboard;
 
     CharacterPalette missing;
     missing.setDesktopPicker(CharacterPalette::DesktopPicker{dir.file(QStringLiteral("no-such-picker")), {}});
-    missing.setEmojiListPath(list.fileName());
+    missing.setEmojiListPath(listPath);
     ASSERT_TRUE(missing.open([](const QString&) {}));
     EXPECT_TRUE(missing.window());
     EXPECT_FALSE(missing.isWatchingClipboard());
 
     CharacterPalette failing;
     failing.setDesktopPicker(CharacterPalette::DesktopPicker{QStringLiteral("/bin/false"), {}});
-    failing.setEmojiListPath(list.fileName());
+    failing.setEmojiListPath(listPath);
     ASSERT_TRUE(failing.open([](const QString&) {}));
     EXPECT_FALSE(failing.window()); // the picker runs first
     QTRY_VERIFY(failing.window());
