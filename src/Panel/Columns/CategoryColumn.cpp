@@ -14,6 +14,7 @@
 #include "Panel/Columns/PinnedSectionHeader.h"
 #include "Panel/Columns/ScrollOffsetMonitor.h"
 #include "Panel/Views/HoverMarkerView.h"
+#include "Panel/State/ItemDragState.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/PanelSelectionState.h"
 #include "Platform/Core/Clock.h"
@@ -93,6 +94,10 @@ CategoryColumn::CategoryColumn(QWidget* parent)
         if (expand && !inputs_.pinnedExpandedSnapshot && !pinned_.isExpandingFromScroll() && hasPinnedItems())
             expandPinnedFromScroll();
     });
+    connect(body_, &ColumnScrollBody::pinnedDragMoved, this, &CategoryColumn::pinnedDragMoved);
+    connect(body_, &ColumnScrollBody::pinnedDragLeft, this, &CategoryColumn::pinnedDragLeft);
+    connect(body_, &ColumnScrollBody::pinnedDropped, this, &CategoryColumn::pinnedDropped);
+    connect(&ItemDragState::shared(), &ItemDragState::draggingItemIDChanged, this, &CategoryColumn::draggingItemChanged);
     NotificationCenter::defaultCenter().addObserver(NotificationName::panelDidHide, this,
                                                     [this](const QVariantMap&) { panelDidHide(); });
 }
@@ -316,6 +321,88 @@ void CategoryColumn::panelDidHide()
     // The drag state and an open confirmation end with the panel; the
     // memo, monitors and pinned heights stay.
     confirmationOpen_ = false;
+    clearPinDrag();
+}
+
+void CategoryColumn::clearPinDrag()
+{
+    draggedPin_.reset();
+    setDropTarget(nullptr, std::nullopt);
+    body_->setPinnedDropsEnabled(false);
+    body_->setDimmedItem({});
+}
+
+void CategoryColumn::draggingItemChanged()
+{
+    const ItemDragState& drag = ItemDragState::shared();
+    if (drag.isDragging()) {
+        // Only a pin of this column can be moved inside it.
+        const ClipboardItemList& pins = memo_.layout().pinned;
+        const auto found = std::find_if(pins.begin(), pins.end(),
+                                        [&](const auto& pin) { return pin->id() == drag.draggingItemID(); });
+        draggedPin_ = found == pins.end() ? nullptr : *found;
+        body_->setPinnedDropsEnabled(draggedPin_ != nullptr && !inputs_.isSearching);
+        body_->setDimmedItem(draggedPin_ ? draggedPin_->id() : QUuid());
+        return;
+    }
+    // The drag ended inside the panel with a target shown but no drop taken.
+    if (drag.lastDropWasInsidePanel() && draggedPin_ && dropTarget_ && dropEdge_ && draggedPin_ != dropTarget_)
+        reorderPins(draggedPin_, dropTarget_, *dropEdge_);
+    clearPinDrag();
+}
+
+void CategoryColumn::setDropTarget(const std::shared_ptr<ClipboardItem>& target, std::optional<DropEdge> edge)
+{
+    dropTarget_ = target;
+    dropEdge_ = edge;
+    std::optional<QRectF> bar;
+    if (target && edge) {
+        if (const std::optional<QRect> frame = body_->pinnedFrame(target->id())) {
+            const bool grid = inputs_.viewMode == AppSettings::ColumnViewMode::grid;
+            bar = PinReorder::insertionBar(*frame, *edge, grid, target->isSingleCharacter(),
+                                           body_->pinnedSectionSize());
+        }
+    }
+    body_->setInsertionBar(bar);
+}
+
+void CategoryColumn::pinnedDragMoved(QPoint sectionPoint)
+{
+    if (!draggedPin_)
+        return;
+    const bool draggedIsCharacter = draggedPin_->isSingleCharacter();
+    if (const std::optional<ColumnScrollBody::PinnedHit> hit = body_->pinnedSlotAt(sectionPoint)) {
+        // Pins of the other group never take the drop.
+        if (hit->slot.item->isSingleCharacter() != draggedIsCharacter)
+            return;
+        const bool horizontal = inputs_.viewMode == AppSettings::ColumnViewMode::grid || draggedIsCharacter;
+        const DropEdge edge = PinReorder::edgeAt(sectionPoint - hit->frame.topLeft(), hit->frame.size(), horizontal);
+        if (dropTarget_ != hit->slot.item || dropEdge_ != edge)
+            setDropTarget(hit->slot.item, edge);
+        return;
+    }
+    // Over the empty part of an area nothing targeted yet means: after its last pin.
+    if (dropTarget_)
+        return;
+    const ColumnLayout& layout = memo_.layout();
+    const ClipboardItemList& group = draggedIsCharacter ? layout.pinnedSingleChars : layout.pinnedRegular;
+    if (!group.empty() && body_->pinnedAreaRect(draggedIsCharacter).contains(sectionPoint))
+        setDropTarget(group.back(), DropEdge::trailing);
+}
+
+void CategoryColumn::pinnedDragLeft()
+{
+    setDropTarget(nullptr, std::nullopt);
+}
+
+void CategoryColumn::pinnedDropped()
+{
+    const std::shared_ptr<ClipboardItem> dragged = draggedPin_;
+    const std::shared_ptr<ClipboardItem> target = dropTarget_;
+    const std::optional<DropEdge> edge = dropEdge_;
+    setDropTarget(nullptr, std::nullopt);
+    if (dragged && target && edge && dragged != target)
+        reorderPins(dragged, target, *edge);
 }
 
 void CategoryColumn::paintEvent(QPaintEvent*)

@@ -92,6 +92,14 @@ public:
     // Moves a pin before or after another and stores the new pin times.
     void reorderPins(const std::shared_ptr<ClipboardItem>& dragged, const std::shared_ptr<ClipboardItem>& target,
                      DropEdge edge);
+    // The pin being dragged over this column's pinned section, and where it would land.
+    const std::shared_ptr<ClipboardItem>& draggedPin() const { return draggedPin_; }
+    const std::shared_ptr<ClipboardItem>& dropTarget() const { return dropTarget_; }
+    std::optional<DropEdge> dropEdge() const { return dropEdge_; }
+    // The drag of the panel moved over the pinned section (section coordinates).
+    void pinnedDragMoved(QPoint sectionPoint);
+    void pinnedDragLeft();
+    void pinnedDropped();
     // Runs the clear confirmation; clears the column when the user agrees.
     void requestClear();
 
@@ -112,6 +120,9 @@ private:
     void stopPinnedFrames();
     void followKeyboardSelection();
     void panelDidHide();
+    void draggingItemChanged();
+    void setDropTarget(const std::shared_ptr<ClipboardItem>& target, std::optional<DropEdge> edge);
+    void clearPinDrag();
 
     Inputs inputs_;
     ColumnEnvironment environment_;
@@ -132,4 +143,7 @@ private:
     std::uint64_t frameToken_ = 0;
     int lastTabResetToken_ = 0;
     bool confirmationOpen_ = false;
+    std::shared_ptr<ClipboardItem> draggedPin_;
+    std::shared_ptr<ClipboardItem> dropTarget_;
+    std::optional<DropEdge> dropEdge_;
 };

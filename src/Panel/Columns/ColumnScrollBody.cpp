@@ -1,6 +1,9 @@
 #include "Panel/Columns/ColumnScrollBody.h"
 
+#include <QDragMoveEvent>
+#include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 
 #include <algorithm>
@@ -15,6 +18,28 @@ constexpr qreal gridTileWidth = 56;
 constexpr qreal gridSectionSpacing = 8;
 constexpr qreal historyGridInset = -5;
 constexpr int maxMeasurePasses = 3;
+
+// Draws the insertion bar over the pinned section; takes no input.
+class InsertionOverlay : public QWidget {
+public:
+    InsertionOverlay(const std::optional<QRectF>& bar, QWidget* parent) : QWidget(parent), bar_(bar)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        if (!bar_)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(*bar_, palette().color(QPalette::WindowText));
+    }
+
+private:
+    const std::optional<QRectF>& bar_;
+};
 
 QList<QUuid> idsOf(const std::vector<ColumnItemSlot>& entries)
 {
@@ -44,6 +69,7 @@ ColumnScrollBody::ColumnScrollBody(QWidget* parent) : QAbstractScrollArea(parent
     pinnedClip_ = new QWidget(viewport());
     pinnedClip_->hide();
     pinnedClip_->installEventFilter(this);
+    insertionOverlay_ = new InsertionOverlay(insertionBar_, pinnedClip_);
 }
 
 ColumnScrollBody::~ColumnScrollBody()
@@ -411,6 +437,77 @@ QWidget* ColumnScrollBody::viewFor(const QUuid& id) const
     return findIn(content_.pinnedRegular, pinnedViews_, content_.pinnedSingleCharacters.size());
 }
 
+void ColumnScrollBody::setPinnedDropsEnabled(bool enabled)
+{
+    pinnedClip_->setAcceptDrops(enabled);
+}
+
+std::optional<ColumnScrollBody::PinnedHit> ColumnScrollBody::pinnedSlotAt(QPoint sectionPoint) const
+{
+    const std::size_t singles = content_.pinnedSingleCharacters.size();
+    for (std::size_t i = 0; i < pinnedViews_.size(); ++i) {
+        const QRect frame = pinnedViews_[i]->geometry();
+        if (!frame.contains(sectionPoint))
+            continue;
+        const ColumnItemSlot& slot = i < singles ? content_.pinnedSingleCharacters[i] : content_.pinnedRegular[i - singles];
+        return PinnedHit{slot, frame};
+    }
+    return std::nullopt;
+}
+
+std::optional<QRect> ColumnScrollBody::pinnedFrame(const QUuid& id) const
+{
+    const std::size_t singles = content_.pinnedSingleCharacters.size();
+    for (std::size_t i = 0; i < pinnedViews_.size(); ++i) {
+        const ColumnItemSlot& slot = i < singles ? content_.pinnedSingleCharacters[i] : content_.pinnedRegular[i - singles];
+        if (slot.id() == id)
+            return pinnedViews_[i]->geometry();
+    }
+    return std::nullopt;
+}
+
+QRect ColumnScrollBody::pinnedAreaRect(bool singleCharacters) const
+{
+    const std::size_t singles = content_.pinnedSingleCharacters.size();
+    QRect area;
+    for (std::size_t i = 0; i < pinnedViews_.size(); ++i) {
+        if ((i < singles) == singleCharacters)
+            area = area.united(pinnedViews_[i]->geometry());
+    }
+    if (area.isNull())
+        return area;
+    return QRect(0, area.top(), pinnedClip_->width(), area.height());
+}
+
+QSize ColumnScrollBody::pinnedSectionSize() const
+{
+    return QSize(static_cast<int>(innerWidth()), static_cast<int>(std::ceil(pinnedFullHeight_)));
+}
+
+void ColumnScrollBody::setInsertionBar(const std::optional<QRectF>& bar)
+{
+    if (insertionBar_ == bar)
+        return;
+    insertionBar_ = bar;
+    insertionOverlay_->setGeometry(QRect(QPoint(0, 0), pinnedSectionSize()));
+    insertionOverlay_->raise();
+    insertionOverlay_->update();
+}
+
+void ColumnScrollBody::setDimmedItem(const QUuid& id)
+{
+    if (dimmedItem_ == id)
+        return;
+    if (QWidget* old = viewFor(dimmedItem_))
+        old->setGraphicsEffect(nullptr);
+    dimmedItem_ = id;
+    if (QWidget* view = viewFor(id)) {
+        auto* faint = new QGraphicsOpacityEffect(view);
+        faint->setOpacity(0.3);
+        view->setGraphicsEffect(faint);
+    }
+}
+
 void ColumnScrollBody::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
@@ -443,8 +540,38 @@ bool ColumnScrollBody::eventFilter(QObject* watched, QEvent* event)
 {
     // A pinned view whose size hint changed (a thumbnail arrived) asks its
     // parent, the clip, for a new layout.
-    if (watched == pinnedClip_ && event->type() == QEvent::LayoutRequest)
-        relayout();
+    if (watched == pinnedClip_) {
+        switch (event->type()) {
+        case QEvent::LayoutRequest:
+            relayout();
+            break;
+        case QEvent::DragEnter:
+        case QEvent::DragMove: {
+            // Only the panel's own drag (it has a source here) can move pins.
+            auto* move = static_cast<QDragMoveEvent*>(event);
+            if (!move->source())
+                return false;
+            move->setDropAction(Qt::MoveAction);
+            move->accept();
+            emit pinnedDragMoved(move->position().toPoint());
+            return true;
+        }
+        case QEvent::DragLeave:
+            emit pinnedDragLeft();
+            return true;
+        case QEvent::Drop: {
+            auto* drop = static_cast<QDropEvent*>(event);
+            if (!drop->source())
+                return false;
+            drop->setDropAction(Qt::MoveAction);
+            drop->accept();
+            emit pinnedDropped();
+            return true;
+        }
+        default:
+            break;
+        }
+    }
     else if (event->type() == QEvent::Resize) {
         if (QWidget* marker = markers_.value(watched))
             marker->setGeometry(static_cast<QWidget*>(watched)->rect());

@@ -68,7 +68,28 @@ public:
     int madeHistoryViewCount() const { return static_cast<int>(historyViews_.size()); }
     qreal contentHeight() const;
 
+    // --- pin reordering: drops of the panel's own drag on the pinned section ---
+    struct PinnedHit {
+        ColumnItemSlot slot;
+        QRect frame; // in the pinned section's coordinates
+    };
+    void setPinnedDropsEnabled(bool enabled);
+    // The pinned item under a point of the pinned section, if any.
+    std::optional<PinnedHit> pinnedSlotAt(QPoint sectionPoint) const;
+    std::optional<QRect> pinnedFrame(const QUuid& id) const;
+    // Where the area of single characters (or of the other pins) lies.
+    QRect pinnedAreaRect(bool singleCharacters) const;
+    QSize pinnedSectionSize() const;
+    // The bar that shows where a dropped pin lands; none hides it.
+    void setInsertionBar(const std::optional<QRectF>& bar);
+    std::optional<QRectF> insertionBar() const { return insertionBar_; }
+    // The pin being moved is drawn faint.
+    void setDimmedItem(const QUuid& id);
+
 signals:
+    void pinnedDragMoved(QPoint sectionPoint);
+    void pinnedDragLeft();
+    void pinnedDropped();
     void scrollOffsetChanged(qreal offset);
     // The pinned section's content size whenever it changes.
     void pinnedSectionMeasured(QSizeF size);
@@ -108,6 +129,9 @@ private:
     QSizeF lastPinnedMeasure_;
 
     QWidget* pinnedClip_ = nullptr;
+    QWidget* insertionOverlay_ = nullptr;
+    std::optional<QRectF> insertionBar_;
+    QUuid dimmedItem_;
     QPointer<QWidget> pinnedHeaderBar_;
     std::vector<QWidget*> leadingViews_;
     std::vector<QWidget*> pinnedViews_;

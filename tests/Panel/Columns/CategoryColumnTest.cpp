@@ -3,6 +3,7 @@
 #include "Panel/Columns/ColumnHeaderShell.h"
 #include "Panel/Columns/ColumnScrollBody.h"
 #include "Panel/State/HoverMarkerStore.h"
+#include "Panel/State/ItemDragState.h"
 #include "Panel/State/PanelChrome.h"
 #include "Panel/State/PanelSelectionState.h"
 #include "support/FakeClock.h"
@@ -192,4 +193,52 @@ TEST_F(CategoryColumnTest, VisibleRowsRegisterHoverMarkersWithTheirIndex)
     EXPECT_GT(store.entryCount(), 5u);
     EXPECT_TRUE(store.visibilityOfItem(1, 0));
     EXPECT_FALSE(store.visibilityOfItem(1, 90)) << "a row far below is not made, so not visible";
+}
+
+TEST_F(CategoryColumnTest, DraggingAPinOverAnotherMovesItThereOnDrop)
+{
+    ClipboardItemList items = makeItems(6, 4); // four pins, oldest first: 0 1 2 3
+    column.setInputs(inputsFor(QStringLiteral("Text"), items));
+    ItemDragState& drag = ItemDragState::shared();
+    drag.setDraggingItemID(items[0]->id());
+    ASSERT_EQ(column.draggedPin(), items[0]);
+
+    const std::optional<QRect> target = column.body()->pinnedFrame(items[2]->id());
+    ASSERT_TRUE(target);
+    column.pinnedDragMoved(target->center() + QPoint(0, target->height() / 4)); // lower half of pin 2
+    EXPECT_EQ(column.dropTarget(), items[2]);
+    EXPECT_EQ(column.dropEdge(), DropEdge::bottom);
+    ASSERT_TRUE(column.body()->insertionBar());
+    EXPECT_EQ(column.body()->insertionBar()->height(), 2) << "rows get a horizontal bar";
+
+    column.pinnedDropped();
+    EXPECT_FALSE(column.body()->insertionBar());
+    drag.setDraggingItemID({});
+    // Pin 0 now lies between pins 2 and 3.
+    EXPECT_GT(*items[0]->pinnedTimestamp(), *items[2]->pinnedTimestamp());
+    EXPECT_LT(*items[0]->pinnedTimestamp(), *items[3]->pinnedTimestamp());
+    EXPECT_FALSE(column.draggedPin());
+}
+
+TEST_F(CategoryColumnTest, OnlyPinsOfThisColumnAndOfTheSameGroupTakePart)
+{
+    ClipboardItemList items = makeItems(4, 2);
+    items[1]->setTextContent(QStringLiteral("★")); // a single-character pin
+    column.setInputs(inputsFor(QStringLiteral("Text"), items));
+    ItemDragState& drag = ItemDragState::shared();
+
+    drag.setDraggingItemID(items[3]->id()); // not pinned
+    EXPECT_FALSE(column.draggedPin());
+    drag.setDraggingItemID({});
+
+    drag.setDraggingItemID(items[0]->id());
+    const std::optional<QRect> character = column.body()->pinnedFrame(items[1]->id());
+    ASSERT_TRUE(character);
+    column.pinnedDragMoved(character->center());
+    EXPECT_FALSE(column.dropTarget()) << "a regular pin never lands among single characters";
+    const auto before = items[0]->pinnedTimestamp();
+    drag.setLastDropWasInsidePanel(true);
+    drag.setDraggingItemID({});
+    EXPECT_EQ(items[0]->pinnedTimestamp(), before);
+    drag.setLastDropWasInsidePanel(false);
 }
