@@ -16,19 +16,6 @@
 #include <QToolButton>
 
 namespace {
-bool askToClear()
-{
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Clear Clipboard History?"),
-        QStringLiteral("Clear Clipboard History?"), QMessageBox::NoButton, QApplication::activeWindow());
-    box.setInformativeText(QStringLiteral("This will permanently delete all unpinned items. Pinned items are preserved."));
-    QPushButton* clear = box.addButton(QStringLiteral("Clear"), QMessageBox::DestructiveRole);
-    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    return box.clickedButton() == clear;
-}
-
 void showClearFailure(const QString& error)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Stovary"),
@@ -49,7 +36,7 @@ QToolButton* arrowButton(Qt::ArrowType arrow, QWidget* parent)
 
 HistoryTab::HistoryTab(SettingsServices& services, SettingsViewState& state, QWidget* parent)
     : FormPage(parent), services_(services), state_(state), settings_(*services.settings),
-      confirmClear_(askToClear), reportFailure_(showClearFailure)
+      reportFailure_(showClearFailure)
 {
     state_.setHistoryLimitText(QString::number(settings_.historyLimit()));
     addLimitSection();
@@ -154,7 +141,7 @@ void HistoryTab::refreshItemCount()
 
 void HistoryTab::requestClear()
 {
-    if (confirmClear_ && confirmClear_())
+    if (confirmation_.confirm(this, true, std::nullopt))
         clearHistory();
     refreshItemCount();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Panel/Columns/ClearConfirmation.h"
 #include "Settings/FormPage.h"
 
 #include <functional>
@@ -22,10 +23,9 @@ public:
     // The field's end of editing: stores the typed limit, then shows the
     // limit in force.
     void commitHistoryLimit();
-    // The confirmed clear action. False when the store could not be cleared.
+    // The confirmed clear action (the button asks through the confirmation
+    // the panel's columns use). False when the store could not be cleared.
     bool clearHistory();
-    // Asks before clearing; true for "Clear". Tests install their answer.
-    void setConfirmClear(std::function<bool()> confirm) { confirmClear_ = std::move(confirm); }
     // The failure alert after a clear that could not be saved.
     void setReportFailure(std::function<void(const QString&)> report) { reportFailure_ = std::move(report); }
     // Re-reads whether the store holds any item (the clear button's state).
@@ -47,6 +47,6 @@ private:
     AppSettings& settings_;
     HistoryLimitTextField* limitField_ = nullptr;
     QPushButton* clearButton_ = nullptr;
-    std::function<bool()> confirmClear_;
+    ClearConfirmation confirmation_;
     std::function<void(const QString&)> reportFailure_;
 };

@@ -2,6 +2,7 @@
 
 #include "Model/NotificationNames.h"
 #include "Platform/Core/NotificationCenter.h"
+#include "Panel/Columns/ClearConfirmation.h"
 #include "Settings/AcknowledgementsView.h"
 #include "Settings/AppearanceTab.h"
 #include "Settings/CapturePauseCaption.h"
@@ -329,12 +330,12 @@ TEST_F(SettingsWindowTest, ClearingDeletesUnpinnedItemsOnlyAfterConfirmation)
     tab->refreshItemCount();
     ASSERT_TRUE(tab->clearButton()->isEnabled());
 
-    tab->setConfirmClear([] { return false; });
+    ClearConfirmation::setNextAnswer(false);
     tab->clearButton()->click();
     EXPECT_EQ(storedItems(), 3);
     EXPECT_EQ(followUps, 0);
 
-    tab->setConfirmClear([] { return true; });
+    ClearConfirmation::setNextAnswer(true);
     tab->clearButton()->click();
     EXPECT_EQ(storedItems(), 1);
     EXPECT_EQ(followUps, 1);
