@@ -7,6 +7,12 @@
 
 namespace {
 
+const QRegularExpression& wordSeparators()
+{
+    static const QRegularExpression separators(QStringLiteral("[^\\w]+"));
+    return separators;
+}
+
 // "1F600 ; fully-qualified # 😀 E1.0 grinning face"
 std::optional<EmojiCatalog::Entry> parseLine(const QString& line, const QString& group)
 {
@@ -53,9 +59,15 @@ EmojiCatalog EmojiCatalog::parse(const QByteArray& contents)
         if (line.isEmpty() || line.startsWith(QLatin1Char('#')))
             continue;
         if (auto entry = parseLine(line, group))
-            catalog.entries_ << *entry;
+            catalog.add(std::move(*entry));
     }
     return catalog;
+}
+
+void EmojiCatalog::add(Entry entry)
+{
+    nameWords_ << entry.name.split(wordSeparators(), Qt::SkipEmptyParts);
+    entries_ << std::move(entry);
 }
 
 QList<EmojiCatalog::Entry> EmojiCatalog::matching(const QString& query) const
@@ -63,11 +75,14 @@ QList<EmojiCatalog::Entry> EmojiCatalog::matching(const QString& query) const
     const QString trimmed = query.trimmed();
     if (trimmed.isEmpty())
         return entries_;
-    const QStringList words = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList words = trimmed.split(wordSeparators(), Qt::SkipEmptyParts);
     QList<Entry> found;
-    for (const Entry& entry : entries_) {
-        const bool allWords = std::all_of(words.begin(), words.end(), [&](const QString& word) {
-            return entry.name.contains(word, Qt::CaseInsensitive);
+    for (qsizetype i = 0; i < entries_.size(); ++i) {
+        const Entry& entry = entries_[i];
+        const QStringList& nameWords = nameWords_[i];
+        const bool allWords = !words.isEmpty() && std::all_of(words.begin(), words.end(), [&](const QString& word) {
+            return std::any_of(nameWords.begin(), nameWords.end(),
+                [&](const QString& nameWord) { return nameWord.startsWith(word, Qt::CaseInsensitive); });
         });
         if (allWords || entry.emoji == trimmed)
             found << entry;
@@ -81,7 +96,7 @@ EmojiCatalog EmojiCatalog::drawableAsOneGlyph(const QFontMetrics& metrics) const
     EmojiCatalog drawable;
     for (const Entry& entry : entries_) {
         if (metrics.horizontalAdvance(entry.emoji) <= single * 3 / 2)
-            drawable.entries_ << entry;
+            drawable.add(entry);
     }
     return drawable;
 }

@@ -26,8 +26,9 @@ public:
     static EmojiCatalog parse(const QByteArray& contents);
 
     const QList<Entry>& entries() const { return entries_; }
-    // The entries whose name contains every word of the query (case
-    // insensitive), or whose emoji is the query; all of them for an empty one.
+    // The entries in whose name every word of the query starts a word (case
+    // insensitive: "gr fa" finds "grinning face"), or whose emoji is the
+    // query; all of them for an empty query.
     QList<Entry> matching(const QString& query) const;
 
     // The entries the font draws as one picture: a sequence the font cannot
@@ -35,5 +36,9 @@ public:
     EmojiCatalog drawableAsOneGlyph(const QFontMetrics& metrics) const;
 
 private:
+    void add(Entry entry);
+
     QList<Entry> entries_;
+    // The words of each entry's name, split once for the searches.
+    QList<QStringList> nameWords_;
 };

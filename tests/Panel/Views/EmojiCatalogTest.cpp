@@ -23,12 +23,13 @@ const QByteArray fixture = QByteArrayLiteral(
     "1F1EB 1F1F7                                            ; fully-qualified     # \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7 E0.6 flag: France\n"
     "ZZZZ                                                   ; fully-qualified     # ? E0.6 broken code point\n"
     "D800                                                   ; fully-qualified     # ? E0.6 lone surrogate\n"
+    "1FAAA                                                  ; fully-qualified     # \xF0\x9F\xAA\xAA E13.0 identification card\n"
     "1F3FB                                                  ; component           # \xF0\x9F\x8F\xBB E1.0 light skin tone\n");
 
 TEST(EmojiCatalog, ReadsFullyQualifiedEmojiWithNameAndGroup)
 {
     const EmojiCatalog catalog = EmojiCatalog::parse(fixture);
-    ASSERT_EQ(catalog.entries().size(), 4);
+    ASSERT_EQ(catalog.entries().size(), 5);
     EXPECT_EQ(catalog.entries()[0].emoji, QString::fromUtf8("😀"));
     EXPECT_EQ(catalog.entries()[0].name, QStringLiteral("grinning face"));
     EXPECT_EQ(catalog.entries()[0].group, QStringLiteral("Smileys & Emotion"));
@@ -50,6 +51,11 @@ TEST(EmojiCatalog, MatchesEveryWordOfTheQuery)
         {QStringLiteral("EYES grinning"), {"grinning face with big eyes"}},
         {QStringLiteral("  face  "), {"grinning face", "grinning face with big eyes", "smiling face"}},
         {QStringLiteral("france"), {"flag: France"}},
+        {QStringLiteral("fla: fr"), {"flag: France"}},
+        {QStringLiteral("gr fa"), {"grinning face", "grinning face with big eyes"}},
+        // Words match at their start only: "cat" is no part of "identification".
+        {QStringLiteral("cat"), {}},
+        {QStringLiteral("ident"), {"identification card"}},
         {QString::fromUtf8("😀"), {"grinning face"}},
         {QStringLiteral("kangaroo"), {}},
     };
@@ -59,7 +65,7 @@ TEST(EmojiCatalog, MatchesEveryWordOfTheQuery)
             names << entry.name;
         EXPECT_EQ(names, c.names) << c.query.toStdString();
     }
-    EXPECT_EQ(catalog.matching(QString()).size(), 4);
+    EXPECT_EQ(catalog.matching(QString()).size(), 5);
 }
 
 TEST(EmojiCatalog, LoadFailsOnAMissingFileAndReadsTheSystemList)
