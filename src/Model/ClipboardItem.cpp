@@ -195,5 +195,8 @@ std::optional<MediaSubtype> ClipboardItem::mediaSubtype() const
 
 void ClipboardItem::seedSearchableText(const std::optional<QString>& text)
 {
-    searchableTextCache_ = text;
+    if (text)
+        searchableTextCache_ = std::optional<QString>(text->normalized(QString::NormalizationForm_C));
+    else
+        searchableTextCache_ = std::optional<QString>();
 }

@@ -192,10 +192,13 @@ public:
     std::optional<QColor> resolvedColor() const;
     bool isFigmaElement() const;
     std::optional<QString> displayTitle() const;
+    // Lower-cased and in Unicode normalisation form C, so that a search
+    // written in another canonically equivalent form finds it.
     QString searchableText();
     // Drops the cached search text and computes it again (after the entry's
     // available files changed).
     QString rebuildSearchableText();
+    bool hasCachedSearchableText() const { return searchableTextCache_.has_value(); }
     bool isSingleCharacter() const;
 
     // --- transient caches (never persisted) ---

@@ -292,7 +292,7 @@ QString ClipboardItem::searchableText()
         if (count >= 2)
             parts << QString::number(count) + QStringLiteral(" Items");
     }
-    const QString text = parts.join(QLatin1Char(' ')).toLower();
+    const QString text = parts.join(QLatin1Char(' ')).toLower().normalized(QString::NormalizationForm_C);
     searchableTextCache_ = std::optional<QString>(text);
     return text;
 }

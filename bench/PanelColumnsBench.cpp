@@ -1,0 +1,143 @@
+// The panel's columns over a full history (200 items and 300 pins, texts up
+// to 100 KB, 20 images, some files): ordering and bucketing the history, and
+// one search keystroke (filter and recompute) with warm search texts.
+#include "Model/ClipboardItem.h"
+#include "Model/FileAvailabilityService.h"
+#include "Panel/State/ColumnBucketing.h"
+#include "Panel/State/DisplayItemOrder.h"
+#include "Platform/ModelContext.h"
+#include "Platform/ObjectStore.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int unpinnedCount = 200;
+constexpr int pinnedCount = 300;
+constexpr int imageCount = 20;
+
+QString longText(int i, int length)
+{
+    QString text = QStringLiteral("entry %1 report of the quarterly figures ").arg(i);
+    while (text.size() < length)
+        text += QStringLiteral("lorem ipsum dolor sit amet consectetur %1 ").arg(i);
+    return text.left(length);
+}
+
+// A full history held in an in-memory store's main context.
+struct FullHistory {
+    QTemporaryDir dir;
+    std::shared_ptr<ObjectStore> store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
+    ClipboardItemList items;
+
+    FullHistory()
+    {
+        const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-10);
+        QStringList files;
+        for (int i = 0; i < 8; ++i) {
+            files << dir.filePath(QStringLiteral("file%1.txt").arg(i));
+            QFile(files.last()).open(QIODevice::WriteOnly);
+        }
+        for (int i = 0; i < unpinnedCount + pinnedCount; ++i) {
+            const bool pinned = i >= unpinnedCount;
+            auto item = makeItem(i, files);
+            item->setTimestamp(start.addSecs(i * 37));
+            if (pinned) {
+                item->setIsPinned(true);
+                item->setPinnedTimestamp(start.addSecs(i * 41));
+            }
+            store->mainContext().insert(item);
+            items.push_back(item);
+        }
+        store->mainContext().save();
+    }
+
+    std::shared_ptr<ClipboardItem> makeItem(int i, const QStringList& files)
+    {
+        if (i % 25 == 0 && i / 25 < imageCount) {
+            auto item = ClipboardItem::create(ClipboardItemType::media);
+            item->setMediaImageData(QByteArray(64 * 1024, char(i)));
+            item->setPreviewText(QStringLiteral("Image %1").arg(i));
+            return item;
+        }
+        switch (i % 6) {
+        case 0: {
+            auto item = ClipboardItem::create(ClipboardItemType::file);
+            item->setFileURLString(QUrl::fromLocalFile(files.at(i % 8)).toString());
+            if (i % 12 == 0)
+                item->setAdditionalFileURLStrings(QStringList{QUrl::fromLocalFile(files.at((i + 1) % 8)).toString()});
+            item->setPreviewText(QStringLiteral("file%1.txt").arg(i % 8));
+            return item;
+        }
+        case 1: {
+            auto item = ClipboardItem::create(ClipboardItemType::link);
+            item->setTextContent(QStringLiteral("https://example.org/reports/%1").arg(i));
+            item->setLinkTitle(QStringLiteral("Report page %1").arg(i));
+            return item;
+        }
+        case 2: {
+            auto item = ClipboardItem::create(ClipboardItemType::code);
+            item->setTextContent(QStringLiteral("for (int n = 0; n < %1; ++n) { report(n); }").arg(i));
+            return item;
+        }
+        case 3: {
+            auto item = ClipboardItem::create(ClipboardItemType::color);
+            item->setTextContent(QStringLiteral("#%1").arg(i * 4099 % 0xffffff, 6, 16, QLatin1Char('0')));
+            item->setColorHex(item->textContent());
+            return item;
+        }
+        default: {
+            auto item = ClipboardItem::create(ClipboardItemType::text);
+            // Every tenth text is long, up to the 100 KB the store keeps inline.
+            item->setTextContent(longText(i, i % 10 == 4 ? ClipboardItem::textContentLimit : 200));
+            return item;
+        }
+        }
+    }
+};
+
+FullHistory& history()
+{
+    static FullHistory h;
+    return h;
+}
+
+void BM_OrderAndBucketHistory(benchmark::State& state)
+{
+    FullHistory& h = history();
+    const QSet<QUuid> pending;
+    const PinOverrides overrides;
+    DisplayItemOrder::computeDisplayItems(h.items, pending, overrides);
+    for (auto _ : state) {
+        const auto ordered = DisplayItemOrder::computeDisplayItems(h.items, pending, overrides);
+        const CategoryCache cache = ColumnBucketing::computeCategories({ordered.items, overrides, QString(), 200, true});
+        benchmark::DoNotOptimize(cache.tabs.size());
+    }
+}
+BENCHMARK(BM_OrderAndBucketHistory)->Unit(benchmark::kMillisecond);
+
+// One keystroke of a search being typed: the filter over the ordered list
+// and the recompute of the columns, search texts already cached.
+void BM_SearchKeystroke(benchmark::State& state)
+{
+    FullHistory& h = history();
+    const PinOverrides overrides;
+    const auto ordered = DisplayItemOrder::computeDisplayItems(h.items, {}, overrides);
+    for (const std::shared_ptr<ClipboardItem>& item : ordered.items)
+        item->searchableText();
+    const QString searches[] = {QStringLiteral("r"), QStringLiteral("re"), QStringLiteral("rep"), QStringLiteral("repo"),
+        QStringLiteral("repor"), QStringLiteral("report"), QStringLiteral("report 4"), QStringLiteral("zzz")};
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const QString& search = searches[next++ % std::size(searches)];
+        const CategoryCache cache = ColumnBucketing::computeCategories({ordered.items, overrides, search, 200, true});
+        benchmark::DoNotOptimize(cache.tabs.size());
+    }
+}
+BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+} // namespace

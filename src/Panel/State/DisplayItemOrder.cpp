@@ -1,0 +1,173 @@
+#include "Panel/State/DisplayItemOrder.h"
+
+#include "Model/ClipboardItem.h"
+#include "Model/FileAvailabilityService.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace DisplayItemOrder {
+
+namespace {
+
+bool isUnpinnedByOverride(const ClipboardItem& item, const PinOverrides& pinOverrides)
+{
+    if (!item.isPinned() || pinOverrides.isEmpty())
+        return false;
+    const auto entry = pinOverrides.constFind(item.id());
+    return entry != pinOverrides.constEnd() && !entry->isPinned;
+}
+
+bool countsAsPinned(const ClipboardItem& item, const PinOverrides& pinOverrides)
+{
+    const auto entry = pinOverrides.constFind(item.id());
+    return entry != pinOverrides.constEnd() ? entry->isPinned : item.isPinned();
+}
+
+// The sort keys, read once per item rather than once per comparison.
+struct SortKey {
+    bool unpinnedByOverride;
+    qint64 timestamp;
+    std::shared_ptr<ClipboardItem> item;
+};
+
+ClipboardItemList sortedNewestFirst(ClipboardItemList kept, const PinOverrides& pinOverrides)
+{
+    std::vector<SortKey> keys;
+    keys.reserve(kept.size());
+    for (std::shared_ptr<ClipboardItem>& item : kept)
+        keys.push_back({isUnpinnedByOverride(*item, pinOverrides), item->timestamp().toMSecsSinceEpoch(), std::move(item)});
+    std::stable_sort(keys.begin(), keys.end(), [](const SortKey& a, const SortKey& b) {
+        if (a.unpinnedByOverride != b.unpinnedByOverride)
+            return a.unpinnedByOverride;
+        return a.timestamp > b.timestamp;
+    });
+    ClipboardItemList sorted;
+    sorted.reserve(keys.size());
+    for (SortKey& key : keys)
+        sorted.push_back(std::move(key.item));
+    return sorted;
+}
+
+QString filePath(const QUrl& url)
+{
+    return url.isLocalFile() ? url.toLocalFile() : url.path();
+}
+
+} // namespace
+
+bool isMultiFileItem(const ClipboardItem& item)
+{
+    if (item.itemType() != QLatin1String("file"))
+        return false;
+    const auto additional = item.additionalFileURLStrings();
+    return additional && !additional->isEmpty();
+}
+
+bool containsMultiFileItem(const ClipboardItemList& items)
+{
+    return std::any_of(items.begin(), items.end(), [](const std::shared_ptr<ClipboardItem>& item) { return isMultiFileItem(*item); });
+}
+
+std::optional<QStringList> bundlePathKey(ClipboardItem& item, bool& changed)
+{
+    if (!isMultiFileItem(item))
+        return std::nullopt;
+    const auto previous = item.cachedAvailableURLs();
+    const std::optional<qsizetype> previousCount = previous ? std::optional(previous->size()) : std::nullopt;
+    // Cached answers are enough here: the availability service drops them
+    // whenever the files or the volumes change.
+    item.itemCount(false);
+    const QList<QUrl> available = item.cachedAvailableURLs().value_or(QList<QUrl>());
+    if (!previousCount) {
+        item.rebuildSearchableText();
+    } else if (*previousCount != available.size()) {
+        item.rebuildSearchableText();
+        changed = true;
+    }
+    QStringList paths;
+    paths.reserve(available.size());
+    for (const QUrl& url : available)
+        paths << filePath(url);
+    paths.sort();
+    return paths;
+}
+
+DisplayItems computeDisplayItems(
+    const ClipboardItemList& allItems, const QSet<QUuid>& pendingDeletionIds, const PinOverrides& pinOverrides)
+{
+    FileAvailabilityService& availability = FileAvailabilityService::shared();
+    ClipboardItemList kept;
+    kept.reserve(allItems.size());
+    for (const std::shared_ptr<ClipboardItem>& item : allItems) {
+        if (!pendingDeletionIds.contains(item->id()) && availability.isItemAvailable(*item))
+            kept.push_back(item);
+    }
+
+    DisplayItems result;
+    QHash<QStringList, QUuid> representativeByKey;
+    result.items.reserve(kept.size());
+    for (std::shared_ptr<ClipboardItem>& item : sortedNewestFirst(std::move(kept), pinOverrides)) {
+        const auto key = bundlePathKey(*item, result.availabilityChanged);
+        if (!key || countsAsPinned(*item, pinOverrides)) {
+            result.items.push_back(std::move(item));
+            continue;
+        }
+        const auto representative = representativeByKey.constFind(*key);
+        if (representative == representativeByKey.constEnd()) {
+            representativeByKey.insert(*key, item->id());
+            result.items.push_back(std::move(item));
+        } else {
+            result.duplicatesByRepresentative[*representative].push_back(std::move(item));
+        }
+    }
+    return result;
+}
+
+ClipboardItemList foldedDuplicates(const ClipboardItemList& items, const QHash<QUuid, ClipboardItemList>& duplicatesByRepresentative)
+{
+    ClipboardItemList folded;
+    for (const std::shared_ptr<ClipboardItem>& item : items) {
+        const auto copies = duplicatesByRepresentative.constFind(item->id());
+        if (copies != duplicatesByRepresentative.constEnd())
+            folded.insert(folded.end(), copies->begin(), copies->end());
+    }
+    return folded;
+}
+
+std::optional<QDateTime> pinDate(const ClipboardItem& item, const PinOverrides& pinOverrides)
+{
+    const auto entry = pinOverrides.constFind(item.id());
+    if (entry != pinOverrides.constEnd() && entry->pinnedTimestamp)
+        return entry->pinnedTimestamp;
+    return item.pinnedTimestamp();
+}
+
+bool pinOrderPrecedes(const ClipboardItem& a, const ClipboardItem& b, const PinOverrides& pinOverrides)
+{
+    const auto dateA = pinDate(a, pinOverrides);
+    const auto dateB = pinDate(b, pinOverrides);
+    if (!dateB)
+        return false;
+    return !dateA || *dateA < *dateB;
+}
+
+QString historySignature(const ClipboardItemList& allItems)
+{
+    static const qint64 referenceMSecs =
+        QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    double newest = 0.0;
+    for (const std::shared_ptr<ClipboardItem>& item : allItems) {
+        const double seconds = double(item->timestamp().toMSecsSinceEpoch() - referenceMSecs) / 1000.0;
+        if (seconds > newest)
+            newest = seconds;
+    }
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, newest, std::chars_format::fixed).ptr;
+    QString seconds = QString::fromLatin1(buffer, end - buffer);
+    if (!seconds.contains(QLatin1Char('.')))
+        seconds += QStringLiteral(".0");
+    return QString::number(allItems.size()) + QLatin1Char('-') + seconds;
+}
+
+} // namespace DisplayItemOrder
