@@ -5,8 +5,8 @@
 #include "Model/FileAvailabilityService.h"
 #include "Panel/State/ColumnBucketing.h"
 #include "Panel/State/DisplayItemOrder.h"
-#include "Platform/ModelContext.h"
-#include "Platform/ObjectStore.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>
