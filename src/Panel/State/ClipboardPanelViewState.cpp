@@ -1,0 +1,169 @@
+#include "Panel/State/ClipboardPanelViewState.h"
+
+#include "Model/AppSettings.h"
+#include "Model/ClipboardItem.h"
+#include "Panel/State/ColumnBucketing.h"
+#include "Panel/State/HistoryQuery.h"
+#include "Panel/State/PanelChrome.h"
+#include "Panel/State/PanelController.h"
+#include "Panel/State/PanelSelectionState.h"
+#include "Panel/State/SearchFieldState.h"
+#include "Panel/State/SearchTextPrewarm.h"
+#include "Panel/State/TabSelectionState.h"
+
+namespace {
+
+bool sameIdentifiers(const ClipboardItemList& a, const ClipboardItemList& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+        [](const auto& x, const auto& y) { return x == y || x->id() == y->id(); });
+}
+
+} // namespace
+
+ClipboardPanelViewState::ClipboardPanelViewState(PanelController& controller, HistoryQuery& query, QObject* parent)
+    : QObject(parent)
+    , controller_(controller)
+    , query_(query)
+    , panelChrome_(new PanelChrome(this))
+    , searchState_(new SearchFieldState(QString(), this))
+    , tabSelection_(new TabSelectionState(std::nullopt, this))
+    , selectionState_(new PanelSelectionState(this))
+    , prewarm_(new SearchTextPrewarm(this))
+{
+}
+
+ClipboardPanelViewState::~ClipboardPanelViewState() = default;
+
+void ClipboardPanelViewState::setCachedCategories(CategoryCache categories)
+{
+    cachedCategories_ = std::move(categories);
+    emit categoriesChanged();
+}
+
+CategoryCache ClipboardPanelViewState::computeCategories() const
+{
+    const AppSettings& settings = AppSettings::shared();
+    return ColumnBucketing::computeCategories(
+        {cachedFilteredItems_, pinDisplayOverride_, searchState_->text(), settings.historyLimit(), settings.detectCode()});
+}
+
+DisplayItemOrder::DisplayItems ClipboardPanelViewState::computeDisplayItems() const
+{
+    return DisplayItemOrder::computeDisplayItems(query_.items(), pendingDeletionIds_, pinDisplayOverride_);
+}
+
+QString ClipboardPanelViewState::historySignature() const
+{
+    return DisplayItemOrder::historySignature(query_.items());
+}
+
+void ClipboardPanelViewState::refreshCategories()
+{
+    suppressRebucketAnimation_ = false;
+    cachedFilteredItems_ = computeDisplayItems().items;
+    setCachedCategories(computeCategories());
+}
+
+void ClipboardPanelViewState::rebuildCategories()
+{
+    suppressRebucketAnimation_ = false;
+    DisplayItemOrder::DisplayItems display = computeDisplayItems();
+    if (sameIdentifiers(display.items, cachedFilteredItems_)) {
+        if (display.availabilityChanged)
+            setCachedCategories(computeCategories());
+        return;
+    }
+    // These texts count the files still available, and availability may have
+    // changed: every file and media item of the history, listed or not.
+    for (const auto& item : query_.items()) {
+        const QString kind = item->itemType();
+        if (kind == QLatin1String("file") || kind == QLatin1String("media"))
+            item->refreshSearchableText();
+    }
+    cachedFilteredItems_ = std::move(display.items);
+    setCachedCategories(computeCategories());
+    prewarm_->start(cachedFilteredItems_);
+}
+
+void ClipboardPanelViewState::handleDetectCodeChange()
+{
+    setCachedCategories(computeCategories());
+}
+
+ColumnQueries ClipboardPanelViewState::queries() const
+{
+    return ColumnQueries({cachedCategories_, tabSelection_->selectedCategory(), isInCompact_, isInTabMode_,
+        controller_.isHistoryCollapsed()});
+}
+
+void ClipboardPanelViewState::setIsPinned(bool value)
+{
+    if (isPinned_ == value)
+        return;
+    isPinned_ = value;
+    emit isPinnedChanged(value);
+}
+
+void ClipboardPanelViewState::renewAvailabilityRefreshToken()
+{
+    availabilityRefreshToken_ = QUuid::createUuid();
+    emit availabilityRefreshTokenChanged();
+}
+
+void ClipboardPanelViewState::setToastMessage(const std::optional<QString>& message)
+{
+    if (toastMessage_ == message)
+        return;
+    toastMessage_ = message;
+    emit toastMessageChanged();
+}
+
+void ClipboardPanelViewState::setModeFlags(bool compact, bool tabs)
+{
+    if (isInCompact_ == compact && isInTabMode_ == tabs)
+        return;
+    isInCompact_ = compact;
+    isInTabMode_ = tabs;
+    emit modeFlagsChanged();
+}
+
+void ClipboardPanelViewState::setPendingDeletionIds(const QSet<QUuid>& ids)
+{
+    if (pendingDeletionIds_ == ids)
+        return;
+    const QSet<QUuid> previous = pendingDeletionIds_;
+    pendingDeletionIds_ = ids;
+    emit pendingDeletionIdsChanged(previous, pendingDeletionIds_);
+}
+
+void ClipboardPanelViewState::setShowClearConfirmation(bool value)
+{
+    if (showClearConfirmation_ == value)
+        return;
+    showClearConfirmation_ = value;
+    emit showClearConfirmationChanged(value);
+}
+
+void ClipboardPanelViewState::setShowClearColumnConfirmation(bool value)
+{
+    if (showClearColumnConfirmation_ == value)
+        return;
+    showClearColumnConfirmation_ = value;
+    emit showClearColumnConfirmationChanged(value);
+}
+
+void ClipboardPanelViewState::togglePanelPinning()
+{
+    if (!isInCompact_)
+        setIsPinned(!isPinned_);
+}
+
+void ClipboardPanelViewState::requestClearSelectedTab()
+{
+    const auto title = queries().selectedTabTitle();
+    if (!title)
+        return;
+    clearColumnTarget_ = *title;
+    setShowClearColumnConfirmation(true);
+}

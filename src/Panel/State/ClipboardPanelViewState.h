@@ -1,0 +1,144 @@
+#pragma once
+
+#include "Panel/State/CategoryCache.h"
+#include "Panel/State/ColumnQueries.h"
+#include "Panel/State/DisplayItemOrder.h"
+#include "Panel/State/PinOverrideEntry.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QSet>
+#include <QUuid>
+
+#include <optional>
+
+class HistoryQuery;
+class PanelChrome;
+class PanelController;
+class PanelSelectionState;
+class PanelViewWindow;
+class SearchFieldState;
+class SearchTextPrewarm;
+class TabSelectionState;
+
+// What the panel's root view stores, without any widget: the state objects
+// it shares with its columns, the ordered item list and the columns computed
+// from it, and the flags its layout and actions read and write. Lives as long
+// as the panel; main thread only. Setters notify only on a real change.
+class ClipboardPanelViewState : public QObject {
+    Q_OBJECT
+public:
+    ClipboardPanelViewState(PanelController& controller, HistoryQuery& query, QObject* parent = nullptr);
+    ~ClipboardPanelViewState() override;
+
+    PanelController& controller() const { return controller_; }
+    HistoryQuery& query() const { return query_; }
+    PanelChrome& panelChrome() const { return *panelChrome_; }
+    SearchFieldState& searchState() const { return *searchState_; }
+    TabSelectionState& tabSelection() const { return *tabSelection_; }
+    PanelSelectionState& selectionState() const { return *selectionState_; }
+    // The panel window, absent until the window hands itself over.
+    PanelViewWindow* window() const { return window_; }
+    void setWindow(PanelViewWindow* window) { window_ = window; }
+
+    // --- the columns ---
+    const ClipboardItemList& cachedFilteredItems() const { return cachedFilteredItems_; }
+    const CategoryCache& cachedCategories() const { return cachedCategories_; }
+    // Replaces the columns; always notifies, so that storing the same value
+    // makes the view lay itself out anew.
+    void setCachedCategories(CategoryCache categories);
+    // The columns of the current item list, search and pin overrides.
+    CategoryCache computeCategories() const;
+    // Takes the ordered list over and recomputes the columns, unconditionally.
+    void refreshCategories();
+    // Takes the ordered list over when it changed (or only recomputes the
+    // columns when a multi-file item's count of files changed), refreshes
+    // the search texts that count files and restarts the pre-warm.
+    void rebuildCategories();
+    void handleDetectCodeChange();
+    // The column queries over the current state.
+    ColumnQueries queries() const;
+    std::optional<int> defaultColumnIndex() const { return queries().defaultColumnIndex(); }
+    DisplayItemOrder::DisplayItems computeDisplayItems() const;
+    QString historySignature() const;
+    SearchTextPrewarm& prewarm() const { return *prewarm_; }
+
+    // --- fields ---
+    const QString& appliedSearchText() const { return appliedSearchText_; }
+    void setAppliedSearchText(const QString& text) { appliedSearchText_ = text; }
+    bool isPinned() const { return isPinned_; }
+    void setIsPinned(bool value);
+    const QUuid& availabilityRefreshToken() const { return availabilityRefreshToken_; }
+    void renewAvailabilityRefreshToken();
+    const std::optional<QString>& toastMessage() const { return toastMessage_; }
+    void setToastMessage(const std::optional<QString>& message);
+    bool isInTabMode() const { return isInTabMode_; }
+    bool isInCompact() const { return isInCompact_; }
+    void setModeFlags(bool compact, bool tabs);
+    double lastAppliedMinWidth() const { return lastAppliedMinWidth_; }
+    void setLastAppliedMinWidth(double width) { lastAppliedMinWidth_ = width; }
+    const QSet<QUuid>& pendingDeletionIds() const { return pendingDeletionIds_; }
+    void setPendingDeletionIds(const QSet<QUuid>& ids);
+    const std::optional<QDateTime>& lastPinnedDeletionAt() const { return lastPinnedDeletionAt_; }
+    void setLastPinnedDeletionAt(const std::optional<QDateTime>& at) { lastPinnedDeletionAt_ = at; }
+    const QSet<QString>& pinnedExpandedCategories() const { return pinnedExpandedCategories_; }
+    void setPinnedExpandedCategories(const QSet<QString>& titles) { pinnedExpandedCategories_ = titles; }
+    const PinOverrides& pinDisplayOverride() const { return pinDisplayOverride_; }
+    void setPinDisplayOverride(const PinOverrides& overrides) { pinDisplayOverride_ = overrides; }
+    bool isEmojiMode() const { return isEmojiMode_; }
+    void setIsEmojiMode(bool value) { isEmojiMode_ = value; }
+    bool showClearConfirmation() const { return showClearConfirmation_; }
+    void setShowClearConfirmation(bool value);
+    bool showClearColumnConfirmation() const { return showClearColumnConfirmation_; }
+    void setShowClearColumnConfirmation(bool value);
+    const QString& clearColumnTarget() const { return clearColumnTarget_; }
+    bool suppressRebucketAnimation() const { return suppressRebucketAnimation_; }
+    void setSuppressRebucketAnimation(bool value) { suppressRebucketAnimation_ = value; }
+
+    // --- small commands ---
+    void requestClearHistory() { setShowClearConfirmation(true); }
+    // Not in the compact form.
+    void togglePanelPinning();
+    // Asks to clear the selected tab's column; with no selected tab there is
+    // nothing to clear and nothing is asked.
+    void requestClearSelectedTab();
+
+signals:
+    void categoriesChanged();
+    void isPinnedChanged(bool value);
+    void availabilityRefreshTokenChanged();
+    void toastMessageChanged();
+    void modeFlagsChanged();
+    void pendingDeletionIdsChanged(const QSet<QUuid>& previous, const QSet<QUuid>& current);
+    void showClearConfirmationChanged(bool value);
+    void showClearColumnConfirmationChanged(bool value);
+
+private:
+    PanelController& controller_;
+    HistoryQuery& query_;
+    PanelChrome* panelChrome_;
+    SearchFieldState* searchState_;
+    TabSelectionState* tabSelection_;
+    PanelSelectionState* selectionState_;
+    SearchTextPrewarm* prewarm_;
+    PanelViewWindow* window_ = nullptr;
+
+    ClipboardItemList cachedFilteredItems_;
+    CategoryCache cachedCategories_;
+    QString appliedSearchText_;
+    bool isPinned_ = false;
+    QUuid availabilityRefreshToken_ = QUuid::createUuid();
+    std::optional<QString> toastMessage_;
+    bool isInTabMode_ = false;
+    bool isInCompact_ = false;
+    double lastAppliedMinWidth_ = 360;
+    QSet<QUuid> pendingDeletionIds_;
+    std::optional<QDateTime> lastPinnedDeletionAt_;
+    QSet<QString> pinnedExpandedCategories_;
+    PinOverrides pinDisplayOverride_;
+    bool isEmojiMode_ = false;
+    bool showClearConfirmation_ = false;
+    bool showClearColumnConfirmation_ = false;
+    QString clearColumnTarget_;
+    bool suppressRebucketAnimation_ = false;
+};

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QObject>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class ClipboardPanelViewState;
+
+// Collapsing and restoring the History column: the request guard, the
+// animated resize of the panel window (or the immediate switch while the
+// window is locked in the tab layout), the fades that go with it and the end
+// of the toggle, which always comes, also when the window is gone.
+class HistoryColumnToggle : public QObject {
+    Q_OBJECT
+public:
+    // The process-wide spacing of toggles; outlives any one panel view.
+    struct Timing {
+        // On the continuous clock; absent is the distant past.
+        std::optional<std::chrono::milliseconds> lastToggleAt;
+        // Seconds; the duration chosen by the last toggle.
+        double duration = 0.2;
+        static Timing& shared();
+    };
+
+    // What the toggle asks of the rest of the application; each may be left
+    // empty when that part is not there.
+    struct Hooks {
+        std::function<bool()> isLabelEditing; // an edit is shown or pending
+        std::function<void()> hidePreview;
+        std::function<void()> updateNumberShortcutBadges;
+    };
+
+    explicit HistoryColumnToggle(ClipboardPanelViewState& view, Hooks hooks = {}, Timing& timing = Timing::shared(),
+        QObject* parent = nullptr);
+
+    // Command-B, Command-period and the header's toggle button.
+    void requestHistoryToggle();
+
+    // The animation's duration for a column width: width / 1500 within 0.12 and 0.3 s.
+    static double durationForColumnWidth(double width);
+
+signals:
+    // The toggle has ended: the columns are rebuilt and the search bar is
+    // shown again.
+    void toggleEnded();
+
+private:
+    void toggleHistoryColumn();
+    void restore(int count, bool tabLocked, double duration);
+    void collapse(int count, bool tabLocked, double duration);
+    void collapseHistoryColumn();
+    void finishAtOnce();
+    void historyProgress(double eased, double linear, bool hiding);
+    void refreshIfPanelWidthUnchanged(double startWidth, bool panelAtStart);
+    void completeHistoryToggle(int count);
+    void endHistoryToggle();
+    void updateBadges();
+
+    ClipboardPanelViewState& view_;
+    Hooks hooks_;
+    Timing& timing_;
+};

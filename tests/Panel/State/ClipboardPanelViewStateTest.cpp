@@ -1,0 +1,173 @@
+#include "Model/FileAvailabilityService.h"
+#include "Panel/State/SearchFieldState.h"
+#include "Panel/State/SearchTextPrewarm.h"
+#include "PanelViewFixture.h"
+#include "support/SignalCounter.h"
+#include "support/TempDir.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+QString titles(const CategoryEntries& entries)
+{
+    QStringList result;
+    for (const CategoryEntry& entry : entries)
+        result << entry.title;
+    return result.join(QLatin1Char(' '));
+}
+
+using ViewState = PanelViewFixture;
+
+TEST_F(ViewState, StartsEmptyUntilTheFirstRebuild)
+{
+    add({"alpha", "text", 1});
+    save();
+    EXPECT_TRUE(state.cachedFilteredItems().empty());
+    EXPECT_TRUE(state.cachedCategories().all.empty());
+    EXPECT_TRUE(state.cachedCategories().tabs.empty());
+    state.rebuildCategories();
+    EXPECT_EQ(titles(state.cachedCategories().visible), QStringLiteral("History Text"));
+}
+
+TEST_F(ViewState, ARebuildOverTheSameListRecomputesNothing)
+{
+    auto older = add({"older", "text", 1});
+    add({"newer", "link", 2});
+    save();
+    state.rebuildCategories();
+    SignalCounter recomputed(&state, &ClipboardPanelViewState::categoriesChanged);
+    const SearchTextPrewarm& prewarm = state.prewarm();
+    ASSERT_TRUE(prewarm.isRunning());
+
+    state.setSuppressRebucketAnimation(true);
+    state.rebuildCategories();
+    EXPECT_EQ(recomputed.count(), 0);
+    EXPECT_TRUE(prewarm.isRunning()) << "the running pre-warm is kept";
+    EXPECT_FALSE(state.suppressRebucketAnimation()) << "every rebuild clears it";
+
+    older->setTimestamp(PanelTestItems::baseTime().addSecs(10)); // now the newest: another order
+    save();
+    state.rebuildCategories();
+    EXPECT_EQ(recomputed.count(), 1);
+    EXPECT_EQ(PanelTestItems::joinedNames(state.cachedFilteredItems()), QStringLiteral("older newer"));
+
+    add({"third"});
+    save();
+    state.rebuildCategories();
+    EXPECT_EQ(recomputed.count(), 2);
+}
+
+TEST_F(ViewState, ARebuildRefreshesTheFileCountsOfItemsLeftOutToo)
+{
+    TempDir dir;
+    QStringList paths{dir.file(QStringLiteral("a")), dir.file(QStringLiteral("b"))};
+    for (const QString& path : paths)
+        QFile(path).open(QIODevice::WriteOnly);
+    auto bundle = PanelTestItems::makeFiles(QStringLiteral("bundle"), paths, 1);
+    context().insert(bundle);
+    save();
+    EXPECT_EQ(bundle->searchableText(), QStringLiteral("bundle 2 items"));
+
+    QFile::remove(paths.at(1));
+    FileAvailabilityService::shared().refreshMountedVolumes(false);
+    state.setPendingDeletionIds({bundle->id()});
+    add({"other"});
+    save();
+    state.rebuildCategories();
+    EXPECT_EQ(PanelTestItems::joinedNames(state.cachedFilteredItems()), QStringLiteral("other"));
+    EXPECT_EQ(bundle->searchableText(), QStringLiteral("bundle")) << "one file left: no count";
+}
+
+TEST_F(ViewState, OnlyTheColumnsFollowAChangedFileCountOfTheSameList)
+{
+    TempDir dir;
+    QStringList paths{dir.file(QStringLiteral("a")), dir.file(QStringLiteral("b")), dir.file(QStringLiteral("c"))};
+    for (const QString& path : paths)
+        QFile(path).open(QIODevice::WriteOnly);
+    auto bundle = PanelTestItems::makeFiles(QStringLiteral("bundle"), paths, 1);
+    context().insert(bundle);
+    save();
+    state.rebuildCategories();
+    state.prewarm().cancel();
+    SignalCounter recomputed(&state, &ClipboardPanelViewState::categoriesChanged);
+
+    QFile::remove(paths.at(2));
+    FileAvailabilityService::shared().refreshMountedVolumes(false);
+    state.rebuildCategories();
+    EXPECT_EQ(recomputed.count(), 1);
+    EXPECT_FALSE(state.prewarm().isRunning()) << "the list did not change: no new pre-warm";
+}
+
+TEST_F(ViewState, ThePrewarmGivesWayAfterTheFirstAndEveryFifthItem)
+{
+    for (int i = 0; i < 12; ++i)
+        add({QStringLiteral("item %1").arg(i), "text", i});
+    save();
+    state.rebuildCategories();
+    QSignalSpy yielded(&state.prewarm(), &SearchTextPrewarm::yielded);
+    QSignalSpy finished(&state.prewarm(), &SearchTextPrewarm::finished);
+    ASSERT_TRUE(finished.wait(2000));
+    QList<int> done;
+    for (const QList<QVariant>& args : yielded)
+        done << args.at(0).toInt();
+    EXPECT_EQ(done, (QList<int>{1, 6, 11}));
+    for (const auto& item : state.cachedFilteredItems())
+        EXPECT_TRUE(item->hasCachedSearchableText());
+}
+
+TEST_F(ViewState, ACancelledPrewarmStopsBeforeItsNextItem)
+{
+    for (int i = 0; i < 12; ++i)
+        add({QStringLiteral("item %1").arg(i), "text", i});
+    save();
+    state.rebuildCategories();
+    QSignalSpy yielded(&state.prewarm(), &SearchTextPrewarm::yielded);
+    ASSERT_TRUE(yielded.wait(2000));
+    state.prewarm().cancel();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(yielded.count(), 1);
+    EXPECT_FALSE(state.prewarm().isRunning());
+    int cached = 0;
+    for (const auto& item : state.cachedFilteredItems())
+        cached += item->hasCachedSearchableText() ? 1 : 0;
+    EXPECT_EQ(cached, 1) << "only the first item was reached";
+}
+
+TEST_F(ViewState, TheSearchNarrowsTheColumnsItKeeps)
+{
+    add({"alpha", "text", 1});
+    add({"beta", "link", 2});
+    save();
+    state.rebuildCategories();
+    state.searchState().setText(QStringLiteral("BET"));
+    state.setCachedCategories(state.computeCategories());
+    EXPECT_EQ(titles(state.cachedCategories().visible), QStringLiteral("History Text Links"));
+    EXPECT_EQ(titles(state.cachedCategories().tabs), QStringLiteral("History Links"));
+}
+
+TEST_F(ViewState, NoClearIsAskedWithoutASelectedTab)
+{
+    state.requestClearSelectedTab();
+    EXPECT_FALSE(state.showClearColumnConfirmation());
+    EXPECT_TRUE(state.clearColumnTarget().isEmpty());
+
+    add({"alpha", "link", 1});
+    save();
+    state.rebuildCategories();
+    state.requestClearSelectedTab();
+    EXPECT_TRUE(state.showClearColumnConfirmation());
+    EXPECT_EQ(state.clearColumnTarget(), QStringLiteral("History"));
+}
+
+TEST_F(ViewState, PinningThePanelIsOffInTheCompactForm)
+{
+    state.togglePanelPinning();
+    EXPECT_TRUE(state.isPinned());
+    state.setModeFlags(true, false);
+    state.togglePanelPinning();
+    EXPECT_TRUE(state.isPinned());
+}
+
+} // namespace

@@ -1,0 +1,234 @@
+#include "Panel/State/HistoryColumnToggle.h"
+#include "Panel/State/HistoryToggleFades.h"
+#include "Panel/State/PanelSelectionState.h"
+#include "Panel/State/PanelViewWindow.h"
+#include "PanelViewFixture.h"
+#include "support/FakeClock.h"
+
+#include <QCoreApplication>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// A panel window that records the animated resize and finishes it on request.
+class FakeViewWindow final : public PanelViewWindow {
+public:
+    double frameWidth() const override { return width; }
+    bool isAnimatingHistory() const override { return animating; }
+    void animateColumnCountChange(bool expandingArg, int countArg, double durationArg, Progress progressArg,
+        std::function<void()> landingArg, std::function<void()> completionArg) override
+    {
+        ++animations;
+        expanding = expandingArg;
+        count = countArg;
+        duration = durationArg;
+        progress = std::move(progressArg);
+        landing = std::move(landingArg);
+        completion = std::move(completionArg);
+        animating = true;
+    }
+    void finish(double newWidth)
+    {
+        if (landing)
+            landing();
+        width = newWidth;
+        animating = false;
+        if (progress)
+            progress(1, 1);
+        if (completion)
+            completion();
+    }
+    void updateColumnCount(int, double) override {}
+    bool lockInTabMode(int) override { return false; }
+    void applyMinimumWidth(double) override {}
+    void updateCornerRadius(bool) override {}
+    void markScrollViewsDirty() override {}
+
+    double width = 480;
+    bool animating = false;
+    int animations = 0;
+    bool expanding = false;
+    int count = 0;
+    double duration = 0;
+    Progress progress;
+    std::function<void()> landing;
+    std::function<void()> completion;
+};
+
+class HistoryToggle : public PanelViewFixture {
+protected:
+    HistoryToggle()
+    {
+        HistoryToggleFades::shared().setToggleProgress(0);
+        HistoryToggleFades::shared().setSearchBarOpacity(1);
+        clock.advance(10s);
+    }
+    void SetUp() override
+    {
+        add({"t", "text", 1});
+        add({"l", "link", 2});
+        save();
+        state.rebuildCategories();
+        state.setWindow(&window);
+    }
+    HistoryColumnToggle makeToggle()
+    {
+        HistoryColumnToggle::Hooks hooks;
+        hooks.isLabelEditing = [this] { return labelEditing; };
+        hooks.hidePreview = [this] { ++previewHides; };
+        return HistoryColumnToggle(state, hooks, timing);
+    }
+    void endToggle() { QCoreApplication::processEvents(); }
+
+    FakeClock clock;
+    FakeViewWindow window;
+    HistoryColumnToggle::Timing timing;
+    bool labelEditing = false;
+    int previewHides = 0;
+};
+
+TEST_F(HistoryToggle, ACollapseAnimatesLandsAndEnds)
+{
+    HistoryColumnToggle toggle(state, {}, timing);
+    state.selectionState().selectByHover(0, 1, std::nullopt);
+    toggle.requestHistoryToggle();
+    ASSERT_EQ(window.animations, 1);
+    EXPECT_TRUE(controller.isHistoryToggling());
+    EXPECT_FALSE(window.expanding);
+    EXPECT_EQ(window.count, 2);
+    EXPECT_DOUBLE_EQ(window.duration, 0.12);
+    EXPECT_TRUE(state.selectionState().suppressHoverSelection());
+
+    window.progress(0.1, 0.2);
+    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().toggleProgress(), 0.1);
+    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().searchBarOpacity(), 0.5);
+    window.progress(0.6, 0.5);
+    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().searchBarOpacity(), 0);
+    EXPECT_FALSE(controller.isHistoryCollapsed()) << "collapsed only at the landing";
+
+    window.finish(320);
+    EXPECT_TRUE(controller.isHistoryCollapsed());
+    EXPECT_EQ(state.selectionState().selectedColumnIndex(), 1);
+    EXPECT_EQ(state.selectionState().selectedItemIndex(), std::nullopt);
+    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().toggleProgress(), 1);
+    EXPECT_DOUBLE_EQ(controller.currentColumnWidth(), 160);
+    EXPECT_FALSE(state.selectionState().suppressHoverSelection());
+    EXPECT_TRUE(controller.isHistoryToggling()) << "the end waits one turn";
+    endToggle();
+    EXPECT_FALSE(controller.isHistoryToggling());
+    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().searchBarOpacity(), 1);
+}
+
+TEST_F(HistoryToggle, ARestoreCountsHistoryBeforeTheWindowWidens)
+{
+    HistoryColumnToggle toggle(state, {}, timing);
+    toggle.requestHistoryToggle();
+    window.finish(320);
+    endToggle();
+    clock.advance(1s);
+    state.selectionState().selectByHover(2, 0, std::nullopt);
+
+    toggle.requestHistoryToggle();
+    ASSERT_EQ(window.animations, 2);
+    EXPECT_FALSE(controller.isHistoryCollapsed());
+    EXPECT_TRUE(window.expanding);
+    EXPECT_EQ(window.count, 3);
+    window.progress(0.25, 0.5);
+    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().toggleProgress(), 0.75);
+    window.finish(480);
+    endToggle();
+    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().toggleProgress(), 0);
+    EXPECT_FALSE(controller.isHistoryToggling());
+    EXPECT_EQ(state.selectionState().selectedColumnIndex(), 2) << "a restore leaves the selection alone";
+}
+
+TEST_F(HistoryToggle, RequestsAreSpacedByTheLastDurationPlusAThirdOfASecond)
+{
+    controller.setCurrentColumnWidth(450); // 0.3 s
+    HistoryColumnToggle toggle(state, {}, timing);
+    toggle.requestHistoryToggle();
+    EXPECT_DOUBLE_EQ(timing.duration, 0.3);
+    window.finish(320);
+    endToggle();
+
+    clock.advance(550ms);
+    toggle.requestHistoryToggle();
+    EXPECT_EQ(window.animations, 1);
+    clock.advance(60ms);
+    toggle.requestHistoryToggle();
+    EXPECT_EQ(window.animations, 2);
+}
+
+TEST_F(HistoryToggle, RequestsAreRefusedOutsideTheColumnLayoutAndWhileBusy)
+{
+    HistoryColumnToggle toggle = makeToggle();
+    const std::function<void()> busy[] = {
+        [this] { state.setModeFlags(false, true); },
+        [this] { state.setModeFlags(true, false); },
+        [this] { controller.setInLiveResize(true); },
+        [this] { labelEditing = true; },
+        [this] { controller.setIsHistoryToggling(true); },
+        [this] { window.animating = true; },
+    };
+    for (const auto& makeBusy : busy) {
+        makeBusy();
+        toggle.requestHistoryToggle();
+        EXPECT_EQ(window.animations, 0);
+        EXPECT_FALSE(timing.lastToggleAt) << "a refused request leaves no trace";
+        state.setModeFlags(false, false);
+        controller.setInLiveResize(false);
+        labelEditing = false;
+        controller.setIsHistoryToggling(false);
+        window.animating = false;
+    }
+    toggle.requestHistoryToggle();
+    EXPECT_EQ(window.animations, 1) << "the first request after start is accepted";
+}
+
+TEST_F(HistoryToggle, HistoryAloneEndsAtOnceButCountsForTheSpacing)
+{
+    state.setCachedCategories({{}, {}, {{QStringLiteral("History"), {}}}, {}});
+    HistoryColumnToggle toggle = makeToggle();
+    toggle.requestHistoryToggle();
+    EXPECT_EQ(previewHides, 1);
+    EXPECT_EQ(window.animations, 0);
+    EXPECT_FALSE(controller.isHistoryToggling());
+    EXPECT_FALSE(controller.isHistoryCollapsed());
+    EXPECT_TRUE(timing.lastToggleAt);
+}
+
+TEST_F(HistoryToggle, WithoutAWindowTheToggleStillEnds)
+{
+    state.setWindow(nullptr);
+    HistoryColumnToggle toggle(state, {}, timing);
+    toggle.requestHistoryToggle();
+    EXPECT_TRUE(controller.isHistoryCollapsed());
+    EXPECT_FALSE(controller.isHistoryToggling());
+    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().toggleProgress(), 1);
+    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().searchBarOpacity(), 1);
+    clock.advance(1s);
+    toggle.requestHistoryToggle();
+    EXPECT_FALSE(controller.isHistoryCollapsed());
+    EXPECT_FALSE(controller.isHistoryToggling());
+    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().toggleProgress(), 0);
+}
+
+TEST_F(HistoryToggle, LockedInTabsTheSwitchIsImmediate)
+{
+    controller.setIsLockedInTabMode(true);
+    HistoryColumnToggle toggle(state, {}, timing);
+    toggle.requestHistoryToggle();
+    EXPECT_EQ(window.animations, 0);
+    EXPECT_TRUE(controller.isHistoryCollapsed());
+    EXPECT_FALSE(controller.isHistoryToggling());
+}
+
+TEST(HistoryToggleDuration, FollowsTheColumnWidthWithinBounds)
+{
+    const std::pair<double, double> cases[] = {{100, 0.12}, {160, 0.12}, {300, 0.2}, {450, 0.3}, {900, 0.3}};
+    for (const auto& [width, seconds] : cases)
+        EXPECT_DOUBLE_EQ(HistoryColumnToggle::durationForColumnWidth(width), seconds) << width;
+}
+
+} // namespace

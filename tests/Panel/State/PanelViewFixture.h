@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Model/ClipboardItem.h"
+#include "Panel/State/ClipboardPanelViewState.h"
+#include "Panel/State/HistoryQuery.h"
+#include "Panel/State/PanelController.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
+#include "support/PanelTestItems.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A history store in memory with the panel view's state over it.
+class PanelViewFixture : public ::testing::Test {
+protected:
+    PanelViewFixture()
+        : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
+        , query(store->mainContext())
+        , controller(nullptr)
+        , state(controller, query)
+    {
+    }
+    ModelContext& context() { return store->mainContext(); }
+    std::shared_ptr<ClipboardItem> add(const PanelTestItems::Spec& spec)
+    {
+        auto item = PanelTestItems::make(spec);
+        context().insert(item);
+        return item;
+    }
+    // Saves and takes the new list over as the query would after the save.
+    void save()
+    {
+        ASSERT_TRUE(context().save());
+        query.refetch();
+    }
+
+    std::shared_ptr<ObjectStore> store;
+    HistoryQuery query;
+    PanelController controller;
+    ClipboardPanelViewState state;
+};
