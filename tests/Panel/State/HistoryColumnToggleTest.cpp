@@ -1,7 +1,7 @@
 #include "Panel/State/HistoryColumnToggle.h"
 #include "Panel/State/HistoryToggleFades.h"
 #include "Panel/State/PanelSelectionState.h"
-#include "Panel/State/PanelViewWindow.h"
+#include "FakeViewWindow.h"
 #include "PanelViewFixture.h"
 #include "support/FakeClock.h"
 
@@ -10,51 +10,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// A panel window that records the animated resize and finishes it on request.
-class FakeViewWindow final : public PanelViewWindow {
-public:
-    double frameWidth() const override { return width; }
-    bool isAnimatingHistory() const override { return animating; }
-    void animateColumnCountChange(bool expandingArg, int countArg, double durationArg, Progress progressArg,
-        std::function<void()> landingArg, std::function<void()> completionArg) override
-    {
-        ++animations;
-        expanding = expandingArg;
-        count = countArg;
-        duration = durationArg;
-        progress = std::move(progressArg);
-        landing = std::move(landingArg);
-        completion = std::move(completionArg);
-        animating = true;
-    }
-    void finish(double newWidth)
-    {
-        if (landing)
-            landing();
-        width = newWidth;
-        animating = false;
-        if (progress)
-            progress(1, 1);
-        if (completion)
-            completion();
-    }
-    void updateColumnCount(int, double) override {}
-    bool lockInTabMode(int) override { return false; }
-    void applyMinimumWidth(double) override {}
-    void updateCornerRadius(bool) override {}
-    void markScrollViewsDirty() override {}
-
-    double width = 480;
-    bool animating = false;
-    int animations = 0;
-    bool expanding = false;
-    int count = 0;
-    double duration = 0;
-    Progress progress;
-    std::function<void()> landing;
-    std::function<void()> completion;
-};
 
 class HistoryToggle : public PanelViewFixture {
 protected:
