@@ -76,6 +76,7 @@ void HistoryColumnToggle::toggleHistoryColumn()
 void HistoryColumnToggle::restore(int count, bool immediate, double duration)
 {
     view_.controller().setIsHistoryCollapsed(false);
+    emit collapsedChanged(false);
     updateBadges();
     PanelViewWindow* window = view_.window();
     const double startWidth = window ? window->frameWidth() : 0;
@@ -87,6 +88,7 @@ void HistoryColumnToggle::restore(int count, bool immediate, double duration)
         view_.rebuildCategories();
         fades.setSearchBarOpacity(1);
         refreshIfPanelWidthUnchanged(startWidth, panelAtStart);
+        emit toggleEnded();
         return;
     }
     view_.selectionState().setSuppressHoverSelection(true);
@@ -117,6 +119,7 @@ void HistoryColumnToggle::collapse(int count, bool immediate, double duration)
         view_.controller().setIsHistoryToggling(false);
         view_.rebuildCategories();
         fades.setSearchBarOpacity(1);
+        emit toggleEnded();
         return;
     }
     view_.selectionState().setSuppressHoverSelection(true);
@@ -152,6 +155,7 @@ void HistoryColumnToggle::historyProgress(double eased, double linear, bool hidi
 void HistoryColumnToggle::collapseHistoryColumn()
 {
     view_.controller().setIsHistoryCollapsed(true);
+    emit collapsedChanged(true);
     updateBadges();
     PanelSelectionState& selection = view_.selectionState();
     if (selection.selectedColumnIndex() == 0) {

@@ -42,8 +42,11 @@ public:
     static double durationForColumnWidth(double width);
 
 signals:
-    // The toggle has ended: the columns are rebuilt and the search bar is
-    // shown again.
+    // The History column now counts (restore) or no longer counts (collapse
+    // landed) in the layout.
+    void collapsedChanged(bool collapsed);
+    // The toggle has ended, on every path: the columns are rebuilt and the
+    // search bar is shown again.
     void toggleEnded();
 
 private:

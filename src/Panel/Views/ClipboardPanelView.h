@@ -1,0 +1,77 @@
+#pragma once
+
+#include "Panel/State/LayoutModes.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class ClipboardPanelViewState;
+class ColumnItemListView;
+class HistoryColumnToggle;
+class HistoryQuery;
+class ModelContext;
+class PanelController;
+class PanelLayoutReactions;
+class PanelViewWindow;
+class QLabel;
+class QLineEdit;
+class TabStrip;
+
+// The root view of the floating panel: the search header, then the history
+// by kind as side-by-side columns, as tabs or in the compact form, chosen by
+// the width on every layout pass. The rules live in the headless state it
+// owns; this widget lays out, paints and forwards input.
+class ClipboardPanelView : public QWidget {
+    Q_OBJECT
+public:
+    ClipboardPanelView(PanelController& controller, ModelContext& context, QWidget* parent = nullptr);
+    ~ClipboardPanelView() override;
+
+    ClipboardPanelViewState& state() const { return *state_; }
+    PanelLayoutReactions& reactions() const { return *reactions_; }
+    HistoryColumnToggle& historyToggle() const { return *historyToggle_; }
+    // The panel window; absent while the view is not hosted.
+    void setWindow(PanelViewWindow* window);
+
+    // The form of the last layout pass.
+    PanelChrome::Mode mode() const { return decision_.mode; }
+    QLineEdit* searchField() const { return searchField_; }
+    TabStrip* tabStrip() const { return tabStrip_; }
+    // The columns on screen now, left to right.
+    QList<ColumnItemListView*> shownColumns() const;
+    QString toastText() const;
+
+    // Lays the columns out now for the current width.
+    void relayout();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildHeader();
+    void applySearch();
+    void syncColumnViews();
+    void layOutColumns(const QRect& area);
+    void layOutTabs(QRect& area);
+    void showToast();
+    bool isDark() const;
+
+    HistoryQuery* query_;
+    ClipboardPanelViewState* state_;
+    PanelLayoutReactions* reactions_;
+    HistoryColumnToggle* historyToggle_;
+    QLineEdit* searchField_ = nullptr;
+    QWidget* header_ = nullptr;
+    TabStrip* tabStrip_;
+    QLabel* emptyState_;
+    QLabel* noResults_;
+    QLabel* toast_;
+    QHash<QString, ColumnItemListView*> columnViews_;
+    LayoutModes::Decision decision_;
+    bool shownOnce_ = false;
+    bool searchPending_ = false;
+};

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QHBoxLayout;
+class QScrollArea;
+class TabButton;
+class ViewModeToggle;
+
+// The tab strip of the tab layout: a button per tab, scrolled sideways by
+// the wheel or by dragging (a drag of 6 px or more scrolls and swallows the
+// click under it), and for the Files, Media and Colors tabs a list/grid
+// toggle at the trailing end.
+class TabStrip : public QWidget {
+    Q_OBJECT
+public:
+    explicit TabStrip(QWidget* parent = nullptr);
+
+    // Rebuilds the buttons when the titles changed.
+    void setTabs(const QStringList& titles, std::optional<int> selectedIndex, bool isDark);
+    // The row is at least the column width less 20 px wide.
+    void setColumnWidth(double width);
+    // Whether the list/grid toggle shows, and whether it offers the list (the
+    // selected tab is in grid mode) or the grid.
+    void setViewModeToggle(bool shown, bool isGrid);
+
+    std::function<void(const QString& title)> onActivateTab;
+    std::function<void()> onToggleViewMode;
+
+    // The strip's horizontal content offset.
+    int scrollOffset() const;
+    void setScrollOffset(int offset);
+    QList<TabButton*> buttons() const { return buttons_; }
+    bool isViewModeToggleShown() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QScrollArea* scroll_;
+    QWidget* row_;
+    QHBoxLayout* rowLayout_;
+    ViewModeToggle* toggle_;
+    QList<TabButton*> buttons_;
+    QStringList titles_;
+    std::optional<int> dragAnchor_;
+    int pressX_ = 0;
+    bool pressed_ = false;
+    bool dragging_ = false;
+};

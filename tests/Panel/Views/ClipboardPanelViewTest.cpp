@@ -1,0 +1,149 @@
+#include "Model/AppSettings.h"
+#include "Model/ClipboardItem.h"
+#include "Panel/State/ClipboardPanelViewState.h"
+#include "Panel/State/HistoryColumnToggle.h"
+#include "Panel/State/PanelController.h"
+#include "Panel/State/SearchFieldState.h"
+#include "Panel/Views/ClipboardPanelView.h"
+#include "Panel/Views/ColumnItemListView.h"
+#include "Panel/Views/TabButton.h"
+#include "Panel/Views/TabStrip.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
+#include "support/PanelTestItems.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList titles(const QList<ColumnItemListView*>& views)
+{
+    QStringList result;
+    for (const ColumnItemListView* view : views)
+        result << QStringLiteral("%1(%2)").arg(view->title()).arg(view->rowCount());
+    return result;
+}
+
+QStringList tabTitles(const TabStrip& strip)
+{
+    QStringList result;
+    for (const TabButton* button : strip.buttons())
+        result << (button->isSelected() ? QStringLiteral("[%1]") : QStringLiteral("%1")).arg(button->text());
+    return result;
+}
+
+// The panel view over a store in memory holding a mixed history.
+class PanelView : public ::testing::Test {
+protected:
+    PanelView()
+        : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()})), controller(nullptr),
+          view(controller, store->mainContext())
+    {
+        AppSettings::shared().setDetectCode(true);
+        AppSettings::shared().setHistoryLimit(50);
+        for (const PanelTestItems::Spec& spec : std::vector<PanelTestItems::Spec>{{"quarterly report", "text", 1},
+                 {"https://example.org/report", "link", 2}, {"#ff8800", "color", 3}, {"int main() {}", "code", 4},
+                 {"pinned note", "text", 5, true}, {"meeting notes", "text", 6}})
+            store->mainContext().insert(PanelTestItems::make(spec));
+        EXPECT_TRUE(store->mainContext().save());
+        QCoreApplication::processEvents();
+        view.resize(800, 420);
+        view.show();
+        settle();
+    }
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    void type(const QString& text)
+    {
+        view.searchField()->clear();
+        QTest::keyClicks(view.searchField(), text);
+        settle();
+    }
+
+    std::shared_ptr<ObjectStore> store;
+    PanelController controller;
+    ClipboardPanelView view;
+};
+
+TEST_F(PanelView, ShowsAColumnPerKindSideBySide)
+{
+    EXPECT_EQ(view.mode(), PanelChrome::Mode::columns);
+    EXPECT_EQ(titles(view.shownColumns()),
+        (QStringList{"History(5)", "Text(3)", "Code(1)", "Links(1)", "Colors(1)"}));
+    EXPECT_TRUE(view.tabStrip()->isHidden());
+    const QList<ColumnItemListView*> shown = view.shownColumns();
+    EXPECT_EQ(shown.at(0)->width(), 160) << "800 px over five columns";
+    EXPECT_EQ(shown.at(0)->list()->model()->index(0, 0).data().toString(), QStringLiteral("meeting notes"));
+}
+
+TEST_F(PanelView, TheSearchNarrowsTheColumnsAsTheUserTypes)
+{
+    type(QStringLiteral("rep ort"));
+    EXPECT_EQ(titles(view.shownColumns()), (QStringList{"History(2)", "Text(1)", "Code(0)", "Links(1)", "Colors(0)"}));
+    type(QStringLiteral("nothing like it"));
+    EXPECT_EQ(titles(view.shownColumns()), (QStringList{"History(0)", "Text(0)", "Code(0)", "Links(0)", "Colors(0)"}));
+    type(QString());
+    EXPECT_EQ(titles(view.shownColumns()).size(), 5);
+}
+
+TEST_F(PanelView, LockedInTabsOneColumnFillsThePanelUnderTheStrip)
+{
+    controller.setIsLockedInTabMode(true);
+    settle();
+    EXPECT_EQ(view.mode(), PanelChrome::Mode::tabs);
+    ASSERT_FALSE(view.tabStrip()->isHidden());
+    EXPECT_EQ(tabTitles(*view.tabStrip()), (QStringList{"[History]", "Text", "Code", "Links", "Colors"}));
+    EXPECT_EQ(titles(view.shownColumns()), QStringList{"History(5)"});
+
+    QTest::mouseClick(view.tabStrip()->buttons().at(4), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(tabTitles(*view.tabStrip()), (QStringList{"History", "Text", "Code", "Links", "[Colors]"}));
+    EXPECT_EQ(titles(view.shownColumns()), QStringList{"Colors(1)"});
+    EXPECT_EQ(view.shownColumns().at(0)->width(), 800);
+    EXPECT_TRUE(view.tabStrip()->isViewModeToggleShown()) << "Colors has a list/grid mode";
+
+    type(QStringLiteral("notes"));
+    EXPECT_EQ(tabTitles(*view.tabStrip()), (QStringList{"[History]", "Text"})) << "the selection left the tabs";
+    EXPECT_FALSE(view.tabStrip()->isViewModeToggleShown());
+}
+
+TEST_F(PanelView, NarrowWhileResizingGivesTheCompactHistory)
+{
+    controller.setInLiveResize(true);
+    view.resize(260, 420);
+    settle();
+    EXPECT_EQ(view.mode(), PanelChrome::Mode::compact);
+    EXPECT_EQ(titles(view.shownColumns()), QStringList{"History(5)"});
+    EXPECT_TRUE(view.state().isInCompact());
+}
+
+TEST_F(PanelView, TheHistoryToggleLandsWithoutAWindowToo)
+{
+    view.historyToggle().requestHistoryToggle();
+    settle();
+    EXPECT_TRUE(controller.isHistoryCollapsed());
+    EXPECT_FALSE(controller.isHistoryToggling());
+    EXPECT_EQ(titles(view.shownColumns()), (QStringList{"Text(3)", "Code(1)", "Links(1)", "Colors(1)"}));
+}
+
+TEST_F(PanelView, AnEmptyHistoryShowsNoColumns)
+{
+    const auto items = store->mainContext().fetch<ClipboardItem>();
+    ASSERT_TRUE(items);
+    for (const auto& item : *items)
+        store->mainContext().remove(item);
+    ASSERT_TRUE(store->mainContext().save());
+    settle();
+    EXPECT_TRUE(view.shownColumns().isEmpty());
+    EXPECT_TRUE(view.tabStrip()->isHidden());
+}
+
+} // namespace
