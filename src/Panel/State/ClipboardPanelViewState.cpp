@@ -79,7 +79,7 @@ void ClipboardPanelViewState::rebuildCategories()
     for (const auto& item : query_.items()) {
         const QString kind = item->itemType();
         if (kind == QLatin1String("file") || kind == QLatin1String("media"))
-            item->refreshSearchableText();
+            item->rebuildSearchableText();
     }
     cachedFilteredItems_ = std::move(display.items);
     setCachedCategories(computeCategories());

@@ -2,6 +2,8 @@
 
 #include "Model/ClipboardItem.h"
 #include "Model/FileAvailabilityService.h"
+#include "Panel/State/ColumnLayout.h"
+#include "Panel/State/MultiFileEntryKey.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,12 +18,6 @@ bool isUnpinnedByOverride(const ClipboardItem& item, const PinOverrides& pinOver
         return false;
     const auto entry = pinOverrides.constFind(item.id());
     return entry != pinOverrides.constEnd() && !entry->isPinned;
-}
-
-bool countsAsPinned(const ClipboardItem& item, const PinOverrides& pinOverrides)
-{
-    const auto entry = pinOverrides.constFind(item.id());
-    return entry != pinOverrides.constEnd() ? entry->isPinned : item.isPinned();
 }
 
 // The sort keys, read once per item rather than once per comparison.
@@ -49,48 +45,11 @@ ClipboardItemList sortedNewestFirst(ClipboardItemList kept, const PinOverrides& 
     return sorted;
 }
 
-QString filePath(const QUrl& url)
-{
-    return url.isLocalFile() ? url.toLocalFile() : url.path();
-}
-
 } // namespace
-
-bool isMultiFileItem(const ClipboardItem& item)
-{
-    if (item.itemType() != QLatin1String("file"))
-        return false;
-    const auto additional = item.additionalFileURLStrings();
-    return additional && !additional->isEmpty();
-}
 
 bool containsMultiFileItem(const ClipboardItemList& items)
 {
-    return std::any_of(items.begin(), items.end(), [](const std::shared_ptr<ClipboardItem>& item) { return isMultiFileItem(*item); });
-}
-
-std::optional<QStringList> bundlePathKey(ClipboardItem& item, bool& changed)
-{
-    if (!isMultiFileItem(item))
-        return std::nullopt;
-    const auto previous = item.cachedAvailableURLs();
-    const std::optional<qsizetype> previousCount = previous ? std::optional(previous->size()) : std::nullopt;
-    // Cached answers are enough here: the availability service drops them
-    // whenever the files or the volumes change.
-    item.itemCount(false);
-    const QList<QUrl> available = item.cachedAvailableURLs().value_or(QList<QUrl>());
-    if (!previousCount) {
-        item.rebuildSearchableText();
-    } else if (*previousCount != available.size()) {
-        item.rebuildSearchableText();
-        changed = true;
-    }
-    QStringList paths;
-    paths.reserve(available.size());
-    for (const QUrl& url : available)
-        paths << filePath(url);
-    paths.sort();
-    return paths;
+    return std::any_of(items.begin(), items.end(), [](const auto& item) { return isMultiFileItem(*item); });
 }
 
 DisplayItems computeDisplayItems(
@@ -108,8 +67,8 @@ DisplayItems computeDisplayItems(
     QHash<QStringList, QUuid> representativeByKey;
     result.items.reserve(kept.size());
     for (std::shared_ptr<ClipboardItem>& item : sortedNewestFirst(std::move(kept), pinOverrides)) {
-        const auto key = bundlePathKey(*item, result.availabilityChanged);
-        if (!key || countsAsPinned(*item, pinOverrides)) {
+        const auto key = sortedAvailableFilePaths(*item, result.availabilityChanged);
+        if (!key || isPinnedWithOverride(*item, pinOverrides)) {
             result.items.push_back(std::move(item));
             continue;
         }

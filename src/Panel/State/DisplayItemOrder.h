@@ -29,16 +29,8 @@ struct DisplayItems {
 DisplayItems computeDisplayItems(
     const ClipboardItemList& allItems, const QSet<QUuid>& pendingDeletionIds, const PinOverrides& pinOverrides);
 
-// A file item with at least one further file URL.
-bool isMultiFileItem(const ClipboardItem& item);
+// Whether any of the items is a file entry of two or more files.
 bool containsMultiFileItem(const ClipboardItemList& items);
-
-// For a multi-file item, the paths of its files that are still available,
-// sorted; absent for every other item. Refreshes the item's list of available
-// files from the availability service's cached answers, rebuilds its search
-// text when that list was missing or its count changed, and sets changed
-// (never clears it) in the second case.
-std::optional<QStringList> bundlePathKey(ClipboardItem& item, bool& changed);
 
 // The folded copies of the given items, in the order of the argument.
 ClipboardItemList foldedDuplicates(const ClipboardItemList& items, const QHash<QUuid, ClipboardItemList>& duplicatesByRepresentative);

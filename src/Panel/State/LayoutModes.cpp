@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace LayoutModes {
 
@@ -60,18 +59,6 @@ double minimumWidth(PanelChrome::Mode mode, bool inLiveResize)
 double cornerRadius(bool compact)
 {
     return compact ? 12 : 28;
-}
-
-std::vector<int> stagingOrder(int count, int anchor)
-{
-    anchor = std::max(0, anchor);
-    std::vector<int> order;
-    order.reserve(static_cast<std::size_t>(std::max(0, count)));
-    for (int i = 0; i < count; ++i)
-        order.push_back(i);
-    std::stable_sort(order.begin(), order.end(),
-        [anchor](int a, int b) { return std::abs(a - anchor) < std::abs(b - anchor); });
-    return order;
 }
 
 } // namespace LayoutModes

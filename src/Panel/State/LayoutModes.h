@@ -2,7 +2,6 @@
 
 #include "Panel/State/PanelChrome.h"
 
-#include <vector>
 
 // How the panel lays out its columns at a width: side by side, as tabs or in
 // the compact form, and what goes with each form. Pure rules; the panel view
@@ -46,10 +45,5 @@ Decision decide(const Inputs& inputs);
 double minimumWidth(PanelChrome::Mode mode, bool inLiveResize);
 // 12 in the compact form, else 28.
 double cornerRadius(bool compact);
-
-// The column indices 0 ..< count by distance from the anchor, the left
-// neighbour before the right one at each distance: count 5, anchor 2 gives
-// 2, 1, 3, 0, 4. A negative anchor counts as 0.
-std::vector<int> stagingOrder(int count, int anchor);
 
 } // namespace LayoutModes

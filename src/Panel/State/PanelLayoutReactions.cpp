@@ -2,6 +2,7 @@
 
 #include "Model/FileAvailabilityService.h"
 #include "Panel/State/ClipboardPanelViewState.h"
+#include "Panel/State/ColumnStagingOrder.h"
 #include "Panel/State/HistoryQuery.h"
 #include "Panel/State/PanelChrome.h"
 #include "Panel/State/PanelController.h"
@@ -195,7 +196,7 @@ void PanelLayoutReactions::updateStagingOrder(PanelChrome::Mode mode)
         queries.activeColumnIndex(mode == PanelChrome::Mode::columns ? PanelChrome::Mode::tabs : mode);
     const CategoryEntries& visible = view_.cachedCategories().visible;
     QStringList order;
-    for (int index : LayoutModes::stagingOrder(static_cast<int>(visible.size()), anchor))
+    for (int index : columnStagingOrder(static_cast<int>(visible.size()), anchor))
         order << visible[static_cast<std::size_t>(index)].title;
 
     QSet<QString> titles(order.begin(), order.end());

@@ -126,12 +126,6 @@ TEST_F(DisplayOrder, AChangedCountOfAvailableFilesIsReportedAndRewritesTheSearch
     EXPECT_TRUE(compute({bundle}).availabilityChanged);
     EXPECT_EQ(bundle->searchableText(), QStringLiteral("bundle 2 items"));
 
-    bool changed = false;
-    const auto key = bundlePathKey(*bundle, changed);
-    ASSERT_TRUE(key);
-    EXPECT_EQ(*key, (QStringList{dir.file(QStringLiteral("a.txt")), dir.file(QStringLiteral("b.txt"))}));
-    EXPECT_FALSE(changed);
-    EXPECT_FALSE(bundlePathKey(*PanelTestItems::make({"t"}), changed));
 }
 
 TEST(HistorySignature, CountAndNewestSecondsSinceTheReferenceDate)

@@ -98,14 +98,4 @@ TEST(LayoutModes, MinimumWidthCornersAndCounts)
     EXPECT_EQ(LayoutModes::effectiveColumnCount(0, true), 0);
 }
 
-TEST(LayoutModes, StagingOrderSpreadsFromTheAnchorLeftFirst)
-{
-    using V = std::vector<int>;
-    EXPECT_EQ(LayoutModes::stagingOrder(5, 2), (V{2, 1, 3, 0, 4}));
-    EXPECT_EQ(LayoutModes::stagingOrder(5, 0), (V{0, 1, 2, 3, 4}));
-    EXPECT_EQ(LayoutModes::stagingOrder(4, 3), (V{3, 2, 1, 0}));
-    EXPECT_EQ(LayoutModes::stagingOrder(3, -1), (V{0, 1, 2}));
-    EXPECT_EQ(LayoutModes::stagingOrder(0, 0), V{});
-}
-
 } // namespace

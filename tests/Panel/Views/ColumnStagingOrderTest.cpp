@@ -1,4 +1,4 @@
-#include "Panel/Views/ColumnStagingOrder.h"
+#include "Panel/State/ColumnStagingOrder.h"
 
 #include <gtest/gtest.h>
 

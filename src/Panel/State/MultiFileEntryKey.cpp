@@ -1,4 +1,4 @@
-#include "Panel/Views/MultiFileEntryKey.h"
+#include "Panel/State/MultiFileEntryKey.h"
 
 #include "Model/ClipboardItem.h"
 
