@@ -189,6 +189,7 @@ void SystemShell::openSettings()
         };
         s.makeHighlighter = [] { return SyntaxHighlighter::create(); };
         s.canPostEvents = [] { return PasteAccess::isTrusted(); };
+        s.requestPasteAccess = [] { PasteService::shared().requestPasteAccess(); };
         s.checkForUpdates = [this] { delegate_->checkForUpdates(); };
         s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
         if (const auto keyboard = KeyboardSettingsLink::forThisSession())

@@ -11,6 +11,7 @@
 #include "Settings/SettingsTextField.h"
 #include "Settings/SettingsViewState.h"
 
+#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QIcon>
@@ -62,6 +63,16 @@ ExclusionsTab::ExclusionsTab(AppSettings& settings, SettingsViewState& state, QW
     addPrivacySection();
     addURLSection();
     addAppsSection();
+}
+
+void ExclusionsTab::changeEvent(QEvent* event)
+{
+    FormPage::changeEvent(event);
+    // The remove symbols are painted in the text colour of the moment.
+    if (event->type() == QEvent::PaletteChange && patternRows_ && appRows_) {
+        showPatterns();
+        showApps();
+    }
 }
 
 void ExclusionsTab::addCaptureSection()

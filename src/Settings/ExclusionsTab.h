@@ -38,6 +38,9 @@ public:
     QStringList shownPatterns() const;
     QStringList shownApps() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
     void addCaptureSection();
     void addPrivacySection();
