@@ -438,6 +438,28 @@ TEST_F(SettingsWindowTest, ActivationRowsAndPermissionPollFollowTheState)
     EXPECT_FALSE(tab->isPolling());
 }
 
+TEST_F(SettingsWindowTest, ModifierPickerAndRecorderShowOutsideChanges)
+{
+    SettingsWindow& w = window();
+    ShortcutsTab* tab = w.shortcutsTab();
+    QComboBox* modifier = tab->findChild<QComboBox*>();
+    ASSERT_TRUE(modifier);
+    QStringList rows;
+    for (int i = 0; i < modifier->count(); ++i)
+        rows << modifier->itemText(i);
+    EXPECT_EQ(rows, (QStringList{QStringLiteral("Alt"), QStringLiteral("Ctrl"), QStringLiteral("Meta"), QStringLiteral("Shift")}));
+    emit modifier->activated(3);
+    EXPECT_EQ(settings.doubleTapModifier(), AppSettings::DoubleTapModifier::shift);
+    settings.setDoubleTapModifier(AppSettings::DoubleTapModifier::command);
+    EXPECT_EQ(modifier->currentText(), QStringLiteral("Ctrl"));
+
+    const QKeyCombination f8(Qt::NoModifier, Qt::Key_F8);
+    shortcuts.setShortcut(panelShortcut, f8);
+    EXPECT_EQ(tab->recorder()->text(), ShortcutRecorder::displayText(f8));
+    shortcuts.setShortcut(panelShortcut, std::nullopt);
+    EXPECT_EQ(tab->recorder()->text(), ShortcutRecorder::noShortcutTitle);
+}
+
 TEST_F(SettingsWindowTest, PauseToggleAndCaptionFollowThePause)
 {
     SettingsWindow& w = window();
