@@ -4,22 +4,28 @@
 #include "Model/AppSettings.h"
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/HistoryColumnToggle.h"
+#include "Panel/State/HistoryToggleFades.h"
 #include "Panel/State/HistoryQuery.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/PanelLayoutReactions.h"
+#include "Panel/State/PanelSelectionState.h"
 #include "Panel/State/SearchFieldState.h"
 #include "Panel/State/TabSelectionState.h"
 #include "Panel/Views/ColumnItemListView.h"
+#include "Panel/Views/EmptyStateView.h"
+#include "Panel/Views/NoResultsView.h"
+#include "Panel/Views/PrimaryCursorTextField.h"
+#include "Panel/Views/SearchBar.h"
+#include "Panel/Views/SearchTextChangeHandler.h"
+#include "Panel/Views/SearchTextObserver.h"
 #include "Panel/Views/TabStrip.h"
 #include "Platform/Core/Clock.h"
 
 #include <QEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
-#include <QVBoxLayout>
 
 using namespace std::chrono_literals;
 
@@ -28,16 +34,6 @@ namespace {
 constexpr int headerHeight = 56;
 constexpr int shortestHeight = 300;
 const QSet<QString> viewModeCategories{QStringLiteral("Files"), QStringLiteral("Media"), QStringLiteral("Colors")};
-
-QLabel* placeholder(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setForegroundRole(QPalette::PlaceholderText);
-    label->setAttribute(Qt::WA_TransparentForMouseEvents);
-    label->hide();
-    return label;
-}
 
 AppSettings::ColumnViewMode viewModeOf(const QString& title)
 {
@@ -71,12 +67,15 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     , reactions_(new PanelLayoutReactions(*state_, this))
     , historyToggle_(new HistoryColumnToggle(*state_, {}, HistoryColumnToggle::Timing::shared(), this))
     , tabStrip_(new TabStrip(this))
-    , emptyState_(placeholder(tr("No Items") + QStringLiteral("\n") + tr("Copy something to start"), this))
-    , noResults_(placeholder(tr("No Results"), this))
+    , emptyState_(new EmptyStateView(this))
+    , noResults_(new NoResultsView(this))
     , toast_(new QLabel(this))
 {
     setMinimumHeight(shortestHeight);
     setAttribute(Qt::WA_TranslucentBackground);
+    emptyState_->hide();
+    noResults_->hide();
+    noResults_->setAttribute(Qt::WA_TransparentForMouseEvents);
     buildHeader();
     tabStrip_->hide();
     tabStrip_->onActivateTab = [this](const QString& title) { reactions_->selectTab(title); };
@@ -91,17 +90,13 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
 
     connect(state_, &ClipboardPanelViewState::categoriesChanged, this, &ClipboardPanelView::relayout);
     connect(state_, &ClipboardPanelViewState::modeFlagsChanged, this, &ClipboardPanelView::relayout);
+    connect(state_, &ClipboardPanelViewState::isPinnedChanged, this, &ClipboardPanelView::updateHeader);
+    connect(&HistoryToggleFades::shared(), &HistoryToggleFades::searchBarOpacityChanged, this,
+        [this](double opacity) { searchBar_->setContentOpacity(opacity); });
     connect(historyToggle_, &HistoryColumnToggle::collapsedChanged, this, &ClipboardPanelView::relayout);
     connect(historyToggle_, &HistoryColumnToggle::toggleEnded, this, &ClipboardPanelView::relayout);
     connect(state_, &ClipboardPanelViewState::toastMessageChanged, this, &ClipboardPanelView::showToast);
     connect(&state_->tabSelection(), &TabSelectionState::selectedCategoryChanged, this, &ClipboardPanelView::relayout);
-    connect(&state_->searchState(), &SearchFieldState::textChanged, this, [this] {
-        // Coalesce the edits of one turn into one search.
-        if (searchPending_)
-            return;
-        searchPending_ = true;
-        QTimer::singleShot(0, this, &ClipboardPanelView::applySearch);
-    });
     connect(&AppSettings::shared(), &AppSettings::detectCodeChanged, state_,
         &ClipboardPanelViewState::handleDetectCodeChange);
     for (auto changed : {&AppSettings::filesViewModeChanged, &AppSettings::mediaViewModeChanged,
@@ -119,32 +114,62 @@ void ClipboardPanelView::setWindow(PanelViewWindow* window)
     state_->setWindow(window);
 }
 
-void ClipboardPanelView::buildHeader()
+QLineEdit* ClipboardPanelView::searchField() const
 {
-    header_ = new QWidget(this);
-    auto* layout = new QVBoxLayout(header_);
-    layout->setContentsMargins(18, 14, 18, 0);
-    searchField_ = new QLineEdit(header_);
-    searchField_->setPlaceholderText(tr("Search"));
-    searchField_->setClearButtonEnabled(true);
-    searchField_->setFrame(false);
-    QFont font = searchField_->font();
-    font.setPointSizeF(15);
-    searchField_->setFont(font);
-    searchField_->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; }"));
-    layout->addWidget(searchField_);
-    connect(searchField_, &QLineEdit::textEdited, &state_->searchState(), &SearchFieldState::setText);
-    connect(&state_->searchState(), &SearchFieldState::textChanged, searchField_, [this](const QString& text) {
-        if (searchField_->text() != text)
-            searchField_->setText(text);
-    });
+    return searchBar_->field();
 }
 
-void ClipboardPanelView::applySearch()
+void ClipboardPanelView::buildHeader()
 {
-    searchPending_ = false;
-    state_->setAppliedSearchText(state_->searchState().text());
-    state_->setCachedCategories(state_->computeCategories());
+    SearchBar::Actions actions;
+    actions.onTextChange = [this](const QString& text) { state_->searchState().setText(text); };
+    actions.onPinnedChange = [this](bool pinned) { state_->setIsPinned(pinned); };
+    actions.onClearHistory = [this] { state_->requestClearHistory(); };
+    searchBar_ = new SearchBar(actions, this);
+
+    SearchTextChangeHandler::PanelHooks hooks;
+    PanelController& controller = state_->controller();
+    hooks.clearSelection = [this] { state_->selectionState().clearSelection(); };
+    // Swipe rows, the first result's selection and the emoji paste come with
+    // the rows and the paste actions; until then these steps have nothing to do.
+    hooks.closeOpenSwipeRow = [] {};
+    hooks.selectFirstSearchResult = [] {};
+    hooks.pasteText = [](const QString&) {};
+    hooks.setSearchRebuilding = [&controller](bool rebuilding) { controller.setIsSearchRebuilding(rebuilding); };
+    hooks.noteSearchTextChanged = [&controller] { controller.noteSearchTextChanged(); };
+    hooks.computeCategories = [this] {
+        return std::function<void()>([this, categories = state_->computeCategories()] {
+            state_->setCachedCategories(categories);
+        });
+    };
+    hooks.applyResult = [this](const std::function<void()>& install, const QString& appliedText) {
+        state_->setSuppressRebucketAnimation(true);
+        state_->setAppliedSearchText(appliedText);
+        install();
+    };
+    hooks.isSingleColumnLayout = [this] { return decision_.mode != PanelChrome::Mode::columns; };
+    hooks.setSearchText = [this](const QString& text) { state_->searchState().setText(text); };
+    searchHandler_ = std::make_unique<SearchTextChangeHandler>(hooks);
+    searchObserver_ = new SearchTextObserver(
+        state_->searchState(),
+        [this](const QString&, const QString& text) {
+            searchBar_->setText(text);
+            searchHandler_->handleSearchTextChange(text);
+        },
+        this);
+}
+
+void ClipboardPanelView::updateHeader()
+{
+    const bool compact = decision_.mode == PanelChrome::Mode::compact;
+    searchBar_->setCompact(compact);
+    searchBar_->setPinned(state_->isPinned());
+    // Clear Column is offered for the selected tab only, and only when it
+    // has something to clear.
+    if (decision_.mode == PanelChrome::Mode::tabs && state_->queries().selectedTabHasUnpinnedItems())
+        searchBar_->setOnClearColumn([this] { state_->requestClearSelectedTab(); });
+    else
+        searchBar_->setOnClearColumn(nullptr);
 }
 
 void ClipboardPanelView::showEvent(QShowEvent* event)
@@ -218,7 +243,10 @@ void ClipboardPanelView::relayout()
     reactions_->applyLayout(decision_);
     syncColumnViews();
 
-    header_->setGeometry(0, 0, bounds.width(), headerHeight);
+    updateHeader();
+    const int inset = decision_.mode == PanelChrome::Mode::compact ? 6 : 18;
+    const int barHeight = searchBar_->sizeHint().height();
+    searchBar_->setGeometry(inset, (headerHeight - barHeight) / 2, bounds.width() - 2 * inset, barHeight);
     QRect area = bounds.adjusted(0, headerHeight, 0, 0);
     const CategoryCache& categories = state_->cachedCategories();
     const bool empty = categories.all.empty();

@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+
 class ClipboardPanelViewState;
 class ColumnItemListView;
 class HistoryColumnToggle;
@@ -14,8 +16,13 @@ class ModelContext;
 class PanelController;
 class PanelLayoutReactions;
 class PanelViewWindow;
+class NoResultsView;
+class EmptyStateView;
 class QLabel;
 class QLineEdit;
+class SearchBar;
+class SearchTextChangeHandler;
+class SearchTextObserver;
 class TabStrip;
 
 // The root view of the floating panel: the search header, then the history
@@ -36,7 +43,7 @@ public:
 
     // The form of the last layout pass.
     PanelChrome::Mode mode() const { return decision_.mode; }
-    QLineEdit* searchField() const { return searchField_; }
+    QLineEdit* searchField() const;
     TabStrip* tabStrip() const { return tabStrip_; }
     // The columns on screen now, left to right.
     QList<ColumnItemListView*> shownColumns() const;
@@ -53,7 +60,7 @@ protected:
 
 private:
     void buildHeader();
-    void applySearch();
+    void updateHeader();
     void syncColumnViews();
     void layOutColumns(const QRect& area);
     void layOutTabs(QRect& area);
@@ -64,14 +71,14 @@ private:
     ClipboardPanelViewState* state_;
     PanelLayoutReactions* reactions_;
     HistoryColumnToggle* historyToggle_;
-    QLineEdit* searchField_ = nullptr;
-    QWidget* header_ = nullptr;
+    SearchBar* searchBar_ = nullptr;
+    std::unique_ptr<SearchTextChangeHandler> searchHandler_;
+    SearchTextObserver* searchObserver_ = nullptr;
     TabStrip* tabStrip_;
-    QLabel* emptyState_;
-    QLabel* noResults_;
+    EmptyStateView* emptyState_;
+    NoResultsView* noResults_;
     QLabel* toast_;
     QHash<QString, ColumnItemListView*> columnViews_;
     LayoutModes::Decision decision_;
     bool shownOnce_ = false;
-    bool searchPending_ = false;
 };
