@@ -5,6 +5,7 @@
 #include "Model/ClipboardItem.h"
 #include "Model/NotificationNames.h"
 #include "Panel/Columns/ClearConfirmation.h"
+#include "Panel/Columns/ColumnChangeTest.h"
 #include "Panel/Columns/ColumnHeaderRules.h"
 #include "Panel/Columns/ColumnHeaderShell.h"
 #include "Panel/Columns/ColumnScrollBody.h"
@@ -187,6 +188,15 @@ bool CategoryColumn::hasPinnedItems() const
 
 void CategoryColumn::setInputs(Inputs inputs)
 {
+    // While the panel settles (live resize, History slide, hand-over pause)
+    // a column that shows the same keeps its body and takes the new width only.
+    if (hasInputs_ && ColumnChangeTest::isUnchanged(inputs_, inputs)) {
+        inputs_.columnWidth = inputs.columnWidth;
+        inputs_.geometryPassOnly = inputs.geometryPassOnly;
+        ++skippedRebuilds_;
+        return;
+    }
+    hasInputs_ = true;
     inputs_ = std::move(inputs);
     using namespace ColumnHeaderRules;
     header_->setInputs({inputs_.title,

@@ -86,6 +86,8 @@ public:
     ColumnScrollBody* body() const { return body_; }
     PinnedSectionState& pinnedSection() { return pinned_; }
     bool isColumnHovered() const { return columnHovered_; }
+    // How often new inputs were found to show the same and skipped.
+    int skippedRebuilds() const { return skippedRebuilds_; }
 
     void togglePinnedSection();
     void expandPinnedFromScroll();
@@ -143,6 +145,8 @@ private:
     std::uint64_t frameToken_ = 0;
     int lastTabResetToken_ = 0;
     bool confirmationOpen_ = false;
+    bool hasInputs_ = false;
+    int skippedRebuilds_ = 0;
     std::shared_ptr<ClipboardItem> draggedPin_;
     std::shared_ptr<ClipboardItem> dropTarget_;
     std::optional<DropEdge> dropEdge_;
