@@ -14,6 +14,7 @@
 #include "Panel/Views/ColumnItemListView.h"
 #include "Panel/Views/EmptyStateView.h"
 #include "Panel/Views/NoResultsView.h"
+#include "Panel/Views/PanelBannerView.h"
 #include "Panel/Views/PrimaryCursorTextField.h"
 #include "Panel/Views/SearchBar.h"
 #include "Panel/Views/SearchTextChangeHandler.h"
@@ -102,6 +103,12 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     for (auto changed : {&AppSettings::filesViewModeChanged, &AppSettings::mediaViewModeChanged,
              &AppSettings::colorsViewModeChanged})
         connect(&AppSettings::shared(), changed, this, &ClipboardPanelView::relayout);
+    for (auto changed : {&AppSettings::isUpdateReadyChanged, &AppSettings::showUpdateSuccessBannerChanged})
+        connect(&AppSettings::shared(), changed, this, [this] {
+            updateBanner();
+            relayout();
+        });
+    updateBanner();
     connect(&controller, &PanelController::inLiveResizeChanged, this, &ClipboardPanelView::relayout);
     connect(&controller, &PanelController::isLockedInTabModeChanged, this, &ClipboardPanelView::relayout);
     connect(&controller, &PanelController::isLockedInCompactChanged, this, &ClipboardPanelView::relayout);
@@ -157,6 +164,29 @@ void ClipboardPanelView::buildHeader()
             searchHandler_->handleSearchTextChange(text);
         },
         this);
+}
+
+void ClipboardPanelView::updateBanner()
+{
+    const AppSettings& settings = AppSettings::shared();
+    const BannerChoice choice = bannerFor(settings.isUpdateReady(), settings.showUpdateSuccessBanner());
+    if (static_cast<int>(choice) == bannerChoice_ && (banner_ != nullptr) == (choice != BannerChoice::none))
+        return;
+    bannerChoice_ = static_cast<int>(choice);
+    delete banner_;
+    banner_ = nullptr;
+    if (choice == BannerChoice::none)
+        return;
+    const BannerType type = choice == BannerChoice::updateReady ? BannerType::updateReady : BannerType::updateSuccess;
+    PanelBannerView::Actions actions;
+    // The update-ready banner stays while the update waits; the other one
+    // ends when the user closes it.
+    if (type == BannerType::updateSuccess)
+        actions.onDismiss = [](bool) { AppSettings::shared().setShowUpdateSuccessBanner(false); };
+    else
+        actions.onDismiss = [](bool) {};
+    banner_ = new PanelBannerView(type, actions, AppSettings::shared().fontSize(), this);
+    banner_->show();
 }
 
 void ClipboardPanelView::updateHeader()
@@ -247,7 +277,15 @@ void ClipboardPanelView::relayout()
     const int inset = decision_.mode == PanelChrome::Mode::compact ? 6 : 18;
     const int barHeight = searchBar_->sizeHint().height();
     searchBar_->setGeometry(inset, (headerHeight - barHeight) / 2, bounds.width() - 2 * inset, barHeight);
-    QRect area = bounds.adjusted(0, headerHeight, 0, 0);
+    int top = headerHeight;
+    if (banner_) {
+        const int bannerHeight = banner_->heightForWidth(bounds.width() - 2 * inset) > 0
+            ? banner_->heightForWidth(bounds.width() - 2 * inset)
+            : banner_->sizeHint().height();
+        banner_->setGeometry(inset, top, bounds.width() - 2 * inset, bannerHeight);
+        top += bannerHeight + 8;
+    }
+    QRect area = bounds.adjusted(0, top, 0, 0);
     const CategoryCache& categories = state_->cachedCategories();
     const bool empty = categories.all.empty();
     emptyState_->setVisible(empty);
@@ -350,9 +388,10 @@ void ClipboardPanelView::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), radius, radius);
     painter.fillPath(shape, palette().color(QPalette::Window));
-    // The divider under the search bar.
+    // The divider under the search bar; it keeps its place, invisible, while
+    // a banner shows.
     QColor line = palette().color(QPalette::WindowText);
-    line.setAlphaF(0.15);
+    line.setAlphaF(banner_ ? 0 : 0.15);
     const int inset = decision_.mode == PanelChrome::Mode::compact ? 6 : 18;
     painter.fillRect(QRectF(inset, headerHeight - 1, width() - 2 * inset, 1), line);
     if (!toast_->isHidden()) {

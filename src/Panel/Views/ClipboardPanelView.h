@@ -17,6 +17,7 @@ class PanelController;
 class PanelLayoutReactions;
 class PanelViewWindow;
 class NoResultsView;
+class PanelBannerView;
 class EmptyStateView;
 class QLabel;
 class QLineEdit;
@@ -45,6 +46,7 @@ public:
     PanelChrome::Mode mode() const { return decision_.mode; }
     QLineEdit* searchField() const;
     TabStrip* tabStrip() const { return tabStrip_; }
+    PanelBannerView* banner() const { return banner_; }
     // The columns on screen now, left to right.
     QList<ColumnItemListView*> shownColumns() const;
     QString toastText() const;
@@ -61,6 +63,8 @@ protected:
 private:
     void buildHeader();
     void updateHeader();
+    // Shows the banner the two update flags call for, or none.
+    void updateBanner();
     void syncColumnViews();
     void layOutColumns(const QRect& area);
     void layOutTabs(QRect& area);
@@ -74,6 +78,8 @@ private:
     SearchBar* searchBar_ = nullptr;
     std::unique_ptr<SearchTextChangeHandler> searchHandler_;
     SearchTextObserver* searchObserver_ = nullptr;
+    PanelBannerView* banner_ = nullptr;
+    int bannerChoice_ = 0;
     TabStrip* tabStrip_;
     EmptyStateView* emptyState_;
     NoResultsView* noResults_;

@@ -6,6 +6,7 @@
 #include "Panel/State/SearchFieldState.h"
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Panel/Views/ColumnItemListView.h"
+#include "Panel/Views/PanelBannerView.h"
 #include "Panel/Views/TabButton.h"
 #include "Panel/Views/TabStrip.h"
 #include "Platform/Store/ModelContext.h"
@@ -132,6 +133,27 @@ TEST_F(PanelView, TheHistoryToggleLandsWithoutAWindowToo)
     EXPECT_TRUE(controller.isHistoryCollapsed());
     EXPECT_FALSE(controller.isHistoryToggling());
     EXPECT_EQ(titles(view.shownColumns()), (QStringList{"Text(3)", "Code(1)", "Links(1)", "Colors(1)"}));
+}
+
+TEST_F(PanelView, TheUpdateFlagsChooseOneBannerUnderTheSearchBar)
+{
+    AppSettings& settings = AppSettings::shared();
+    EXPECT_EQ(view.banner(), nullptr);
+    const int columnsTop = view.shownColumns().at(0)->y();
+    settings.setShowUpdateSuccessBanner(true);
+    settings.setIsUpdateReady(true);
+    settle();
+    ASSERT_NE(view.banner(), nullptr);
+    EXPECT_EQ(view.banner()->type(), BannerType::updateReady) << "the waiting update wins";
+    EXPECT_GT(view.shownColumns().at(0)->y(), columnsTop) << "the banner pushes the columns down";
+    settings.setIsUpdateReady(false);
+    settle();
+    ASSERT_NE(view.banner(), nullptr);
+    EXPECT_EQ(view.banner()->type(), BannerType::updateSuccess);
+    settings.setShowUpdateSuccessBanner(false);
+    settle();
+    EXPECT_EQ(view.banner(), nullptr);
+    EXPECT_EQ(view.shownColumns().at(0)->y(), columnsTop);
 }
 
 TEST_F(PanelView, AnEmptyHistoryShowsNoColumns)

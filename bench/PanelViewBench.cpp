@@ -1,0 +1,73 @@
+// The panel's root view over a full history (200 items and 300 pins, texts
+// up to 100 KB, 20 images): one show of the warm view, that is the rebuild
+// each show runs, the layout of its columns and the first paint.
+#include "Model/ClipboardItem.h"
+#include "Panel/State/ClipboardPanelViewState.h"
+#include "Panel/State/PanelController.h"
+#include "Panel/Views/ClipboardPanelView.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void fillHistory(ModelContext& context)
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-10);
+    for (int i = 0; i < 500; ++i) {
+        const bool image = i % 25 == 0;
+        auto item = ClipboardItem::create(image ? ClipboardItemType::media
+                : ClipboardItemTypes::allCases[static_cast<std::size_t>(i % 4)]);
+        if (image) {
+            item->setMediaImageData(QByteArray(64 * 1024, char(i)));
+            item->setPreviewText(QStringLiteral("Image %1").arg(i));
+        } else {
+            QString text = QStringLiteral("copied entry %1 ").arg(i);
+            const int length = i % 10 == 4 ? ClipboardItem::textContentLimit : 120;
+            while (text.size() < length)
+                text += QStringLiteral("lorem ipsum dolor sit amet %1 ").arg(i);
+            item->setTextContent(text.left(length));
+            item->setPreviewText(text.left(200));
+        }
+        item->setTimestamp(start.addSecs(i * 37));
+        if (i >= 200) {
+            item->setIsPinned(true);
+            item->setPinnedTimestamp(start.addSecs(i * 41));
+        }
+        context.insert(item);
+    }
+    context.save();
+}
+
+void BM_ShowWarmPanelView(benchmark::State& state)
+{
+    auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
+    fillHistory(store->mainContext());
+    PanelController controller(nullptr);
+    ClipboardPanelView view(controller, store->mainContext());
+    view.resize(960, 520);
+    view.show();
+    QApplication::processEvents();
+    view.hide();
+    const auto items = *store->mainContext().fetch<ClipboardItem>();
+    int shows = 0;
+    for (auto _ : state) {
+        view.state().rebuildCategories();
+        view.show();
+        view.repaint();
+        QApplication::processEvents();
+        state.PauseTiming();
+        view.hide();
+        // A changed list on the next show: another item becomes the newest.
+        items[shows % 20]->setTimestamp(QDateTime::currentDateTimeUtc().addSecs(++shows));
+        store->mainContext().save();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ShowWarmPanelView)->Unit(benchmark::kMillisecond);
+
+} // namespace
