@@ -150,6 +150,22 @@ void CaptureStore::mergeInto(ClipboardItem& twin, const ClipboardItem& capture, 
     }
     if (isFromPasswordManager)
         twin.setIsFromPasswordManager(true);
+    repairStoredImage(twin, capture);
+}
+
+void CaptureStore::repairStoredImage(ClipboardItem& twin, const ClipboardItem& capture)
+{
+    // The twin matched by its hash; a stored picture that is gone or differs
+    // from the copy (a lost or damaged file) is replaced by the copy's.
+    const auto fresh = capture.mediaImageData();
+    if (!fresh || twin.pinnedReference())
+        return;
+    if (twin.mediaImageData() != fresh) {
+        twin.setMediaImageData(fresh);
+        twin.setMediaImageHash(capture.mediaImageHash());
+    }
+    if (const auto thumbnail = capture.mediaThumbnailData(); thumbnail && twin.mediaThumbnailData().value_or(QByteArray()).isEmpty())
+        twin.setMediaThumbnailData(thumbnail);
 }
 
 bool CaptureStore::save()

@@ -42,6 +42,7 @@ private:
     void startFollowUps(const std::shared_ptr<ClipboardItem>& target, const CapturedItem& capture,
                         bool isFromPasswordManager, bool newItem);
     static void mergeInto(ClipboardItem& twin, const ClipboardItem& capture, bool isFromPasswordManager);
+    static void repairStoredImage(ClipboardItem& twin, const ClipboardItem& capture);
 
     ModelContext& context_;
     std::function<qint64()> historyLimit_;

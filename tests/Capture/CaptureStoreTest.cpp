@@ -26,6 +26,7 @@
 #include "support/TempDir.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageWriter>
@@ -697,6 +698,42 @@ TEST_F(StoreFixture, FileDuplicatesNeedTheFileAndTheSameFileList)
     EXPECT_FALSE(findDuplicateOf(fileCapture({report}))) << "a vanished file is no duplicate";
     EXPECT_EQ(storeCapture(fileCapture({report})), CaptureStore::Outcome::inserted);
     EXPECT_EQ(saved().size(), 3u);
+}
+
+// The merge must not keep an item whose picture file was lost or cut short.
+TEST_F(StoreFixture, ACopyRepairsItsTwinsMissingOrDamagedPicture)
+{
+    QImage noise(120, 120, QImage::Format_RGB32);
+    for (int y = 0; y < noise.height(); ++y)
+        for (int x = 0; x < noise.width(); ++x)
+            noise.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x + y * 53) % 256));
+    QByteArray picture;
+    QBuffer buffer(&picture);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(noise.save(&buffer, "PNG"));
+    ASSERT_GT(picture.size(), 4096) << "large enough to live in a support file";
+
+    const QDir support(store->supportDirectory());
+    for (const char* damage : {"missing", "cut short"}) {
+        SCOPED_TRACE(damage);
+        ASSERT_EQ(storeCapture(imageCapture(picture)), CaptureStore::Outcome::inserted);
+        for (const QString& name : support.entryList(QDir::Files)) {
+            QFile file(support.filePath(name));
+            if (file.size() != picture.size())
+                continue;
+            if (QByteArray(damage) == "missing")
+                ASSERT_TRUE(file.remove());
+            else
+                ASSERT_TRUE(file.resize(picture.size() / 2));
+        }
+        clock.advance(1s);
+        EXPECT_EQ(storeCapture(imageCapture(picture)), CaptureStore::Outcome::merged);
+        const auto items = saved();
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items.front()->mediaImageData(), picture);
+        context().remove(context().fetch<ClipboardItem>(FetchDescriptor{})->front());
+        ASSERT_TRUE(context().save());
+    }
 }
 
 TEST_F(StoreFixture, ImagesMatchByHashOrBytesAndOnlyTheNewest200AreCompared)

@@ -33,11 +33,20 @@ bool writeFile(const QString& directory, const QString& name, const QByteArray& 
     if (!QDir().mkpath(directory))
         return false;
     QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile file(directory + QLatin1Char('/') + name);
+    // Written under a hidden name and given its own only when complete: a
+    // full disk or a killed process never leaves a partial value behind a
+    // name a row could refer to, and the next open removes the leftover.
+    const QString partial = directory + QStringLiteral("/.") + name + QStringLiteral(".partial");
+    QFile file(partial);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    return file.write(bytes) == bytes.size() && file.flush();
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (written && QFile::rename(partial, directory + QLatin1Char('/') + name))
+        return true;
+    QFile::remove(partial);
+    return false;
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 #include <QUrl>
 #include <QUuid>
 
@@ -187,6 +188,37 @@ std::optional<StoreError> ObjectStore::checkExistingStore() const
     return failure;
 }
 
+void ObjectStore::removeUnreferencedSupportFiles(sqlite3* db) const
+{
+    if (!QFileInfo(supportDirectory_).isDir() || QFileInfo(supportDirectory_).isSymLink())
+        return;
+    QSet<QString> referenced;
+    for (const EntityDescription* entity : schema_) {
+        for (int index : StoreSql::columns(*entity)) {
+            const AttributeDescription& attribute = entity->attributes[index];
+            if (!attribute.external)
+                continue;
+            const QString column = StoreSql::quoted(attribute.name);
+            const QByteArray sql = (QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ")
+                + StoreSql::quoted(entity->name) + QStringLiteral(" WHERE typeof(") + column
+                + QStringLiteral(") = 'text'")).toUtf8();
+            sqlite3_stmt* statement = nullptr;
+            if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
+                // Without the full list nothing is known to be unreferenced.
+                sqlite3_finalize(statement);
+                return;
+            }
+            while (sqlite3_step(statement) == SQLITE_ROW)
+                referenced.insert(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))));
+            sqlite3_finalize(statement);
+        }
+    }
+    const QDir folder(supportDirectory_);
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (!referenced.contains(name))
+            QFile::remove(folder.filePath(name));
+}
+
 void ObjectStore::tightenPermissions() const
 {
     const QFileInfo file(configuration_.filePath);
@@ -358,6 +390,7 @@ bool ObjectStore::prepare(StoreError* error)
     if (isInMemory()) {
         keeper_ = db;
     } else {
+        removeUnreferencedSupportFiles(db);
         setOwnerOnly(configuration_.filePath + QStringLiteral("-wal"));
         setOwnerOnly(configuration_.filePath + QStringLiteral("-shm"));
         sqlite3_close_v2(db);

@@ -73,6 +73,9 @@ private:
     bool prepare(StoreError* error);
     std::optional<StoreError> checkExistingStore() const;
     void tightenPermissions() const;
+    // Support files no row names (a write cut short, a value whose row went
+    // in a crash) are removed at open.
+    void removeUnreferencedSupportFiles(sqlite3* db) const;
 
     std::vector<const EntityDescription*> schema_;
     StoreConfiguration configuration_;

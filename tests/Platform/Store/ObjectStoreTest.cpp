@@ -10,6 +10,9 @@
 
 #include <sqlite3.h>
 
+#include <csignal>
+#include <sys/resource.h>
+
 namespace {
 // A small model of its own, so the store is tested apart from the item record.
 class Note final : public PersistentModel {
@@ -291,6 +294,56 @@ TEST_F(ObjectStoreTest, AFailedSaveKeepsEveryChangePendingAndWritesNothing)
     EXPECT_EQ(other.fetch<Note>(FetchDescriptor{Predicate::equal(Note::Key::count, 2), {}, 0, std::nullopt, {}})
                   ->front()->get(Note::Key::body).toByteArray().size(),
         50000);
+}
+
+// A disk that fills up mid-write: no partial file is left behind.
+TEST_F(ObjectStoreTest, AnExternalValueCutShortLeavesNoFile)
+{
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    ASSERT_TRUE(context.save());
+    auto big = Note::make(QStringLiteral("big"), 1);
+    big->set(Note::Key::body, QByteArray(4 << 20, 'x'));
+    context.insert(big);
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = previous;
+    limited.rlim_cur = 1 << 20;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const bool saved = context.save();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(QDir(store->supportDirectory()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(context.save()) << "the value is written once there is room";
+}
+
+// Files no row names (a write a kill cut short, a value whose row was lost)
+// go at the next open; files rows name stay.
+TEST_F(ObjectStoreTest, OpeningRemovesSupportFilesNoRowNames)
+{
+    QString kept;
+    {
+        auto store = open();
+        auto big = Note::make(QStringLiteral("big"), 1);
+        big->set(Note::Key::body, QByteArray(5000, 'b'));
+        store->mainContext().insert(big);
+        ASSERT_TRUE(store->mainContext().save());
+        const QStringList files = QDir(store->supportDirectory()).entryList(QDir::Files);
+        ASSERT_EQ(files.size(), 1);
+        kept = files.front();
+        for (const char* stray : {"0A1B2C3D-0000-4000-8000-000000000000", ".0A1B2C3D.partial"}) {
+            QFile file(store->supportDirectory() + QLatin1Char('/') + QLatin1String(stray));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray(34000, 'p'));
+        }
+    }
+    auto store = open();
+    EXPECT_EQ(QDir(store->supportDirectory()).entryList(QDir::Files | QDir::Hidden), QStringList{kept});
+    const auto notes = *store->mainContext().fetch<Note>(FetchDescriptor{});
+    ASSERT_EQ(notes.size(), 1u);
+    EXPECT_EQ(notes.front()->get(Note::Key::body).toByteArray(), QByteArray(5000, 'b'));
 }
 
 TEST_F(ObjectStoreTest, DeletingATargetNullifiesReferencesInMemoryAndInTheStore)
