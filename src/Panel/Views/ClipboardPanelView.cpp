@@ -23,6 +23,8 @@
 #include "Platform/Core/Clock.h"
 
 #include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QShortcut>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -109,6 +111,9 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
             relayout();
         });
     updateBanner();
+    installCommandShortcuts();
+    connect(&HistoryToggleFades::shared(), &HistoryToggleFades::toggleProgressChanged, this,
+        &ClipboardPanelView::fadeHistoryColumn);
     connect(&controller, &PanelController::inLiveResizeChanged, this, &ClipboardPanelView::relayout);
     connect(&controller, &PanelController::isLockedInTabModeChanged, this, &ClipboardPanelView::relayout);
     connect(&controller, &PanelController::isLockedInCompactChanged, this, &ClipboardPanelView::relayout);
@@ -164,6 +169,39 @@ void ClipboardPanelView::buildHeader()
             searchHandler_->handleSearchTextChange(text);
         },
         this);
+}
+
+void ClipboardPanelView::installCommandShortcuts()
+{
+    // Ctrl plays the Command role: Ctrl+K asks to clear the history, Ctrl+P
+    // pins the panel (not in the compact form), Ctrl+. and Ctrl+B collapse or
+    // restore the History column.
+    const auto add = [this](const QKeySequence& keys, auto action) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, action);
+    };
+    add(QKeySequence(Qt::CTRL | Qt::Key_K), [this] { state_->requestClearHistory(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_P), [this] { state_->togglePanelPinning(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_Period), [this] { historyToggle_->requestHistoryToggle(); });
+    add(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { historyToggle_->requestHistoryToggle(); });
+}
+
+void ClipboardPanelView::fadeHistoryColumn(double progress)
+{
+    ColumnItemListView* history = columnViews_.value(ColumnTitles::history);
+    if (!history)
+        return;
+    if (progress <= 0 || progress >= 1) {
+        history->setGraphicsEffect(nullptr);
+        return;
+    }
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(history->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(history);
+        history->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(1 - progress);
 }
 
 void ClipboardPanelView::updateBanner()

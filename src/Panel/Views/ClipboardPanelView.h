@@ -65,6 +65,9 @@ private:
     void updateHeader();
     // Shows the banner the two update flags call for, or none.
     void updateBanner();
+    void installCommandShortcuts();
+    // The History column fades with the toggle's progress.
+    void fadeHistoryColumn(double progress);
     void syncColumnViews();
     void layOutColumns(const QRect& area);
     void layOutTabs(QRect& area);

@@ -128,7 +128,9 @@ TEST_F(PanelView, NarrowWhileResizingGivesTheCompactHistory)
 
 TEST_F(PanelView, TheHistoryToggleLandsWithoutAWindowToo)
 {
-    view.historyToggle().requestHistoryToggle();
+    view.activateWindow();
+    view.searchField()->setFocus();
+    QTest::keyClick(view.searchField(), Qt::Key_B, Qt::ControlModifier);
     settle();
     EXPECT_TRUE(controller.isHistoryCollapsed());
     EXPECT_FALSE(controller.isHistoryToggling());
@@ -154,6 +156,16 @@ TEST_F(PanelView, TheUpdateFlagsChooseOneBannerUnderTheSearchBar)
     settle();
     EXPECT_EQ(view.banner(), nullptr);
     EXPECT_EQ(view.shownColumns().at(0)->y(), columnsTop);
+}
+
+TEST_F(PanelView, CommandKeysPinThePanelAndAskToClearTheHistory)
+{
+    view.searchField()->setFocus();
+    QTest::keyClick(view.searchField(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_TRUE(view.state().isPinned());
+    EXPECT_TRUE(controller.isPinned());
+    QTest::keyClick(view.searchField(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(view.state().showClearConfirmation());
 }
 
 TEST_F(PanelView, AnEmptyHistoryShowsNoColumns)
