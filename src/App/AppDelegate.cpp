@@ -202,6 +202,14 @@ bool AppDelegate::handleReopen()
 
 void AppDelegate::togglePanel()
 {
+    // The window in front is where the keyboard goes back to and where
+    // pastes go; this program's own windows leave the earlier one, except
+    // the onboarding, which has nothing to paste into.
+    const auto frontmost = services_.workspace ? services_.workspace->frontmostApplication() : std::nullopt;
+    if (!sameBundle(frontmost, services_.bundleIdentifier))
+        previousApp_ = frontmost;
+    else if (onboarding_ && onboarding_->hasWindow() && onboarding_->isActive())
+        previousApp_.reset();
     if (services_.panel) {
         services_.panel->togglePanel();
         return;

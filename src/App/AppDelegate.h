@@ -110,6 +110,8 @@ public:
 
     StatusItem* statusItem() const { return statusItem_.get(); }
     ActivationModeController* activation() const { return activation_.get(); }
+    // The panel window's shell; nullptr in a build without one.
+    PanelHost* panel() const { return services_.panel; }
     OnboardingWindow* onboarding() const { return onboarding_.get(); }
     const std::optional<RunningApplication>& previousApp() const { return previousApp_; }
     const std::optional<RunningApplication>& appBeforeActivation() const { return appBeforeActivation_; }

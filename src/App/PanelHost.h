@@ -1,7 +1,12 @@
 #pragma once
 
-// What the shell needs of the panel window. The panel fills it in; until
-// then the shell runs without one and its toggle only logs.
+#include <QPointF>
+#include <Qt>
+
+#include <optional>
+
+// What the shell needs of the panel window: showing, hiding and warming it
+// up, and the item-drag hooks. Main thread only.
 class PanelHost {
 public:
     virtual ~PanelHost() = default;
@@ -11,10 +16,20 @@ public:
     virtual void setUpPanel() = 0;
     // Shows the panel when it is hidden or warming up, hides it otherwise.
     virtual void togglePanel() = 0;
+    // Closes the panel; with restoreFocus the window that was active before
+    // it opened gets the keyboard back.
+    virtual void hidePanel(bool restoreFocus) = 0;
     virtual bool isPanelVisible() const = 0;
     virtual bool isWarmingUpPanel() const = 0;
+    // Ctrl, Alt and Meta still held from the shortcut that opened the panel.
+    virtual Qt::KeyboardModifiers residualHotkeyModifiers() const = 0;
+    // The rows' number badges follow the modifiers (the keyboard's when none).
+    virtual void updateNumberShortcutBadges(std::optional<Qt::KeyboardModifiers> modifiers = std::nullopt) = 0;
     // Restyles the panel after the glass setting changed.
     virtual void rebuildBackground() = 0;
+    // An item drag is about to start / moved to a screen point.
+    virtual void prepareForItemDrag() = 0;
+    virtual void itemDragMoved(QPointF screenPoint) = 0;
     // After an item drag: finishes hiding a faded panel, or gives the shown
     // panel its watchers back.
     virtual void restoreAfterItemDrag() = 0;

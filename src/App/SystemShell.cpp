@@ -1,7 +1,10 @@
 #include "App/SystemShell.h"
 
 #include "App/CodeItemRecheck.h"
+#include "App/ActivationModeController.h"
 #include "App/DoubleTapService.h"
+#include "App/PanelColumnCount.h"
+#include "App/PanelShell.h"
 #include "App/SettingsLinkHelper.h"
 #include "App/UnixSignalWatcher.h"
 #include "App/UpdateOutcomeMessage.h"
@@ -138,6 +141,7 @@ SystemShell::SystemShell() : instance_(SingleInstance::defaultDirectory())
 
     tapSource_ = std::make_unique<X11ModifierTapSource>();
     updater_ = std::make_unique<SoftwareUpdater>(UserDefaults::standard(), QCoreApplication::applicationVersion());
+    linkPanel();
     delegate_ = std::make_unique<AppDelegate>(services());
     SettingsOpener::setOpenAction([this] { openSettings(); });
 }
@@ -161,6 +165,30 @@ void SystemShell::takeOverFromOtherCopy()
     }
     if (instance_.isAcquired())
         instance_.listen();
+}
+
+void SystemShell::linkPanel()
+{
+    panelLinks_.initialColumnCount = [] {
+        const AppSettings& settings = AppSettings::shared();
+        return initialColumnCount(StoreBootstrap::shared().sharedModelContainer()->mainContext(),
+            settings.historyLimit(), settings.detectCode());
+    };
+    panelLinks_.statusItemGeometry = [this] {
+        return delegate_ && delegate_->statusItem() ? delegate_->statusItem()->geometry() : QRect();
+    };
+    panelLinks_.resetDoubleTap = [this] {
+        DoubleTapService* service = delegate_ && delegate_->activation() ? delegate_->activation()->doubleTapService() : nullptr;
+        if (service) {
+            service->lastModifierDownTime = 0;
+            service->tapCount = 0;
+        }
+    };
+    PanelShell::Services panel;
+    panel.links = &panelLinks_;
+    panel.defaults = &UserDefaults::standard();
+    panel.previousApp = [this] { return delegate_ ? delegate_->previousApp() : std::nullopt; };
+    panelShell_ = std::make_unique<PanelShell>(std::move(panel));
 }
 
 void SystemShell::startCapture(std::shared_ptr<ObjectStore> store)
@@ -241,5 +269,6 @@ AppDelegate::Services SystemShell::services()
     s.saveHistoryStoreOnQuit = [] { StoreBootstrap::shared().saveHistoryStoreOnQuit(); };
     s.showUpdateOutcome = showUpdateOutcome;
     s.quit = [] { QCoreApplication::quit(); };
+    s.panel = panelShell_.get();
     return s;
 }

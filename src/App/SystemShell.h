@@ -1,11 +1,13 @@
 #pragma once
 
 #include "App/AppDelegate.h"
+#include "App/PanelLinks.h"
 #include "Platform/Desktop/SingleInstance.h"
 
 #include <memory>
 
 class ClipboardMonitor;
+class PanelShell;
 class ModifierTapSource;
 class UnixSignalWatcher;
 class SettingsWindow;
@@ -30,12 +32,15 @@ private:
     void startCapture(std::shared_ptr<ObjectStore> store);
     // Creates the settings window on first use and brings it forward.
     void openSettings();
+    void linkPanel();
 
     SingleInstance instance_;
     std::unique_ptr<UnixSignalWatcher> quitSignals_;
     std::unique_ptr<ModifierTapSource> tapSource_;
     std::unique_ptr<SoftwareUpdater> updater_;
     std::unique_ptr<ClipboardMonitor> monitor_;
+    PanelLinks panelLinks_;
+    std::unique_ptr<PanelShell> panelShell_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<SettingsWindow> settingsWindow_;
 };

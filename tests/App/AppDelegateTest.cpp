@@ -31,6 +31,11 @@ public:
     bool isWarmingUpPanel() const override { return warming; }
     void rebuildBackground() override { steps_ << QStringLiteral("rebuildBackground"); }
     void restoreAfterItemDrag() override { steps_ << QStringLiteral("restoreAfterItemDrag"); }
+    void hidePanel(bool) override { visible = false; }
+    Qt::KeyboardModifiers residualHotkeyModifiers() const override { return {}; }
+    void updateNumberShortcutBadges(std::optional<Qt::KeyboardModifiers>) override {}
+    void prepareForItemDrag() override {}
+    void itemDragMoved(QPointF) override {}
     bool visible = false;
     bool warming = false;
 
@@ -47,8 +52,10 @@ public:
         window = true;
     }
     bool hasWindow() const override { return window; }
+    bool isActive() const override { return active; }
     void bringToFront() override { steps_ << QStringLiteral("onboardingToFront"); }
     bool window = false;
+    bool active = false;
     QStringList& steps_;
     std::function<void()> onClose;
 };
@@ -327,4 +334,29 @@ TEST_F(AppDelegateTest, SettingObserversReachTheDetectorsAndThePanel)
     EXPECT_EQ(steps.count("restoreAfterItemDrag"), 0) << "never inside the call";
     QCoreApplication::processEvents();
     EXPECT_EQ(steps.count("restoreAfterItemDrag"), 1);
+}
+
+TEST_F(AppDelegateTest, TheToggleRemembersTheApplicationInFrontUnlessItIsThisOne)
+{
+    AppDelegate delegate(services());
+    workspace.setFrontmost(QStringLiteral("org.example.Editor"));
+    delegate.togglePanel();
+    ASSERT_TRUE(delegate.previousApp());
+    EXPECT_EQ(delegate.previousApp()->bundleIdentifier, QStringLiteral("org.example.Editor"));
+
+    workspace.setFrontmost(QStringLiteral("stovary")); // the settings window, say
+    delegate.togglePanel();
+    ASSERT_TRUE(delegate.previousApp());
+    EXPECT_EQ(delegate.previousApp()->bundleIdentifier, QStringLiteral("org.example.Editor"));
+
+    delegate.showOnboarding();
+    ASSERT_NE(onboardingWindow, nullptr);
+    onboardingWindow->active = true; // nothing to paste into from the onboarding
+    delegate.togglePanel();
+    EXPECT_FALSE(delegate.previousApp());
+
+    workspace.setFrontmost(QStringLiteral("org.example.Terminal"));
+    delegate.togglePanel();
+    EXPECT_EQ(delegate.previousApp()->bundleIdentifier, QStringLiteral("org.example.Terminal"));
+    EXPECT_EQ(steps.count("togglePanel"), 4);
 }

@@ -64,6 +64,11 @@ open_tray_menu() {
   [ -n "$geometry" ] || fail "cannot find the tray icon"
   x=$(echo "$geometry" | sed -E 's/.*\+([0-9]+)\+([0-9]+)$/\1/')
   y=$(echo "$geometry" | sed -E 's/.*\+([0-9]+)\+([0-9]+)$/\2/')
+  local before; before=$(visible_stovary_windows)
   xdotool mousemove $((x + 10)) $((y + 10)) click 3
-  sleep 0.8
+  # The menu is one more visible window of ours; a busy machine may take a while.
+  wait_for 30 sh -c "[ \$(xdotool search --onlyvisible --class stovary 2>/dev/null | wc -l) -gt $before ]" \
+    || fail "the tray menu did not open"
+  sleep 0.3
 }
+visible_stovary_windows() { xdotool search --onlyvisible --class stovary 2>/dev/null | wc -l; }

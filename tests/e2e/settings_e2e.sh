@@ -38,8 +38,9 @@ hide_panel() {
 press_until_toggle() { # $1 log, $2 keys
   local before; before=$(toggles "$1")
   for _ in $(seq 30); do
-    xdotool key "$2"; sleep 0.3
-    if toggled_since "$1" "$before"; then hide_panel; return 0; fi
+    xdotool key "$2"
+    # Up to a second: a late show on a busy machine is not toggled away by the next press.
+    if wait_for 10 toggled_since "$1" "$before"; then hide_panel; return 0; fi
   done
   return 1
 }

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # The real stovary under a private Xvfb with openbox and a tray host:
 #  - its icon is embedded in the tray and the panel shortcut (Super+Space)
-#    reaches the toggle;
+#    shows the panel;
 #  - texts and an image copied with xclip are stored;
 #  - a second stovary makes the first quit and takes over;
 #  - "Pause Copying > For 15 Minutes" from the tray menu stops capture and
 #    "Resume Copying" starts it again;
 #  - a clean quit leaves everything in the store, checkpointed;
-#  - in double-tap mode two taps of Alt reach the toggle and the shortcut is off;
+#  - in double-tap mode two taps of Alt show the panel and the shortcut is off;
 #  - "Quit Stovary" from the menu quits cleanly.
 # Usage: tray_e2e.sh <path to stovary>. Exits 77 (skipped) without the tools.
 set -uo pipefail
@@ -15,6 +15,7 @@ set -uo pipefail
 stovary=$1
 e2e_tools=(xclip sqlite3)
 source "$(dirname "$0")/e2e_session.sh"
+. "$(dirname "$0")/panel_window.sh"
 [ -x "$stovary" ] || fail "no stovary at $stovary"
 
 stored_count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem WHERE $1" 2>/dev/null || echo 0; }
@@ -29,8 +30,9 @@ wait_for 100 sh -c 'xwininfo -root -tree | grep -q "(\"stovary\" \"Stovary\")  2
 wait_for 50 test -e "$store" || fail "no history store at $store"
 
 # The shortcut is grabbed near the end of start-up: press until it answers.
-press_shortcut() { xdotool key super+space; sleep 0.3; grep -q "togglePanel" "$work/first.log"; }
-wait_for 30 press_shortcut || fail "Super+Space did not reach the panel toggle"
+wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
+xdotool key Escape
+wait_for 30 panel_hidden || fail "Escape did not hide the panel"
 
 sleep 0.5
 copy_text "e2e first text"
@@ -90,12 +92,12 @@ sed -i 's/"activationMode": "shortcut"/"activationMode": "doubleTap"/' "$default
 grep -q '"activationMode": "doubleTap"' "$defaults" || fail "cannot switch the activation mode in $defaults"
 start_stovary third
 third=$last_pid
-double_tap() { xdotool key Alt_L Alt_L; sleep 0.3; grep -q "togglePanel" "$work/third.log"; }
-wait_for 30 double_tap || fail "a double tap of Alt did not reach the panel toggle"
-toggles=$(grep -c "togglePanel" "$work/third.log")
+wait_for 30 press_for_panel "Alt_L Alt_L" || fail "a double tap of Alt did not show the panel"
+xdotool key Escape
+wait_for 30 panel_hidden || fail "Escape did not hide the panel"
 xdotool key super+space
 sleep 0.5
-[ "$(grep -c "togglePanel" "$work/third.log")" -eq "$toggles" ] || fail "the shortcut still toggles in double-tap mode"
+panel_hidden || fail "the shortcut still toggles in double-tap mode"
 # "Quit Stovary" is the menu's last item.
 open_tray_menu
 xdotool key Up Return

@@ -10,7 +10,9 @@ public:
 
     bool applyFloatingPanel(QWindow&) override { ++floatingPanelRequests; return true; }
     bool startSystemMove(QWindow&) override { ++moveRequests; return true; }
+    bool isCompositing() const override { return compositing; }
 
     int floatingPanelRequests = 0;
     int moveRequests = 0;
+    bool compositing = true;
 };

@@ -15,6 +15,9 @@ public:
     // Starts a window-manager move that follows the pointer while the
     // pressed button stays down; false when the window manager cannot.
     virtual bool startSystemMove(QWindow& window) = 0;
+    // Whether a compositing manager runs, so window opacity and translucent
+    // corners show.
+    virtual bool isCompositing() const = 0;
 
     // The layer in use: the X11 one unless a test installed another.
     static WindowHints& shared();

@@ -129,3 +129,8 @@ void StatusItem::fill(QMenu& menu, const QList<MenuEntry>& entries, std::vector<
         }
     }
 }
+
+QRect StatusItem::geometry() const
+{
+    return tray_->geometry();
+}

@@ -50,6 +50,8 @@ public:
     static bool isTrayAvailable();
 
     void show();
+    // Where the tray shows the icon, in screen coordinates; empty when unknown.
+    QRect geometry() const;
 
     // The icon is drawn from the SVG at path at the tray's size; an empty or
     // unreadable path shows no icon.

@@ -104,3 +104,16 @@ bool X11WindowHints::startSystemMove(QWindow& window)
 {
     return window.startSystemMove();
 }
+
+bool X11WindowHints::isCompositing() const
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection)
+        return false;
+    // Qt's windows live on the display's first X screen.
+    const xcb_atom_t selection = intern(connection, "_NET_WM_CM_S0");
+    auto* reply = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    std::free(reply);
+    return owned;
+}

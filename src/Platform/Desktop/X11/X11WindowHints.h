@@ -11,4 +11,6 @@ class X11WindowHints final : public WindowHints {
 public:
     bool applyFloatingPanel(QWindow& window) override;
     bool startSystemMove(QWindow& window) override;
+    // The _NET_WM_CM_S<screen> selection has an owner.
+    bool isCompositing() const override;
 };

@@ -1,0 +1,124 @@
+#pragma once
+
+#include "App/PanelColumnGeometry.h"
+#include "App/PanelFrameMemory.h"
+#include "App/PanelLinks.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class HistoryColumnAnimation;
+class PanelResizeHandle;
+class QLineEdit;
+class QKeyEvent;
+class UserDefaults;
+
+// The floating panel window that shows the clipboard history: frameless,
+// above other windows, off the taskbar and on every desktop. It hosts the
+// panel's content widget, carries its own resize handles, remembers its
+// size and one top-left corner per screen, follows the content's column
+// count, keeps the typing focus in the search field and handles the text
+// size, settings and Tab keys itself. Created once and kept; shown and
+// hidden by the shell. Main thread only.
+class ClipboardPanel final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr double regularCornerRadius = 28;
+    static constexpr double compactCornerRadius = 12;
+
+    ClipboardPanel(PanelLinks& links, UserDefaults& defaults);
+    ~ClipboardPanel() override;
+
+    // The content fills the panel; the panel takes ownership.
+    void setContent(QWidget* content);
+    QWidget* content() const { return content_; }
+
+    PanelFrameMemory& memory() { return memory_; }
+    PanelLinks& links() { return links_; }
+    bool isLockedInTabMode() const { return lockedInTabMode_; }
+    bool isLockedInCompact() const { return lockedInCompact_; }
+    // 2 compact, 1 tabs, 0 neither.
+    int layoutLock() const { return lockedInCompact_ ? 2 : lockedInTabMode_ ? 1 : 0; }
+    int currentColumnCount() const { return currentColumnCount_; }
+    void setCurrentColumnCount(int count) { currentColumnCount_ = count; }
+    double cornerRadius() const { return cornerRadius_; }
+
+    // Stores the frame's size, and its top-left corner for the screen that
+    // holds the frame's centre (nothing when no screen does).
+    void saveSize();
+    void saveFrame();
+
+    // Column geometry and the layout locks.
+    void updateColumnCount(int count);
+    void lockInTabMode(int count);
+    void applyMinimumWidth(double width);
+    // Shows (expanding) or hides the history column; the callbacks run in
+    // the order landing, progress(1, 1), completion, each exactly once.
+    void animateColumnCountChange(bool expanding, int count, double seconds,
+                                  std::function<void(double eased, double linear)> progress,
+                                  std::function<void()> landing, std::function<void()> completion);
+    void completeHistoryAnimation();
+    // A history-column change runs: the size stays against the user's resizing.
+    bool isChangingColumns() const;
+
+    // Live resize by the handles.
+    void liveResizeWillStart();
+    void liveResizeDidEnd();
+    bool isInLiveResize() const { return inLiveResize_; }
+
+    void updateCornerRadius(bool compact);
+    // Hides the scroll bars until shortly after the panel appeared.
+    void suppressScrollers();
+    // The first line edit of the content: the search field.
+    QLineEdit* findSearchField() const;
+    void focusSearchField(bool makeKey);
+    // The window takes the keyboard (the panel is made key).
+    void makeKey();
+
+    // The shell's key watcher, asked first for every key and modifier event
+    // while the panel is the active window; true consumes the event.
+    void setKeyWatcher(std::function<bool(QKeyEvent*)> watcher) { keyWatcher_ = std::move(watcher); }
+    // Escape that no view took, and the loss of the keyboard.
+    std::function<void()> onCancel;
+    std::function<void()> onDeactivated;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setLocks(bool tabMode, bool compact);
+    bool handleWindowKey(QKeyEvent* event);
+    bool belongsToPanel(QObject* object) const;
+    void panelDidChangeScreen();
+    void restoreScrollers();
+    QRectF visibleFrame() const;
+    void setFrame(const QRectF& frame);
+    void layOutContent();
+
+    PanelLinks& links_;
+    PanelFrameMemory memory_;
+    QWidget* clip_ = nullptr;
+    QPointer<QWidget> content_;
+    bool revealing_ = false;
+    std::array<PanelResizeHandle*, 8> handles_{};
+    std::unique_ptr<HistoryColumnAnimation> history_;
+    std::function<bool(QKeyEvent*)> keyWatcher_;
+    bool lockedInTabMode_ = false;
+    bool lockedInCompact_ = false;
+    bool inLiveResize_ = false;
+    int currentColumnCount_ = 1;
+    double cornerRadius_ = regularCornerRadius;
+    QList<QPointer<QWidget>> suppressedScrollViews_;
+    int scrollerRestoreGeneration_ = 0;
+    int positionSaveGeneration_ = 0;
+};

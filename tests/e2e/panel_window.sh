@@ -1,0 +1,16 @@
+# Shared by the end-to-end scripts: the panel window of the running stovary.
+# Prints the id of the visible panel (a window named "Stovary" larger than a
+# tray icon); fails when none is shown.
+panel_window() {
+  local id width
+  for id in $(xdotool search --onlyvisible --name '^Stovary$' 2>/dev/null); do
+    width=$(xwininfo -id "$id" 2>/dev/null | sed -n 's/^ *Width: //p')
+    if [ -n "$width" ] && [ "$width" -gt 100 ]; then echo "$id"; return 0; fi
+  done
+  return 1
+}
+panel_hidden() { ! panel_window >/dev/null; }
+panel_shown() { panel_window >/dev/null; }
+# Presses the keys in $1 and waits up to a second for the panel: slow enough that
+# a busy machine's late show is not toggled away by the next press.
+press_for_panel() { xdotool key $1; wait_for 10 panel_shown; } # $1 split: several keys
