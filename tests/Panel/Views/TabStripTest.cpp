@@ -1,0 +1,108 @@
+#include "Panel/Views/TabButton.h"
+#include "Panel/Views/TabStrip.h"
+
+#include <QCoreApplication>
+#include <QMouseEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A strip too narrow for its tabs, so that it can scroll.
+class Strip : public ::testing::Test {
+protected:
+    Strip()
+    {
+        // Inside a plain window, placed by hand: a fixed-height top-level
+        // window would ask the platform for size hints.
+        strip.setParent(&window);
+        window.resize(180, 60);
+        strip.setGeometry(0, 0, 180, strip.height());
+        strip.setTabs({QStringLiteral("History"), QStringLiteral("Text"), QStringLiteral("Code"),
+                          QStringLiteral("Links"), QStringLiteral("Files"), QStringLiteral("Media")},
+            0, false);
+        strip.onActivateTab = [this](const QString& title) { activated << title; };
+        window.show();
+        QCoreApplication::processEvents();
+    }
+    // Presses on the tab, moves by dx in steps of 2 px and releases, all at
+    // fixed screen positions (the tab itself moves while the strip scrolls).
+    void drag(TabButton* tab, int dx)
+    {
+        const QPoint local = tab->rect().center();
+        const QPoint global = tab->mapToGlobal(local);
+        send(tab, QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton);
+        const int steps = std::max(1, std::abs(dx) / 2);
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint by(dx * i / steps, 0);
+            send(tab, QEvent::MouseMove, local + by, global + by, Qt::NoButton, Qt::LeftButton);
+        }
+        send(tab, QEvent::MouseButtonRelease, local + QPoint(dx, 0), global + QPoint(dx, 0), Qt::LeftButton,
+            Qt::NoButton);
+    }
+    static void send(QWidget* target, QEvent::Type type, QPoint local, QPoint global, Qt::MouseButton button,
+        Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &event);
+    }
+
+    QWidget window;
+    TabStrip strip;
+    QStringList activated;
+};
+
+TEST_F(Strip, ADragOfFivePixelsIsStillAClick)
+{
+    drag(strip.buttons().at(1), -5);
+    EXPECT_EQ(strip.scrollOffset(), 0);
+    EXPECT_EQ(activated, QStringList{QStringLiteral("Text")});
+}
+
+TEST_F(Strip, ADragOfSixPixelsOrMoreScrollsAndSwallowsTheClick)
+{
+    drag(strip.buttons().at(1), -40);
+    EXPECT_EQ(strip.scrollOffset(), 40);
+    EXPECT_TRUE(activated.isEmpty());
+    EXPECT_FALSE(strip.buttons().at(1)->isDown());
+}
+
+TEST_F(Strip, DraggingRightNeverScrollsBelowZeroAndANewDragStartsWhereTheLastEnded)
+{
+    strip.setScrollOffset(40);
+    drag(strip.buttons().at(2), 100);
+    EXPECT_EQ(strip.scrollOffset(), 0);
+    strip.setScrollOffset(30);
+    drag(strip.buttons().at(2), -20);
+    EXPECT_EQ(strip.scrollOffset(), 50) << "from the offset scrolling left, not the first drag's anchor";
+}
+
+TEST(TabButtonFill, FollowsSelectionHoverAndAppearance)
+{
+    struct Case {
+        bool selected, hovering, dark;
+        QColor fill;
+    };
+    const Case cases[] = {
+        {true, false, true, QColor(255, 255, 255, 13)},
+        {true, true, false, QColor(0, 0, 0, 13)},
+        {false, true, true, QColor(255, 255, 255, 13)},
+        {false, true, false, QColor(0, 0, 0, 6)},
+        {false, false, true, Qt::transparent},
+        {false, false, false, Qt::transparent},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TabButton::fillColor(c.selected, c.hovering, c.dark), c.fill)
+            << c.selected << c.hovering << c.dark;
+}
+
+TEST(TabStripToggle, ShowsOnlyWhenAskedAndOffersTheOtherMode)
+{
+    TabStrip strip;
+    strip.setTabs({QStringLiteral("Files")}, 0, false);
+    EXPECT_FALSE(strip.isViewModeToggleShown());
+    strip.setViewModeToggle(true, true);
+    EXPECT_TRUE(strip.isViewModeToggleShown());
+}
+
+} // namespace
