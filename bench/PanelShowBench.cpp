@@ -46,7 +46,7 @@ void BM_ShortcutToFirstFrameOfTheWarmPanel(benchmark::State& state)
     PanelShell::Services services;
     services.links = &links;
     services.defaults = &defaults;
-    services.makeContent = [] {
+    services.makeContent = [](ClipboardPanel&) {
         auto* content = new QWidget;
         (new QVBoxLayout(content))->addWidget(new QLineEdit(content));
         return content;

@@ -9,6 +9,7 @@
 #include "App/SettingsLinkHelper.h"
 #include "Model/AppSettings.h"
 #include "Model/NotificationNames.h"
+#include "Panel/State/PanelController.h"
 #include "Platform/Desktop/Screens.h"
 #include "Platform/Desktop/WindowHints.h"
 #include "Platform/Core/NotificationCenter.h"
@@ -68,6 +69,9 @@ ClipboardPanel::ClipboardPanel(PanelLinks& links, UserDefaults& defaults)
     lockedInTabMode_ = memory_.tabModeLock();
     memory_.migrateCompactLock();
     lockedInCompact_ = memory_.compactLock();
+    controller_ = new PanelController(this, this);
+    controller_->setIsLockedInTabMode(lockedInTabMode_);
+    controller_->setIsLockedInCompact(lockedInCompact_);
     setMinimumSize(minimumPanelSize);
     setMaximumSize(main ? main->availableGeometry.size() : fallbackScreenSize);
 
@@ -136,15 +140,18 @@ void ClipboardPanel::setLocks(bool tabMode, bool compact)
         lockedInCompact_ = compact;
         memory_.setCompactLock(compact);
     }
+    controller_->setIsLockedInTabMode(lockedInTabMode_);
+    controller_->setIsLockedInCompact(lockedInCompact_);
     PanelLinks::tell(links_.mirrorLayoutLocks, lockedInTabMode_, lockedInCompact_);
 }
 
-void ClipboardPanel::updateColumnCount(int count)
+void ClipboardPanel::updateColumnCount(int count, double)
 {
     if (count == currentColumnCount_)
         return;
     currentColumnCount_ = count;
-    if (inLiveResize_ || lockedInTabMode_ || lockedInCompact_ || PanelLinks::ask(links_.isHistoryToggling))
+    if (inLiveResize_ || lockedInTabMode_ || lockedInCompact_ || controller_->isHistoryToggling()
+        || PanelLinks::ask(links_.isHistoryToggling))
         return;
     setMinimumSize(minimumPanelSize);
     const auto change = PanelColumnGeometry::forColumnCount(count, QRectF(geometry()), visibleFrame());
@@ -158,16 +165,17 @@ void ClipboardPanel::updateColumnCount(int count)
         setFrame(*change.frame);
 }
 
-void ClipboardPanel::lockInTabMode(int count)
+bool ClipboardPanel::lockInTabMode(int count)
 {
     const auto lock = PanelColumnGeometry::forTabMode(count, QRectF(geometry()));
     if (!lock)
-        return;
+        return false;
     setLocks(true, lockedInCompact_);
     currentColumnCount_ = count;
     setMinimumSize(minimumPanelSize);
     setMaximumSize(static_cast<int>(lock->maximumWidth), maximumHeight());
     setFrame(lock->frame);
+    return true;
 }
 
 void ClipboardPanel::applyMinimumWidth(double width)
@@ -177,9 +185,14 @@ void ClipboardPanel::applyMinimumWidth(double width)
         setFrame(*frame);
 }
 
+bool ClipboardPanel::isAnimatingHistory() const
+{
+    return history_->isRunning();
+}
+
 bool ClipboardPanel::isChangingColumns() const
 {
-    return history_->isRunning() || PanelLinks::ask(links_.isHistoryToggling);
+    return history_->isRunning() || controller_->isHistoryToggling() || PanelLinks::ask(links_.isHistoryToggling);
 }
 
 void ClipboardPanel::animateColumnCountChange(bool expanding, int count, double seconds,
@@ -286,7 +299,9 @@ void ClipboardPanel::liveResizeWillStart()
         view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         suppressedScrollViews_ << view;
     }
+    scrollViewsDirty_ = false;
     inLiveResize_ = true;
+    controller_->setInLiveResize(true);
     PanelLinks::tell(links_.setInLiveResize, true);
     PreviewPanelManager::shared().hide(false);
     if (const auto screen = screenHoldingCentre(geometry()))
@@ -303,6 +318,7 @@ void ClipboardPanel::liveResizeDidEnd()
             self->restoreScrollers();
     });
     inLiveResize_ = false;
+    controller_->setInLiveResize(false);
     PanelLinks::tell(links_.setInLiveResize, false);
     QTimer::singleShot(liveResizeRefocusDelayMs, this, [self] {
         if (self)
@@ -417,6 +433,15 @@ void ClipboardPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layOutContent();
+    // Views the content replaced during a live resize lose their scroll bars too.
+    if (inLiveResize_ && scrollViewsDirty_) {
+        scrollViewsDirty_ = false;
+        for (QAbstractScrollArea* view : scrollViews(content_)) {
+            view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            if (!suppressedScrollViews_.contains(view))
+                suppressedScrollViews_ << view;
+        }
+    }
     for (PanelResizeHandle* handle : handles_)
         handle->place(size());
     // Without a compositor the window's corners would show black: cut them.

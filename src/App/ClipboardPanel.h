@@ -3,6 +3,8 @@
 #include "App/PanelColumnGeometry.h"
 #include "App/PanelFrameMemory.h"
 #include "App/PanelLinks.h"
+#include "Panel/State/PanelViewWindow.h"
+#include "Panel/State/PanelWindowStatus.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +14,7 @@
 #include <memory>
 
 class HistoryColumnAnimation;
+class PanelController;
 class PanelResizeHandle;
 class QLineEdit;
 class QKeyEvent;
@@ -24,7 +27,7 @@ class UserDefaults;
 // count, keeps the typing focus in the search field and handles the text
 // size, settings and Tab keys itself. Created once and kept; shown and
 // hidden by the shell. Main thread only.
-class ClipboardPanel final : public QWidget {
+class ClipboardPanel final : public QWidget, public PanelWindowStatus, public PanelViewWindow {
     Q_OBJECT
 public:
     static constexpr double regularCornerRadius = 28;
@@ -37,10 +40,14 @@ public:
     void setContent(QWidget* content);
     QWidget* content() const { return content_; }
 
+    // The panel's state, made with the panel and kept for its life.
+    PanelController& controller() const { return *controller_; }
     PanelFrameMemory& memory() { return memory_; }
     PanelLinks& links() { return links_; }
-    bool isLockedInTabMode() const { return lockedInTabMode_; }
-    bool isLockedInCompact() const { return lockedInCompact_; }
+    // PanelWindowStatus
+    bool isLockedInTabMode() const override { return lockedInTabMode_; }
+    bool isLockedInCompact() const override { return lockedInCompact_; }
+    bool isPanelOnScreen() const override { return isVisible(); }
     // 2 compact, 1 tabs, 0 neither.
     int layoutLock() const { return lockedInCompact_ ? 2 : lockedInTabMode_ ? 1 : 0; }
     int currentColumnCount() const { return currentColumnCount_; }
@@ -53,14 +60,18 @@ public:
     void saveFrame();
 
     // Column geometry and the layout locks.
-    void updateColumnCount(int count);
-    void lockInTabMode(int count);
-    void applyMinimumWidth(double width);
+    // PanelViewWindow. A column count follows at once (the view asks for no animation).
+    double frameWidth() const override { return width(); }
+    bool isAnimatingHistory() const override;
+    void updateColumnCount(int count, double animationDuration = 0) override;
+    bool lockInTabMode(int count) override;
+    void applyMinimumWidth(double width) override;
+    void markScrollViewsDirty() override { scrollViewsDirty_ = true; }
     // Shows (expanding) or hides the history column; the callbacks run in
     // the order landing, progress(1, 1), completion, each exactly once.
     void animateColumnCountChange(bool expanding, int count, double seconds,
                                   std::function<void(double eased, double linear)> progress,
-                                  std::function<void()> landing, std::function<void()> completion);
+                                  std::function<void()> landing, std::function<void()> completion) override;
     void completeHistoryAnimation();
     // A history-column change runs: the size stays against the user's resizing.
     bool isChangingColumns() const;
@@ -70,7 +81,7 @@ public:
     void liveResizeDidEnd();
     bool isInLiveResize() const { return inLiveResize_; }
 
-    void updateCornerRadius(bool compact);
+    void updateCornerRadius(bool compact) override;
     // Hides the scroll bars until shortly after the panel appeared.
     void suppressScrollers();
     // The first line edit of the content: the search field.
@@ -110,6 +121,8 @@ private:
     QWidget* clip_ = nullptr;
     QPointer<QWidget> content_;
     bool revealing_ = false;
+    bool scrollViewsDirty_ = false;
+    PanelController* controller_ = nullptr;
     std::array<PanelResizeHandle*, 8> handles_{};
     std::unique_ptr<HistoryColumnAnimation> history_;
     std::function<bool(QKeyEvent*)> keyWatcher_;

@@ -52,7 +52,7 @@ void PanelShell::makePanel()
 {
     panel_ = std::make_unique<ClipboardPanel>(*services_.links, *services_.defaults);
     if (services_.makeContent)
-        panel_->setContent(services_.makeContent());
+        panel_->setContent(services_.makeContent(*panel_));
     fade_ = std::make_unique<WindowFade>(*panel_);
     panel_->onCancel = [this] { hidePanel(true); };
     panel_->onDeactivated = [this] { handleDeactivation(); };

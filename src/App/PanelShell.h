@@ -37,8 +37,8 @@ public:
         UserDefaults* defaults = nullptr;
         // The application remembered by the toggle (the delegate's previousApp).
         std::function<std::optional<RunningApplication>()> previousApp;
-        // The panel's content (its root view); none shows an empty panel.
-        std::function<QWidget*()> makeContent;
+        // The panel's content (its root view) for the new panel; none shows an empty panel.
+        std::function<QWidget*(ClipboardPanel&)> makeContent;
     };
 
     explicit PanelShell(Services services, QObject* parent = nullptr);

@@ -4,7 +4,11 @@
 #include "App/ActivationModeController.h"
 #include "App/DoubleTapService.h"
 #include "App/PanelColumnCount.h"
+#include "App/ClipboardPanel.h"
 #include "App/PanelShell.h"
+#include "Panel/State/NumberShortcutBadges.h"
+#include "Panel/State/PanelController.h"
+#include "Panel/Views/ClipboardPanelView.h"
 #include "App/SettingsLinkHelper.h"
 #include "App/UnixSignalWatcher.h"
 #include "App/UpdateOutcomeMessage.h"
@@ -188,7 +192,25 @@ void SystemShell::linkPanel()
     panel.links = &panelLinks_;
     panel.defaults = &UserDefaults::standard();
     panel.previousApp = [this] { return delegate_ ? delegate_->previousApp() : std::nullopt; };
+    panel.makeContent = [this](ClipboardPanel& window) -> QWidget* {
+        linkPanelState(window.controller());
+        auto* view = new ClipboardPanelView(window.controller(), StoreBootstrap::shared().sharedModelContainer()->mainContext());
+        view->setWindow(&window);
+        return view;
+    };
     panelShell_ = std::make_unique<PanelShell>(std::move(panel));
+}
+
+void SystemShell::linkPanelState(PanelController& controller)
+{
+    panelLinks_.isPinned = [&controller] { return controller.isPinned(); };
+    panelLinks_.isHistoryCollapsed = [&controller] { return controller.isHistoryCollapsed(); };
+    panelLinks_.isHistoryToggling = [&controller] { return controller.isHistoryToggling(); };
+    panelLinks_.setWarmingUpPanel = [&controller](bool on) { controller.setIsWarmingUpPanel(on); };
+    panelLinks_.startColumnPrebuild = [&controller](std::function<void()> done) {
+        controller.columnPrebuild().startRealizing(controller.columnStagingOrder(), std::move(done));
+    };
+    panelLinks_.setCommandHeld = [](bool held) { NumberShortcutBadges::shared().setIsCommandHeld(held); };
 }
 
 void SystemShell::startCapture(std::shared_ptr<ObjectStore> store)

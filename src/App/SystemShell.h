@@ -7,6 +7,7 @@
 #include <memory>
 
 class ClipboardMonitor;
+class PanelController;
 class PanelShell;
 class ModifierTapSource;
 class UnixSignalWatcher;
@@ -33,6 +34,8 @@ private:
     // Creates the settings window on first use and brings it forward.
     void openSettings();
     void linkPanel();
+    // The panel's own state answers the panel window's and the shell's questions.
+    void linkPanelState(PanelController& controller);
 
     SingleInstance instance_;
     std::unique_ptr<UnixSignalWatcher> quitSignals_;

@@ -49,7 +49,7 @@ protected:
         services.previousApp = [this] {
             return std::optional<RunningApplication>(RunningApplication{QStringLiteral("editor"), {}, 0, previous});
         };
-        services.makeContent = [] { return searchContent(); };
+        services.makeContent = [](ClipboardPanel&) { return searchContent(); };
         shell = std::make_unique<PanelShell>(std::move(services));
         previous = editor;
     }
