@@ -314,8 +314,8 @@ void ClipboardPanelView::relayout()
     updateHeader();
     const int inset = decision_.mode == PanelChrome::Mode::compact ? 6 : 18;
     const int barHeight = searchBar_->sizeHint().height();
-    searchBar_->setGeometry(inset, (headerHeight - barHeight) / 2, bounds.width() - 2 * inset, barHeight);
-    int top = headerHeight;
+    searchBar_->setGeometry(inset, (headerBottom() - barHeight) / 2, bounds.width() - 2 * inset, barHeight);
+    int top = headerBottom();
     if (banner_) {
         const int bannerHeight = banner_->heightForWidth(bounds.width() - 2 * inset) > 0
             ? banner_->heightForWidth(bounds.width() - 2 * inset)
@@ -418,6 +418,13 @@ void ClipboardPanelView::showToast()
     }
 }
 
+int ClipboardPanelView::headerBottom() const
+{
+    // A bar taller than the header (its regular sizes, a larger font) makes
+    // the header grow instead of overlapping what lies below.
+    return std::max(headerHeight, searchBar_->sizeHint().height());
+}
+
 void ClipboardPanelView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -431,7 +438,7 @@ void ClipboardPanelView::paintEvent(QPaintEvent*)
     QColor line = palette().color(QPalette::WindowText);
     line.setAlphaF(banner_ ? 0 : 0.15);
     const int inset = decision_.mode == PanelChrome::Mode::compact ? 6 : 18;
-    painter.fillRect(QRectF(inset, headerHeight - 1, width() - 2 * inset, 1), line);
+    painter.fillRect(QRectF(inset, headerBottom() - 1, width() - 2 * inset, 1), line);
     if (!toast_->isHidden()) {
         QPainterPath pill;
         pill.addRoundedRect(QRectF(toast_->geometry()), 8, 8);

@@ -73,6 +73,7 @@ private:
     void layOutTabs(QRect& area);
     void showToast();
     bool isDark() const;
+    int headerBottom() const;
 
     HistoryQuery* query_;
     ClipboardPanelViewState* state_;

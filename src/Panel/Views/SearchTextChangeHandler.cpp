@@ -8,6 +8,13 @@
 
 namespace {
 
+template <typename Hook, typename... Args>
+void call(const Hook& hook, Args&&... args)
+{
+    if (hook)
+        hook(std::forward<Args>(args)...);
+}
+
 void postToEventLoop(std::function<void()> work)
 {
     QTimer::singleShot(0, QCoreApplication::instance(), std::move(work));
@@ -20,6 +27,20 @@ SearchTextChangeHandler::SearchTextChangeHandler(PanelHooks hooks, YieldSchedule
 {
     if (!hooks_.armHandoffPause)
         hooks_.armHandoffPause = [] { StagingDeadlines::shared().startHandoffPause(); };
+    if (!hooks_.isEmojiMode || !hooks_.setEmojiMode) {
+        hooks_.isEmojiMode = [this] { return ownEmojiMode_; };
+        hooks_.setEmojiMode = [this](bool on) { ownEmojiMode_ = on; };
+    }
+}
+
+void SearchTextChangeHandler::setEmojiMode(bool on)
+{
+    hooks_.setEmojiMode(on);
+}
+
+bool SearchTextChangeHandler::isEmojiMode() const
+{
+    return hooks_.isEmojiMode();
 }
 
 SearchTextChangeHandler::~SearchTextChangeHandler()
@@ -37,9 +58,21 @@ void SearchTextChangeHandler::cancelSearchTask()
 
 void SearchTextChangeHandler::handleSearchTextChange(const QString& text)
 {
-    if (isEmojiMode_ && handledInEmojiMode(text))
+    if (isEmojiMode() && handledInEmojiMode(text))
         return;
     startOrdinaryChange(text);
+}
+
+std::function<void()> SearchTextChangeHandler::computeCategories() const
+{
+    std::function<void()> install = hooks_.computeCategories ? hooks_.computeCategories() : std::function<void()>();
+    return install ? install : [] {};
+}
+
+void SearchTextChangeHandler::applyResult(const std::function<void()>& install, const QString& text)
+{
+    if (hooks_.applyResult)
+        hooks_.applyResult(install, text);
 }
 
 bool SearchTextChangeHandler::handledInEmojiMode(const QString& text)
@@ -47,15 +80,15 @@ bool SearchTextChangeHandler::handledInEmojiMode(const QString& text)
     if (text.isEmpty()) {
         // The palette was just opened: show the unfiltered columns at once.
         cancelSearchTask();
-        hooks_.applyResult(hooks_.computeCategories(), QString());
-        hooks_.setSearchRebuilding(false);
+        applyResult(computeCategories(), QString());
+        call(hooks_.setSearchRebuilding, false);
         return true;
     }
-    isEmojiMode_ = false;
+    setEmojiMode(false);
     if (isEmojiOnly(text)) {
         // Emptying the field comes back here as an ordinary change.
-        hooks_.setSearchText(QString());
-        hooks_.pasteText(text);
+        call(hooks_.setSearchText, QString());
+        call(hooks_.pasteText, text);
         return true;
     }
     return false;
@@ -63,11 +96,11 @@ bool SearchTextChangeHandler::handledInEmojiMode(const QString& text)
 
 void SearchTextChangeHandler::startOrdinaryChange(const QString& text)
 {
-    hooks_.clearSelection();
-    hooks_.closeOpenSwipeRow();
+    call(hooks_.clearSelection);
+    call(hooks_.closeOpenSwipeRow);
     cancelSearchTask();
-    hooks_.setSearchRebuilding(true);
-    hooks_.noteSearchTextChanged();
+    call(hooks_.setSearchRebuilding, true);
+    call(hooks_.noteSearchTextChanged);
 
     auto task = std::make_shared<Task>();
     task->text = text;
@@ -81,15 +114,15 @@ void SearchTextChangeHandler::startOrdinaryChange(const QString& text)
 
 void SearchTextChangeHandler::runTask(const std::shared_ptr<Task>& task)
 {
-    std::function<void()> install = hooks_.computeCategories();
+    const std::function<void()> install = computeCategories();
     // The computation may have run events that superseded this task.
     if (task->cancelled)
         return;
     pendingTask_.reset();
-    if (hooks_.isSingleColumnLayout())
+    if (hooks_.isSingleColumnLayout && hooks_.isSingleColumnLayout())
         hooks_.armHandoffPause();
-    hooks_.applyResult(install, task->text);
+    applyResult(install, task->text);
     if (!task->text.isEmpty() && !task->text.startsWith(QLatin1Char('/')))
-        hooks_.selectFirstSearchResult();
-    hooks_.setSearchRebuilding(false);
+        call(hooks_.selectFirstSearchResult);
+    call(hooks_.setSearchRebuilding, false);
 }

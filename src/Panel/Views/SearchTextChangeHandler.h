@@ -15,7 +15,9 @@
 // callbacks. Main thread only.
 class SearchTextChangeHandler {
 public:
-    // The panel view's side of the search.
+    // The panel view's side of the search. A hook left empty does nothing
+    // (returns false); the emoji-mode pair falls back to a flag of the
+    // handler's own.
     struct PanelHooks {
         std::function<void()> clearSelection;
         std::function<void()> closeOpenSwipeRow;
@@ -39,6 +41,9 @@ public:
         std::function<void()> armHandoffPause;
         std::function<void(const QString&)> setSearchText;
         std::function<void(const QString&)> pasteText;
+        // Where the panel view keeps its emoji mode.
+        std::function<bool()> isEmojiMode;
+        std::function<void(bool)> setEmojiMode;
     };
 
     // Where the search task yields: runs the work on a later turn of the
@@ -53,8 +58,8 @@ public:
     void handleSearchTextChange(const QString& text);
 
     // "/emoji": the text is emptied first, then emoji mode starts.
-    void setEmojiMode(bool on) { isEmojiMode_ = on; }
-    bool isEmojiMode() const { return isEmojiMode_; }
+    void setEmojiMode(bool on);
+    bool isEmojiMode() const;
     // A search task was started and has neither applied nor been superseded.
     bool hasPendingTask() const { return pendingTask_ != nullptr; }
     // Ends the pending task without applying it.
@@ -68,12 +73,15 @@ private:
 
     // Emoji mode's own paths; false when the text goes on as an ordinary change.
     bool handledInEmojiMode(const QString& text);
+    // The panel's computation; an action that installs its result.
+    std::function<void()> computeCategories() const;
+    void applyResult(const std::function<void()>& install, const QString& text);
     void startOrdinaryChange(const QString& text);
     void runTask(const std::shared_ptr<Task>& task);
 
     PanelHooks hooks_;
     YieldScheduler scheduler_;
-    bool isEmojiMode_ = false;
+    bool ownEmojiMode_ = false;
     std::shared_ptr<Task> pendingTask_;
     // Lets posted work notice that the handler is gone.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

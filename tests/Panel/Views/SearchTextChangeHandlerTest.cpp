@@ -246,6 +246,28 @@ TEST(SearchTextChangeHandler, EmojiModeEndsOnOtherTextAndSearchesForIt)
     }
 }
 
+TEST(SearchTextChangeHandler, EmojiModeLivesWhereThePanelKeepsIt)
+{
+    bool panelEmojiMode = true; // set by the panel's "/emoji"
+    SearchTextChangeHandler::PanelHooks hooks;
+    QStringList pasted;
+    hooks.isEmojiMode = [&] { return panelEmojiMode; };
+    hooks.setEmojiMode = [&](bool on) { panelEmojiMode = on; };
+    hooks.pasteText = [&](const QString& text) { pasted << text; };
+    // The other hooks are left out: the handler must get by without them.
+    std::deque<std::function<void()>> posted;
+    SearchTextChangeHandler handler(std::move(hooks), [&](std::function<void()> work) { posted.push_back(std::move(work)); });
+    EXPECT_TRUE(handler.isEmojiMode());
+    handler.handleSearchTextChange(QString::fromUtf8("🎉"));
+    EXPECT_FALSE(panelEmojiMode);
+    EXPECT_EQ(pasted, QStringList{QString::fromUtf8("🎉")});
+    handler.handleSearchTextChange(QStringLiteral("abc"));
+    EXPECT_TRUE(handler.hasPendingTask());
+    for (; !posted.empty(); posted.pop_front())
+        posted.front()();
+    EXPECT_FALSE(handler.hasPendingTask());
+}
+
 TEST(SearchTextObserver, ReportsChangesButNotTheInitialText)
 {
     SearchFieldState state(QStringLiteral("kept"));
