@@ -63,10 +63,11 @@ FormSection::FormSection(const QString& header, QWidget* parent) : QWidget(paren
     rows_->setContentsMargins(rowPadding, 6, rowPadding, 6);
     rows_->setSpacing(rowPadding + 1);
     column->addWidget(card_);
-    footerLayout_ = new QVBoxLayout;
+    auto* footerBox = new QWidget(this);
+    footerLayout_ = new QVBoxLayout(footerBox);
     footerLayout_->setContentsMargins(rowPadding, 0, rowPadding, 0);
     footerLayout_->setSpacing(6);
-    column->addLayout(footerLayout_);
+    column->addWidget(footerBox);
 }
 
 QWidget* FormSection::addRow(QWidget* row)

@@ -81,6 +81,11 @@ void ShortcutsTab::addQuickAccessSection()
         auto* button = new QPushButton(
             mode == AppSettings::ActivationMode::doubleTap ? QStringLiteral("Double tap") : QStringLiteral("Shortcut"));
         button->setCheckable(true);
+        // A segmented control: the chosen segment in the selection colour.
+        button->setStyleSheet(QStringLiteral(
+            "QPushButton { padding: 3px 10px; border: 1px solid rgba(128, 128, 128, 120); background: palette(button); }"
+            "QPushButton:checked { background: palette(highlight); color: palette(highlighted-text); "
+            "border-color: palette(highlight); }"));
         group->addButton(button);
         line->addWidget(button);
         modeButtons_ << button;

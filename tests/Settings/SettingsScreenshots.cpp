@@ -9,6 +9,7 @@
 #include "Platform/Highlighter/SyntaxHighlighter.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Settings/AcknowledgementsView.h"
+#include "Settings/ExclusionsTab.h"
 #include "Settings/SettingsWindow.h"
 #include "support/FakeKeyGrabber.h"
 #include "support/FakeLoginItem.h"
@@ -96,6 +97,20 @@ int main(int argc, char** argv)
             settle(tab == 1 ? 1500 : 200);
             window.grab().save(folder + QStringLiteral("/settings-%1-%2.png").arg(names[tab], dark ? u"dark" : u"light"));
         }
+        // Two states worth a look: double tap without the paste permission,
+        // and a rejected URL under a timed pause.
+        settings.setActivationMode(AppSettings::ActivationMode::doubleTap);
+        window.state().setCanPostEvents(false);
+        settings.pauseCapture(3600.0);
+        window.state().setNewExclusionPattern(QStringLiteral("not a link"));
+        window.exclusionsTab()->addExcludedURL();
+        for (const int tab : {4, 5}) {
+            window.tabs()->setCurrentIndex(tab);
+            settle(200);
+            window.grab().save(folder + QStringLiteral("/settings-%1-states-%2.png").arg(names[tab], dark ? u"dark" : u"light"));
+        }
+        settings.setActivationMode(AppSettings::ActivationMode::shortcut);
+        settings.resumeCapture();
         QElapsedTimer loading;
         loading.start();
         AcknowledgementsView sheet(Acknowledgements::components(), &window);
