@@ -1,5 +1,7 @@
 #include "Panel/Views/ClipboardPanelView.h"
 
+#include "App/AppDelegate.h"
+#include "App/PowerSourceMonitor.h"
 #include "App/SharedLook.h"
 #include "Model/AppSettings.h"
 #include "Panel/State/ClipboardPanelViewState.h"
@@ -161,6 +163,8 @@ void ClipboardPanelView::buildHeader()
     };
     hooks.isSingleColumnLayout = [this] { return decision_.mode != PanelChrome::Mode::columns; };
     hooks.setSearchText = [this](const QString& text) { state_->searchState().setText(text); };
+    hooks.isEmojiMode = [this] { return state_->isEmojiMode(); };
+    hooks.setEmojiMode = [this](bool on) { state_->setIsEmojiMode(on); };
     searchHandler_ = std::make_unique<SearchTextChangeHandler>(hooks);
     searchObserver_ = new SearchTextObserver(
         state_->searchState(),
@@ -223,6 +227,12 @@ void ClipboardPanelView::updateBanner()
         actions.onDismiss = [](bool) { AppSettings::shared().setShowUpdateSuccessBanner(false); };
     else
         actions.onDismiss = [](bool) {};
+    // "Restart to Update" installs only through an action an updater left.
+    actions.installUpdateNow = [] {
+        AppDelegate* delegate = AppDelegate::shared();
+        return delegate && delegate->installUpdateNow();
+    };
+    actions.isOnBattery = [] { return PowerSourceMonitor::shared().isOnBattery(); };
     banner_ = new PanelBannerView(type, actions, AppSettings::shared().fontSize(), this);
     banner_->show();
 }

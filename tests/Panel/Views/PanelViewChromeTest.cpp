@@ -127,6 +127,15 @@ TEST_F(PanelViewChrome, BannerRowFollowsTheUpdateFlags)
     QTRY_COMPARE(view.banner(), nullptr);
 }
 
+TEST_F(PanelViewChrome, EmojiModeIsThePanelStates)
+{
+    // "/emoji" turns the panel state's flag on; a picked emoji ends it.
+    view.state().setIsEmojiMode(true);
+    view.state().searchState().setText(QString::fromUtf8("🎉"));
+    EXPECT_FALSE(view.state().isEmojiMode());
+    EXPECT_EQ(view.state().searchState().text(), QString()) << "the field is emptied for the paste";
+}
+
 TEST_F(PanelViewChrome, PlaceholdersForAnEmptyHistoryAndASearchWithoutResults)
 {
     controller.setIsLockedInTabMode(true);
