@@ -16,6 +16,8 @@ int StovaryApp::run(int argc, char** argv)
     QApplication::setQuitOnLastWindowClosed(false);
 
     SystemShell shell;
+    if (!shell.takeOverFromOtherCopy())
+        return 1;
     AppDelegate& delegate = shell.delegate();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {

@@ -22,6 +22,7 @@
 #include "Model/StoreRecoveryAlert.h"
 #include "Panel/State/PasteService.h"
 #include "Platform/Core/Bundle.h"
+#include "Platform/Core/Log.h"
 #include "Platform/Shell/FileManagerReveal.h"
 #include "Platform/Desktop/GlobalShortcut.h"
 #include "Platform/Desktop/PasteAccess.h"
@@ -41,7 +42,6 @@
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QThread>
 #include <QTimer>
 
 #include <csignal>
@@ -50,9 +50,9 @@ namespace {
 const QString panelShortcut = QString::fromLatin1(GlobalShortcut::togglePanel);
 // The panel shortcut's default: Space with the Control role key (Meta).
 constexpr QKeyCombination defaultPanelShortcut{Qt::MetaModifier, Qt::Key_Space};
-// How long a copy asked to quit may take to save its history and let go.
-constexpr int takeOverAttempts = 60;
-constexpr unsigned long takeOverPollMs = 50;
+// How long a copy asked to quit may take to save its history and let go;
+// one that has not by then (stopped, hung) keeps running alone.
+constexpr std::chrono::seconds takeOverPatience{10};
 
 int presentStoreRecoveryAlert(const StoreRecoveryAlert& alert)
 {
@@ -160,15 +160,22 @@ QString SystemShell::versionText()
     return VersionBookkeeping::versionText(QCoreApplication::applicationVersion(), QStringLiteral(STOVARY_BUILD_NUMBER));
 }
 
-void SystemShell::takeOverFromOtherCopy()
+bool SystemShell::takeOverFromOtherCopy()
 {
-    if (!instance_.acquire()) {
+    if (!instance_.isAcquired() && !instance_.acquire() && !instance_.directoryProblem()) {
         StoreBootstrap::terminateDuplicateInstances(instance_);
-        for (int attempt = 0; attempt < takeOverAttempts && !instance_.acquire(); ++attempt)
-            QThread::msleep(takeOverPollMs);
+        instance_.takeOver(takeOverPatience);
     }
-    if (instance_.isAcquired())
-        instance_.listen();
+    if (!instance_.isAcquired()) {
+        // Two copies must never capture at once.
+        const QString reason = instance_.directoryProblem()
+            ? QStringLiteral("its lock folder is refused: ") + *instance_.directoryProblem()
+            : QStringLiteral("another copy is running and did not quit when asked");
+        Log::system(QStringLiteral("Stovary does not start: ") + reason + QLatin1Char('.'));
+        return false;
+    }
+    instance_.listen();
+    return true;
 }
 
 void SystemShell::linkPanel()

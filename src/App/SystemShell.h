@@ -26,10 +26,12 @@ public:
 
     // The version text of this build, "<version> (<build>)".
     static QString versionText();
+    // Takes the single-instance lock, asking a running copy to quit; false
+    // (with a line saying why) when this copy must not run.
+    bool takeOverFromOtherCopy();
 
 private:
     AppDelegate::Services services();
-    void takeOverFromOtherCopy();
     void startCapture(std::shared_ptr<ObjectStore> store);
     // Creates the settings window on first use and brings it forward.
     void openSettings();

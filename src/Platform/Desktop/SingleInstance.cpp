@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -42,12 +43,31 @@ bool waitReadable(int fd, int timeoutMs)
     pollfd entry{fd, POLLIN, 0};
     return poll(&entry, 1, timeoutMs) == 1 && (entry.revents & POLLIN);
 }
+
+// Checked without following links: the folder must be a real one of this
+// user, or another user could hold the lock or answer in this one's place.
+std::optional<QString> checkPrivateFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const QFileInfo parent(QFileInfo(path).absolutePath());
+    if (!parent.exists())
+        QDir().mkpath(parent.absoluteFilePath());
+    if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
+        return QStringLiteral("cannot create ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return path + QStringLiteral(" is not a folder");
+    if (info.st_uid != ::getuid())
+        return path + QStringLiteral(" belongs to another user");
+    if ((info.st_mode & 07777) != 0700 && ::chmod(name.constData(), 0700) != 0)
+        return QStringLiteral("cannot make ") + path + QStringLiteral(" private");
+    return std::nullopt;
+}
 } // namespace
 
 SingleInstance::SingleInstance(QString directory, QString name) : directory_(std::move(directory)), name_(std::move(name))
 {
-    QDir().mkpath(directory_);
-    QFile::setPermissions(directory_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    directoryProblem_ = checkPrivateFolder(directory_);
 }
 
 SingleInstance::~SingleInstance()
@@ -82,6 +102,8 @@ bool SingleInstance::acquire()
 {
     if (lockFd_ >= 0)
         return true;
+    if (directoryProblem_)
+        return false;
     const int fd = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0)
         return false;
@@ -93,8 +115,28 @@ bool SingleInstance::acquire()
     return true;
 }
 
+bool SingleInstance::takeOver(std::chrono::milliseconds patience)
+{
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + patience;
+    auto nextRequest = steady_clock::now();
+    while (!acquire()) {
+        if (directoryProblem_ || steady_clock::now() >= deadline)
+            return false;
+        // A copy that is stopped or busy may answer a later request.
+        if (steady_clock::now() >= nextRequest) {
+            requestQuitOfOtherCopy(200);
+            nextRequest = steady_clock::now() + seconds(1);
+        }
+        ::usleep(50'000);
+    }
+    return true;
+}
+
 bool SingleInstance::isAnotherCopyRunning() const
 {
+    if (directoryProblem_)
+        return false;
     if (lockFd_ >= 0)
         return false;
     const int fd = ::open(QFile::encodeName(lockPath()).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);

@@ -3,6 +3,9 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
+#include <optional>
+
 class QSocketNotifier;
 
 // One running copy per user: a lock file held for the life of the process,
@@ -13,14 +16,23 @@ class SingleInstance : public QObject {
     Q_OBJECT
 public:
     // directory holds "<name>.lock" and "<name>.socket"; it is created 0700.
+    // A directory that is no real folder of this user (another user's, a
+    // link) is refused: nothing in it is used, and acquire() fails.
     explicit SingleInstance(QString directory, QString name = QStringLiteral("stovary"));
     ~SingleInstance() override;
 
     // The per-user runtime folder ($XDG_RUNTIME_DIR/stovary, else one under /tmp).
     static QString defaultDirectory();
 
+    // Why the directory was refused; nothing when it is usable.
+    const std::optional<QString>& directoryProblem() const { return directoryProblem_; }
+
     // Takes the lock; false when another process holds it.
     bool acquire();
+    // Takes the lock from a running copy: asks it to quit, again every
+    // second, until the lock is free or patience runs out. False when the
+    // lock could not be taken: this copy must not run.
+    bool takeOver(std::chrono::milliseconds patience);
     bool isAcquired() const { return lockFd_ >= 0; }
     // Whether another process holds the lock (this one does not).
     bool isAnotherCopyRunning() const;
@@ -40,6 +52,7 @@ private:
 
     QString directory_;
     QString name_;
+    std::optional<QString> directoryProblem_;
     int lockFd_ = -1;
     int serverFd_ = -1;
     QSocketNotifier* notifier_ = nullptr;
