@@ -6,6 +6,7 @@
 #include "Capture/CaptureClassifier.h"
 #include "Capture/CaptureStore.h"
 #include "Capture/CodeDetectionMerge.h"
+#include "Capture/SecretTokenDetector.h"
 #include "Model/ClipboardDatabaseActor.h"
 #include "Model/ClipboardItem.h"
 #include "Platform/Store/ModelContext.h"
@@ -14,6 +15,7 @@
 
 #include <QBuffer>
 #include <QDateTime>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QPainter>
@@ -21,6 +23,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -179,5 +182,60 @@ void BM_ImageStore(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ImageStore)->Unit(benchmark::kMillisecond);
+
+// The resident set and its high-water mark (the kernel's), in MB.
+double statusMB(const char* field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(int(qstrlen(field))).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// Starts a new high-water mark at the present resident size.
+void resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+// A long text copied from another program, from the selection's UTF-8 bytes
+// to the stored item: decoding, the secret scan, classification with code
+// detection on, duplicate search and storing into a history of 200. Goals:
+// 50 MB in at most 2 s and +150 MB of peak resident memory; 5 MB under 0.5 s.
+void BM_LargeText(benchmark::State& state)
+{
+    const qsizetype size = state.range(0) << 20;
+    History history(200, 200);
+    QByteArray copied;
+    copied.reserve(size + 64);
+    for (int line = 0; copied.size() < size; ++line)
+        copied += "Lorem ipsum dolor sit amet, consectetur adipiscing elit, line " + QByteArray::number(line) + '\n';
+    double peak = 0;
+    int counter = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        copied.replace(0, 12, QByteArray::number(counter++).rightJustified(12, '0')); // new content each time
+        resetPeakResident();
+        const double before = statusMB("VmRSS:");
+        state.ResumeTiming();
+        CaptureInputs inputs;
+        inputs.string = QString::fromUtf8(copied);
+        inputs.detectCode = true;
+        if (SecretTokenDetector::shared().containsSecret(*inputs.string))
+            state.SkipWithError("the text looked like a secret");
+        if (!history.capture(inputs))
+            state.SkipWithError("capture not stored");
+        state.PauseTiming();
+        peak = std::max(peak, statusMB("VmHWM:") - before);
+        state.ResumeTiming();
+    }
+    state.counters["peak_MB"] = peak;
+}
+BENCHMARK(BM_LargeText)->Arg(5)->Arg(50)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -38,7 +38,8 @@ std::optional<QColor> colorFromData(const QByteArray& data)
         if (named.isValid())
             return named;
     }
-    if (data.size() < 8)
+    // Four 16-bit channels, nothing more or less: other bytes are no colour.
+    if (data.size() != 8)
         return std::nullopt;
     quint16 channels[4];
     std::memcpy(channels, data.constData(), sizeof channels);
@@ -217,13 +218,16 @@ std::optional<CapturedItem> CaptureClassifier::text(const CaptureInputs& inputs)
     return item;
 }
 
-CapturedItem CaptureClassifier::imageData(const CaptureInputs& inputs) const
+std::optional<CapturedItem> CaptureClassifier::imageData(const CaptureInputs& inputs) const
 {
     // Decoded once: the stored PNG holds the same pixels, so the thumbnail is
     // made from this image rather than from decoding the stored bytes again.
     const QByteArray& raw = *inputs.rawImageBytes;
     const QImage decoded = QImage::fromData(raw);
-    const QByteArray stored = inputs.imageBytesAreStorageReady || decoded.isNull() || CaptureImages::isPNG(raw)
+    // Bytes no decoder reads are no picture: nothing to show, nothing to keep.
+    if (decoded.isNull())
+        return std::nullopt;
+    const QByteArray stored = inputs.imageBytesAreStorageReady || CaptureImages::isPNG(raw)
         ? raw
         : pngData(decoded).value_or(raw);
     CapturedItem item;

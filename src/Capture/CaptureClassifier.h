@@ -51,7 +51,7 @@ private:
     // copy is not captured.
     std::optional<CapturedItem> text(const CaptureInputs& inputs) const;
     std::optional<CapturedItem> link(const CaptureInputs& inputs, const QUrl& candidate) const;
-    CapturedItem imageData(const CaptureInputs& inputs) const;
+    std::optional<CapturedItem> imageData(const CaptureInputs& inputs) const;
 
     Services services_;
 };

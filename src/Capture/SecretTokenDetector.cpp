@@ -37,6 +37,9 @@ const QStringList& SecretTokenDetector::tokenPatterns()
         QStringLiteral(R"(\bdop_v1_[a-f0-9]{64}\b)"),
         // e-commerce platform tokens
         QStringLiteral(R"(\bshp(?:at|ca|pa|ss)_[a-fA-F0-9]{32}\b)"),
+        // signed web tokens: three base64url parts, the header and the claims
+        // both JSON objects and so beginning "eyJ"; the signature may be empty
+        QStringLiteral(R"(\beyJ[A-Za-z0-9_-]{10,}\.eyJ[A-Za-z0-9_-]{10,}\.[A-Za-z0-9_-]*)"),
         // begin line of a PEM private key, any key type or none
         QStringLiteral(R"(-----BEGIN (?:[A-Z]+ )*PRIVATE KEY-----)")};
     return patterns;

@@ -327,10 +327,14 @@ TEST_F(Classification, ColoursFromTextAndFromAColourObject)
     EXPECT_EQ(classify(named)->colorHex, QStringLiteral("#FF8800"));
     EXPECT_EQ(classify(named)->originalColorFormat, QStringLiteral("native"));
 
-    // Colour bytes that cannot be read: the next rules decide.
-    object.colorData = QByteArray("\x01\x02", 2);
+    // Colour bytes that cannot be read, or of another length than four
+    // channels: the next rules decide.
     object.detectCode = false;
-    EXPECT_EQ(classify(object)->type, ClipboardItemType::text);
+    for (const QByteArray& garbage : {QByteArray("\x01\x02", 2), colorObjectData(1, 2, 3, 4) + QByteArray("\0\0", 2),
+             QByteArray(64, '\x7f')}) {
+        object.colorData = garbage;
+        EXPECT_EQ(classify(object)->type, ClipboardItemType::text) << garbage.toHex().toStdString();
+    }
 }
 
 TEST_F(Classification, FilesAndMediaFiles)
@@ -473,13 +477,12 @@ TEST_F(Classification, ImagesSvgAndDesignToolElements)
     svg.rawImageBytes.reset();
     EXPECT_EQ(classify(svg)->type, ClipboardItemType::text);
 
-    // Bytes that are no image are kept as they are, and hashed.
+    // Bytes that are no image are not kept as one (nor twice, as their own thumbnail).
     CaptureInputs junk;
     junk.rawImageBytes = QByteArray("not an image");
-    const auto kept = classify(junk);
-    EXPECT_EQ(kept->mediaImageData, QByteArray("not an image"));
-    EXPECT_EQ(kept->mediaThumbnailData, QByteArray("not an image"));
-    EXPECT_EQ(kept->mediaImageHash, CaptureImages::sha256Hex("not an image"));
+    EXPECT_FALSE(classify(junk));
+    junk.rawImageBytes = png(8, 8).left(40); // a PNG cut short
+    EXPECT_FALSE(classify(junk));
 
     // Storage-ready bytes and PNG bytes are stored as copied; other formats
     // become PNG.

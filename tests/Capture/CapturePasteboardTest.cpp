@@ -18,6 +18,38 @@ protected:
     void copyTextAndPoll(const QString& text) { copyAndPoll({{PasteboardType::string, text.toUtf8()}}); }
 };
 
+TEST_F(CapturePasteboardTest, TextOfferedOnlyInANamedEncodingIsRead)
+{
+    const QString text = QStringLiteral("Grüße, 世界");
+    QByteArray utf16("\xff\xfe", 2);
+    utf16 += QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    struct Case {
+        const char* format;
+        QByteArray bytes;
+        std::optional<QString> read;
+    };
+    const Case cases[] = {
+        {"text/plain;charset=utf-16", utf16, text},
+        {"text/plain;charset=UTF-16LE", utf16.mid(2), text},
+        {"text/plain;charset=iso-8859-1", text.toLatin1(), QString::fromLatin1(text.toLatin1())},
+        // a lone surrogate: no valid text in that encoding
+        {"text/plain;charset=utf-16le", QByteArray("\x00\xd8\x41\x00", 4), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        pasteboard.copy({{QString::fromLatin1(c.format), c.bytes}});
+        EXPECT_EQ(pasteboard.string(PasteboardType::string), c.read);
+    }
+}
+
+TEST_F(CapturePasteboardTest, RelativeFileLinksAreDropped)
+{
+    pasteboard.copy({{QStringLiteral("text/uri-list"), "file:notes.txt\r\nfile:///tmp/kept.txt\r\nfile:../up.txt\r\n"}});
+    EXPECT_EQ(pasteboard.fileURLs(), QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/kept.txt"))});
+    pasteboard.copy({{QStringLiteral("text/uri-list"), "file:notes.txt\r\n"}});
+    EXPECT_EQ(pasteboard.fileURLs(), QList<QUrl>());
+}
+
 TEST_F(CapturePasteboardTest, SnapshotCarriesWhatWasReadAndTheSettings)
 {
     settings->setDetectCode(false);

@@ -35,6 +35,24 @@ TEST(SecretTokenDetector, FindsEachKindOfCredentialAmongOtherWords)
     }
 }
 
+// A bearer token in each form it is copied in.
+TEST(SecretTokenDetector, FindsSignedWebTokens)
+{
+    const QString token = webToken();
+    const QString unsigned_ = token.left(token.lastIndexOf(u'.') + 1);
+    for (const QString& text : {token, QStringLiteral("Bearer ") + token,
+             QStringLiteral("Authorization: Bearer ") + token + QStringLiteral("\r\nAccept: */*"),
+             QStringLiteral("{\"access_token\":\"") + token + QStringLiteral("\",\"expires_in\":3600}"),
+             QStringLiteral("https://example.com/callback?token=") + token, unsigned_,
+             repeat("lorem ipsum ", 30000) + token + repeat(" dolor", 1000)})
+        EXPECT_TRUE(isSecret(text)) << text.left(120).toStdString();
+
+    const QString header = token.left(token.indexOf(u'.'));
+    for (const QString& text : {header, header + QStringLiteral(".") + header.mid(3),
+             QStringLiteral("eyJ.eyJ.abc"), QStringLiteral("x") + token})
+        EXPECT_FALSE(isSecret(text)) << text.toStdString();
+}
+
 TEST(SecretTokenDetector, RespectsShapesBoundariesAndCase)
 {
     const QString key = cloudAccessKey();

@@ -33,6 +33,11 @@ inline QString registryToken() { return QStringLiteral("np") + QStringLiteral("m
 inline QString hubToken() { return QStringLiteral("h") + QStringLiteral("f_") + repeat("aB", 16); }
 inline QString hostingToken() { return QStringLiteral("dop") + QStringLiteral("_v1_") + repeat("0a", 32); }
 inline QString shopToken() { return QStringLiteral("shp") + QStringLiteral("at_") + repeat("Fe", 16); }
+inline QString webToken()
+{
+    return QStringLiteral("ey") + QStringLiteral("JhbGciOiJIUzI1NiIsInR5cCI6IkpXVCJ9.") + QStringLiteral("ey")
+        + QStringLiteral("JzdWIiOiIxMjM0NTY3ODkwIiwibmFtZSI6IkpvaG4ifQ.") + repeat("SflKxw_-RJ", 4);
+}
 inline QString privateKeyLine(const QString& keyType)
 {
     return QStringLiteral("-----BEGIN ") + keyType + QStringLiteral("PRIVATE") + QStringLiteral(" KEY-----");

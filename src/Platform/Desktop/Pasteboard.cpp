@@ -3,6 +3,7 @@
 #include "Platform/Desktop/X11/ClipboardPasteboard.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSet>
@@ -55,6 +56,32 @@ bool offersPlainText(const QMimeData& mime)
             return true;
     }
     return false;
+}
+
+// Plain text offered only in a named encoding ("text/plain;charset=utf-16"),
+// which QMimeData::text() does not read: decoded as named, when valid.
+std::optional<QString> plainTextInCharset(const QMimeData& mime)
+{
+    const QStringList formats = mime.formats();
+    for (const QString& format : formats) {
+        const qsizetype at = format.indexOf(QLatin1String("charset="), 0, Qt::CaseInsensitive);
+        if (!format.startsWith(u"text/plain;") || at < 0)
+            continue;
+        QString charset = format.mid(at + 8).trimmed();
+        charset.remove(u'"');
+        QStringDecoder decoder(charset.toLatin1().constData(), QStringDecoder::Flag::Stateless);
+        if (!decoder.isValid())
+            continue;
+        QString text = decoder.decode(mime.data(format));
+        if (decoder.hasError() || !QStringView(text).isValidUtf16())
+            continue;
+        if (text.startsWith(QChar(0xFEFF)))
+            text.remove(0, 1);
+        while (text.endsWith(QChar(u'\0')))
+            text.chop(1);
+        return text;
+    }
+    return std::nullopt;
 }
 
 std::optional<QByteArray> rawData(const QMimeData& mime, QLatin1StringView format)
@@ -116,8 +143,14 @@ std::optional<QString> Pasteboard::string(const QString& type) const
     const QMimeData* mime = contents();
     if (!mime)
         return std::nullopt;
-    if (type == PasteboardType::string)
-        return offersPlainText(*mime) ? std::optional<QString>(mime->text()) : std::nullopt;
+    if (type == PasteboardType::string) {
+        if (!offersPlainText(*mime))
+            return std::nullopt;
+        const QString text = mime->text();
+        if (text.isEmpty())
+            return plainTextInCharset(*mime).value_or(text);
+        return text;
+    }
     if (type == PasteboardType::html)
         return mime->hasHtml() ? std::optional<QString>(mime->html()) : std::nullopt;
     if (type == PasteboardType::urlName) {
@@ -149,7 +182,9 @@ std::optional<QList<QUrl>> Pasteboard::fileURLs() const
     }
     QList<QUrl> files;
     for (const QUrl& url : urls) {
-        if (url.isLocalFile())
+        // "file:notes.txt" names no file on its own: resolving it against
+        // this program's working folder would capture some other file.
+        if (url.isLocalFile() && QDir::isAbsolutePath(url.toLocalFile()))
             files.append(url);
     }
     return files;
