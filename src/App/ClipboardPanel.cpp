@@ -1,10 +1,10 @@
 #include "App/ClipboardPanel.h"
 
+#include "App/CompactHintWindow.h"
 #include "App/HistoryColumnAnimation.h"
 #include "App/PanelKeys.h"
 #include "App/PanelResizeGeometry.h"
 #include "App/PanelResizeHandle.h"
-#include "App/PowerSourceMonitor.h"
 #include "App/PreviewPanelManager.h"
 #include "App/SettingsLinkHelper.h"
 #include "Model/AppSettings.h"
@@ -145,151 +145,6 @@ void ClipboardPanel::setLocks(bool tabMode, bool compact)
     PanelLinks::tell(links_.mirrorLayoutLocks, lockedInTabMode_, lockedInCompact_);
 }
 
-void ClipboardPanel::updateColumnCount(int count, double)
-{
-    if (count == currentColumnCount_)
-        return;
-    currentColumnCount_ = count;
-    if (inLiveResize_ || lockedInTabMode_ || lockedInCompact_ || controller_->isHistoryToggling()
-        || PanelLinks::ask(links_.isHistoryToggling))
-        return;
-    setMinimumSize(minimumPanelSize);
-    const auto change = PanelColumnGeometry::forColumnCount(count, QRectF(geometry()), visibleFrame());
-    if (change.lockInTabMode) {
-        setLocks(true, lockedInCompact_);
-        return;
-    }
-    if (change.maximumSize)
-        setMaximumSize(change.maximumSize->toSize());
-    if (change.frame)
-        setFrame(*change.frame);
-}
-
-bool ClipboardPanel::lockInTabMode(int count)
-{
-    const auto lock = PanelColumnGeometry::forTabMode(count, QRectF(geometry()));
-    if (!lock)
-        return false;
-    setLocks(true, lockedInCompact_);
-    currentColumnCount_ = count;
-    setMinimumSize(minimumPanelSize);
-    setMaximumSize(static_cast<int>(lock->maximumWidth), maximumHeight());
-    setFrame(lock->frame);
-    return true;
-}
-
-void ClipboardPanel::applyMinimumWidth(double width)
-{
-    setMinimumSize(static_cast<int>(width), minimumPanelSize.height());
-    if (const auto frame = PanelColumnGeometry::forMinimumWidth(width, QRectF(geometry()), visibleFrame()))
-        setFrame(*frame);
-}
-
-bool ClipboardPanel::isAnimatingHistory() const
-{
-    return history_->isRunning();
-}
-
-bool ClipboardPanel::isChangingColumns() const
-{
-    return history_->isRunning() || controller_->isHistoryToggling() || PanelLinks::ask(links_.isHistoryToggling);
-}
-
-void ClipboardPanel::animateColumnCountChange(bool expanding, int count, double seconds,
-                                              std::function<void(double, double)> progress,
-                                              std::function<void()> landing, std::function<void()> completion)
-{
-    const auto finishAtOnce = [&] {
-        if (!expanding && landing)
-            landing();
-        if (progress)
-            progress(1, 1);
-        if (completion)
-            completion();
-    };
-    if (history_->isRunning()) {
-        finishAtOnce();
-        return;
-    }
-    currentColumnCount_ = count;
-    if (inLiveResize_ || lockedInTabMode_ || lockedInCompact_) {
-        finishAtOnce();
-        return;
-    }
-    const bool animated = !PowerSourceMonitor::shared().isOnBattery() && seconds > 0;
-    const QRectF start(geometry());
-    const auto change = PanelColumnGeometry::forHistoryColumn(expanding, count, start, visibleFrame(),
-        devicePixelRatioF(), animated);
-    using Kind = PanelColumnGeometry::HistoryChange::Kind;
-    setMinimumSize(minimumPanelSize);
-    if (change.maximumSize)
-        setMaximumSize(change.maximumSize->toSize());
-    const QSize endMaximum = change.frame.size().toSize();
-    QPointer<ClipboardPanel> self(this);
-    const auto endStep = [self, endMaximum, completion] {
-        if (completion)
-            completion();
-        if (self && !self->inLiveResize_)
-            self->setMaximumSize(endMaximum);
-    };
-    switch (change.kind) {
-    case Kind::LockTabMode:
-        setLocks(true, lockedInCompact_);
-        finishAtOnce();
-        return;
-    case Kind::AlreadyFull:
-        if (progress)
-            progress(1, 1);
-        if (completion)
-            completion();
-        return;
-    case Kind::Unchanged:
-    case Kind::Immediate:
-        if (!expanding && landing)
-            landing();
-        setFrame(change.frame);
-        if (progress)
-            progress(1, 1);
-        endStep();
-        return;
-    case Kind::Animated:
-        break;
-    }
-    if (expanding)
-        setFrame(change.frame);
-    HistoryColumnAnimation::Steps steps;
-    steps.progress = std::move(progress);
-    steps.landing = expanding ? nullptr : std::move(landing);
-    steps.completion = endStep;
-    // Only the clip moves: the content keeps its size and its place in
-    // the window, and shows its rightmost part.
-    revealing_ = true;
-    steps.applyRevealWidth = [self](double visibleWidth) {
-        if (!self)
-            return;
-        const int offset = static_cast<int>(std::lround(self->width() - visibleWidth));
-        self->clip_->setGeometry(offset, 0, self->width() - offset, self->height());
-        if (self->content_)
-            self->content_->setGeometry(-offset, 0, self->width(), self->height());
-    };
-    steps.narrowToTarget = [self, target = change.frame] {
-        if (self)
-            self->setFrame(target);
-    };
-    steps.endReveal = [self] {
-        if (!self)
-            return;
-        self->revealing_ = false;
-        self->layOutContent();
-    };
-    history_->start(expanding, start.width(), change.frame.width(), seconds, std::move(steps));
-}
-
-void ClipboardPanel::completeHistoryAnimation()
-{
-    history_->complete();
-}
-
 void ClipboardPanel::liveResizeWillStart()
 {
     focusSearchField(true);
@@ -317,17 +172,20 @@ void ClipboardPanel::liveResizeDidEnd()
         if (self && self->scrollerRestoreGeneration_ == generation)
             self->restoreScrollers();
     });
-    inLiveResize_ = false;
-    controller_->setInLiveResize(false);
-    PanelLinks::tell(links_.setInLiveResize, false);
     QTimer::singleShot(liveResizeRefocusDelayMs, this, [self] {
         if (self)
             self->focusSearchField(true);
     });
     saveSize();
     setMaximumSize(size());
+    // The locks are set before the state leaves the live resize: the view
+    // lays itself out at once on that change and must find the form the
+    // resize ended in, not flash the columns for a moment.
     const auto locks = PanelColumnGeometry::afterLiveResize(width(), currentColumnCount_);
     setLocks(locks.tabMode, locks.compact);
+    inLiveResize_ = false;
+    controller_->setInLiveResize(false);
+    PanelLinks::tell(links_.setInLiveResize, false);
 }
 
 void ClipboardPanel::suppressScrollers()
@@ -367,10 +225,49 @@ void ClipboardPanel::restoreScrollers()
 void ClipboardPanel::updateCornerRadius(bool compact)
 {
     const double target = compact ? compactCornerRadius : regularCornerRadius;
-    if (target != cornerRadius_) {
+    const bool changed = target != cornerRadius_;
+    if (changed) {
         cornerRadius_ = target;
+        updateCornerMask();
         update();
     }
+    if (!compact) {
+        hideCompactHint();
+        return;
+    }
+    // Only a resize into the compact form shows the hint, not a panel that opens compact.
+    if (!changed || !inLiveResize_ || !isVisible())
+        return;
+    QPointer<ClipboardPanel> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->cornerRadius_ == compactCornerRadius && self->isVisible())
+            self->showCompactHint();
+    });
+}
+
+std::optional<QRectF> ClipboardPanel::screenFrame() const
+{
+    if (const auto screen = screenHoldingCentre(geometry()))
+        return QRectF(screen->availableGeometry);
+    return std::nullopt;
+}
+
+void ClipboardPanel::showCompactHint()
+{
+    if (!hint_)
+        hint_ = std::make_unique<CompactHintWindow>();
+    hint_->showUnder(QRectF(geometry()), screenFrame());
+}
+
+void ClipboardPanel::hideCompactHint()
+{
+    if (hint_)
+        hint_->dismiss();
+}
+
+bool ClipboardPanel::isCompactHintShown() const
+{
+    return hint_ && hint_->isVisible();
 }
 
 QLineEdit* ClipboardPanel::findSearchField() const
@@ -433,6 +330,8 @@ void ClipboardPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     layOutContent();
+    if (hint_)
+        hint_->follow(QRectF(geometry()), screenFrame());
     // Views the content replaced during a live resize lose their scroll bars too.
     if (inLiveResize_ && scrollViewsDirty_) {
         scrollViewsDirty_ = false;
@@ -444,12 +343,17 @@ void ClipboardPanel::resizeEvent(QResizeEvent* event)
     }
     for (PanelResizeHandle* handle : handles_)
         handle->place(size());
+    updateCornerMask();
+}
+
+void ClipboardPanel::updateCornerMask()
+{
     // Without a compositor the window's corners would show black: cut them.
-    if (!WindowHints::shared().isCompositing()) {
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
-        setMask(QRegion(outline.toFillPolygon().toPolygon()));
-    }
+    if (WindowHints::shared().isCompositing())
+        return;
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
 }
 
 void ClipboardPanel::moveEvent(QMoveEvent* event)
@@ -457,6 +361,8 @@ void ClipboardPanel::moveEvent(QMoveEvent* event)
     QWidget::moveEvent(event);
     if (!isVisible())
         return;
+    if (hint_)
+        hint_->follow(QRectF(geometry()), screenFrame());
     const int generation = ++positionSaveGeneration_;
     QPointer<ClipboardPanel> self(this);
     QTimer::singleShot(positionSaveDelayMs, this, [self, generation] {

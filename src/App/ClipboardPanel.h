@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class CompactHintWindow;
 class HistoryColumnAnimation;
 class PanelController;
 class PanelResizeHandle;
@@ -82,6 +83,10 @@ public:
     bool isInLiveResize() const { return inLiveResize_; }
 
     void updateCornerRadius(bool compact) override;
+    // The hint under the panel after a resize into the compact form.
+    void showCompactHint();
+    void hideCompactHint();
+    bool isCompactHintShown() const;
     // Hides the scroll bars until shortly after the panel appeared.
     void suppressScrollers();
     // The first line edit of the content: the search field.
@@ -113,8 +118,10 @@ private:
     void panelDidChangeScreen();
     void restoreScrollers();
     QRectF visibleFrame() const;
+    std::optional<QRectF> screenFrame() const;
     void setFrame(const QRectF& frame);
     void layOutContent();
+    void updateCornerMask();
 
     PanelLinks& links_;
     PanelFrameMemory memory_;
@@ -125,6 +132,7 @@ private:
     PanelController* controller_ = nullptr;
     std::array<PanelResizeHandle*, 8> handles_{};
     std::unique_ptr<HistoryColumnAnimation> history_;
+    std::unique_ptr<CompactHintWindow> hint_;
     std::function<bool(QKeyEvent*)> keyWatcher_;
     bool lockedInTabMode_ = false;
     bool lockedInCompact_ = false;

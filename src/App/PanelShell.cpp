@@ -232,6 +232,7 @@ void PanelShell::finishHidingPanel(bool restoreFocus)
         panel_->completeHistoryAnimation();
         panel_->saveSize();
         panel_->saveFrame();
+        panel_->hideCompactHint();
         panel_->hide();
     }
     lastHiddenAt = Clock::shared().now();

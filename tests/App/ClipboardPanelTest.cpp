@@ -1,4 +1,5 @@
 #include "App/ClipboardPanel.h"
+#include "App/CompactHintWindow.h"
 #include "App/PanelResizeHandle.h"
 #include "Model/NotificationNames.h"
 #include "Model/SettingsFixture.h"
@@ -133,4 +134,41 @@ TEST_F(ClipboardPanelTest, ColumnCountGrowsThePanelOnceAndTooManyColumnsLockTabs
     EXPECT_TRUE(panel->isLockedInTabMode());
     EXPECT_TRUE(panel->memory().tabModeLock());
     EXPECT_EQ(panel->geometry(), QRect(800, 100, 640, 400));
+}
+
+TEST_F(ClipboardPanelTest, TheCompactHintShowsOnlyAfterAResizeIntoTheCompactFormAndFadesAfterThreeSeconds)
+{
+    using namespace std::chrono_literals;
+    panel->updateCornerRadius(true); // opened compact: no hint
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel->isCompactHintShown());
+    panel->updateCornerRadius(false);
+
+    panel->liveResizeWillStart();
+    panel->updateCornerRadius(true);
+    EXPECT_EQ(panel->cornerRadius(), ClipboardPanel::compactCornerRadius);
+    QCoreApplication::processEvents(); // shown one turn later
+    ASSERT_TRUE(panel->isCompactHintShown());
+    clock.advance(2999ms);
+    frames.run(0.5);
+    EXPECT_TRUE(panel->isCompactHintShown());
+    clock.advance(1ms);
+    frames.run(0.5); // 0.35 s fade
+    EXPECT_FALSE(panel->isCompactHintShown());
+
+    panel->updateCornerRadius(false);
+    panel->updateCornerRadius(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel->isCompactHintShown());
+    panel->updateCornerRadius(false); // back to the regular form: gone at once
+    EXPECT_FALSE(panel->isCompactHintShown());
+    panel->liveResizeDidEnd();
+}
+
+TEST(CompactHintWindow, StraddlesThePanelsBottomEdgeInsideTheScreen)
+{
+    const QSizeF hint(200, 30);
+    EXPECT_EQ(CompactHintWindow::origin(hint, QRectF(100, 100, 300, 400), QRectF(0, 0, 1440, 900)), QPointF(150, 483));
+    EXPECT_EQ(CompactHintWindow::origin(hint, QRectF(-50, 700, 200, 200), QRectF(0, 0, 1440, 900)), QPointF(0, 870));
+    EXPECT_EQ(CompactHintWindow::origin(hint, QRectF(-50, 700, 200, 200), std::nullopt), QPointF(-50, 883));
 }
