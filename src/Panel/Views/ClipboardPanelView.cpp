@@ -16,6 +16,7 @@
 #include "Panel/Views/ColumnItemListView.h"
 #include "Panel/Views/EmptyStateView.h"
 #include "Panel/Views/NoResultsView.h"
+#include "Panel/Views/OpacityFade.h"
 #include "Panel/Views/PanelBannerView.h"
 #include "Panel/Views/PrimaryCursorTextField.h"
 #include "Panel/Views/SearchBar.h"
@@ -215,7 +216,11 @@ void ClipboardPanelView::updateBanner()
     if (static_cast<int>(choice) == bannerChoice_ && (banner_ != nullptr) == (choice != BannerChoice::none))
         return;
     bannerChoice_ = static_cast<int>(choice);
-    delete banner_;
+    // Inserted and removed with an opacity transition, except at start-up
+    // and on battery power.
+    const bool animated = isVisible() && !PowerSourceMonitor::shared().isOnBattery();
+    if (banner_)
+        OpacityFade::fadeOutAndDelete(banner_, animated);
     banner_ = nullptr;
     if (choice == BannerChoice::none)
         return;
@@ -234,7 +239,7 @@ void ClipboardPanelView::updateBanner()
     };
     actions.isOnBattery = [] { return PowerSourceMonitor::shared().isOnBattery(); };
     banner_ = new PanelBannerView(type, actions, AppSettings::shared().fontSize(), this);
-    banner_->show();
+    OpacityFade::fadeIn(banner_, animated);
 }
 
 void ClipboardPanelView::updateHeader()
