@@ -13,6 +13,7 @@
 #include "Panel/State/PasteService.h"
 #include "Platform/Desktop/ActiveWindow.h"
 #include "Platform/Desktop/Pasteboard.h"
+#include "Platform/Desktop/WindowList.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
 
@@ -124,6 +125,24 @@ bool activate(ActiveWindow::WindowId window)
         const auto active = ActiveWindow::shared().active();
         return active && active->id == window;
     }, 3000);
+}
+
+// A drop on the window's middle lands on it: the window list finds it
+// there once it is moved to a known place on top of the others.
+bool windowListFinds(const Target& target)
+{
+    const QString id = QString::number(target.window->id);
+    if (!run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QStringLiteral("--sync"), id,
+            QStringLiteral("40"), QStringLiteral("40")})
+        || !run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QStringLiteral("--sync"), id,
+            QStringLiteral("400"), QStringLiteral("300")}))
+        return false;
+    std::optional<ActiveWindow::Info> found;
+    spin([&] {
+        found = WindowList::shared().windowAt(QPoint(240, 190));
+        return found && found->id == target.window->id;
+    }, 3000);
+    return found && found->id == target.window->id;
 }
 
 QString clipboardText()
@@ -244,6 +263,10 @@ int main(int argc, char** argv)
             say(QStringLiteral("FAIL: %1: could not start %2").arg(target->name, target->program));
             ++failures;
             continue;
+        }
+        if (!windowListFinds(*target)) {
+            say(QStringLiteral("FAIL: %1: the window list does not find the window under its middle").arg(target->name));
+            ++failures;
         }
         say(QStringLiteral("%1: window 0x%2 (pid %3, WM_CLASS %4 %5)")
                 .arg(target->name).arg(target->window->id, 0, 16).arg(target->window->processIdentifier)

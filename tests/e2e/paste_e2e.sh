@@ -12,7 +12,7 @@ target_window=$2
 runs=${3:-20}
 skip() { echo "SKIP: $*"; exit 77; }
 
-for tool in Xvfb openbox xclip xprop; do
+for tool in Xvfb openbox xclip xprop xdotool; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 

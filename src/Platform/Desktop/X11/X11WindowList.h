@@ -1,12 +1,9 @@
 #pragma once
 
 #include "Platform/Desktop/WindowList.h"
-
-#include <QByteArray>
+#include "Platform/Desktop/X11/X11Connection.h"
 
 #include <cstdint>
-
-struct xcb_connection_t;
 
 // The window stack on an EWMH desktop: _NET_CLIENT_LIST_STACKING of the
 // root window (bottom to top), each window's frame from its geometry
@@ -16,19 +13,13 @@ struct xcb_connection_t;
 class X11WindowList final : public WindowList {
 public:
     explicit X11WindowList(const QByteArray& display = {});
-    ~X11WindowList() override;
-    X11WindowList(const X11WindowList&) = delete;
-    X11WindowList& operator=(const X11WindowList&) = delete;
 
     std::optional<ActiveWindow::Info> windowAt(const QPoint& screenPoint) const override;
 
 private:
-    std::optional<QByteArray> property(std::uint32_t window, std::uint32_t atom, std::uint32_t type) const;
-    std::uint32_t atom(const char* name) const;
     bool countsAsTarget(std::uint32_t window, const QPoint& point) const;
 
-    xcb_connection_t* connection_ = nullptr;
-    std::uint32_t root_ = 0;
+    X11Connection x11_;
     std::uint32_t stackingAtom_ = 0;
     std::uint32_t pidAtom_ = 0;
     std::uint32_t stateAtom_ = 0;
