@@ -34,6 +34,13 @@ QString AppearanceTab::previewKey(const QString& theme, bool dark)
     return theme + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
 }
 
+void AppearanceTab::showEvent(QShowEvent* event)
+{
+    FormPage::showEvent(event);
+    // The highlighter's engine starts only once the sample is on screen.
+    refreshCodePreview();
+}
+
 void AppearanceTab::changeEvent(QEvent* event)
 {
     FormPage::changeEvent(event);
@@ -110,7 +117,6 @@ void AppearanceTab::addCodeSection()
     connect(&settings_, &AppSettings::fontSizeChanged, this, &AppearanceTab::applySampleFont);
     showSample(std::nullopt);
     code->addRow(sample_);
-    refreshCodePreview();
 }
 
 void AppearanceTab::fillFontMenu(QComboBox* menu)
@@ -137,7 +143,7 @@ void AppearanceTab::fillFontMenu(QComboBox* menu)
 
 void AppearanceTab::refreshCodePreview()
 {
-    if (!sample_)
+    if (!sample_ || !isVisible())
         return;
     const QString key = previewKey(settings_.codeTheme(), isDark());
     if (key == previewKey_)

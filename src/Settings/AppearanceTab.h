@@ -29,6 +29,7 @@ public:
     QTextEdit* sampleView() const { return sample_; }
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -168,6 +168,8 @@ TEST_F(SettingsWindowTest, AcknowledgementsSheetKeepsItsSizeAndClosesWithReturn)
 TEST_F(SettingsWindowTest, AppearanceControlsWriteTheirSettings)
 {
     SettingsWindow& w = window();
+    w.show();
+    w.tabs()->setCurrentIndex(SettingsViewState::appearance);
     AppearanceTab* tab = w.appearanceTab();
     QSlider* slider = tab->findChild<QSlider*>();
     ASSERT_TRUE(slider);
@@ -204,6 +206,10 @@ TEST_F(SettingsWindowTest, SwitchingToDarkHighlightsTheSampleWithTheDarkColours)
 {
     SettingsWindow& w = window();
     AppearanceTab* tab = w.appearanceTab();
+    // Nothing is highlighted before the sample is on screen.
+    EXPECT_EQ(tab->currentPreviewKey(), QString());
+    w.show();
+    w.tabs()->setCurrentIndex(SettingsViewState::appearance);
     EXPECT_EQ(tab->currentPreviewKey(), QStringLiteral("GitHub-light"));
     const QPalette light = QApplication::palette();
     QPalette dark = light;

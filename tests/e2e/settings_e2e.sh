@@ -5,7 +5,8 @@
 #  - the history limit typed on the History tab and the shortcut recorded on
 #    the Shortcuts tab are stored;
 #  - after a restart both are kept, the new shortcut reaches the panel
-#    toggle and the old one does nothing.
+#    toggle and the old one does nothing;
+#  - Ctrl+, in the panel opens the settings window (where the panel window exists).
 # Usage: settings_e2e.sh <path to stovary>. Exits 77 (skipped) without the tools.
 set -uo pipefail
 
@@ -93,7 +94,19 @@ xdotool key super+space
 sleep 0.6
 toggled_since second "$before" && fail "the old shortcut still toggles the panel"
 grep -q '"togglePanel": "Ctrl+Alt+K"' "$defaults" || fail "the recorded shortcut was lost at the restart"
+
+# --- Ctrl+, in the panel opens the settings window ---------------------------------------
+# The panel is opened from the tray menu's first item, "Open Stovary".
+open_tray_menu
+xdotool key Down Return
+if [ -z "$(settings_window)" ] && wait_for 30 panel_shown; then
+  # The panel takes the keyboard focus once it is shown.
+  sleep 0.5
+  xdotool key ctrl+comma
+  wait_for 50 sh -c '[ -n "$(xdotool search --onlyvisible --name "^Stovary Settings$" 2>/dev/null)" ]' \
+    || fail "Ctrl+, in the panel did not open the settings window"
+fi
 grep -q '"historyLimit": 120' "$defaults" || fail "the history limit was lost at the restart"
 kill -TERM "$second"
-wait "$second" || fail "stovary did not quit cleanly after the restart"
+wait "$second"; status=$?; [ "$status" -eq 0 ] || fail "stovary did not quit cleanly after the restart ($status)"
 echo "PASS"
