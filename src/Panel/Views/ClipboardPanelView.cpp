@@ -444,10 +444,14 @@ void ClipboardPanelView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const double radius = LayoutModes::cornerRadius(decision_.mode == PanelChrome::Mode::compact);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), radius, radius);
-    painter.fillPath(shape, palette().color(QPalette::Window));
+    // Hosted, the panel window paints the background; alone (tests, tools)
+    // the view paints its own.
+    if (isWindow()) {
+        const double radius = LayoutModes::cornerRadius(decision_.mode == PanelChrome::Mode::compact);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()), radius, radius);
+        painter.fillPath(shape, palette().color(QPalette::Window));
+    }
     // The divider under the search bar; it keeps its place, invisible, while
     // a banner shows.
     QColor line = palette().color(QPalette::WindowText);

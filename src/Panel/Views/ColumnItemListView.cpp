@@ -4,6 +4,7 @@
 #include "Panel/Views/ColumnItemTitlesModel.h"
 
 #include <QLabel>
+#include <QEvent>
 #include <QListView>
 #include <QPainter>
 #include <QStyledItemDelegate>
@@ -73,7 +74,6 @@ ColumnItemListView::ColumnItemListView(const QString& title, QWidget* parent)
     headerFont.setPointSizeF(11);
     headerFont.setWeight(QFont::DemiBold);
     header_->setFont(headerFont);
-    header_->setForegroundRole(QPalette::PlaceholderText);
     header_->setContentsMargins(14, 10, 14, 4);
 
     list_->setModel(model_);
@@ -93,6 +93,23 @@ ColumnItemListView::ColumnItemListView(const QString& title, QWidget* parent)
     layout->setSpacing(0);
     layout->addWidget(header_);
     layout->addWidget(list_, 1);
+    colorHeader();
+}
+
+void ColumnItemListView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        colorHeader();
+}
+
+void ColumnItemListView::colorHeader()
+{
+    QColor secondary = palette().color(QPalette::WindowText);
+    secondary.setAlphaF(0.55);
+    QPalette headerPalette = header_->palette();
+    headerPalette.setColor(QPalette::WindowText, secondary);
+    header_->setPalette(headerPalette);
 }
 
 void ColumnItemListView::setItems(ClipboardItemList items)

@@ -26,8 +26,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The header in the secondary tone of the current text colour.
+    void colorHeader();
+
     QString title_;
     QLabel* header_;
     QListView* list_;

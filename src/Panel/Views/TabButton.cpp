@@ -62,7 +62,11 @@ void TabButton::paintEvent(QPaintEvent*)
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), 6, 6);
     painter.fillPath(shape, fillColor(isSelected_, isHovering_, isDark_));
-    painter.setPen(palette().color(isSelected_ ? QPalette::WindowText : QPalette::PlaceholderText));
+    // Unselected titles in the secondary tone: the text colour at 55 %.
+    QColor title = palette().color(QPalette::WindowText);
+    if (!isSelected_)
+        title.setAlphaF(0.55);
+    painter.setPen(title);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
 
