@@ -5,6 +5,9 @@
 #include "Platform/Core/NotificationCenter.h"
 
 #include <QFileInfo>
+#include <QPromise>
+
+#include <memory>
 
 namespace {
 QString pathOf(const QUrl& url)
@@ -51,6 +54,16 @@ FileAvailabilityService::~FileAvailabilityService()
     QMetaObject::invokeMethod(events, [events] { delete events; }, Qt::BlockingQueuedConnection);
     streamThread_.quit();
     streamThread_.wait();
+}
+
+QFuture<void> FileAvailabilityService::watchesInPlace() const
+{
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    QFuture<void> future = promise->future();
+    // Queued behind every watch rebuild posted before this call.
+    QMetaObject::invokeMethod(fileEvents_, [promise] { promise->finish(); }, Qt::QueuedConnection);
+    return future;
 }
 
 void FileAvailabilityService::refreshMountedVolumes(bool force)

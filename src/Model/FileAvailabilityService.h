@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/FileEvents.h"
 
+#include <QFuture>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -40,6 +41,9 @@ public:
 
     QSet<QString> watchedDirectories() const;
     QSet<QString> mountedVolumes() const;
+    // Finishes once the watches asked for so far are in place (the work
+    // already queued for the stream thread has run).
+    QFuture<void> watchesInPlace() const;
 
 private:
     void watch(const QString& folder);

@@ -239,6 +239,30 @@ TEST_F(CaptureEndToEndChild, TextsCodeLinksColoursImagesAndFilesAreStoredByKind)
     EXPECT_EQ(storedCount, 7);
 }
 
+TEST_F(CaptureEndToEndChild, TextOfferedWithThePasswordManagerHintIsNeverStored)
+{
+    Pasteboard& general = Pasteboard::general();
+    const qint64 before = general.changeCount();
+    QProcess owner;
+    owner.start(QStringLiteral(STOVARY_CLIPBOARD_OWNER),
+                {QStringLiteral("text/plain=my bank login for the weekend trip"),
+                 QStringLiteral("x-kde-passwordManagerHint=secret")});
+    ASSERT_TRUE(owner.waitForReadyRead(10000)) << owner.readAllStandardError().toStdString();
+    ASSERT_EQ(owner.readLine().trimmed(), QByteArray("ready"));
+    // The monitor has looked at the offer once its count caught up.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return general.changeCount() > before && monitor->lastChangeCount() == general.changeCount(); }, 10000));
+    EXPECT_TRUE(general.types().contains(QStringLiteral("x-kde-passwordManagerHint"))) << general.types().join(u' ').toStdString();
+
+    copy(QStringLiteral("UTF8_STRING"), "an ordinary copy after it");
+    owner.kill();
+    owner.waitForFinished();
+    const auto items = saved();
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items.front()->textContent(), QStringLiteral("an ordinary copy after it"));
+    EXPECT_EQ(storedCount, 1);
+}
+
 TEST_F(CaptureEndToEndChild, CopyingTheSameTextTwiceLeavesOneNewerItem)
 {
     const QByteArray words = "the same words, copied twice";

@@ -790,6 +790,16 @@ protected:
         QTest::qWait(20);
     }
 
+    // Waits until every job queued on the worker so far has run and its
+    // continuation on this thread has been delivered: the worker runs jobs in
+    // order, so the continuation of a later job is posted after theirs.
+    void drainWorker()
+    {
+        bool drained = false;
+        worker.submit([] {}).then(&context(), [&] { drained = true; });
+        ASSERT_TRUE(QTest::qWaitFor([&] { return drained; }, 5000));
+    }
+
     std::shared_ptr<ClipboardItem> storedLink(const std::optional<QString>& title)
     {
         auto item = seed(ClipboardItemType::link, QStringLiteral("https://example.com/"), 1s);
@@ -883,7 +893,7 @@ TEST_F(FollowUpFixture, ImagePreviewsAreWrittenOnlyIntoAStillExistingMediaItem)
     followUps.loadImagePreview(*retyped->persistentIdentifier(), picture);
     retyped->setItemType(QStringLiteral("file"));
     ASSERT_TRUE(context().save());
-    QTest::qWait(300);
+    drainWorker();
     EXPECT_FALSE(retyped->mediaPreviewData());
 
     // Deleted meanwhile: nothing is written or recreated.
@@ -894,7 +904,7 @@ TEST_F(FollowUpFixture, ImagePreviewsAreWrittenOnlyIntoAStillExistingMediaItem)
     context().remove(gone);
     ASSERT_TRUE(context().save());
     const int before = saves;
-    QTest::qWait(300);
+    drainWorker();
     EXPECT_EQ(saves, before);
     EXPECT_FALSE(ModelContext(store).model<ClipboardItem>(id));
 }
@@ -984,7 +994,7 @@ TEST_F(FollowUpFixture, MediaArtworkTakesTheFirstPictureThatScalesAndOnlyIntoALi
     context().remove(doomed);
     ASSERT_TRUE(context().save());
     const int before = saves;
-    QTest::qWait(300);
+    drainWorker();
     EXPECT_EQ(saves, before);
     EXPECT_FALSE(ModelContext(store).model<ClipboardItem>(doomedId));
 }

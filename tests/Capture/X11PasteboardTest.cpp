@@ -180,14 +180,15 @@ TEST_F(X11Child, OwnWriteCountsOnceAndReachesOtherApplications)
     item.setString(PasteboardType::string, QStringLiteral("written by us"));
     const qint64 written = pasteboard.writeItems({item});
     EXPECT_EQ(written, pasteboard.changeCount());
-    QTest::qWait(300);
-    EXPECT_EQ(pasteboard.changeCount(), written);
 
     QProcess reader;
     reader.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
     // Serve the selection request while xclip waits for it.
     ASSERT_TRUE(QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 5000));
     EXPECT_EQ(reader.readAllStandardOutput(), QByteArray("written by us"));
+    // The server sent the notice of our own ownership change before xclip's
+    // request, which has now been served: had it counted, it would show.
+    EXPECT_EQ(pasteboard.changeCount(), written);
 
     const qint64 cleared = pasteboard.clearContents();
     EXPECT_EQ(cleared, written + 1);
@@ -212,8 +213,12 @@ TEST_F(X11Child, MonitorTakesACopyFromTheRealClipboard)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !captured.empty(); }, 5000));
     EXPECT_EQ(captured.front().string, QStringLiteral("copied in another application"));
 
+    Pasteboard& general = Pasteboard::general();
+    const qint64 before = general.changeCount();
     copyWithXclip(QStringLiteral("x-kde-passwordManagerHint"), "secret");
-    QTest::qWait(600);
+    // The monitor has looked at the new copy once its count caught up.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return general.changeCount() > before && monitor.lastChangeCount() == general.changeCount(); }, 5000));
     EXPECT_EQ(captured.size(), 1u);
 }
 

@@ -37,14 +37,6 @@ protected:
         }
         return item;
     }
-    // The watch is set up on the service's own thread; give it a moment.
-    static void letTheWatchStart()
-    {
-        QElapsedTimer wait;
-        wait.start();
-        while (wait.elapsed() < 300)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
     // Runs the event loop until done() holds (other services of the process
     // may post the same notification, so its count alone proves nothing).
     static bool waitUntil(const std::function<bool()>& done)
@@ -94,7 +86,7 @@ TEST_F(FileAvailabilityServiceTest, ADeletedFileTurnsMissingAfterItsFolderReport
     auto item = fileItem({path});
     EXPECT_TRUE(service->isItemAvailable(*item));
     EXPECT_EQ(service->watchedDirectories(), QSet<QString>{dir.file(QStringLiteral("docs"))});
-    letTheWatchStart();
+    service->watchesInPlace().waitForFinished(); // set up on the service's own thread
     const int before = recorder.count(NotificationName::volumesDidChange);
     QFile::remove(path);
     EXPECT_TRUE(service->isItemAvailable(*item)); // the cached answer, until the folder reports
@@ -109,7 +101,7 @@ TEST_F(FileAvailabilityServiceTest, AFolderEventDropsOnlyPathsInsideThatFolder)
     EXPECT_TRUE(service->isPathAvailable(inside, false));
     EXPECT_FALSE(service->isPathAvailable(sibling, false)); // its folder is missing: not watched
     touch(QStringLiteral("a/bc/file"));
-    letTheWatchStart();
+    service->watchesInPlace().waitForFinished();
     EXPECT_TRUE(service->isPathAvailable(inside, false));
     QFile::remove(inside); // an event for a/b
     ASSERT_TRUE(waitUntil([&] { return !service->isPathAvailable(inside, false); }));

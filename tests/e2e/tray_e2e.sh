@@ -66,8 +66,6 @@ sleep 0.4
 xdotool key Return
 wait_for 30 grep -q '"captureResumesAt"' "$defaults" || fail "the menu did not pause capture"
 copy_text "e2e while paused"
-sleep 1
-is_stored "e2e while paused" && fail "a copy made while paused was stored"
 
 open_tray_menu
 # "Open Stovary", then "Resume Copying".
@@ -75,6 +73,8 @@ xdotool key Down Down Return
 wait_for 30 sh -c "! grep -q '\"captureResumesAt\"' '$defaults'" || fail "the menu did not resume capture"
 copy_text "e2e after resume"
 wait_for 30 is_stored "e2e after resume" || fail "capture did not resume"
+# Copies are stored in order: the later one is there, so the paused one would be.
+is_stored "e2e while paused" && fail "a copy made while paused was stored"
 
 # --- clean quit ---------------------------------------------------------------
 kill -TERM "$second"
