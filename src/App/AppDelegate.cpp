@@ -133,7 +133,7 @@ void AppDelegate::registerPanelShortcut()
     // rather than leave the user pressing a dead shortcut.
     connect(services_.shortcuts, &GlobalShortcut::availabilityChanged, this, [this](const QString& name, bool available) {
         if (name == panelShortcut && !available && services_.shortcuts->isEnabled(name))
-            Log::standardOutput(QStringLiteral("AppDelegate: the panel shortcut is held by another program; "
+            Log::warning(QStringLiteral("AppDelegate: the panel shortcut is held by another program; "
                                                "choose another one in the settings or use the double tap"));
     });
 }

@@ -176,7 +176,7 @@ bool CaptureStore::save()
         return true;
     }
     if (!saveFailureLogged_) {
-        Log::standardOutput(QStringLiteral("ClipboardMonitor: the history store could not save a captured item"));
+        Log::warning(QStringLiteral("ClipboardMonitor: the history store could not save a captured item"));
         saveFailureLogged_ = true;
     }
     return false;

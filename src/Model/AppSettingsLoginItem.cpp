@@ -49,7 +49,7 @@ void AppSettings::applyLaunchAtLogin()
         done = launchAtLogin_ ? services_.loginItem->registerItem(&error) : services_.loginItem->unregisterItem(&error);
     if (!done) {
         const QString action = launchAtLogin_ ? QStringLiteral("enable") : QStringLiteral("disable");
-        Log::standardOutput(QStringLiteral("Failed to ") + action + QStringLiteral(" launch at login: ") + error);
+        Log::warning(QStringLiteral("Failed to ") + action + QStringLiteral(" launch at login: ") + error);
     }
     status = loginItemStatus();
     setLaunchAtLoginNeedsApproval(status == LoginItem::Status::requiresApproval);

@@ -172,7 +172,7 @@ void ClipboardDatabaseActor::runMaintenance(const char* statement, const QString
     char* message = nullptr;
     const int code = sqlite3_exec(db, statement, nullptr, nullptr, &message);
     if (code != SQLITE_OK)
-        Log::standardOutput(failurePrefix + QString::number(code) + QStringLiteral("): ")
+        Log::warning(failurePrefix + QString::number(code) + QStringLiteral("): ")
             + (message ? QString::fromUtf8(message) : QStringLiteral("unknown")));
     sqlite3_free(message);
     sqlite3_close(db);

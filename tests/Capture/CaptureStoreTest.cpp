@@ -24,6 +24,7 @@
 #include "support/FakePasteboard.h"
 #include "support/NotificationRecorder.h"
 #include "support/TempDir.h"
+#include "support/ExpectLog.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -514,6 +515,7 @@ TEST_F(StoreFixture, FollowUpsStartedForEachRoad)
 
 TEST_F(StoreFixture, AFailedSaveIsNotReportedAsStoredAndIsLoggedOnce)
 {
+    ExpectLog expected(QStringLiteral("^ClipboardMonitor: the history store could not save"));
     seed(ClipboardItemType::text, QStringLiteral("twin"), 10s);
     executeOnFile("CREATE TRIGGER refuse_inserts BEFORE INSERT ON ClipboardItem BEGIN SELECT RAISE(ABORT, 'full'); END;"
                   "CREATE TRIGGER refuse_updates BEFORE UPDATE ON ClipboardItem BEGIN SELECT RAISE(ABORT, 'full'); END;");
@@ -553,6 +555,7 @@ TEST_F(StoreFixture, AFailedSaveIsNotReportedAsStoredAndIsLoggedOnce)
 
 TEST_F(StoreFixture, ThePipelineReportsOnlyWhatItStored)
 {
+    ExpectLog expected(QStringLiteral("^ClipboardMonitor: the history store could not save"));
     FakePasteboard pasteboard;
     ClipboardMonitor monitor(store);
     CapturePipeline::Parts parts;

@@ -3,6 +3,7 @@
 #include "Model/ClipboardDatabaseActor.h"
 #include "support/CapturedOutput.h"
 #include "support/FakeClock.h"
+#include "support/ExpectLog.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -165,6 +166,7 @@ TEST_F(ClipboardDatabaseActorTest, VacuumsOnlyALargeFileWithMuchFreeSpace)
 
 TEST_F(ClipboardDatabaseActorTest, AVacuumRefusedByAReaderPrintsOneLine)
 {
+    ExpectLog expected(QStringLiteral("^\\[ClipboardDatabaseActor\\] VACUUM failed"));
     fill(5);
     sqlite3* reader = nullptr;
     ASSERT_EQ(sqlite3_open_v2(storePath().toUtf8().constData(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);

@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/Linux/XdgAutostartLoginItem.h"
 #include "support/SignalCounter.h"
+#include "support/ExpectLog.h"
 
 #include <QCoreApplication>
 
@@ -42,6 +43,7 @@ TEST_F(LaunchAtLoginTest, SwitchingOnAndOffRegistersAndUnregisters)
 
 TEST_F(LaunchAtLoginTest, FailedRegistrationIsLoggedAndTurnsTheSwitchBackOff)
 {
+    ExpectLog expected(QStringLiteral("^Failed to \\w+ launch at login: "));
     AppSettings& s = start();
     loginItem.failure = QStringLiteral("cannot create the folder /nowhere");
     SignalCounter changed(&s, &AppSettings::launchAtLoginChanged);
@@ -55,6 +57,7 @@ TEST_F(LaunchAtLoginTest, FailedRegistrationIsLoggedAndTurnsTheSwitchBackOff)
 
 TEST_F(LaunchAtLoginTest, FailedUnregistrationLeavesTheSwitchOn)
 {
+    ExpectLog expected(QStringLiteral("^Failed to \\w+ launch at login: "));
     loginItem.currentStatus = Status::enabled;
     AppSettings& s = start();
     loginItem.failure = QStringLiteral("permission denied");
@@ -147,6 +150,7 @@ TEST_F(DefaultActivationModeTest, WithoutTheLibraryAStoredShortcutEntryIsRead)
 
 TEST(LaunchAtLoginWithAutostartEntry, EntryIsWrittenReadBackAndRemovedAndAFailedWriteIsReported)
 {
+    ExpectLog expected(QStringLiteral("^Failed to \\w+ launch at login: "));
     TempDir dir;
     UserDefaults defaults(dir.file(QStringLiteral("defaults.json")));
     const QString executable = QCoreApplication::applicationFilePath();

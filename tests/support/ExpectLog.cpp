@@ -1,5 +1,7 @@
 #include "support/ExpectLog.h"
 
+#include "Platform/Core/Log.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -26,6 +28,25 @@ ExpectLog::~ExpectLog()
 void ExpectLog::installHandler()
 {
     qInstallMessageHandler(&ExpectLog::handler);
+    Log::setWarningObserver(&ExpectLog::projectWarning);
+}
+
+bool ExpectLog::isExpected(const QString& message)
+{
+    std::lock_guard lock(expectationsMutex);
+    for (ExpectLog* e : expectations) {
+        if (e->pattern_.match(message).hasMatch()) {
+            ++e->matches_;
+            return true;
+        }
+    }
+    return false;
+}
+
+void ExpectLog::projectWarning(const QString& line)
+{
+    if (!isExpected(line))
+        ADD_FAILURE() << "unexpected warning line: " << line.toStdString();
 }
 
 void ExpectLog::handler(QtMsgType type, const QMessageLogContext&, const QString& message)
@@ -35,15 +56,8 @@ void ExpectLog::handler(QtMsgType type, const QMessageLogContext&, const QString
         std::fprintf(stderr, "%s\n", text.constData());
         return;
     }
-    {
-        std::lock_guard lock(expectationsMutex);
-        for (ExpectLog* e : expectations) {
-            if (e->pattern_.match(message).hasMatch()) {
-                ++e->matches_;
-                return;
-            }
-        }
-    }
+    if (isExpected(message))
+        return;
     std::fprintf(stderr, "unexpected log: %s\n", text.constData());
     ADD_FAILURE() << "unexpected log message: " << text.constData();
     if (type == QtFatalMsg)

@@ -3,7 +3,8 @@
 #include <QRegularExpression>
 #include <QtGlobal>
 
-// While an ExpectLog lives, Qt warnings and errors that match its pattern are
+// While an ExpectLog lives, Qt warnings and errors and the project's own
+// warning lines (Log::warning, Log::system) that match its pattern are
 // expected: they are counted instead of failing the test. Any other warning
 // fails the running test.
 class ExpectLog {
@@ -19,6 +20,9 @@ public:
 
 private:
     static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message);
+    static void projectWarning(const QString& line);
+    // Counts the message for the first expectation it matches.
+    static bool isExpected(const QString& message);
 
     QRegularExpression pattern_;
     int matches_ = 0;

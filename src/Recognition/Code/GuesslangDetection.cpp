@@ -80,12 +80,12 @@ bool GuesslangDetection::loadModelNow()
     const QString path = modelPath_.isEmpty() ? Bundle::resource(QStringLiteral("guesslang"), QStringLiteral("bin"))
                                               : modelPath_;
     if (path.isEmpty() || !QFile::exists(path)) {
-        Log::standardOutput(QStringLiteral("GuesslangDetection: Could not find guesslang.bin in bundle"));
+        Log::warning(QStringLiteral("GuesslangDetection: Could not find guesslang.bin in bundle"));
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Log::standardOutput(QStringLiteral("GuesslangDetection: Could not read model file at ")
+        Log::warning(QStringLiteral("GuesslangDetection: Could not read model file at ")
                             + QUrl::fromLocalFile(path).toString());
         return false;
     }
@@ -94,7 +94,7 @@ bool GuesslangDetection::loadModelNow()
     if (data.size() >= 8 && data.startsWith("GLNG"))
         model = GuesslangModel::read(data);
     if (!model) {
-        Log::standardOutput(QStringLiteral("GuesslangDetection: Invalid model file format"));
+        Log::warning(QStringLiteral("GuesslangDetection: Invalid model file format"));
         return false;
     }
     model_ = std::move(model);

@@ -74,7 +74,7 @@ public:
 private:
     void report(const QString& line)
     {
-        Log::standardOutput(line);
+        Log::warning(line);
         failed_ = true;
     }
 

@@ -124,7 +124,7 @@ std::optional<MagikaDetectionCoreML::DetectionResult> MagikaDetectionCoreML::bes
         }
     }
     if (std::isinf(bestScore)) {
-        Log::standardOutput(QStringLiteral("MAGIKA-COREML: WARNING - NaN/Inf confidence detected, returning txt fallback"));
+        Log::warning(QStringLiteral("MAGIKA-COREML: WARNING - NaN/Inf confidence detected, returning txt fallback"));
         return DetectionResult{QStringLiteral("txt"), 0.0f, false};
     }
     return DetectionResult{labels[qsizetype(best)], bestScore, codeLabels.contains(labels[qsizetype(best)])};
@@ -152,17 +152,17 @@ bool MagikaDetectionCoreML::loadModelNow()
 {
     const QString modelPath = Bundle::resource(QStringLiteral("Magika"), QStringLiteral("mlmodelc"));
     if (modelPath.isEmpty()) {
-        Log::standardOutput(logLine("Could not find Magika.mlmodelc in bundle"));
+        Log::warning(logLine("Could not find Magika.mlmodelc in bundle"));
         return false;
     }
     const QString labelsPath = Bundle::resource(QStringLiteral("magika_labels"), QStringLiteral("txt"));
     if (labelsPath.isEmpty()) {
-        Log::standardOutput(logLine("Could not find magika_labels.txt in bundle"));
+        Log::warning(logLine("Could not find magika_labels.txt in bundle"));
         return false;
     }
     QFile labelsFile(labelsPath);
     if (!labelsFile.open(QIODevice::ReadOnly)) {
-        Log::standardOutput(logLine("Could not read labels file"));
+        Log::warning(logLine("Could not read labels file"));
         return false;
     }
     static const QRegularExpression newline(QStringLiteral("[\\n\\r\\x{0B}\\x{0C}\\x{85}\\x{2028}\\x{2029}]"));
@@ -171,7 +171,7 @@ bool MagikaDetectionCoreML::loadModelNow()
     QString error;
     auto runtime = ModelRuntime::load(modelPath, &error);
     if (!runtime) {
-        Log::standardOutput(logLine("Failed to load model: ") + error);
+        Log::warning(logLine("Failed to load model: ") + error);
         return false;
     }
     model_ = std::move(runtime);

@@ -3,6 +3,7 @@
 #include "GlngFile.h"
 #include "Platform/Core/Bundle.h"
 #include "support/TempDir.h"
+#include "support/ExpectLog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -71,6 +72,7 @@ protected:
 
 TEST_F(GuesslangFileTest, MissingFileIsReported)
 {
+    ExpectLog expected(QStringLiteral("^GuesslangDetection: "));
     GuesslangDetection detector(path);
     const auto outcome = load(detector);
     EXPECT_FALSE(outcome.loaded);
@@ -89,6 +91,7 @@ TEST_F(GuesslangFileTest, BundleFileIsFoundByName)
 
 TEST_F(GuesslangFileTest, DamagedFilesNeverLoad)
 {
+    ExpectLog expected(QStringLiteral("^GuesslangDetection: "));
     const QByteArray valid = GlngFile().bytes();
     GlngFile wrongShape;
     wrongShape.matrices[0].resize(5000 * 69);
@@ -129,6 +132,7 @@ TEST_F(GuesslangFileTest, DamagedFilesNeverLoad)
 
 TEST_F(GuesslangFileTest, FailedReloadKeepsTheLoadedModel)
 {
+    ExpectLog expected(QStringLiteral("^GuesslangDetection: "));
     ASSERT_TRUE(GlngFile().write(path));
     GuesslangDetection detector(path);
     ASSERT_TRUE(load(detector).loaded);

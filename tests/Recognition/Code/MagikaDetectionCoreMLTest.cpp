@@ -3,6 +3,7 @@
 #include "Platform/Core/Bundle.h"
 #include "Platform/ML/ModelRuntime.h"
 #include "support/TempDir.h"
+#include "support/ExpectLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,6 +84,7 @@ TEST(MagikaRankingTest, BestLabelKeepsTheEarlierOfEqualScoresAndIgnoresNaN)
 
 TEST(MagikaRankingTest, InfiniteBestScoreFallsBackToTextWithAWarning)
 {
+    ExpectLog expected(QStringLiteral("^(MagikaDetectionCoreML: |MAGIKA-COREML: WARNING)"));
     const QStringList labels{QStringLiteral("python"), QStringLiteral("go")};
     testing::internal::CaptureStdout();
     const auto best = MagikaDetectionCoreML::bestLabel({INFINITY, 0.1f}, labels, MagikaDetectionCoreML::codeLabelSet());
@@ -114,6 +116,7 @@ TEST(MagikaRankingTest, TopLabelsAreStableAndReadOnlyAsFarAsBothListsReach)
 
 TEST(MagikaDetectionTest, MissingResourcesAreReportedOnEveryAttempt)
 {
+    ExpectLog expected(QStringLiteral("^(MagikaDetectionCoreML: |MAGIKA-COREML: WARNING)"));
     TempDir empty;
     Bundle::setResourceDirectory(empty.path());
     MagikaDetectionCoreML detector;
@@ -133,6 +136,7 @@ TEST(MagikaDetectionTest, MissingResourcesAreReportedOnEveryAttempt)
 
 TEST(MagikaDetectionTest, DamagedModelFailsToLoadAndEmptyLabelsGiveNoResult)
 {
+    ExpectLog expected(QStringLiteral("^(MagikaDetectionCoreML: |MAGIKA-COREML: WARNING)"));
     TempDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Magika.mlmodelc")));
     QFile weights(dir.file(QStringLiteral("Magika.mlmodelc/weights.bin")));
