@@ -299,6 +299,8 @@ public:
     // The code font at size: codeFontFamily when installed, else the
     // system monospaced font; cached per size until the family is assigned.
     QFont codeFont(double size);
+    // How many sizes the code font cache holds now.
+    int cachedCodeFontCount() const { return codeFontCache_.count(); }
 
     // --- colour formats and exclusion lists ---
 

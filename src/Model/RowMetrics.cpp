@@ -20,8 +20,13 @@ double RowMetrics::lineHeight(double size)
 
 double RowMetrics::minRowContentHeight(double fontSize)
 {
-    const double a = lineHeight(fontSize);
-    const double b = lineHeight(fontSize - 1);
+    return minRowContentHeight(fontSize, &RowMetrics::lineHeight);
+}
+
+double RowMetrics::minRowContentHeight(double fontSize, const std::function<double(double)>& lineHeightAt)
+{
+    const double a = lineHeightAt(fontSize);
+    const double b = lineHeightAt(fontSize - 1);
     const double h = std::ceil(std::max(2 * a, a + 2 + b));
     return h <= minimumHeight ? minimumHeight : h;
 }

@@ -6,27 +6,47 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QFontMetricsF>
 
-#include <cmath>
+#include <functional>
 
 class RowMetricsTest : public SettingsFixture {};
 
-TEST_F(RowMetricsTest, RowHeightFollowsTheFontMetricsAndNeverFallsBelow32)
+TEST(RowMetrics, RowHeightIsTheTallerOfTwoLinesAndALineWithASmallerOneNeverBelow32)
 {
-    for (const double size : {10.0, 13.0, 16.0, 40.0}) {
-        SCOPED_TRACE(size);
-        QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-        font.setPointSizeF(size);
-        const QFontMetricsF metrics(font);
-        EXPECT_DOUBLE_EQ(RowMetrics::lineHeight(size), metrics.ascent() + metrics.descent() + metrics.leading());
-        const double a = RowMetrics::lineHeight(size);
-        const double b = RowMetrics::lineHeight(size - 1);
-        const double expected = std::max(32.0, std::ceil(std::max(2 * a, a + 2 + b)));
-        EXPECT_EQ(RowMetrics::minRowContentHeight(size), expected);
+    // Line heights of made-up fonts, with the figures worked out by hand.
+    const auto proportional = [](double size) { return 1.2 * size; };
+    // Jumps from 10 to 20 points between sizes 12 and 13.
+    const auto stepped = [](double size) { return size < 13 ? 10.0 : 20.0; };
+    struct Case {
+        const char* name;
+        std::function<double(double)> lineHeight;
+        double size;
+        double expected;
+    };
+    const Case cases[] = {
+        // 15.6 + 2 + 14.4 = 32 beats 2 x 15.6 = 31.2
+        {"small sizes stay at the minimum", proportional, 13, 32},
+        // 19.2 + 2 + 18 = 39.2 beats 38.4, rounded up
+        {"line plus smaller line, rounded up", proportional, 16, 40},
+        // 48 + 2 + 46.8 = 96.8 beats 96
+        {"large font", proportional, 40, 97},
+        // 2 x 20 = 40 beats 20 + 2 + 10 = 32
+        {"two full lines when the smaller size is much shorter", stepped, 13, 40},
+        {"never below 32", stepped, 12, 32},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(RowMetrics::minRowContentHeight(c.size, c.lineHeight), c.expected);
     }
+}
+
+TEST(RowMetrics, TheSystemFontGivesTallerRowsForLargerSizes)
+{
+    EXPECT_EQ(RowMetrics::lineHeight(0), 0);
+    EXPECT_GT(RowMetrics::lineHeight(13), RowMetrics::lineHeight(12));
     EXPECT_EQ(RowMetrics::minRowContentHeight(1), 32);
-    EXPECT_GT(RowMetrics::minRowContentHeight(40), 32) << "a large font must give taller rows";
+    EXPECT_GT(RowMetrics::minRowContentHeight(40), RowMetrics::minRowContentHeight(16));
+    EXPECT_GT(RowMetrics::minRowContentHeight(40), 2 * RowMetrics::lineHeight(40) - 1);
 }
 
 TEST_F(RowMetricsTest, AdjustFontSizeStepsWithinTenToSixteen)
@@ -88,7 +108,9 @@ TEST_F(RowMetricsTest, CodeFontUsesAnInstalledFamilyElseTheMonospacedFontAndCach
     s.setCodeFontFamily(installed);
     EXPECT_EQ(s.codeFont(12).family(), installed);
     EXPECT_EQ(s.codeFont(14).pointSizeF(), 14);
+    EXPECT_EQ(s.cachedCodeFontCount(), 2);
     s.setCodeFontFamily(installed);
+    EXPECT_EQ(s.cachedCodeFontCount(), 0);
     s.setCodeFontFamily(QStringLiteral("No Such Family 12345"));
     EXPECT_EQ(QFontInfo(s.codeFont(14)).family(), fixedFamily);
 }

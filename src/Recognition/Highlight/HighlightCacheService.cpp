@@ -55,11 +55,11 @@ HighlightCacheService& HighlightCacheService::shared()
     if (installedService)
         return *installedService;
     // Kept for the life of the process, like the settings that call into it.
-    static HighlightCacheService* const instance = [] {
-        auto* service = new HighlightCacheService();
-        AppSettings::shared().setHighlightLineCacheReset([service] { service->resetMemoryCache(); });
-        return service;
-    }();
+    static HighlightCacheService* const instance = new HighlightCacheService();
+    // The shared settings can be replaced after the first call (another
+    // settings object installed), so the reset hook is handed to whichever
+    // settings are shared now rather than only to the first.
+    AppSettings::shared().setHighlightLineCacheReset([] { instance->resetMemoryCache(); });
     return *instance;
 }
 

@@ -366,6 +366,7 @@ TEST_F(HighlightCacheService_, TheSharedInstanceEmptiesItsLinesWhenTheThemeIsAss
 {
     HighlightCacheService& shared = HighlightCacheService::shared();
     EXPECT_EQ(&shared, &HighlightCacheService::shared());
+    shared.resetMemoryCache(); // whatever earlier tests left in the process-wide instance
     shared.storeInMemory(key(QUuid::createUuid(), 0), line(QStringLiteral("a")));
     ASSERT_EQ(shared.memoryLineCount(), 1);
     settings.setCodeTheme(QStringLiteral("Xcode"));
