@@ -1,5 +1,6 @@
 #include "App/VersionBookkeeping.h"
 #include "Model/SettingsFixture.h"
+#include "support/ExpectLog.h"
 
 TEST(VersionBookkeeping, VersionTextKeepsMissingPartsEmpty)
 {
@@ -49,6 +50,7 @@ TEST_F(VersionBookkeepingTest, DecidesBannerPanelAndFirstLaunchAndClearsTheUpdat
 
 TEST_F(VersionBookkeepingTest, SettingsLostToDamageAreNoFirstLaunch)
 {
+    ExpectLog expected(QStringLiteral("^\\[settings\\] "));
     writeFile("{\"lastSeenVersion\": \"1.0 (10)\",");
     AppSettings& s = start();
     ASSERT_TRUE(s.lostItsSettingsFile());

@@ -6,6 +6,7 @@
 #include "Platform/Core/NotificationCenter.h"
 #include "support/NotificationRecorder.h"
 #include "support/SignalCounter.h"
+#include "support/ExpectLog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -223,6 +224,7 @@ TEST_F(AppSettingsTest, WrongTypedValuesReadAsDefaultsAndTheFileIsNotDamaged)
 // first-launch steps: the last-good copy of the last save stands in.
 TEST_F(AppSettingsTest, DamagedFileIsKeptUnderItsOwnNameAndTheLastGoodCopyStandsIn)
 {
+    ExpectLog expected(QStringLiteral("^\\[settings\\] "));
     const QByteArray damages[] = {"{\"historyLimit\": 120,", "[{\"historyLimit\": 120}]", "\"historyLimit\"",
         QByteArray("\x8f\x00\xff random", 10), ""};
     AppSettings& first = start();
@@ -251,6 +253,7 @@ TEST_F(AppSettingsTest, DamagedFileIsKeptUnderItsOwnNameAndTheLastGoodCopyStands
 
 TEST_F(AppSettingsTest, WithoutAnyReadableCopyTheDefaultsKeepTheLargestHistory)
 {
+    ExpectLog expected(QStringLiteral("^\\[settings\\] "));
     AppSettings& first = start();
     first.setHistoryLimit(120);
     first.setFontSize(15);
@@ -277,6 +280,7 @@ TEST_F(AppSettingsTest, WithoutAnyReadableCopyTheDefaultsKeepTheLargestHistory)
 
 TEST_F(AppSettingsTest, UnreadableFileFallsBackToTheLastGoodCopyAndAFailedWriteIsReportedOnce)
 {
+    ExpectLog expected(QStringLiteral("^\\[settings\\] "));
     start().setHistoryLimit(150);
     // A folder in the file's place can be neither read nor replaced.
     ASSERT_TRUE(QFile::remove(path()));
@@ -459,6 +463,7 @@ TEST(AppSettingsEnums, RawValuesRoundTripAndOnlyExactTextsParse)
 
 TEST_F(AppSettingsTest, TheUserIsToldWhatBecameOfDamagedSettings)
 {
+    ExpectLog expected(QStringLiteral("^\\[settings\\] "));
     start();
     EXPECT_FALSE(SettingsProblemAlert::afterLoading(*defaults).has_value()) << "nothing to tell after a clean read";
 

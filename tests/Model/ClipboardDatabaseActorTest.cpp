@@ -187,6 +187,8 @@ TEST_F(ClipboardDatabaseActorTest, AVacuumRefusedByAReaderPrintsOneLine)
 
 TEST_F(ClipboardDatabaseActorTest, InsertsOnTheMainContextSurvivePruningAndVacuumBesideThem)
 {
+    // VACUUM may meet the main context mid-write; it says so and goes on.
+    ExpectLog expected(QStringLiteral("^\\[ClipboardDatabaseActor\\] VACUUM failed \\(5\\): database is locked"));
     fill(300);
     ClipboardDatabaseActor actor(store);
     std::vector<QFuture<void>> work;

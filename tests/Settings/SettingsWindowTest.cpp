@@ -16,6 +16,7 @@
 #include "Settings/SettingsTextField.h"
 #include "Settings/ShortcutRecorder.h"
 #include "Settings/ShortcutsTab.h"
+#include "support/ExpectLog.h"
 
 #include "support/CapturedOutput.h"
 
@@ -106,6 +107,7 @@ TEST_F(SettingsWindowTest, KeyClearingWaitsForKeyDetectionAndKeepsItsValue)
 
 TEST_F(SettingsWindowTest, StartAtLoginSpringsBackWhenRegistrationFails)
 {
+    ExpectLog expected(QStringLiteral("^Failed to \\w+ launch at login: "));
     SettingsWindow& w = window();
     QCheckBox* login = findByText<QCheckBox>(&w, QStringLiteral("Start at login"));
     ASSERT_TRUE(login);

@@ -1,5 +1,6 @@
 #include "Platform/Core/UserDefaults.h"
 #include "support/TempDir.h"
+#include "support/ExpectLog.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -33,6 +34,7 @@ TEST(UserDefaults, KeepsTypesApartAcrossARestart)
 
 TEST(UserDefaults, DamagedFileWithoutALastGoodCopyIsKeptAsideAndReadsEmpty)
 {
+    ExpectLog expected(QStringLiteral("^\\[settings\\] "));
     TempDir dir;
     struct Case {
         const char* name;
@@ -67,6 +69,7 @@ TEST(UserDefaults, DamagedFileWithoutALastGoodCopyIsKeptAsideAndReadsEmpty)
 
 TEST(UserDefaults, FailedWriteKeepsTheValueForThisRun)
 {
+    ExpectLog expected(QStringLiteral("^\\[settings\\] "));
     TempDir dir;
     QFile blocker(dir.file(QStringLiteral("file")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
