@@ -206,6 +206,9 @@ TEST_F(ClipboardDatabaseActorTest, InsertsOnTheMainContextSurvivePruningAndVacuu
     }
     for (auto& future : work)
         future.waitForFinished();
+    // The last round's prune may run before that round's inserts: one more
+    // after all of them settles the count.
+    actor.enforceHistoryLimit(250).waitForFinished();
     const QSet<QString> stored = storedTexts();
     EXPECT_TRUE(stored.contains(added));
     EXPECT_EQ(stored.size(), 250);
