@@ -3,6 +3,7 @@
 #include "Model/ClipboardItem.h"
 #include "Model/StoreBootstrap.h"
 #include "Platform/Store/ModelContext.h"
+#include "support/ExpectLog.h"
 #include "support/FakeClock.h"
 #include "support/TempDir.h"
 
@@ -59,4 +60,6 @@ protected:
     FakeClock clock{QDateTime(QDate(2026, 3, 1), QTime(14, 5, 9))};
     TempDir dir;
     bool otherCopyRunning = false;
+    // Every test here provokes the store's own lines (and checks them).
+    ExpectLog storeLines{QStringLiteral("^\\[store\\] ")};
 };

@@ -1,7 +1,6 @@
 #include "BootstrapFixture.h"
 #include "Model/StoreRecoveryAlert.h"
 #include "support/CapturedOutput.h"
-#include "support/ExpectLog.h"
 
 #include <QCoreApplication>
 
@@ -20,7 +19,6 @@ class StoreBootstrapTest : public BootstrapFixture {};
 
 TEST_F(StoreBootstrapTest, TheLocationChainWithItsLines)
 {
-    ExpectLog expected(QStringLiteral("^\\[store\\] "));
     struct Case {
         const char* name;
         std::function<StoreBootstrap::Environment()> environment;
@@ -50,7 +48,6 @@ TEST_F(StoreBootstrapTest, TheLocationChainWithItsLines)
 
 TEST_F(StoreBootstrapTest, NoWritableFolderKeepsTheHistoryInMemory)
 {
-    ExpectLog expected(QStringLiteral("^\\[store\\] "));
     StoreBootstrap bootstrap(environment(std::nullopt, unusable()));
     CapturedOutput err(STDERR_FILENO);
     auto store = bootstrap.sharedModelContainer();
@@ -66,7 +63,6 @@ TEST_F(StoreBootstrapTest, NoWritableFolderKeepsTheHistoryInMemory)
 
 TEST_F(StoreBootstrapTest, AnUnreadableStoreIsMovedAsideWithItsCompanionsAndAFreshOneOpens)
 {
-    ExpectLog expected(QStringLiteral("^\\[store\\] "));
     struct Case {
         const char* name;
         std::function<void()> damage;
@@ -124,7 +120,6 @@ TEST_F(StoreBootstrapTest, AnUnreadableStoreIsMovedAsideWithItsCompanionsAndAFre
 
 TEST_F(StoreBootstrapTest, ADamagedStoreHeldByAnotherCopyIsLeftAlone)
 {
-    ExpectLog expected(QStringLiteral("^\\[store\\] "));
     writeFile(storeFile(), "not a database");
     otherCopyRunning = true;
     StoreBootstrap bootstrap(standard());
@@ -139,7 +134,6 @@ TEST_F(StoreBootstrapTest, ADamagedStoreHeldByAnotherCopyIsLeftAlone)
 
 TEST_F(StoreBootstrapTest, AnOpenErrorThatIsNotDamageMovesNothing)
 {
-    ExpectLog expected(QStringLiteral("^\\[store\\] "));
     QDir().mkpath(storeFile()); // a folder where the store file should be
     StoreBootstrap bootstrap(standard());
     CapturedOutput err(STDERR_FILENO);
@@ -151,7 +145,6 @@ TEST_F(StoreBootstrapTest, AnOpenErrorThatIsNotDamageMovesNothing)
 
 TEST_F(StoreBootstrapTest, AStoreFileThatCannotBeMovedLeavesEverythingInPlace)
 {
-    ExpectLog expected(QStringLiteral("^\\[store\\] "));
     writeFile(storeFile(), "not a database");
     writeFile(storeFile() + QStringLiteral("-wal"), "wal");
     // A recovery earlier in the same second already used the dated folder.
@@ -217,7 +210,6 @@ TEST_F(StoreBootstrapTest, TheQuitSaveAndCheckpointLeaveAnEmptyLog)
 
 TEST_F(StoreBootstrapTest, TheRecoveryAlertIsQueuedAndRevealsTheKeptFolder)
 {
-    ExpectLog expected(QStringLiteral("^\\[store\\] "));
     writeFile(storeFile(), "not a database");
     StoreBootstrap bootstrap(standard());
     CapturedOutput err(STDERR_FILENO);
