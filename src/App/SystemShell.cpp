@@ -144,6 +144,7 @@ SystemShell::SystemShell() : instance_(SingleInstance::defaultDirectory())
     PasteService::shared().setExplanationPrompt(presentPasteExplanation);
 
     tapSource_ = std::make_unique<X11ModifierTapSource>();
+    pressureSource_.start();
     updater_ = std::make_unique<SoftwareUpdater>(UserDefaults::standard(), QCoreApplication::applicationVersion());
     linkPanel();
     delegate_ = std::make_unique<AppDelegate>(services());

@@ -2,6 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "App/PanelLinks.h"
+#include "Platform/Desktop/Linux/PressureStallSource.h"
 #include "Platform/Desktop/SingleInstance.h"
 
 #include <memory>
@@ -42,6 +43,8 @@ private:
     SingleInstance instance_;
     std::unique_ptr<UnixSignalWatcher> quitSignals_;
     std::unique_ptr<ModifierTapSource> tapSource_;
+    // Memory pressure for the caches, where the kernel reports it.
+    PressureStallSource pressureSource_;
     std::unique_ptr<SoftwareUpdater> updater_;
     std::unique_ptr<ClipboardMonitor> monitor_;
     PanelLinks panelLinks_;

@@ -1,8 +1,8 @@
 #include "Model/ExcludedURLPatterns.h"
 
 namespace {
-// Spaces, tabs and the other Unicode space separators; line breaks are not
-// trimmed (a carriage return before the line feed stays part of the line).
+// Spaces, tabs and the other Unicode space separators; of the line breaks
+// only the carriage return of a CRLF line end (a list pasted from Windows).
 bool isTrimmedSpace(QChar c)
 {
     return c == QLatin1Char('\t') || c.category() == QChar::Separator_Space;
@@ -12,6 +12,8 @@ QString trimmed(const QString& piece)
 {
     qsizetype begin = 0;
     qsizetype end = piece.size();
+    if (end > 0 && piece[end - 1] == QLatin1Char('\r'))
+        --end;
     while (begin < end && isTrimmedSpace(piece[begin]))
         ++begin;
     while (end > begin && isTrimmedSpace(piece[end - 1]))

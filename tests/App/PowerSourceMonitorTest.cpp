@@ -84,6 +84,23 @@ TEST(LinuxPowerSource, ReadsThePowerSupplyFolder)
         EXPECT_EQ(LinuxPowerSource::readSysfs(laptop.path()), QStringLiteral("AC Power"));
     }
     {
+        // A wireless mouse's battery running down while the mains feed the
+        // machine; then the laptop's own battery, whose scope says System.
+        TempDir desk;
+        writeSupply(desk, QStringLiteral("AC"), {{QStringLiteral("type"), QStringLiteral("Mains")},
+                                                 {QStringLiteral("online"), QStringLiteral("1")}});
+        writeSupply(desk, QStringLiteral("hidpp_battery_0"), {{QStringLiteral("type"), QStringLiteral("Battery")},
+                                                              {QStringLiteral("scope"), QStringLiteral("Device")},
+                                                              {QStringLiteral("status"), QStringLiteral("Discharging")}});
+        EXPECT_EQ(LinuxPowerSource::readSysfs(desk.path()), QStringLiteral("AC Power"));
+        writeSupply(desk, QStringLiteral("AC"), {{QStringLiteral("online"), QStringLiteral("0")}});
+        EXPECT_EQ(LinuxPowerSource::readSysfs(desk.path()), QStringLiteral("AC Power"));
+        writeSupply(desk, QStringLiteral("BAT0"), {{QStringLiteral("type"), QStringLiteral("Battery")},
+                                                   {QStringLiteral("scope"), QStringLiteral("System")},
+                                                   {QStringLiteral("status"), QStringLiteral("Discharging")}});
+        EXPECT_EQ(LinuxPowerSource::readSysfs(desk.path()), QStringLiteral("Battery Power"));
+    }
+    {
         TempDir ups;
         writeSupply(ups, QStringLiteral("ups0"), {{QStringLiteral("type"), QStringLiteral("UPS")},
                                                   {QStringLiteral("online"), QStringLiteral("1")}});

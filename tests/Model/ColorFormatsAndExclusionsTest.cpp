@@ -25,8 +25,8 @@ TEST(ExcludedURLPatterns, ListIsTheTrimmedNonBlankLinesInOrder)
         {QStringLiteral("one pattern"), {QStringLiteral("one pattern")}},
         {QString(), {}},
         {QStringLiteral("\u00a0\u2003wide\u3000"), {QStringLiteral("wide")}},
-        // Only the line feed splits; a carriage return is kept with its line.
-        {QStringLiteral("a\r\nb"), {QStringLiteral("a\r"), QStringLiteral("b")}},
+        // A list pasted with CRLF line ends: the carriage returns go.
+        {QStringLiteral("a\r\nb \r\n\r\nc\r"), {QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -142,4 +142,9 @@ TEST_F(ColorFormatSettingsTest, PatternListReadsTheStoredText)
     const QStringList list = s.excludedURLPatternList();
     EXPECT_EQ(list, (QStringList{QStringLiteral("bank.example"), QStringLiteral("Mail.Example")}));
     EXPECT_TRUE(AppSettings::matchesExcludedURLPattern(QStringLiteral("https://mail.example/inbox"), list));
+
+    // Pasted with CRLF line ends, the list still excludes.
+    s.setExcludedURLPatterns(QStringLiteral("bank.example\r\nmail.example\r\n"));
+    EXPECT_TRUE(AppSettings::matchesExcludedURLPattern(QStringLiteral("https://bank.example/login"),
+                                                       s.excludedURLPatternList()));
 }

@@ -48,6 +48,7 @@ const QList<Subnet>& nonPublicIPv6()
         "100::/64",      // discard-only
         "2001::/23",     // protocol assignments (Teredo, benchmarking, ...)
         "2001:db8::/32", // documentation
+        "64:ff9b:1::/48", // local-use NAT64: the IPv4 part may sit at any of its prefix lengths
         "fc00::/7",      // unique local
         "fe80::/10",     // link-local
         "fec0::/10",     // site-local
@@ -78,7 +79,7 @@ std::optional<QHostAddress> embeddedIPv4(const QHostAddress& address)
         return QHostAddress(quint32(bytes[at]) << 24 | quint32(bytes[at + 1]) << 16
                             | quint32(bytes[at + 2]) << 8 | quint32(bytes[at + 3]));
     };
-    static const QList<Subnet> embedding96 = parseSubnets({"::/96", "64:ff9b::/96", "64:ff9b:1::/48"});
+    static const QList<Subnet> embedding96 = parseSubnets({"::/96", "64:ff9b::/96"});
     if (inAny(address, embedding96))
         return fromBytes(12);
     static const Subnet sixToFour = QHostAddress::parseSubnet(QStringLiteral("2002::/16"));

@@ -187,7 +187,11 @@ bool ModelContext::writeDeletes(SaveStage& stage)
         rowsByEntity[&object->entity()].push_back(*object->rowId_);
     for (const auto& [entity, rows] : deletedRows_)
         rowsByEntity[entity].insert(rowsByEntity[entity].end(), rows.begin(), rows.end());
-    for (auto& [entity, rows] : rowsByEntity) {
+    // Plain names rather than a structured binding: the row lambda below
+    // captures rows, which C++20 compilers before clang 16 refuse for bindings.
+    for (auto& entry : rowsByEntity) {
+        const EntityDescription* entity = entry.first;
+        const std::vector<qint64>& rows = entry.second;
         const QString table = StoreSql::quoted(entity->name);
         QStringList externalColumns;
         QStringList referenceColumns;

@@ -5,6 +5,7 @@
 #include "Recognition/Code/HeuristicCodeDetection.h"
 #include "Recognition/Code/TextLength.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextBoundaryFinder>
@@ -124,6 +125,9 @@ QFuture<void> CodeDetectionService::warmUpDetectors()
     return MagikaDetectionCoreML::shared()
         .detect(QStringLiteral("warmup"))
         .then([](std::optional<MagikaDetectionCoreML::DetectionResult>) {
+            // Compiling the pattern table takes tens of milliseconds: here,
+            // off the GUI thread, instead of at the first copy.
+            HeuristicCodeDetection::shared();
             GuesslangDetection::shared().detect(QStringLiteral("warmup")).waitForFinished();
         });
 }
@@ -134,8 +138,9 @@ CodeDetectionService::DetectionResult CodeDetectionService::detectNow(const QStr
     if (length < minTextLength)
         return {};
     const std::uint64_t key = cacheKey_(text);
-    // The key is a hash: a hit counts only when it holds this very text.
-    if (const auto it = detectionCache_.constFind(key); it != detectionCache_.cend() && it->text == text)
+    QByteArray digest = digestOf(text);
+    // The key is a hash: a hit counts only when the second digest agrees too.
+    if (const auto it = detectionCache_.constFind(key); it != detectionCache_.cend() && it->digest == digest)
         return it->result;
     if (detectionCache_.size() >= maxCacheSize && !cacheOrder_.empty()) {
         detectionCache_.remove(cacheOrder_.front());
@@ -148,10 +153,16 @@ CodeDetectionService::DetectionResult CodeDetectionService::detectNow(const QStr
         result = {true, shebang, 100, shebang};
     } else if (const auto heuristic = heuristic_.analyze(text); heuristic.isCode && heuristic.language) {
         result = {true, heuristic.language, heuristic.confidence, heuristic.language};
+        // "Select all from the menu" looks like SQL to the patterns alone:
+        // the content-type model has the last word on such a short text.
+        if (heuristic.needsConfirmation) {
+            if (DetectionResult model = modelVerdict(text, length); model.topLabel != heuristic.language)
+                result = std::move(model);
+        }
     } else {
         result = modelVerdict(text, length);
     }
-    store(key, text, result);
+    store(key, std::move(digest), result);
     return result;
 }
 
@@ -205,9 +216,15 @@ std::optional<QString> CodeDetectionService::shebangLanguage(const QString& text
     return std::nullopt;
 }
 
-void CodeDetectionService::store(std::uint64_t key, const QString& text, const DetectionResult& result)
+QByteArray CodeDetectionService::digestOf(const QString& text)
 {
-    detectionCache_.insert(key, {text, result});
+    const QByteArrayView bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+void CodeDetectionService::store(std::uint64_t key, QByteArray digest, const DetectionResult& result)
+{
+    detectionCache_.insert(key, {std::move(digest), result});
     cacheOrder_.push_back(key);
 }
 

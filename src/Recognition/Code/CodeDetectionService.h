@@ -69,15 +69,19 @@ public:
     QFuture<int> cachedResultCount();
 
 private:
+    // The key is one hash of the text; a second, independent digest stands
+    // in for the text itself in the hit check, so an entry holds no copy of
+    // what may be a long text.
     struct CacheEntry {
-        QString text;
+        QByteArray digest;
         DetectionResult result;
     };
 
     DetectionResult detectNow(const QString& text);
     DetectionResult modelVerdict(const QString& text, qsizetype length);
     std::optional<QString> shebangLanguage(const QString& text) const;
-    void store(std::uint64_t key, const QString& text, const DetectionResult& result);
+    void store(std::uint64_t key, QByteArray digest, const DetectionResult& result);
+    static QByteArray digestOf(const QString& text);
     void trimCache();
     void installMemoryPressureHandler();
 

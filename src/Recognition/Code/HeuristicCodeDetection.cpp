@@ -70,7 +70,7 @@ std::vector<HeuristicCodeDetection::CompiledPattern> HeuristicCodeDetection::com
             continue;
         }
         regex.optimize();
-        compiled.push_back({std::move(regex), row.points, row.nearTop});
+        compiled.push_back({std::move(regex), row.points, row.nearTop, row.proseLike});
     }
     return compiled;
 }
@@ -80,11 +80,12 @@ std::vector<HeuristicCodeDetection::CompiledPattern> HeuristicCodeDetection::com
 // joined text is a match of that line, and a line's match is found in the
 // joined text too, so only a match that spans a line break needs the slower
 // search line by line.
-int HeuristicCodeDetection::score(const std::vector<CompiledPattern>& patterns, const Lines& lines)
+HeuristicCodeDetection::Score HeuristicCodeDetection::score(const std::vector<CompiledPattern>& patterns,
+                                                           const Lines& lines)
 {
     // keptLines() made the lines valid UTF-16.
     constexpr auto unchecked = QRegularExpression::DontCheckSubjectStringMatchOption;
-    int total = 0;
+    Score total;
     for (const auto& pattern : patterns) {
         const QString& subject = pattern.nearTop ? lines.top : lines.joined;
         const QRegularExpressionMatch match = pattern.regex.match(subject, 0, QRegularExpression::NormalMatch, unchecked);
@@ -95,8 +96,11 @@ int HeuristicCodeDetection::score(const std::vector<CompiledPattern>& patterns, 
         const qsizetype searched = pattern.nearTop ? std::min(lines.window, lines.kept.size()) : lines.kept.size();
         for (qsizetype i = 0; !matched && i < searched; ++i)
             matched = pattern.regex.match(lines.kept[i], 0, QRegularExpression::NormalMatch, unchecked).hasMatch();
-        if (matched)
-            total += pattern.points;
+        if (!matched)
+            continue;
+        total.total += pattern.points;
+        if (!pattern.proseLike)
+            total.firm += pattern.points;
     }
     return total;
 }
@@ -108,19 +112,24 @@ HeuristicCodeDetection::HeuristicResult HeuristicCodeDetection::analyze(const QS
     lines.window = lines.kept.size() < 50 ? 5 : lines.kept.size() / 10;
     lines.joined = lines.kept.join(QLatin1Char('\n'));
     lines.top = lines.kept.mid(0, lines.window).join(QLatin1Char('\n'));
-    const int generic = score(genericPatterns_, lines);
+    const int generic = score(genericPatterns_, lines).total;
     const CompiledLanguage* best = nullptr;
     int bestScore = 0;
+    int bestFirm = 0;
     for (const auto& language : languages_) {
-        const int total = generic + score(language.patterns, lines);
-        if (total > bestScore) {
-            bestScore = total;
+        const Score own = score(language.patterns, lines);
+        if (generic + own.total > bestScore) {
+            bestScore = generic + own.total;
+            bestFirm = own.firm;
             best = &language;
         }
     }
     if (!best)
         return {};
-    if (bestScore < threshold(TextLength::characters(text, 301)))
+    const int needed = threshold(TextLength::characters(text, 301));
+    if (bestScore < needed)
         return {false, best->name, 0, bestScore};
-    return {true, best->name, std::min(4 * bestScore + 55, 95), bestScore};
+    // Without its prose-like rows the text would not be code.
+    const bool needsConfirmation = generic + bestFirm < needed;
+    return {true, best->name, std::min(4 * bestScore + 55, 95), bestScore, needsConfirmation};
 }

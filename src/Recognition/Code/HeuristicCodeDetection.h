@@ -20,6 +20,9 @@ public:
         std::optional<QString> language;
         int confidence = 0;
         int score = 0;
+        // Only prose-like rows made the text code (in practice a short
+        // one): the caller asks the content-type model before taking it.
+        bool needsConfirmation = false;
 
         friend bool operator==(const HeuristicResult&, const HeuristicResult&) = default;
     };
@@ -39,6 +42,7 @@ private:
         QRegularExpression regex;
         int points = 0;
         bool nearTop = false;
+        bool proseLike = false;
     };
     struct CompiledLanguage {
         QString name;
@@ -55,7 +59,12 @@ private:
     };
 
     std::vector<CompiledPattern> compile(const std::vector<HeuristicPatternTable::Row>& rows);
-    static int score(const std::vector<CompiledPattern>& patterns, const Lines& lines);
+    struct Score {
+        int total = 0;
+        // Points of the rows that are not prose-like.
+        int firm = 0;
+    };
+    static Score score(const std::vector<CompiledPattern>& patterns, const Lines& lines);
 
     std::vector<CompiledLanguage> languages_;
     std::vector<CompiledPattern> genericPatterns_;

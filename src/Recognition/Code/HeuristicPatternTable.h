@@ -12,6 +12,10 @@ struct HeuristicPatternTable {
         QString pattern;  // ICU syntax, compiled with no options
         int points = 0;   // negative points count against the language
         bool nearTop = false;  // looked for only in the first lines
+        // Everyday sentences match it too ("Select all from the menu"): a
+        // short text that only such rows give to its language needs the
+        // content-type model's agreement before it counts as code.
+        bool proseLike = false;
     };
     struct Language {
         QString name;

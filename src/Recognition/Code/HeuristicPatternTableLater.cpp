@@ -49,13 +49,16 @@ Language dockerfile()
 Language sql()
 {
     return {"sql", {
-        {R"re((?i)\bSELECT\s+.+\s+FROM\b)re", 5},
-        {R"re((?i)\bINSERT\s+INTO\s+\w+)re", 5},
-        {R"re((?i)\bUPDATE\s+\w+\s+SET\b)re", 5},
-        {R"re((?i)\bDELETE\s+FROM\s+\w+)re", 5},
-        {R"re((?i)\bCREATE\s+(TABLE|INDEX|VIEW|DATABASE)\b)re", 5},
+        {R"re((?i)\bSELECT\s+.+\s+FROM\b)re", 5, false, true},
+        // The statements below need what follows their table name in SQL,
+        // so "Delete from inbox anything older" or "Create table settings
+        // for the dinner" stay prose.
+        {R"re((?i)\bINSERT\s+INTO\s+[\w."`\[\]]+\s*(\(|VALUES\b|SELECT\b|DEFAULT\s+VALUES\b))re", 5},
+        {R"re((?i)\bUPDATE\s+\w+\s+SET\b)re", 5, false, true},
+        {R"re((?i)\bDELETE\s+FROM\s+[\w."`\[\]]+\s*(;|$|WHERE\b|USING\b|RETURNING\b))re", 5},
+        {R"re((?i)\bCREATE\s+(TEMP(ORARY)?\s+|UNIQUE\s+)?(TABLE|INDEX|VIEW|DATABASE)\s+(IF\s+NOT\s+EXISTS\s+)?[\w."`\[\]]+\s*(\(|;|$|\bAS\b|\bON\b))re", 5},
         {R"re((?i)\bALTER\s+TABLE\s+\w+)re", 5},
-        {R"re((?i)\bDROP\s+(TABLE|INDEX|VIEW)\b)re", 5},
+        {R"re((?i)\bDROP\s+(TABLE|INDEX|VIEW|DATABASE)\s+(IF\s+EXISTS\s+)?[\w."`\[\]]+\s*(;|$|,|\bCASCADE\b|\bRESTRICT\b))re", 5},
         {R"re((?i)\bWHERE\s+\w+(\.\w+)?\s*(=|<>|!=|<=|>=|<|>))re", 4},
         {R"re((?i)\b(INNER|LEFT|RIGHT|FULL)\s+(OUTER\s+)?JOIN\b)re", 5},
         {R"re((?i)\bGROUP\s+BY\s+\w+(\.\w+)?\s*(,|;|$))re", 4},

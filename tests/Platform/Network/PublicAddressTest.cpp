@@ -47,6 +47,10 @@ TEST(PublicAddress, RangesTable)
         {"::127.0.0.1", false},
         {"64:ff9b::a00:1", false},   // NAT64 of 10.0.0.1
         {"64:ff9b::808:808", true},  // NAT64 of 8.8.8.8
+        // The local-use NAT64 prefix, whatever its last 32 bits hold.
+        {"64:ff9b:1::808:808", false},
+        {"64:ff9b:1:808:8:800::", false},
+        {"64:ff9b:1:ffff:ffff:ffff:ffff:ffff", false},
         {"2002:c0a8:101::1", false}, // 6to4 of 192.168.1.1
         {"2002:808:808::1", true},
         {"fc00::1", false},

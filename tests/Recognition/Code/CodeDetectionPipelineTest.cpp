@@ -37,3 +37,35 @@ TEST(CodeDetectionPipelineTest, WarmUpLoadsBothModelsAndDetectionSeparatesCodeFr
     EXPECT_TRUE(code.isCode);
     EXPECT_EQ(code.language, QStringLiteral("cpp"));
 }
+
+// Everyday sentences with SQL words are prose; SQL one-liners are SQL.
+TEST(CodeDetectionPipelineTest, SqlWordsInProseAreNoCodeAndSqlOneLinersAre)
+{
+    ASSERT_TRUE(modelsBuilt());
+    CodeDetectionService::warmUpDetectors().waitForFinished();
+    struct Case {
+        const char* text;
+        bool isSql;
+    };
+    const Case cases[] = {
+        {"Please select one from the list below.", false},
+        {"Select all from the menu, then paste.", false},
+        {"Create table settings for the wedding dinner.", false},
+        {"Delete from inbox anything older than a week.", false},
+        {"Drop table tennis from the list, we have no room.", false},
+        {"Insert into the box what you want to keep.", false},
+        {"SELECT id, name FROM users WHERE id = 3;", true},
+        {"INSERT INTO users (name, email) VALUES ('Ana', 'ana@example.com');", true},
+        {"UPDATE users SET name = 'Ana' WHERE id = 3;", true},
+        {"DELETE FROM sessions WHERE expires_at < 1700000000;", true},
+        {"CREATE TABLE notes (id INTEGER PRIMARY KEY, body TEXT NOT NULL);", true},
+        {"DROP TABLE IF EXISTS notes;", true},
+    };
+    auto& service = CodeDetectionService::shared();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto result = service.detect(QString::fromUtf8(c.text)).result();
+        EXPECT_EQ(result.isCode && result.language == QStringLiteral("sql"), c.isSql)
+            << "code " << result.isCode << " as " << result.language.value_or(QString()).toStdString();
+    }
+}

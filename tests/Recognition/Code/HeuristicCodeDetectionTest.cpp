@@ -213,3 +213,30 @@ TEST(HeuristicCodeDetectionTest, StandardTableNamesCommonLanguages)
         QStringLiteral("window.addEventListener('load', init);\nif (ready) {\n  start();\n}"));
     EXPECT_NE(script.language, QStringLiteral("python"));
 }
+
+// Rows that everyday sentences match leave the verdict to the content-type
+// model; the tightened statement rows no longer match such sentences at all.
+TEST(HeuristicCodeDetectionTest, SqlWordsInProseNeedTheModelOrDoNotCount)
+{
+    const auto& detector = HeuristicCodeDetection::shared();
+    struct Case {
+        const char* text;
+        bool isCode;
+        bool needsConfirmation;
+    };
+    const Case cases[] = {
+        {"Select all from the menu, then paste.", true, true},
+        {"Please update the set list before Friday.", true, true},
+        {"Create table settings for the wedding dinner.", false, false},
+        {"Delete from inbox anything older than a week.", false, false},
+        {"SELECT id FROM users WHERE id = 3;", true, false},
+        {"DELETE FROM users;", true, false},
+        {"CREATE TABLE notes (id INTEGER);", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto result = detector.analyze(QString::fromUtf8(c.text));
+        EXPECT_EQ(result.isCode, c.isCode);
+        EXPECT_EQ(result.needsConfirmation, c.needsConfirmation);
+    }
+}

@@ -62,6 +62,17 @@ std::optional<QString> LinuxPowerSource::providingPowerSourceType() const
     return readSysfs(sysfsRoot_);
 }
 
+namespace {
+// A battery that powers the machine, not a device's own (a wireless mouse
+// or headset reports scope "Device"); without a scope file it is the
+// machine's.
+bool isSystemSupply(const QString& dir)
+{
+    const QString scope = readLine(dir + QStringLiteral("/scope"));
+    return scope.isEmpty() || scope == QLatin1String("System");
+}
+} // namespace
+
 std::optional<QString> LinuxPowerSource::readSysfs(const QString& root)
 {
     const QStringList supplies = QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
@@ -80,7 +91,7 @@ std::optional<QString> LinuxPowerSource::readSysfs(const QString& root)
             mainsOnline = true;
         else if (type == QLatin1String("UPS") && online)
             upsOnline = true;
-        else if (type == QLatin1String("Battery")
+        else if (type == QLatin1String("Battery") && isSystemSupply(dir)
                  && readLine(dir + QStringLiteral("/status")) == QLatin1String("Discharging"))
             batteryDischarging = true;
     }
