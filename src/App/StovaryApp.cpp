@@ -1,6 +1,7 @@
 #include "App/StovaryApp.h"
 
 #include "App/SystemShell.h"
+#include "Platform/Desktop/Linux/SessionBus.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int StovaryApp::run(int argc, char** argv)
     // Every desktop layer talks X11; on a Wayland session that means XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
+    SessionBus::settle();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Stovary"));
     QCoreApplication::setApplicationVersion(QStringLiteral(STOVARY_VERSION));

@@ -103,4 +103,6 @@ open_tray_menu
 xdotool key Up Return
 wait_for 50 sh -c "! kill -0 $third 2>/dev/null" || fail "\"Quit Stovary\" did not quit"
 wait "$third" || fail "stovary did not quit cleanly from its menu"
+# Started without a session bus, it launched none of its own.
+[ -e "$HOME/.dbus/session-bus" ] && fail "a D-Bus session bus was launched for stovary"
 echo "PASS"

@@ -1,35 +1,55 @@
 #include "Platform/ML/Blas.h"
 
 #include <cblas.h>
+#include <dlfcn.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace Blas {
 
 namespace {
+struct Library {
+    decltype(&cblas_sgemm) sgemm = nullptr;
+    decltype(&cblas_saxpy) saxpy = nullptr;
+};
+
 // The models' products are small and each detector already has its own
-// thread: OpenBLAS's own worker threads only add waiting, most of all on a
-// busy machine, so the library runs on the calling thread.
-void useCallingThreadOnly()
+// thread: OpenBLAS's own worker threads would only add waiting. Its thread
+// count is read from the environment as the library loads; a count the user
+// set is left alone.
+const Library& library()
 {
-    static const bool once = [] {
-        openblas_set_num_threads(1);
-        return true;
+    static const Library loaded = [] {
+        Library l;
+        setenv("OPENBLAS_NUM_THREADS", "1", 0);
+        void* handle = dlopen("libopenblas.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return l;
+        l.sgemm = reinterpret_cast<decltype(&cblas_sgemm)>(dlsym(handle, "cblas_sgemm"));
+        l.saxpy = reinterpret_cast<decltype(&cblas_saxpy)>(dlsym(handle, "cblas_saxpy"));
+        if (!l.sgemm || !l.saxpy)
+            l = {};
+        return l;
     }();
-    (void)once;
+    return loaded;
 }
 } // namespace
 
+bool available()
+{
+    return library().sgemm != nullptr;
+}
+
 void gemm(int m, int n, int k, const float* a, int lda, const float* b, int ldb, float* c, int ldc, float beta)
 {
-    useCallingThreadOnly();
-    cblas_sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, m, n, k, 1.0f, a, lda, b, ldb, beta, c, ldc);
+    library().sgemm(CblasRowMajor, CblasNoTrans, CblasNoTrans, m, n, k, 1.0f, a, lda, b, ldb, beta, c, ldc);
 }
 
 void axpy(std::size_t n, float alpha, const float* x, float* y)
 {
-    cblas_saxpy(static_cast<blasint>(n), alpha, x, 1, y, 1);
+    library().saxpy(static_cast<blasint>(n), alpha, x, 1, y, 1);
 }
 
 float maximum(const float* x, std::size_t n)

@@ -4,7 +4,14 @@
 
 // Single-precision vector and matrix routines over OpenBLAS, in the shape
 // the models' forward passes need. All matrices are row-major.
+//
+// OpenBLAS is opened on first use instead of being linked: linked, it starts
+// one worker thread per core as the program loads, which spin at every launch
+// and then idle for good, while the models run on the calling thread anyway.
+// Opened here with its thread count set to one, it makes no pool.
 namespace Blas {
+// Whether OpenBLAS could be opened; the routines below need it.
+bool available();
 // C (m x n) = A (m x k, row stride lda) * B (k x n, row stride ldb) + beta * C.
 void gemm(int m, int n, int k, const float* a, int lda, const float* b, int ldb, float* c, int ldc,
           float beta = 0.0f);

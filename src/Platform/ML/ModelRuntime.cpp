@@ -61,6 +61,10 @@ ModelRuntime::~ModelRuntime() = default;
 
 std::unique_ptr<ModelRuntime> ModelRuntime::load(const QString& modelDirectory, QString* error)
 {
+    if (!Blas::available()) {
+        fail(error, QStringLiteral("OpenBLAS (libopenblas.so.0) could not be opened"));
+        return nullptr;
+    }
     QFile file(modelDirectory + QLatin1Char('/') + QLatin1String(weightsFileName));
     if (!file.open(QIODevice::ReadOnly)) {
         fail(error, QStringLiteral("cannot read %1").arg(file.fileName()));

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Log.h"
+#include "Platform/ML/Blas.h"
 #include "Recognition/Code/GuesslangModel.h"
 
 #include <QFile>
@@ -87,6 +88,10 @@ bool GuesslangDetection::loadModelNow()
     if (!file.open(QIODevice::ReadOnly)) {
         Log::warning(QStringLiteral("GuesslangDetection: Could not read model file at ")
                             + QUrl::fromLocalFile(path).toString());
+        return false;
+    }
+    if (!Blas::available()) {
+        Log::warning(QStringLiteral("GuesslangDetection: OpenBLAS (libopenblas.so.0) could not be opened"));
         return false;
     }
     const QByteArray data = file.readAll();
