@@ -82,6 +82,12 @@ Language javascript()
         {R"re(\bthis\.\w+\s*=)re", 1},
         {R"re(\b(setTimeout|setInterval)\()re", 4},
         {R"re(\$\{[^}]+\})re", 2},
+        // Typed parameters and results are TypeScript; typed declarations
+        // and a void function are Dart.
+        {R"re(\(\s*\w+\??\s*:\s*(string|number|boolean|any|unknown|\w+\[\])\s*[,)=])re", -4},
+        {R"re(\)\s*:\s*(void|string|number|boolean|Promise<\w+>)\s*(\{|=>))re", -4},
+        {R"re(^\s*void\s+\w+\s*\()re", -3},
+        {R"re(\bfinal\s+\w+\s+\w+\s*=)re", -3},
     }};
 }
 
@@ -158,6 +164,9 @@ Language html()
         {R"re(<(nav|header|footer|section|article|main|aside)\b[^>]*>)re", 4},
         {R"re(\bon(click|load|change|submit)=\")re", 3},
         {R"re(<meta\s+(charset|name)=)re", 3},
+        // Templates around the markup (ERB, Handlebars) are not plain HTML.
+        {R"re(<%=?[^%]*%>)re", -6},
+        {R"re(\{\{[#/^](each|if|unless|with)\b)re", -6},
     }};
 }
 
@@ -424,6 +433,9 @@ Language cs()
         {R"re(\b(List|Dictionary|IEnumerable)<\w+)re", 3},
         {R"re(\bnameof\s*\(|\btypeof\s*\(\w+\))re", 3},
         {R"re(\b(readonly|sealed|override|virtual)\s+(class|string|int|void|bool)\b)re", 3},
+        // Visual Basic calls the same framework (Console.WriteLine) in its own words.
+        {R"re(^\s*(Dim\s+\w+\s+As\b|End\s+(Sub|Function|Class|If|Module|Property|Namespace)\b))re", -10},
+        {R"re(\b(ByVal|ByRef)\s+\w+\s+As\b)re", -5},
     }};
 }
 
@@ -443,6 +455,10 @@ Language dart()
         {R"re(\bprint\()re", 1},
         {R"re(\brequired\s+this\.\w+)re", 5},
         {R"re(\basync\s*\{)re", 2},
+        {R"re(\bfinal\s+(int|double|num|bool|String|List<[\w<>, ]+>|Map<[\w<>, ]+>)\s+\w+\s*[=;])re", 4},
+        {R"re(\(this\.\w+(\s*,\s*this\.\w+)*\))re", 4},
+        {R"re(\bget\s+\w+\s*=>)re", 4},
+        {R"re('[^'\n]*\$\{?\w+)re", 2},
     }};
 }
 

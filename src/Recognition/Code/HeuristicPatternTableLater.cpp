@@ -322,6 +322,9 @@ Language fsharp()
         {R"re(\btype\s+\w+\s*=\s*(\||$))re", 3},
         {R"re(\bfun\s+\w+\s*->)re", 3},
         {R"re(\b(Some|None)\b\s*->)re", 2},
+        // OCaml's structures and standard library, which F# does not have.
+        {R"re(\bmodule\s+\w+\s*=\s*struct\b)re", -5},
+        {R"re(\b(print_endline|print_string|string_of_int|int_of_string|Printf\.printf)\b)re", -4},
     }};
 }
 

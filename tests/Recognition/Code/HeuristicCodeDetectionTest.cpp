@@ -240,3 +240,52 @@ TEST(HeuristicCodeDetectionTest, SqlWordsInProseNeedTheModelOrDoNotCount)
         EXPECT_EQ(result.needsConfirmation, c.needsConfirmation);
     }
 }
+
+// Languages the patterns used to confuse, on snippets written for this test:
+// the heuristic names the right one, or (for languages it has no rows for)
+// at least not the look-alike.
+TEST(HeuristicCodeDetectionTest, LookAlikeLanguagesAreToldApart)
+{
+    const auto& detector = HeuristicCodeDetection::shared();
+    struct Case {
+        const char* expected;   // the language the heuristic must name, or nullptr
+        const char* notThis;    // a language it must not name, or nullptr
+        const char* text;
+    };
+    const Case cases[] = {
+        {"typescript", nullptr,
+         "function greet(name: string): void {\n  console.log(`Hello ${name}`);\n}\ngreet(\"Ana\");\n"},
+        {"typescript", nullptr,
+         "const total = (items: Item[]): number => items.reduce((sum, item) => sum + item.price, 0);\n"
+         "export default total;\n"},
+        {"javascript", nullptr,
+         "function greet(name) {\n  console.log(`Hello ${name}`);\n}\nconst list = [1, 2, 3].map((x) => x * 2);\n"},
+        {"dart", nullptr,
+         "void main() {\n  var name = 'Bob';\n  final int count = 3;\n  print('Hello $name, $count times');\n}\n"},
+        {"dart", nullptr,
+         "class Point {\n  final double x;\n  final double y;\n  const Point(this.x, this.y);\n"
+         "  double get length => x * x + y * y;\n}\n"},
+        {nullptr, "fsharp",
+         "let rec fact n = if n <= 1 then 1 else n * fact (n - 1);;\n"
+         "let () = print_endline (string_of_int (fact 5));;\n"},
+        {nullptr, "fsharp",
+         "module Stack = struct\n  type 'a t = 'a list\n  let empty = []\n  let push x s = x :: s\nend\n"},
+        {nullptr, "cs",
+         "Public Class Greeter\n    Public Sub Greet(ByVal name As String)\n"
+         "        Dim message As String = \"Hello \" & name\n        Console.WriteLine(message)\n    End Sub\nEnd Class\n"},
+        {nullptr, "html",
+         "<ul>\n<% @items.each do |item| %>\n  <li><%= item.name %></li>\n<% end %>\n</ul>\n"},
+        {nullptr, "html",
+         "<ul>\n{{#each people}}\n  <li>{{this.name}}</li>\n{{/each}}\n</ul>\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto result = detector.analyze(QString::fromUtf8(c.text));
+        if (c.expected) {
+            EXPECT_TRUE(result.isCode);
+            EXPECT_EQ(result.language.value_or(QString()), QString::fromLatin1(c.expected));
+        }
+        if (c.notThis && result.isCode)
+            EXPECT_NE(result.language.value_or(QString()), QString::fromLatin1(c.notThis));
+    }
+}
