@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QUuid>
 
@@ -139,8 +140,16 @@ int bind(sqlite3_stmt* statement, int position, AttributeType type, const QVaria
     case AttributeType::Date:
         return sqlite3_bind_int64(statement, position, value.toDateTime().toMSecsSinceEpoch());
     case AttributeType::Text: {
-        const QByteArray text = value.toString().toUtf8();
-        return sqlite3_bind_text(statement, position, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        // Encoded straight into a buffer SQLite takes over: a long copied
+        // text is not held twice more (as UTF-8 and as SQLite's own copy).
+        const QString text = value.toString();
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        char* buffer = static_cast<char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(encoder.requiredSpace(text.size())) + 1));
+        if (!buffer)
+            return SQLITE_NOMEM;
+        char* end = encoder.appendToBuffer(buffer, text);
+        return sqlite3_bind_text64(statement, position, buffer, static_cast<sqlite3_uint64>(end - buffer), sqlite3_free,
+            SQLITE_UTF8);
     }
     case AttributeType::Bytes: {
         const QByteArray bytes = value.toByteArray();
