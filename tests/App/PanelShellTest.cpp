@@ -253,3 +253,73 @@ TEST_F(PanelShellTest, APanelThatFadedDuringADragHidesWithoutFocusReturnAndAPinn
     EXPECT_TRUE(shell->isPanelVisible());
     EXPECT_EQ(panel().windowOpacity(), 1);
 }
+
+TEST_F(PanelShellTest, LosingTheKeyboardHidesForAnotherProgramButNotForOurOwnWindowsThePinnedPanelOrTheTray)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+        bool staysShown;
+        bool focusReturned;
+    };
+    const Case cases[] = {
+        {"another program's window took it", [this] { windows.open(QStringLiteral("Terminal")); }, false, false},
+        {"nobody took it (a click on the desktop)", [this] { windows.activeId.reset(); }, false, true},
+        {"our own settings window took it",
+         [this] {
+             const auto own = windows.open(QStringLiteral("Stovary"));
+             windows.windows[own].info.processIdentifier = QCoreApplication::applicationPid();
+             windows.activeId = own;
+         },
+         true, false},
+        {"a pinned panel", [this] { pinned = true; windows.open(QStringLiteral("Terminal")); }, true, false},
+        {"the pointer on the tray icon",
+         [this] {
+             links.statusItemGeometry = [] { return QRect(1400, 0, 24, 24); };
+             screens.pointerAt = QPoint(1410, 10);
+             windows.open(QStringLiteral("Terminal"));
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        pinned = false;
+        links.statusItemGeometry = nullptr;
+        screens.pointerAt = QPoint(700, 400);
+        shell->togglePanel();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&panel())) << c.what;
+        c.arrange();
+        windows.activations.clear();
+        QWidget other;
+        other.show();
+        other.activateWindow(); // the panel loses the keyboard
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !panel().isActiveWindow(); })) << c.what;
+        if (c.staysShown) {
+            QTest::qWait(150); // longer than the settle time; nothing may happen
+            EXPECT_TRUE(shell->isPanelVisible()) << c.what;
+        } else {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !shell->isPanelVisible(); })) << c.what;
+        }
+        EXPECT_EQ(!windows.activations.empty() && windows.activations.back() == editor, c.focusReturned) << c.what;
+        shell->hidePanel(false);
+    }
+}
+
+TEST_F(PanelShellTest, NumberBadgesShowForAFreshCtrlOnlyWhileThePanelHasTheKeyboard)
+{
+    QList<bool> badges;
+    links.setCommandHeld = [&](bool held) { badges << held; };
+    shell->togglePanel();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel()));
+    badges.clear();
+    shell->updateNumberShortcutBadges(Qt::ControlModifier);
+    shell->updateNumberShortcutBadges(Qt::ShiftModifier);
+    shell->updateNumberShortcutBadges(Qt::ControlModifier | Qt::ShiftModifier);
+    links.isHistoryCollapsed = [] { return true; }; // collapsed history in columns: no badges
+    shell->updateNumberShortcutBadges(Qt::ControlModifier);
+    links.isHistoryCollapsed = nullptr;
+    EXPECT_EQ(badges, (QList<bool>{true, false, true, false}));
+    shell->hidePanel(false);
+    badges.clear();
+    shell->updateNumberShortcutBadges(Qt::ControlModifier);
+    EXPECT_EQ(badges, QList<bool>{false}) << "a hidden panel shows none";
+}
