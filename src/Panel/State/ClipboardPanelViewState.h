@@ -3,6 +3,7 @@
 #include "Panel/State/CategoryCache.h"
 #include "Panel/State/ColumnQueries.h"
 #include "Panel/State/DisplayItemOrder.h"
+#include "Panel/State/HoverMarkerStore.h"
 #include "Panel/State/PinOverrideEntry.h"
 
 #include <QDateTime>
@@ -37,6 +38,8 @@ public:
     SearchFieldState& searchState() const { return *searchState_; }
     TabSelectionState& tabSelection() const { return *tabSelection_; }
     PanelSelectionState& selectionState() const { return *selectionState_; }
+    // The registry of the visible rows and tiles, one per panel.
+    HoverMarkerStore& hoverMarkerStore() { return hoverMarkerStore_; }
     // The panel window, absent until the window hands itself over.
     PanelViewWindow* window() const { return window_; }
     void setWindow(PanelViewWindow* window) { window_ = window; }
@@ -121,6 +124,7 @@ private:
     TabSelectionState* tabSelection_;
     PanelSelectionState* selectionState_;
     SearchTextPrewarm* prewarm_;
+    HoverMarkerStore hoverMarkerStore_;
     PanelViewWindow* window_ = nullptr;
 
     ClipboardItemList cachedFilteredItems_;

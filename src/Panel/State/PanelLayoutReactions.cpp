@@ -227,7 +227,6 @@ void PanelLayoutReactions::selectTab(const QString& title)
         if (!self || self->view_.tabSelection().sequence() != sequence)
             return;
         StagingDeadlines::shared().holdResizeFor(50ms);
-        if (self->clearHoverOverride)
-            self->clearHoverOverride();
+        self->view_.hoverMarkerStore().setOverrideColumn(std::nullopt);
     });
 }

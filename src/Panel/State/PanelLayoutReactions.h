@@ -34,9 +34,6 @@ public:
     // later switch.
     void selectTab(const QString& title);
 
-    // Hooks installed by the owner (the revealed column's hover override).
-    std::function<void()> clearHoverOverride;
-
 private:
     void handleVisibleColumnCountChange(int previous, int current);
     void fitPanelToColumns(int count, bool wasTabMode, int previous);

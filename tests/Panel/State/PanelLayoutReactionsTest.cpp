@@ -2,8 +2,10 @@
 #include "Panel/State/ColumnSlot.h"
 #include "Panel/State/PanelChrome.h"
 #include "Panel/State/PanelLayoutReactions.h"
+#include "Panel/State/StagingDeadlines.h"
 #include "Panel/State/TabSelectionState.h"
 #include "PanelViewFixture.h"
+#include "support/FakeBeforeWaitScheduler.h"
 #include "support/FakeClock.h"
 
 #include <QCoreApplication>
@@ -173,6 +175,29 @@ TEST_F(LayoutReactions, TheClearablesAndTheStagingOrderFollowTheLayout)
     EXPECT_EQ(controller.columnStagingOrder(), (QStringList{QStringLiteral("Code"), QStringLiteral("Text"),
         QStringLiteral("Links"), QStringLiteral("History"), QStringLiteral("Files")}));
     EXPECT_EQ(state.panelChrome().clearableCategories(), QSet<QString>{QStringLiteral("Code")});
+}
+
+TEST_F(LayoutReactions, OnlyTheLatestOfTwoQuickTabSwitchesEndsTheReveal)
+{
+    FakeBeforeWaitScheduler beforeWait;
+    StagingDeadlines::shared().setResizeHoldUntil(std::chrono::milliseconds(0));
+    showColumns(3);
+    state.hoverMarkerStore().setOverrideColumn(2);
+    reactions.selectTab(QStringLiteral("Text"));
+    clock.advance(100ms);
+    reactions.selectTab(QStringLiteral("Code"));
+    EXPECT_EQ(state.tabSelection().revealingCategory(), QStringLiteral("Code"));
+    beforeWait.runPending();
+    EXPECT_EQ(state.tabSelection().revealingCategory(), std::nullopt) << "the second switch's step B";
+
+    clock.advance(50ms); // the first switch's step C is due, and superseded
+    EXPECT_EQ(state.hoverMarkerStore().overrideColumn(), 2);
+    EXPECT_FALSE(StagingDeadlines::shared().isResizeHeld());
+    clock.advance(100ms);
+    EXPECT_EQ(state.hoverMarkerStore().overrideColumn(), std::nullopt);
+    EXPECT_TRUE(StagingDeadlines::shared().isResizeHeld()) << "held for 0.05 s";
+    clock.advance(50ms);
+    EXPECT_FALSE(StagingDeadlines::shared().isResizeHeld());
 }
 
 TEST(ColumnSlots, TheActiveColumnMovesLastWhenAsked)
