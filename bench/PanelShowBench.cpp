@@ -5,7 +5,11 @@
 // the panel is created and warmed up before, as at start-up.
 #include "App/ClipboardPanel.h"
 #include "App/PanelShell.h"
+#include "Model/ClipboardItem.h"
+#include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Core/UserDefaults.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -37,20 +41,17 @@ void spinUntil(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void BM_ShortcutToFirstFrameOfTheWarmPanel(benchmark::State& state)
+// Shows and hides the warm panel over the given content once per iteration.
+void measureShows(benchmark::State& state, std::function<QWidget*(ClipboardPanel&)> makeContent, int columns)
 {
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
     PanelLinks links;
-    links.initialColumnCount = [] { return 3; };
+    links.initialColumnCount = [columns] { return columns; };
     PanelShell::Services services;
     services.links = &links;
     services.defaults = &defaults;
-    services.makeContent = [](ClipboardPanel&) {
-        auto* content = new QWidget;
-        (new QVBoxLayout(content))->addWidget(new QLineEdit(content));
-        return content;
-    };
+    services.makeContent = std::move(makeContent);
     PanelShell shell(std::move(services));
     shell.setUpPanel();
     spinUntil([&] { return shell.isWarmingUpPanel(); });
@@ -70,8 +71,43 @@ void BM_ShortcutToFirstFrameOfTheWarmPanel(benchmark::State& state)
         QCoreApplication::processEvents();
     }
 }
+
+// A panel with a search field only: the window's own cost.
+void BM_ShortcutToFirstFrameOfTheWarmPanel(benchmark::State& state)
+{
+    measureShows(state, [](ClipboardPanel&) {
+        auto* content = new QWidget;
+        (new QVBoxLayout(content))->addWidget(new QLineEdit(content));
+        return content;
+    }, 3);
+}
+
+// The panel view over 200 texts and links: what the user sees.
+void BM_ShortcutToFirstFrameOfTheWarmPanelView(benchmark::State& state)
+{
+    auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
+    for (int i = 0; i < 200; ++i) {
+        auto item = ClipboardItem::create(i % 2 ? ClipboardItemType::text : ClipboardItemType::link);
+        item->setTextContent(i % 2 ? QStringLiteral("copied text %1").arg(i) : QStringLiteral("https://example.com/%1").arg(i));
+        item->setPreviewText(item->textContent());
+        store->mainContext().insert(item);
+    }
+    store->mainContext().save();
+    measureShows(state, [&store](ClipboardPanel& window) -> QWidget* {
+        auto* view = new ClipboardPanelView(window.controller(), store->mainContext());
+        view->setWindow(&window);
+        return view;
+    }, 3);
+}
+
 // One show per repetition, twenty repetitions: the median is the figure.
 BENCHMARK(BM_ShortcutToFirstFrameOfTheWarmPanel)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortcutToFirstFrameOfTheWarmPanelView)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(20)
