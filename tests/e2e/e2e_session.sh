@@ -59,16 +59,23 @@ wait_for_tray_icon() {
   wait_for 100 sh -c 'xwininfo -root -tree | grep -q "(\"stovary\" \"Stovary\")  2[0-9]x2[0-9]"'
 }
 open_tray_menu() {
-  local geometry x y
-  geometry=$(tray_icon_geometry)
-  [ -n "$geometry" ] || fail "cannot find the tray icon"
-  x=$(echo "$geometry" | sed -E 's/.*\+([0-9]+)\+([0-9]+)$/\1/')
-  y=$(echo "$geometry" | sed -E 's/.*\+([0-9]+)\+([0-9]+)$/\2/')
-  local before; before=$(visible_stovary_windows)
-  xdotool mousemove $((x + 10)) $((y + 10)) click 3
-  # The menu is one more visible window of ours; a busy machine may take a while.
-  wait_for 30 sh -c "[ \$(xdotool search --onlyvisible --class stovary 2>/dev/null | wc -l) -gt $before ]" \
-    || fail "the tray menu did not open"
-  sleep 0.3
+  local geometry x y before attempt
+  for attempt in 1 2 3; do
+    geometry=$(tray_icon_geometry)
+    [ -n "$geometry" ] || fail "cannot find the tray icon"
+    x=$(echo "$geometry" | sed -E 's/.*\+([0-9]+)\+([0-9]+)$/\1/')
+    y=$(echo "$geometry" | sed -E 's/.*\+([0-9]+)\+([0-9]+)$/\2/')
+    before=$(visible_stovary_window_ids)
+    xdotool mousemove $((x + 10)) $((y + 10)) click 3
+    # The menu is a window of ours that was not shown before (another one,
+    # the panel, may hide meanwhile); a busy machine may take a while.
+    if wait_for 50 new_stovary_window_since "$before"; then
+      sleep 0.3
+      return 0
+    fi
+    xdotool key Escape
+  done
+  fail "the tray menu did not open"
 }
-visible_stovary_windows() { xdotool search --onlyvisible --class stovary 2>/dev/null | wc -l; }
+visible_stovary_window_ids() { xdotool search --onlyvisible --class stovary 2>/dev/null | sort; }
+new_stovary_window_since() { [ -n "$(comm -13 <(echo "$1") <(visible_stovary_window_ids))" ]; }
