@@ -10,6 +10,8 @@
 // Usage: stovary_paste_driver <runs> <target window program> [terminal...]
 // Each terminal is "name=command" and must run its -e argument.
 #include "Model/ClipboardItem.h"
+#include "Panel/State/DragTemporaryFiles.h"
+#include "Panel/State/ItemDragCoordinator.h"
 #include "Panel/State/PasteService.h"
 #include "Platform/Desktop/ActiveWindow.h"
 #include "Platform/Desktop/Pasteboard.h"
@@ -218,6 +220,55 @@ std::optional<double> pasteOnce(Target& target, QWindow& panel, ModelContext& co
     return elapsed;
 }
 
+// A drag of a text item from the stand-in panel onto the target window,
+// with the real pointer (XTest through xdotool): the text must arrive by the
+// drop alone, and the clipboard must stay as it was.
+bool dragOnce(Target& target, QWindow& panel, ModelContext& context, const QString& dragFolder)
+{
+    const QString token = QStringLiteral("dragged-%1").arg(target.name);
+    auto item = ClipboardItem::create(ClipboardItemType::text);
+    item->setTextContent(token);
+    context.insert(item);
+    const QString before = clipboardText();
+
+    DragTemporaryFiles files(dragFolder);
+    ItemDragCoordinator coordinator(files);
+    coordinator.setPanelWindow(&panel);
+    ItemDragCoordinator::Hooks hooks;
+    hooks.hitTest = [&](const QPointF&) { return std::optional<QUuid>(item->id()); };
+    hooks.fetchItem = [&](const QUuid&) { return item; };
+    bool ended = false;
+    hooks.itemDragEnded = [&] { ended = true; };
+    coordinator.setHooks(hooks);
+    coordinator.installMonitors();
+
+    panel.setGeometry(700, 100, 360, 300);
+    panel.show();
+    panel.requestActivate();
+    spin([&] { return panel.isExposed(); }, 3000);
+    QProcess pointer;
+    pointer.start(QStringLiteral("xdotool"),
+        QStringLiteral("mousemove 800 200 sleep 0.3 mousedown 1 sleep 0.2 mousemove 790 205 sleep 0.2 "
+                       "mousemove 500 200 sleep 0.2 mousemove 240 190 sleep 0.2 mousemove 242 192 sleep 0.4 mouseup 1")
+            .split(u' '));
+    const bool arrived = spin([&] {
+        target.readAvailable();
+        return target.received.contains(token.toUtf8()) && ended;
+    }, 10000);
+    spin([&] { return pointer.state() == QProcess::NotRunning; }, 5000);
+    panel.hide();
+    if (!arrived) {
+        say(QStringLiteral("FAIL: %1: the dragged text did not arrive (drag ended: %2)").arg(target.name).arg(ended));
+        return false;
+    }
+    if (clipboardText() != before) {
+        say(QStringLiteral("FAIL: %1: a drop onto another program changed the clipboard").arg(target.name));
+        return false;
+    }
+    say(QStringLiteral("drag %1: the dropped text arrived").arg(target.name));
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -286,6 +337,10 @@ int main(int argc, char** argv)
                     .arg(*std::max_element(times.begin(), times.end()), 0, 'f', 1)
                     .arg(times.size()));
         }
+        // Plain text windows take drops; terminals here do not.
+        if (target->name == QStringLiteral("window")
+            && !dragOnce(*target, panel, store->mainContext(), work.filePath(QStringLiteral("drag"))))
+            ++failures;
         target->process.terminate();
         target->process.waitForFinished(3000);
     }

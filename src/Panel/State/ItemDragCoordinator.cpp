@@ -143,11 +143,13 @@ bool ItemDragCoordinator::beginDrag(const ClipboardItem& item)
 
 ItemDragCoordinator::Outcome ItemDragCoordinator::runQDrag(std::unique_ptr<QMimeData> data, const QImage& picture)
 {
-    QDrag drag(panelWindow_ ? static_cast<QObject*>(panelWindow_.data()) : this);
-    drag.setMimeData(data.release());
-    QPixmap pixmap = QPixmap::fromImage(picture);
-    drag.setPixmap(pixmap);
-    drag.setHotSpot(QPoint(int(pixmap.deviceIndependentSize().width() / 2),
+    // On the heap and left to Qt: the receiver may ask for the data after
+    // exec() has returned, and the X11 drag keeps the QDrag until then.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data.release());
+    const QPixmap pixmap = QPixmap::fromImage(picture);
+    drag->setPixmap(pixmap);
+    drag->setHotSpot(QPoint(int(pixmap.deviceIndependentSize().width() / 2),
         int(pixmap.deviceIndependentSize().height() / 2)));
     QTimer follow;
     connect(&follow, &QTimer::timeout, this, [this] {
@@ -156,7 +158,7 @@ ItemDragCoordinator::Outcome ItemDragCoordinator::runQDrag(std::unique_ptr<QMime
     });
     follow.start(moveReportInterval);
     // Moves within the program (pin reordering), copies to other programs.
-    const Qt::DropAction action = drag.exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
+    const Qt::DropAction action = drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::CopyAction);
     return {action, QCursor::pos()};
 }
 
