@@ -67,6 +67,7 @@ public:
     ~CategoryColumn() override;
 
     void setEnvironment(const ColumnEnvironment& environment);
+    const ColumnEnvironment& environment() const { return environment_; }
     void setSelectionState(PanelSelectionState* selection);
     // The registry of visible rows and tiles; without one no markers are placed.
     void setHoverMarkerStore(HoverMarkerStore* store) { markerStore_ = store; }

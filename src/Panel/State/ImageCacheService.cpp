@@ -1,5 +1,8 @@
 #include "Panel/State/ImageCacheService.h"
 
+#include <QFutureWatcher>
+#include <QPromise>
+
 #include "Model/ClipboardItem.h"
 #include "Platform/Desktop/Thumbnailer.h"
 
@@ -37,7 +40,7 @@ ImageCacheService::Answer ImageCacheService::image(
     if (auto image = cache_.object(key))
         return QtFuture::makeReadyFuture(std::move(image));
     if (const auto running = inFlightTasks_.constFind(key); running != inFlightTasks_.constEnd())
-        return *running;
+        return shareRunning(*running);
     auto work = QtConcurrent::run(QThreadPool::globalInstance(), [data = *bytes]() -> std::optional<QImage> {
         QImage image = QImage::fromData(data);
         if (image.isNull())
@@ -66,7 +69,7 @@ ImageCacheService::Answer ImageCacheService::fileThumbnail(const ClipboardItem& 
     if (auto image = cache_.object(key))
         return QtFuture::makeReadyFuture(std::move(image));
     if (const auto running = inFlightTasks_.constFind(key); running != inFlightTasks_.constEnd())
-        return *running;
+        return shareRunning(*running);
     const auto bookmarked = item.bookmarkedFileURL();
     if (!bookmarked || !bookmarked->url.isLocalFile())
         return QtFuture::makeReadyFuture(std::optional<QImage>());
@@ -76,6 +79,22 @@ ImageCacheService::Answer ImageCacheService::fileThumbnail(const ClipboardItem& 
     auto work = QtConcurrent::run(QThreadPool::globalInstance(),
         [thumbnailer, path, pixels] { return thumbnailer->thumbnail(path, pixels); });
     return load(key, std::move(work), path, pixels);
+}
+
+ImageCacheService::Answer ImageCacheService::shareRunning(const Answer& running)
+{
+    // A future takes one continuation only, so every further waiter gets a
+    // future of its own, fulfilled when the running load ends.
+    auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
+    promise->start();
+    auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, promise] {
+        promise->addResult(watcher->future().resultCount() > 0 ? watcher->result() : std::nullopt);
+        promise->finish();
+        watcher->deleteLater();
+    });
+    watcher->setFuture(running);
+    return promise->future();
 }
 
 ImageCacheService::Answer ImageCacheService::load(

@@ -57,6 +57,7 @@ public:
 
 private:
     Answer fileThumbnail(const ClipboardItem& item, const QString& prefix, int points);
+    Answer shareRunning(const Answer& running);
     Answer load(const QString& key, QFuture<std::optional<QImage>> work, std::optional<QString> iconPath, int iconPixels);
 
     Thumbnailer& thumbnailer_;

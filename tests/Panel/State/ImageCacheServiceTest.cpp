@@ -100,6 +100,24 @@ TEST_F(ImageCacheServiceTest, RequestsForOneKeyShareOneDecoding)
     EXPECT_NE(waitFor(service.image(id, png(8, 4), QStringLiteral("large_")))->cacheKey(), a->cacheKey());
 }
 
+TEST_F(ImageCacheServiceTest, EveryWaiterOfASharedLoadGetsItsContinuation)
+{
+    // Three rows of one item ask while the decoding runs; each continues on
+    // the GUI thread with the picture.
+    const QUuid id = QUuid::createUuid();
+    QObject context;
+    int answered = 0;
+    for (int i = 0; i < 3; ++i)
+        service.image(id, png(6, 6), QStringLiteral("link_")).then(&context, [&answered](const std::optional<QImage>& image) {
+            if (image && image->size() == QSize(6, 6))
+                ++answered;
+        });
+    QDeadlineTimer deadline(5000);
+    while (answered < 3 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(answered, 3);
+}
+
 TEST_F(ImageCacheServiceTest, NoBytesAnswerNothingEvenWhenTheKeyIsCached)
 {
     const QUuid id = QUuid::createUuid();

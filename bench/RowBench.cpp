@@ -1,0 +1,107 @@
+// One list row of each kind: a warm paint (content cached, code lines
+// highlighted), a cold paint (the content drawn again) and a paint while
+// hovered (the corner fade applied).
+#include "Model/ClipboardItem.h"
+#include "Panel/Rows/ClipboardItemRow.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QByteArray png()
+{
+    QImage image(96, 64, QImage::Format_ARGB32);
+    image.fill(QColor("#3A7D44"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+std::shared_ptr<ClipboardItem> makeItem(ModelContext& context, int kind)
+{
+    const ClipboardItemType types[] = {ClipboardItemType::text, ClipboardItemType::code, ClipboardItemType::link,
+                                       ClipboardItemType::color, ClipboardItemType::file, ClipboardItemType::media};
+    auto item = ClipboardItem::create(types[kind]);
+    switch (types[kind]) {
+    case ClipboardItemType::code:
+        item->setTextContent(QStringLiteral("for (int i = 0; i < n; ++i) {\n    total += values[i] * weights[i];\n"
+                                            "    if (total > limit)\n        break;\n}\nreturn total;"));
+        break;
+    case ClipboardItemType::link:
+        item->setTextContent(QStringLiteral("https://www.example.org/articles/winter-gardens"));
+        item->setLinkTitle(QStringLiteral("Winter gardens: what to plant in December"));
+        item->setLinkThumbnailData(png());
+        break;
+    case ClipboardItemType::color:
+        item->setTextContent(QStringLiteral("#E77313"));
+        item->setColorHex(QStringLiteral("#E77313"));
+        break;
+    case ClipboardItemType::media:
+        item->setMediaThumbnailData(png());
+        item->setPreviewText(QStringLiteral("Screenshot"));
+        break;
+    default:
+        item->setTextContent(QStringLiteral("Meeting notes: bring the quarterly figures and the new floor plan"));
+        break;
+    }
+    if (!item->previewText())
+        item->setPreviewText(item->textContent());
+    context.insert(item);
+    return item;
+}
+
+void settle(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+void paintRow(benchmark::State& state, bool hovered, bool cold)
+{
+    auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
+    auto item = makeItem(store->mainContext(), int(state.range(0)));
+    ClipboardItemRow row(item, {}, {});
+    row.resize(320, row.heightForWidth(320));
+    row.setSelectionFlags(hovered, false);
+    row.show();
+    // Lines cut, highlighted and pictures decoded before timing.
+    settle(1500);
+    QImage target(row.size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        if (cold)
+            row.itemDidChange();
+        QPainter painter(&target);
+        row.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+    state.SetLabel(item->itemType().toStdString());
+}
+
+void BM_RowPaintWarm(benchmark::State& state)
+{
+    paintRow(state, false, false);
+}
+void BM_RowPaintHovered(benchmark::State& state)
+{
+    paintRow(state, true, false);
+}
+void BM_RowPaintCold(benchmark::State& state)
+{
+    paintRow(state, false, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_RowPaintWarm)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RowPaintHovered)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RowPaintCold)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);

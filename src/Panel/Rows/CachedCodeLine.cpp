@@ -1,0 +1,79 @@
+#include "Panel/Rows/CachedCodeLine.h"
+
+#include "Model/ClipboardItem.h"
+#include "Recognition/Highlight/HighlightCacheService.h"
+
+#include <QHashFunctions>
+
+CachedCodeLine::CachedCodeLine(HighlightCacheService& service, QObject* parent) : QObject(parent), service_(service)
+{
+}
+
+void CachedCodeLine::setLine(Line line)
+{
+    line_ = std::move(line);
+    const QString key = taskKey();
+    if (key == runningKey_)
+        return;
+    runningKey_ = key;
+    refresh();
+}
+
+QString CachedCodeLine::taskKey() const
+{
+    if (!line_.item)
+        return {};
+    return QStringList{line_.item->id().toString(QUuid::WithoutBraces).toUpper(), line_.context,
+                       QString::number(line_.lineIndex), line_.isDark ? QStringLiteral("true") : QStringLiteral("false"),
+                       line_.theme, QString::number(qHash(line_.content))}
+        .join(u'-');
+}
+
+std::optional<AttributedText> CachedCodeLine::cachedLine() const
+{
+    if (!line_.item)
+        return std::nullopt;
+    const HighlightCacheService::CacheKey key{line_.item->id(), line_.lineIndex, line_.isDark, line_.theme,
+                                              line_.context};
+    if (auto memory = service_.memoryLine(key))
+        return memory;
+    auto persisted = service_.persistedLine(*line_.item, line_.lineIndex, line_.isDark, line_.theme, line_.context);
+    if (persisted)
+        service_.storeInMemory(key, *persisted);
+    return persisted;
+}
+
+AttributedText CachedCodeLine::displayText() const
+{
+    if (auto cached = cachedLine())
+        return *cached;
+    if (attributedText_ && highlightedContent_ == line_.content)
+        return *attributedText_;
+    return AttributedText::plain(line_.content);
+}
+
+void CachedCodeLine::refresh()
+{
+    if (!line_.item)
+        return;
+    if (auto cached = cachedLine()) {
+        attributedText_ = cached;
+        highlightedContent_ = line_.content;
+        return;
+    }
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    if (std::all_of(line_.content.cbegin(), line_.content.cend(), isBlank))
+        return;
+    const QString content = line_.content;
+    service_
+        .highlightedLines(content, line_.item, line_.lineIndex, line_.language, line_.isDark, line_.theme,
+                          line_.context)
+        .then(this, [this, content](const AttributedText& text) {
+            // A late answer for a text this line no longer shows is dropped.
+            if (content != line_.content)
+                return;
+            attributedText_ = text;
+            highlightedContent_ = content;
+            emit changed();
+        });
+}

@@ -1,0 +1,519 @@
+#include "Panel/Rows/ClipboardItemRow.h"
+
+#include "App/SharedLook.h"
+#include "Model/AppSettings.h"
+#include "Model/ClipboardItem.h"
+#include "Panel/Columns/CategoryColumn.h"
+#include "Panel/Columns/ColumnItemSlot.h"
+#include "Panel/Rows/CachedCodeLine.h"
+#include "Panel/Rows/CodeLineParts.h"
+#include "Panel/Rows/ItemPreview.h"
+#include "Panel/Rows/PreviewLines.h"
+#include "Panel/Rows/RelativeTimestamp.h"
+#include "Panel/Rows/RowFadeMask.h"
+#include "Panel/Rows/RowGlyphStack.h"
+#include "Panel/Rows/RowInsets.h"
+#include "Panel/State/ImageCacheService.h"
+#include "Panel/State/NumberShortcutBadges.h"
+#include "Panel/State/PanelSelectionState.h"
+#include "Platform/Core/Clock.h"
+#include "Recognition/Highlight/HighlightCacheService.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QtConcurrent>
+
+namespace {
+
+constexpr auto timestampRefresh = std::chrono::seconds(30);
+const QString rowContext = QStringLiteral("grid2");
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+QString titleOf(ClipboardItem& item, bool& medium)
+{
+    const auto several = item.additionalFileURLStrings();
+    medium = several && !several->isEmpty();
+    if (medium) {
+        const int count = item.itemCount();
+        return count == 1 ? QStringLiteral("1 Item") : QStringLiteral("%1 Items").arg(count);
+    }
+    QString title = item.displayTitle().value_or(QStringLiteral("Unknown"));
+    title.replace(u'\n', u' ');
+    return title;
+}
+
+QString linkTitleOf(const ClipboardItem& item)
+{
+    if (const auto title = item.resolvedLinkTitle())
+        return *title;
+    if (const auto text = item.textContent()) {
+        const QString host = QUrl(*text).host();
+        if (!host.isEmpty())
+            return stripWWWPrefix(host);
+    }
+    return QStringLiteral("Link");
+}
+
+} // namespace
+
+ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options options, Actions actions,
+                                   QWidget* parent)
+    : QWidget(parent), item_(std::move(item)), options_(std::move(options)), actions_(std::move(actions))
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    cachedLinkThumbnail_ = options_.cachedLinkThumbnail;
+    if (const auto& lines = item_->cachedTruncatedLines())
+        truncatedLines_ = *lines;
+    if (item_->type() == ClipboardItemType::link)
+        if (const auto data = item_->resolvedLinkThumbnailData())
+            linkThumbnailSize_ = data->size();
+    if (item_->type() == ClipboardItemType::file || item_->type() == ClipboardItemType::media)
+        previewThumbnail_ = ImageCacheService::shared().cached(ItemPreview::thumbnailKey(*item_));
+
+    timestampTimer_.setInterval(timestampRefresh);
+    connect(&timestampTimer_, &QTimer::timeout, this, &ClipboardItemRow::refreshTimestamp);
+
+    auto& settings = AppSettings::shared();
+    for (auto signal : {&AppSettings::fontSizeChanged, &AppSettings::codeThemeChanged,
+                        &AppSettings::codeFontFamilyChanged, &AppSettings::debugShowTimestampsChanged})
+        connect(&settings, signal, this, &ClipboardItemRow::contentDidChange);
+    connect(&NumberShortcutBadges::shared(), &NumberShortcutBadges::isCommandHeldChanged, this, [this] {
+        if (options_.numberBadge)
+            contentDidChange();
+    });
+    watchSelection();
+    rebuildContent();
+}
+
+ClipboardItemRow::~ClipboardItemRow() = default;
+
+ClipboardItemRow::ViewFactory ClipboardItemRow::makeFactory(CategoryColumn* column, PanelSelectionState* selection)
+{
+    QPointer<CategoryColumn> guard(column);
+    return [guard, selection](const ColumnItemSlot& slot, QWidget* parent) -> QWidget* {
+        if (slot.role != ColumnItemSlot::Role::row || !slot.item || !guard)
+            return nullptr;
+        const CategoryColumn::Inputs& inputs = guard->inputs();
+        const ColumnEnvironment& environment = guard->environment();
+        Options options;
+        options.columnId = inputs.title;
+        options.columnIndex = inputs.columnIndex;
+        options.itemIndex = slot.itemIndex;
+        options.selection = selection;
+        options.panelController = environment.panelController;
+        options.compact = environment.columnCompactStyle;
+        options.effectiveIsPinned = slot.pinned;
+        if (environment.columnShowsNumberBadges && slot.itemIndex && *slot.itemIndex < 9)
+            options.numberBadge = *slot.itemIndex + 1;
+        options.cachedLinkThumbnail =
+            ImageCacheService::shared().cached(ImageCacheService::imageKey(QStringLiteral("link_"), slot.item->id()));
+        const auto item = slot.item;
+        const auto call = [item](const CategoryColumn::ItemAction& action) {
+            return [action, item] {
+                if (action)
+                    action(item);
+            };
+        };
+        Actions actions;
+        actions.onSelect = call(inputs.onItemSelected);
+        actions.onDelete = call(inputs.onItemDeleted);
+        if (inputs.onItemPinToggled)
+            actions.onPin = call(inputs.onItemPinToggled);
+        actions.onPasteString = inputs.onPasteString;
+        return new ClipboardItemRow(item, std::move(options), std::move(actions), parent);
+    };
+}
+
+RowLook::Flags ClipboardItemRow::flags() const
+{
+    RowLook::Flags flags;
+    flags.isKeyboardSelected = isKeyboardSelected_;
+    flags.isKeyboardNavigating = isKeyboardNavigating_;
+    flags.isSwipedOpen = isSwipedOpen_;
+    flags.isSwiping = isSwiping_;
+    flags.pinned = rowIsPinned();
+    flags.compact = options_.compact;
+    return flags;
+}
+
+bool ClipboardItemRow::rowIsPinned() const
+{
+    return options_.effectiveIsPinned.value_or(item_->isPinned());
+}
+
+void ClipboardItemRow::watchSelection()
+{
+    if (!options_.selection)
+        return;
+    hoverFlag_ = options_.selection->hoverFlag(options_.columnIndex, item_->id());
+    connect(hoverFlag_, &RowSelectionFlag::isHoveredChanged, this, &ClipboardItemRow::readSelection);
+    if (options_.itemIndex) {
+        navFlag_ = options_.selection->navFlag(options_.columnIndex, *options_.itemIndex);
+        connect(navFlag_, &RowSelectionFlag::isKeyboardSelectedChanged, this, &ClipboardItemRow::readSelection);
+    }
+    const bool hovered = hoverFlag_ && hoverFlag_->isHovered();
+    const bool navigated = navFlag_ && navFlag_->isKeyboardSelected();
+    isKeyboardSelected_ = hovered || navigated;
+    isKeyboardNavigating_ = navigated;
+    showPinnedMenu_ = rowIsPinned() && flags().hoverActionsShown();
+}
+
+void ClipboardItemRow::readSelection()
+{
+    const bool hovered = hoverFlag_ && hoverFlag_->isHovered();
+    const bool navigated = navFlag_ && navFlag_->isKeyboardSelected();
+    setSelectionFlags(hovered || navigated, navigated);
+}
+
+void ClipboardItemRow::setSelectionFlags(bool isKeyboardSelected, bool isKeyboardNavigating)
+{
+    if (isKeyboardSelected == isKeyboardSelected_ && isKeyboardNavigating == isKeyboardNavigating_)
+        return;
+    isKeyboardSelected_ = isKeyboardSelected;
+    isKeyboardNavigating_ = isKeyboardNavigating;
+    syncPinnedMenu();
+    update();
+}
+
+void ClipboardItemRow::setSwipeFlags(bool isSwipedOpen, bool isSwiping)
+{
+    if (isSwipedOpen == isSwipedOpen_ && isSwiping == isSwiping_)
+        return;
+    isSwipedOpen_ = isSwipedOpen;
+    isSwiping_ = isSwiping;
+    syncPinnedMenu();
+    update();
+}
+
+void ClipboardItemRow::setAnyItemDragging(bool dragging)
+{
+    isAnyItemDragging_ = dragging;
+}
+
+void ClipboardItemRow::syncPinnedMenu()
+{
+    showPinnedMenu_ = rowIsPinned() && flags().hoverActionsShown();
+}
+
+void ClipboardItemRow::rebuildContent()
+{
+    auto& settings = AppSettings::shared();
+    const bool dark = isDark();
+    const QPalette& colors = palette();
+    RowContent content;
+    content.variant = RowLook::variantOf(item_->type());
+    content.compact = options_.compact;
+    content.fontSize = settings.fontSize();
+    content.minRowContentHeight = settings.minRowContentHeight();
+    content.pinned = rowIsPinned();
+    content.label = item_->pinnedLabel().value_or(QString());
+    content.showsLabel = !content.label.isEmpty();
+    content.codeBaseFont = settings.codeFont(settings.fontSize());
+    content.primary = colors.color(QPalette::WindowText);
+    content.secondary = withAlpha(content.primary, 0.55);
+    content.linkColor = colors.color(QPalette::Link);
+    content.dark = dark;
+    if (settings.debugShowTimestamps() && content.variant != RowLook::Variant::link)
+        content.diagnostics = cachedTimestamp_;
+
+    switch (content.variant) {
+    case RowLook::Variant::other:
+        content.preview = ItemPreview::of(*item_, previewThumbnail_, dark);
+        content.title = titleOf(*item_, content.titleMedium);
+        break;
+    case RowLook::Variant::link:
+        content.linkThumbnail = cachedLinkThumbnail_;
+        content.linkTitle = linkTitleOf(*item_);
+        content.linkAddress = item_->displayTitle().value_or(QString());
+        break;
+    case RowLook::Variant::code:
+        syncCodeLines();
+        for (const CachedCodeLine* line : codeLines_)
+            content.codeLines.append({CodeLineParts::of(truncatedLines_.at(line->line().lineIndex)).shownIndent,
+                                      line->displayText()});
+        break;
+    }
+    content_ = std::move(content);
+    ++contentVersion_;
+}
+
+void ClipboardItemRow::syncCodeLines()
+{
+    auto& settings = AppSettings::shared();
+    const qsizetype shown = options_.compact ? std::min<qsizetype>(truncatedLines_.size(), 1) : truncatedLines_.size();
+    while (qsizetype(codeLines_.size()) > shown) {
+        delete codeLines_.back();
+        codeLines_.pop_back();
+    }
+    while (qsizetype(codeLines_.size()) < shown) {
+        auto* line = new CachedCodeLine(HighlightCacheService::shared(), this);
+        connect(line, &CachedCodeLine::changed, this, &ClipboardItemRow::contentDidChange);
+        codeLines_.push_back(line);
+    }
+    for (qsizetype i = 0; i < shown; ++i)
+        codeLines_[i]->setLine({CodeLineParts::of(truncatedLines_.at(i)).rest, item_, i,
+                                item_->resolvedCodeLanguage(), isDark(), settings.codeTheme(), rowContext});
+}
+
+void ClipboardItemRow::contentDidChange()
+{
+    const int oldHeight = heightForWidth(width());
+    rebuildContent();
+    if (heightForWidth(width()) != oldHeight)
+        updateGeometry();
+    update();
+    emit contentChanged();
+}
+
+bool ClipboardItemRow::isDark() const
+{
+    return SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark;
+}
+
+int ClipboardItemRow::heightForWidth(int width) const
+{
+    return content_.height(width);
+}
+
+QSize ClipboardItemRow::sizeHint() const
+{
+    const int width = this->width() > 0 ? this->width() : 300;
+    return {width, heightForWidth(width)};
+}
+
+// ---- Loading ---------------------------------------------------------------
+
+void ClipboardItemRow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    loadLinkThumbnailOnAppear();
+    loadPreviewThumbnail();
+    refreshTimestamp();
+    loadCodeLines();
+    if (AppSettings::shared().debugShowTimestamps() && item_->type() != ClipboardItemType::link)
+        timestampTimer_.start();
+}
+
+void ClipboardItemRow::hideEvent(QHideEvent* event)
+{
+    timestampTimer_.stop();
+    QWidget::hideEvent(event);
+}
+
+void ClipboardItemRow::refreshTimestamp()
+{
+    const QString text = RelativeTimestamp::text(item_->timestamp(), Clock::shared().now());
+    if (text == cachedTimestamp_)
+        return;
+    cachedTimestamp_ = text;
+    if (AppSettings::shared().debugShowTimestamps())
+        contentDidChange();
+}
+
+void ClipboardItemRow::loadCodeLines()
+{
+    if (item_->type() != ClipboardItemType::code || !truncatedLines_.isEmpty() || linesLoading_)
+        return;
+    linesLoading_ = true;
+    const auto text = item_->textContent();
+    const auto item = item_;
+    // Cut off the GUI thread; the lines are stored on the item even when the
+    // row has gone by the time they arrive.
+    QtConcurrent::run([text] { return buildPreviewLines(text); })
+        .then(QCoreApplication::instance(), [item, self = QPointer<ClipboardItemRow>(this)](const QStringList& lines) {
+            item->cachedTruncatedLines() = lines;
+            if (!self)
+                return;
+            self->linesLoading_ = false;
+            self->truncatedLines_ = lines;
+            self->contentDidChange();
+        });
+}
+
+void ClipboardItemRow::loadLinkThumbnailOnAppear()
+{
+    if (cachedLinkThumbnail_ || item_->type() != ClipboardItemType::link)
+        return;
+    requestLinkThumbnail(item_->resolvedLinkThumbnailData());
+}
+
+void ClipboardItemRow::itemDidChange()
+{
+    contentDidChange();
+    if (item_->type() != ClipboardItemType::link)
+        return;
+    const auto data = item_->resolvedLinkThumbnailData();
+    const std::optional<qsizetype> size = data ? std::optional<qsizetype>(data->size()) : std::nullopt;
+    if (size == linkThumbnailSize_)
+        return;
+    linkThumbnailSize_ = size;
+    if (!size || !item_->isLive())
+        return;
+    requestLinkThumbnail(item_->resolvedItem()->linkThumbnailData());
+}
+
+void ClipboardItemRow::requestLinkThumbnail(const std::optional<QByteArray>& bytes)
+{
+    if (!bytes)
+        return;
+    ImageCacheService::shared()
+        .image(item_->id(), bytes, QStringLiteral("link_"))
+        .then(this, [this](const std::optional<QImage>& image) {
+            if (!image)
+                return;
+            cachedLinkThumbnail_ = image;
+            contentDidChange();
+        });
+}
+
+void ClipboardItemRow::loadPreviewThumbnail()
+{
+    const auto type = item_->type();
+    if (previewThumbnail_ || (type != ClipboardItemType::file && type != ClipboardItemType::media))
+        return;
+    auto& service = ImageCacheService::shared();
+    auto answer = item_->fileURL()
+                      ? service.thumbnail(*item_, QStringLiteral("thumb_"))
+                      : service.image(item_->id(),
+                                      type == ClipboardItemType::file ? item_->resolvedFileThumbnailData()
+                                                                      : item_->resolvedMediaThumbnailData(),
+                                      QStringLiteral("thumb_"));
+    answer.then(this, [this](const std::optional<QImage>& image) {
+        if (!image)
+            return;
+        previewThumbnail_ = image;
+        contentDidChange();
+    });
+}
+
+// ---- Painting --------------------------------------------------------------
+
+const QImage& ClipboardItemRow::contentImage(qreal dpr)
+{
+    const QSize pixels = (QSizeF(size()) * dpr).toSize();
+    if (imageVersion_ == contentVersion_ && contentImage_.size() == pixels)
+        return contentImage_;
+    contentImage_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    contentImage_.setDevicePixelRatio(dpr);
+    contentImage_.fill(Qt::transparent);
+    QPainter painter(&contentImage_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    content_.paint(painter, width());
+    imageVersion_ = contentVersion_;
+    return contentImage_;
+}
+
+void ClipboardItemRow::paintEvent(QPaintEvent*)
+{
+    const RowLook::Flags flags = this->flags();
+    const RowLook::Variant variant = content_.variant;
+    const bool dark = isDark();
+    const QColor primary = palette().color(QPalette::WindowText);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const qreal radius = RowLook::cornerRadius(options_.compact);
+    const QRectF card = QRectF(rect());
+    const RowLook::Card look = RowLook::card(variant, flags, primary, dark);
+    QPainterPath path;
+    path.addRoundedRect(card, radius, radius);
+    if (look.fill.alpha() > 0)
+        painter.fillPath(path, look.fill);
+
+    const qreal fontSize = content_.fontSize;
+    const bool hasBadge = options_.numberBadge.has_value();
+    const bool commandHeld = NumberShortcutBadges::shared().isCommandHeld();
+    RowFadeMask mask;
+    mask.trailingReserve = RowInsets::trailingReserve(flags.hoverActionsShown(), flags.pinned);
+    mask.pinned = flags.pinned;
+    mask.badgeFadeWidth = RowInsets::badgeFadeWidth(flags.hoverActionsShown(), options_.compact, hasBadge, fontSize);
+    mask.badgeFadeOpacity =
+        RowInsets::badgeFadeOpacity(flags.hoverActionsShown(), options_.compact, hasBadge, commandHeld);
+    const qreal dpr = devicePixelRatioF();
+    if (mask.isEmpty()) {
+        painter.drawImage(QPointF(0, 0), contentImage(dpr));
+    } else {
+        const QImage& content = contentImage(dpr);
+        const std::array<qreal, 4> key{mask.trailingReserve, mask.pinned ? 1.0 : 0.0, mask.badgeFadeWidth,
+                                       mask.badgeFadeOpacity};
+        if (fadedVersion_ != imageVersion_ || fadedKey_ != key || fadedImage_.size() != content.size()) {
+            fadedImage_ = content.copy();
+            mask.apply(fadedImage_);
+            fadedVersion_ = imageVersion_;
+            fadedKey_ = key;
+        }
+        painter.drawImage(QPointF(0, 0), fadedImage_);
+    }
+
+    if (look.border) {
+        painter.setPen(QPen(*look.border, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    }
+
+    RowGlyphStack stack{RowLook::glyphs(flags, showPinnedMenu_)};
+    stack.paint(painter, width(), SharedLook::secondaryGlyph(palette()), RowLook::glyphHalo(dark));
+}
+
+QRectF ClipboardItemRow::deleteGlyphRect() const
+{
+    return RowGlyphStack{RowLook::glyphs(flags(), showPinnedMenu_)}.deleteRect(width());
+}
+
+QRectF ClipboardItemRow::menuButtonRect() const
+{
+    return RowGlyphStack{RowLook::glyphs(flags(), showPinnedMenu_)}.menuButtonRect(width());
+}
+
+void ClipboardItemRow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange)
+        contentDidChange();
+}
+
+// ---- Input -----------------------------------------------------------------
+
+void ClipboardItemRow::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    const QPointF at = event->position();
+    // The glyph buttons are a little larger to hit than they are drawn.
+    const auto grown = [](const QRectF& r) { return r.isEmpty() ? r : r.adjusted(-3, -3, 3, 3); };
+    pressedGlyph_ = QRectF();
+    for (const QRectF& glyph : {grown(deleteGlyphRect()), grown(menuButtonRect())})
+        if (glyph.contains(at))
+            pressedGlyph_ = glyph;
+    event->accept();
+}
+
+void ClipboardItemRow::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint())) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    const QPointF at = event->position();
+    if (!pressedGlyph_.isEmpty()) {
+        const bool onDelete = !deleteGlyphRect().isEmpty() && pressedGlyph_.contains(at) &&
+                              deleteGlyphRect().intersects(pressedGlyph_);
+        pressedGlyph_ = QRectF();
+        if (onDelete && actions_.onDelete)
+            actions_.onDelete();
+        return;
+    }
+    if (isSwipedOpen_ || isSwiping_)
+        return;
+    if (actions_.onSelect)
+        actions_.onSelect();
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "Panel/Rows/RowContent.h"
+#include "Panel/Rows/RowLook.h"
+
+#include <QImage>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class CachedCodeLine;
+class CategoryColumn;
+class ClipboardItem;
+class PanelController;
+class PanelSelectionState;
+class RowSelectionFlag;
+struct ColumnItemSlot;
+
+// The list-mode view of one history item in a column: the content of its
+// kind (code card, link, or the small preview beside the title), the
+// selection fill, the fades under the corner glyphs and the number badge,
+// the pin, menu and delete glyphs. A click chooses the item. The row watches
+// only its own two selection flags, so moving the selection repaints just
+// the rows it leaves and enters. Painting draws a cached content image.
+class ClipboardItemRow : public QWidget {
+    Q_OBJECT
+public:
+    struct Actions {
+        std::function<void()> onSelect;
+        std::function<void()> onDelete;
+        std::function<void()> onPin;
+        std::function<void(const QString&)> onPasteString;
+    };
+    struct Options {
+        QString columnId;
+        int columnIndex = 0;
+        std::optional<int> itemIndex;
+        PanelSelectionState* selection = nullptr;
+        PanelController* panelController = nullptr;
+        bool compact = false;
+        bool isSnapshot = false;
+        bool showPinAction = true;
+        std::optional<bool> effectiveIsPinned;
+        std::optional<int> numberBadge;
+        std::optional<QImage> cachedLinkThumbnail;
+    };
+    using ViewFactory = std::function<QWidget*(const ColumnItemSlot& slot, QWidget* parent)>;
+
+    ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options options, Actions actions,
+                     QWidget* parent = nullptr);
+    ~ClipboardItemRow() override;
+
+    // The rows of a column: reads the column's callbacks, index and
+    // environment when each row is made. Slots of other roles get no view.
+    static ViewFactory makeFactory(CategoryColumn* column, PanelSelectionState* selection);
+
+    const std::shared_ptr<ClipboardItem>& item() const { return item_; }
+    RowLook::Flags flags() const;
+    bool rowIsPinned() const;
+    // For a wrapper that resolves the selection itself (and for tests).
+    void setSelectionFlags(bool isKeyboardSelected, bool isKeyboardNavigating);
+    void setSwipeFlags(bool isSwipedOpen, bool isSwiping);
+    void setAnyItemDragging(bool dragging);
+    // The item's stored values changed (a fetched thumbnail, a new label):
+    // reloads what depends on them and repaints.
+    void itemDidChange();
+
+    const QStringList& truncatedLines() const { return truncatedLines_; }
+    const QString& cachedTimestamp() const { return cachedTimestamp_; }
+    const std::optional<QImage>& cachedLinkThumbnail() const { return cachedLinkThumbnail_; }
+    const RowContent& content() const { return content_; }
+    bool showPinnedMenu() const { return showPinnedMenu_; }
+    QRectF deleteGlyphRect() const;
+    QRectF menuButtonRect() const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return {0, 0}; }
+
+signals:
+    // The content shown changed (lines, highlighting, thumbnail, texts).
+    void contentChanged();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void watchSelection();
+    void readSelection();
+    void rebuildContent();
+    void contentDidChange();
+    void syncPinnedMenu();
+    void syncCodeLines();
+    void loadCodeLines();
+    void refreshTimestamp();
+    void loadLinkThumbnailOnAppear();
+    void requestLinkThumbnail(const std::optional<QByteArray>& bytes);
+    void loadPreviewThumbnail();
+    bool isDark() const;
+    const QImage& contentImage(qreal dpr);
+
+    std::shared_ptr<ClipboardItem> item_;
+    Options options_;
+    Actions actions_;
+    QPointer<RowSelectionFlag> hoverFlag_;
+    QPointer<RowSelectionFlag> navFlag_;
+    bool isKeyboardSelected_ = false;
+    bool isKeyboardNavigating_ = false;
+    bool isSwipedOpen_ = false;
+    bool isSwiping_ = false;
+    bool isAnyItemDragging_ = false;
+    bool showPinnedMenu_ = false;
+
+    QStringList truncatedLines_;
+    bool linesLoading_ = false;
+    std::vector<CachedCodeLine*> codeLines_;
+    QString cachedTimestamp_;
+    QTimer timestampTimer_;
+    std::optional<QImage> cachedLinkThumbnail_;
+    std::optional<qsizetype> linkThumbnailSize_;
+    std::optional<QImage> previewThumbnail_;
+
+    RowContent content_;
+    QImage contentImage_;
+    quint64 contentVersion_ = 0;
+    quint64 imageVersion_ = ~quint64(0);
+    // The content with the fades of the corner and the badge, kept while
+    // neither the content nor the fades change.
+    QImage fadedImage_;
+    quint64 fadedVersion_ = ~quint64(0);
+    std::array<qreal, 4> fadedKey_{};
+    QRectF pressedGlyph_;
+};

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "Panel/Rows/RowLook.h"
+#include "Platform/Highlighter/AttributedText.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QList>
+#include <QPainter>
+#include <QString>
+
+#include <optional>
+
+// What a row's content stack shows, already read from the item and the
+// settings, and how it measures and paints itself: the label chip, the
+// small preview beside the title (text, file, colour and media), the
+// thumbnail with title and address (links), or the highlighted code lines.
+// The row paints it into an image and fades that image under its glyphs.
+struct RowContent {
+    // The small square at the leading edge of a standard row.
+    struct Preview {
+        enum class Kind { symbol, swatch, thumbnail, empty };
+        Kind kind = Kind::empty;
+        QString symbol;
+        QColor color;  // the symbol's tint, or the swatch's colour
+        QImage image;  // the thumbnail
+    };
+    struct CodeLine {
+        QString shownIndent;
+        AttributedText rest;
+    };
+
+    RowLook::Variant variant = RowLook::Variant::other;
+    bool compact = false;
+    qreal fontSize = 13;
+    qreal minRowContentHeight = 32;
+    bool pinned = false;
+    bool showsLabel = false;
+    QString label;               // shown upper-cased in the chip when not editing
+    bool editingLabel = false;   // the chip's room is kept for the editor
+    std::optional<QString> diagnostics;
+
+    // Standard content.
+    Preview preview;
+    QString title;
+    int titleMaxLines = 2;
+    bool titleMedium = false;    // the "N Items" title of several files
+
+    // Link content.
+    std::optional<QImage> linkThumbnail;
+    QString linkTitle;
+    QString linkAddress;
+
+    // Code content.
+    QList<CodeLine> codeLines;
+
+    // Colours of the appearance.
+    QColor primary;
+    QColor secondary;
+    QColor linkColor;
+    bool dark = false;
+
+    QFont codeBaseFont;          // the code font setting; its size follows fontSize
+
+    QFont textFont(qreal size) const;
+    QFont codeFont() const;
+
+    int height(qreal width) const;
+    void paint(QPainter& painter, qreal width) const;
+    // Where the label chip lies (the editor is placed over it).
+    QRectF labelChipRect(qreal width) const;
+
+private:
+    QMarginsF insets() const;
+    qreal chipBlockHeight() const;
+    qreal diagnosticsHeight() const;
+    qreal mainLineHeight(qreal width) const;
+    QStringList titleLines(qreal width) const;
+    void paintChip(QPainter& painter, const QRectF& rect) const;
+    void paintPreview(QPainter& painter, const QRectF& square) const;
+    void paintStandard(QPainter& painter, const QRectF& line) const;
+    void paintLink(QPainter& painter, const QRectF& line) const;
+    void paintCode(QPainter& painter, const QRectF& block) const;
+};

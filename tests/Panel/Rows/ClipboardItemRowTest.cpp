@@ -1,0 +1,228 @@
+#include "RowFixture.h"
+
+#include "Panel/Rows/ClipboardItemRow.h"
+#include "Panel/State/ImageCacheService.h"
+#include "Panel/State/PanelSelectionState.h"
+#include "support/SignalCounter.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+
+namespace {
+
+QByteArray png(QColor color, QSize size = {40, 30})
+{
+    QImage image(size, QImage::Format_ARGB32);
+    image.fill(color);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// Whether any pixel of the area has the colour (within a small tolerance).
+bool areaShows(const QImage& image, const QRect& area, QColor color)
+{
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (std::abs(c.red() - color.red()) < 8 && std::abs(c.green() - color.green()) < 8 &&
+                std::abs(c.blue() - color.blue()) < 8)
+                return true;
+        }
+    return false;
+}
+
+} // namespace
+
+class ClipboardItemRowTest : public RowFixture {
+protected:
+    std::unique_ptr<ClipboardItemRow> makeRow(const std::shared_ptr<ClipboardItem>& item,
+                                              ClipboardItemRow::Options options = {},
+                                              ClipboardItemRow::Actions actions = {})
+    {
+        auto row = std::make_unique<ClipboardItemRow>(item, std::move(options), std::move(actions));
+        row->resize(320, row->heightForWidth(320));
+        row->show();
+        return row;
+    }
+};
+
+TEST_F(ClipboardItemRowTest, EachKindShowsItsOwnParts)
+{
+    auto text = insert(ClipboardItemType::text, QStringLiteral("Buy oat milk"));
+    auto color = insert(ClipboardItemType::color, QStringLiteral("#1E90FF"));
+    color->setColorHex(QStringLiteral("#1E90FF"));
+    auto files = insert(ClipboardItemType::file);
+    files->setFileURLString(QStringLiteral("file:///nowhere/a.txt"));
+    files->setAdditionalFileURLStrings(QStringList{QStringLiteral("file:///nowhere/b.txt")});
+    auto bare = insert(ClipboardItemType::text);
+
+    const auto textRow = makeRow(text);
+    EXPECT_EQ(textRow->content().variant, RowLook::Variant::other);
+    EXPECT_EQ(textRow->content().title, QStringLiteral("Buy oat milk"));
+    EXPECT_EQ(textRow->content().preview.symbol, QStringLiteral("text.alignleft"));
+    EXPECT_EQ(makeRow(bare)->content().title, QStringLiteral("Unknown"));
+
+    const auto colorRow = makeRow(color);
+    ASSERT_EQ(colorRow->content().preview.kind, RowContent::Preview::Kind::swatch);
+    const QImage picture = colorRow->grab().toImage();
+    const qreal side = RowLook::previewSide(false);
+    EXPECT_TRUE(areaShows(picture, QRect(12, picture.height() / 2 - 2, int(side) - 8, 4), QColor("#1E90FF")));
+
+    const auto filesRow = makeRow(files);
+    EXPECT_TRUE(filesRow->content().titleMedium);
+    // Neither file exists any more.
+    EXPECT_EQ(filesRow->content().title, QStringLiteral("0 Items"));
+}
+
+TEST_F(ClipboardItemRowTest, ALinkRowShowsTitleAddressAndItsThumbnailOnceDecoded)
+{
+    auto link = insert(ClipboardItemType::link, QStringLiteral("https://www.example.org/a/b"));
+    link->setLinkThumbnailData(png(QColor("#FF00FF")));
+    auto untitled = insert(ClipboardItemType::link, QStringLiteral("not a url"));
+
+    const auto row = makeRow(link);
+    EXPECT_EQ(row->content().linkTitle, QStringLiteral("example.org"));
+    EXPECT_EQ(row->content().linkAddress, QStringLiteral("example.org/a/b"));
+    ASSERT_TRUE(waitUntil([&] { return row->cachedLinkThumbnail().has_value(); }));
+    const QImage picture = row->grab().toImage();
+    EXPECT_TRUE(areaShows(picture, QRect(12, picture.height() / 2 - 2, 20, 4), QColor("#FF00FF")));
+    // Cached under the row item's own key, so the next row starts with it.
+    EXPECT_TRUE(ImageCacheService::shared().cached(ImageCacheService::imageKey(QStringLiteral("link_"), link->id())));
+
+    link->setLinkTitle(QStringLiteral("A fetched title"));
+    row->itemDidChange();
+    EXPECT_EQ(row->content().linkTitle, QStringLiteral("A fetched title"));
+    EXPECT_EQ(makeRow(untitled)->content().linkTitle, QStringLiteral("Link"));
+}
+
+TEST_F(ClipboardItemRowTest, AThumbnailFetchedLaterReachesARowOnScreen)
+{
+    auto link = insert(ClipboardItemType::link, QStringLiteral("https://example.org"));
+    const auto row = makeRow(link);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(row->cachedLinkThumbnail());
+    link->setLinkThumbnailData(png(Qt::yellow));
+    row->itemDidChange();
+    EXPECT_TRUE(waitUntil([&] { return row->cachedLinkThumbnail().has_value(); }));
+}
+
+TEST_F(ClipboardItemRowTest, ACodeRowCutsItsLinesOffTheGuiThreadAndHighlightsThem)
+{
+    auto code = insert(ClipboardItemType::code, QStringLiteral("int main() {\n\t  return 0;\n}\n"));
+    const auto row = makeRow(code);
+    ASSERT_TRUE(waitUntil([&] { return row->truncatedLines().size() == 3; }));
+    EXPECT_EQ(code->cachedTruncatedLines(), row->truncatedLines()) << "the lines are kept on the item";
+    ASSERT_TRUE(waitUntil([&] {
+        const auto& lines = row->content().codeLines;
+        return lines.size() == 3 && !lines[0].rest.isPlain() && !lines[1].rest.isPlain();
+    }));
+    const auto& lines = row->content().codeLines;
+    EXPECT_EQ(lines[1].shownIndent, QStringLiteral("      ")) << "a tab is four spaces";
+    EXPECT_EQ(lines[1].rest.text(), QStringLiteral("return 0;"));
+    EXPECT_TRUE(lines[0].shownIndent.isEmpty());
+
+    // A later row of the item starts with the lines and the highlighting.
+    const int calls = int(fake.calls.size());
+    const auto again = makeRow(code);
+    ASSERT_EQ(again->content().codeLines.size(), 3);
+    EXPECT_FALSE(again->content().codeLines[0].rest.isPlain());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fake.calls.size(), calls);
+
+    ClipboardItemRow::Options compact;
+    compact.compact = true;
+    EXPECT_EQ(makeRow(code, compact)->content().codeLines.size(), 1);
+}
+
+TEST_F(ClipboardItemRowTest, TheRowWatchesOnlyItsOwnSelectionFlags)
+{
+    PanelSelectionState selection;
+    auto first = insert(ClipboardItemType::text, QStringLiteral("one"));
+    auto second = insert(ClipboardItemType::text, QStringLiteral("two"));
+    const auto options = [&](int index) {
+        ClipboardItemRow::Options o;
+        o.selection = &selection;
+        o.itemIndex = index;
+        return o;
+    };
+    const auto a = makeRow(first, options(0));
+    const auto b = makeRow(second, options(1));
+
+    selection.selectByHover(0, 0, first->id());
+    EXPECT_TRUE(a->flags().hoverActionsShown());
+    EXPECT_FALSE(b->flags().isKeyboardSelected);
+    EXPECT_FALSE(a->deleteGlyphRect().isEmpty()) << "a hovered unpinned row offers delete";
+
+    selection.selectByKeyboard(0, 1);
+    EXPECT_FALSE(a->flags().isKeyboardSelected);
+    EXPECT_TRUE(b->flags().isKeyboardSelected);
+    EXPECT_TRUE(b->flags().isKeyboardNavigating);
+    EXPECT_FALSE(b->flags().hoverActionsShown()) << "keyboard selection shows no hover glyphs";
+    EXPECT_TRUE(b->deleteGlyphRect().isEmpty());
+}
+
+TEST_F(ClipboardItemRowTest, ClicksChooseTheItemOrDeleteIt)
+{
+    auto item = insert(ClipboardItemType::text, QStringLiteral("click me"));
+    int selected = 0;
+    int deleted = 0;
+    ClipboardItemRow::Actions actions;
+    actions.onSelect = [&] { ++selected; };
+    actions.onDelete = [&] { ++deleted; };
+    const auto row = makeRow(item, {}, actions);
+    row->setSelectionFlags(true, false);
+
+    QTest::mouseClick(row.get(), Qt::LeftButton, {}, row->deleteGlyphRect().center().toPoint());
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(selected, 0);
+    QTest::mouseClick(row.get(), Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+    EXPECT_EQ(selected, 1);
+
+    row->setSwipeFlags(true, false);
+    QTest::mouseClick(row.get(), Qt::LeftButton, {}, QPoint(20, row->height() / 2));
+    EXPECT_EQ(selected, 1) << "a swiped-open row is not chosen by a click";
+}
+
+TEST_F(ClipboardItemRowTest, PinnedRowsShowTheirPinTheirLabelAndTheMenuOnHover)
+{
+    auto item = insert(ClipboardItemType::text, QStringLiteral("pinned"));
+    item->setIsPinned(true);
+    item->setPinnedLabel(QStringLiteral("work"));
+    const auto row = makeRow(item);
+    EXPECT_TRUE(row->content().pinned);
+    EXPECT_EQ(row->content().label, QStringLiteral("work"));
+    EXPECT_TRUE(row->menuButtonRect().isEmpty());
+    row->setSelectionFlags(true, false);
+    EXPECT_TRUE(row->showPinnedMenu());
+    EXPECT_FALSE(row->menuButtonRect().isEmpty());
+    EXPECT_TRUE(row->deleteGlyphRect().isEmpty());
+
+    // An optimistic unpin shows the row unpinned before the store has it.
+    ClipboardItemRow::Options unpinned;
+    unpinned.effectiveIsPinned = false;
+    const auto optimistic = makeRow(item, unpinned);
+    EXPECT_FALSE(optimistic->content().pinned);
+    optimistic->setSelectionFlags(true, false);
+    EXPECT_FALSE(optimistic->deleteGlyphRect().isEmpty());
+
+    // A label and its chip make the row taller than one without.
+    auto plain = insert(ClipboardItemType::text, QStringLiteral("pinned"));
+    plain->setIsPinned(true);
+    EXPECT_GT(row->heightForWidth(320), makeRow(plain)->heightForWidth(320));
+}
+
+TEST_F(ClipboardItemRowTest, RowsFollowTheTextSize)
+{
+    auto item = insert(ClipboardItemType::text, QStringLiteral("size"));
+    const auto row = makeRow(item);
+    const int regular = row->heightForWidth(320);
+    settings.setFontSize(10);
+    EXPECT_LT(row->heightForWidth(320), regular);
+    // Never shorter than the least content height plus its insets.
+    EXPECT_GE(row->heightForWidth(320), settings.minRowContentHeight() + 2 * 5);
+}

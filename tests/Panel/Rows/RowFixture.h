@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Model/AppSettings.h"
+#include "Model/ClipboardItem.h"
+#include "Platform/Core/UserDefaults.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
+#include "Recognition/Highlight/FakeSyntaxHighlighter.h"
+#include "Recognition/Highlight/HighlightCacheService.h"
+#include "support/TempDir.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+// Settings over a temporary defaults file, a store in memory for live items
+// and the shared highlight cache over a fake highlighter.
+class RowFixture : public ::testing::Test {
+protected:
+    RowFixture()
+        : defaults(dir.file(QStringLiteral("defaults.json"))),
+          settings(defaults, AppSettings::Services{}),
+          store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()})),
+          highlights([this] { return std::make_unique<FakeSyntaxHighlighter>(fake); })
+    {
+        AppSettings::setShared(&settings);
+        HighlightCacheService::setShared(&highlights);
+    }
+    ~RowFixture() override
+    {
+        HighlightCacheService::setShared(nullptr);
+        AppSettings::setShared(nullptr);
+    }
+
+    std::shared_ptr<ClipboardItem> insert(ClipboardItemType type, const QString& text = {})
+    {
+        auto item = ClipboardItem::create(type);
+        if (!text.isEmpty()) {
+            item->setTextContent(text);
+            item->setPreviewText(text);
+        }
+        store->mainContext().insert(item);
+        return item;
+    }
+
+    // Runs the event loop until done() holds or five seconds pass.
+    static bool waitUntil(const std::function<bool()>& done)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done() && timer.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+
+    TempDir dir;
+    UserDefaults defaults;
+    AppSettings settings;
+    std::shared_ptr<ObjectStore> store;
+    FakeSyntaxHighlighter::State fake;
+    HighlightCacheService highlights;
+};

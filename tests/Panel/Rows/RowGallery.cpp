@@ -1,0 +1,177 @@
+// Draws list rows of every kind, light and dark, at a few widths and in
+// their selection states, and writes the pictures into a folder: the
+// screenshots of the rows in docs/ are made with it.
+#include "Model/AppSettings.h"
+#include "Model/ClipboardItem.h"
+#include "Panel/Rows/ClipboardItemRow.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+QByteArray pngOf(const QColor& top, const QColor& bottom, QSize size)
+{
+    QImage image(size, QImage::Format_ARGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, size.width(), size.height());
+    gradient.setColorAt(0, top);
+    gradient.setColorAt(1, bottom);
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+struct Sample {
+    QString name;
+    std::shared_ptr<ClipboardItem> item;
+    ClipboardItemRow::Options options;
+    bool hovered = false;
+    bool keyboard = false;
+};
+
+std::vector<Sample> samples(ModelContext& context, const QString& pictureFile)
+{
+    std::vector<Sample> list;
+    const auto add = [&list, &context](QString name, std::shared_ptr<ClipboardItem> item, bool hovered = false,
+                             bool keyboard = false, bool compact = false) {
+        if (!item->isLive()) {
+            if (!item->previewText())
+                item->setPreviewText(item->textContent());
+            context.insert(item);
+        }
+        Sample sample{std::move(name), std::move(item), {}, hovered, keyboard};
+        sample.options.compact = compact;
+        list.push_back(std::move(sample));
+    };
+
+    auto text = ClipboardItem::create(ClipboardItemType::text);
+    text->setTextContent(QStringLiteral("Meeting notes: bring the quarterly figures and the new floor plan for the "
+                                        "second building, and ask about the parking permits"));
+    add("text", text);
+    add("text-hovered", text, true);
+    add("text-keyboard", text, false, true);
+    add("text-compact", text, false, false, true);
+
+    auto pinned = ClipboardItem::create(ClipboardItemType::text);
+    pinned->setTextContent(QStringLiteral("ssh deploy@build-03.internal -p 2222"));
+    pinned->setIsPinned(true);
+    pinned->setPinnedLabel(QStringLiteral("Build box"));
+    add("text-pinned-label", pinned);
+    add("text-pinned-hovered", pinned, true);
+
+    auto code = ClipboardItem::create(ClipboardItemType::code);
+    code->setTextContent(QStringLiteral("def fibonacci(n):\n    if n < 2:\n        return n\n\treturn fibonacci(n - 1) + "
+                                        "fibonacci(n - 2)\n\nprint(fibonacci(30))"));
+    code->setCodeLanguage(QStringLiteral("python"));
+    add("code", code);
+    add("code-hovered", code, true);
+    add("code-compact", code, false, false, true);
+
+    auto link = ClipboardItem::create(ClipboardItemType::link);
+    link->setTextContent(QStringLiteral("https://www.example.org/articles/2026/winter-gardens"));
+    link->setLinkTitle(QStringLiteral("Winter gardens: what to plant in December"));
+    link->setLinkThumbnailData(pngOf(QColor("#3A7D44"), QColor("#C9E4CA"), {120, 80}));
+    add("link", link);
+    add("link-hovered", link, true);
+    add("link-compact", link, false, false, true);
+    auto bareLink = ClipboardItem::create(ClipboardItemType::link);
+    bareLink->setTextContent(QStringLiteral("https://docs.example.com/"));
+    add("link-no-title", bareLink);
+
+    auto color = ClipboardItem::create(ClipboardItemType::color);
+    color->setTextContent(QStringLiteral("#E77313"));
+    color->setColorHex(QStringLiteral("#E77313"));
+    add("color", color);
+
+    auto file = ClipboardItem::create(ClipboardItemType::file);
+    file->setFileURLString(QUrl::fromLocalFile(pictureFile).toString());
+    file->setPreviewText(QStringLiteral("sample-picture.png"));
+    add("file", file);
+    auto files = ClipboardItem::create(ClipboardItemType::file);
+    files->setFileURLString(QUrl::fromLocalFile(pictureFile).toString());
+    files->setAdditionalFileURLStrings(QStringList{QUrl::fromLocalFile(QDir::tempPath()).toString()});
+    add("files", files);
+
+    auto media = ClipboardItem::create(ClipboardItemType::media);
+    media->setMediaSubtypeRaw(QStringLiteral("image"));
+    media->setMediaThumbnailData(pngOf(QColor("#1D3557"), QColor("#E63946"), {64, 48}));
+    media->setPreviewText(QStringLiteral("Screenshot 2026-12-26 at 10.41"));
+    add("media", media);
+    return list;
+}
+
+QPalette paletteFor(bool dark)
+{
+    QPalette palette;
+    const QColor window = dark ? QColor("#242424") : QColor("#F2F2F2");
+    const QColor text = dark ? QColor("#F5F5F5") : QColor("#1A1A1A");
+    palette.setColor(QPalette::Window, window);
+    palette.setColor(QPalette::WindowText, text);
+    palette.setColor(QPalette::Text, text);
+    palette.setColor(QPalette::Base, window);
+    palette.setColor(QPalette::Link, dark ? QColor("#419CFF") : QColor("#0068DA"));
+    return palette;
+}
+
+void settle(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("row-gallery");
+    QDir().mkpath(folder);
+    const QString picture = QDir(folder).filePath(QStringLiteral("sample-picture.png"));
+    QImage sample(160, 120, QImage::Format_RGB32);
+    sample.fill(QColor("#2A9D8F"));
+    sample.save(picture);
+
+    auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
+    ModelContext context(store);
+    for (const bool dark : {false, true}) {
+        app.setPalette(paletteFor(dark));
+        for (const int width : {260, 380}) {
+            QWidget sheet;
+            sheet.setAutoFillBackground(true);
+            auto* layout = new QVBoxLayout(&sheet);
+            layout->setContentsMargins(10, 10, 10, 10);
+            layout->setSpacing(4);
+            std::vector<ClipboardItemRow*> rows;
+            for (Sample& s : samples(context, picture)) {
+                auto* row = new ClipboardItemRow(s.item, s.options, {}, &sheet);
+                row->setSelectionFlags(s.hovered || s.keyboard, s.keyboard);
+                row->setToolTip(s.name);
+                layout->addWidget(row);
+                rows.push_back(row);
+            }
+            sheet.setFixedWidth(width + 20);
+            sheet.show();
+            settle(2500);
+            sheet.adjustSize();
+            settle(100);
+            const QString name = QStringLiteral("rows-%1-%2.png").arg(dark ? "dark" : "light").arg(width);
+            sheet.grab().save(QDir(folder).filePath(name));
+        }
+    }
+    QFile::remove(picture);
+    return 0;
+}

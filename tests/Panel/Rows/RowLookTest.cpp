@@ -1,0 +1,141 @@
+#include "Panel/Rows/RowFadeMask.h"
+#include "Panel/Rows/RowGlyphStack.h"
+#include "Panel/Rows/RowLook.h"
+
+#include <QImage>
+#include <gtest/gtest.h>
+
+using RowLook::Flags;
+using RowLook::Variant;
+
+namespace {
+
+Flags hovered(bool pinned)
+{
+    Flags flags;
+    flags.isKeyboardSelected = true;
+    flags.pinned = pinned;
+    return flags;
+}
+
+} // namespace
+
+TEST(RowLook, CardsPerVariantAndSelection)
+{
+    const QColor primary(Qt::black);
+    Flags selected;
+    selected.isKeyboardSelected = true;
+    selected.isKeyboardNavigating = true;
+    Flags swiped;
+    swiped.isSwipedOpen = true;
+    struct Case {
+        Variant variant;
+        Flags flags;
+        bool dark;
+        int fillAlpha;       // of 255
+        int borderAlpha;     // -1: no border
+    };
+    const Case cases[] = {
+        {Variant::code, {}, false, 26, 57},
+        {Variant::code, {}, true, 26, 38},
+        {Variant::code, selected, false, 10, 57},
+        {Variant::link, {}, false, 0, -1},
+        {Variant::link, selected, false, 13, -1},
+        {Variant::other, swiped, true, 13, -1},
+    };
+    for (const Case& c : cases) {
+        const auto card = RowLook::card(c.variant, c.flags, primary, c.dark);
+        EXPECT_NEAR(card.fill.alpha(), c.fillAlpha, 1) << int(c.variant);
+        EXPECT_EQ(card.border.has_value(), c.borderAlpha >= 0);
+        if (card.border)
+            EXPECT_NEAR(card.border->alpha(), c.borderAlpha, 1);
+    }
+    // The unselected code card is black in the dark appearance, white in the light.
+    EXPECT_EQ(RowLook::card(Variant::code, {}, primary, true).fill.rgb(), QColor(Qt::black).rgb());
+    EXPECT_EQ(RowLook::card(Variant::code, {}, primary, false).fill.rgb(), QColor(Qt::white).rgb());
+}
+
+TEST(RowLook, GlyphsFollowPinHoverAndKeyboard)
+{
+    Flags keyboard = hovered(false);
+    keyboard.isKeyboardNavigating = true;
+    Flags swiping = hovered(true);
+    swiping.isSwiping = true;
+    struct Case {
+        const char* name;
+        Flags flags;
+        bool pin, menu, del;
+    };
+    const Case cases[] = {
+        {"plain", {}, false, false, false},
+        {"hovered", hovered(false), false, false, true},
+        {"keyboard", keyboard, false, false, false},
+        {"pinned", [] { Flags f; f.pinned = true; return f; }(), true, false, false},
+        {"pinned hovered", hovered(true), true, true, false},
+        {"pinned swiping", swiping, true, false, false},
+    };
+    for (const Case& c : cases) {
+        const bool showMenu = c.flags.pinned && c.flags.hoverActionsShown();
+        const auto glyphs = RowLook::glyphs(c.flags, showMenu);
+        EXPECT_EQ(glyphs.pin, c.pin) << c.name;
+        EXPECT_EQ(glyphs.menuButton, c.menu) << c.name;
+        EXPECT_EQ(glyphs.deleteButton, c.del) << c.name;
+    }
+    // The pin sits to the leading side of the menu button, 6 from the trailing edge.
+    const RowGlyphStack stack{RowLook::glyphs(hovered(true), true)};
+    EXPECT_DOUBLE_EQ(stack.menuButtonRect(300).right(), 294);
+    EXPECT_DOUBLE_EQ(stack.pinRect(300).right(), stack.menuButtonRect(300).left() - 4);
+    EXPECT_EQ(RowLook::glyphHalo(true), QColor(Qt::black));
+    EXPECT_EQ(RowLook::glyphHalo(false), QColor(Qt::white));
+}
+
+TEST(RowLook, ContentInsetsPerVariantSizeAndLabel)
+{
+    struct Case {
+        Variant variant;
+        bool compact, label;
+        qreal fontSize;
+        QMarginsF expected;
+    };
+    const Case cases[] = {
+        {Variant::other, false, false, 13, {8, 8, 8, 8}},
+        {Variant::other, false, true, 13, {8, 6, 8, 8}},
+        {Variant::other, true, false, 10, {2, 2, 2, 2}},
+        {Variant::other, false, true, 10, {5, 3, 5, 5}},
+        {Variant::code, false, false, 13, {12, 8, 12, 8}},
+        {Variant::code, true, true, 11, {4, 2, 4, 2}},
+        {Variant::link, false, false, 16, {8, 8, 8, 8}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RowLook::contentInsets(c.variant, c.compact, c.label, c.fontSize), c.expected)
+            << int(c.variant) << c.compact << c.label << c.fontSize;
+    EXPECT_DOUBLE_EQ(RowLook::previewSpacing(false, 10), 9);
+    EXPECT_DOUBLE_EQ(RowLook::previewSpacing(true, 10), 5);
+    EXPECT_DOUBLE_EQ(RowLook::labelChipBottomInset(12), 4);
+    EXPECT_DOUBLE_EQ(RowLook::labelChipBottomInset(8), 2);
+    EXPECT_DOUBLE_EQ(RowLook::labelChipBottomInset(16), 5);
+}
+
+TEST(RowFadeMask, HidesTheContentUnderTheGlyphsAndTheBadge)
+{
+    const auto alphaAt = [](const RowFadeMask& mask, QPoint point) {
+        QImage image(200, 60, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        mask.apply(image);
+        return qAlpha(image.pixel(point));
+    };
+    RowFadeMask none;
+    EXPECT_TRUE(none.isEmpty());
+    RowFadeMask pin;
+    pin.trailingReserve = 40;
+    pin.pinned = true;
+    EXPECT_LT(alphaAt(pin, {198, 1}), 10) << "gone at the corner";
+    EXPECT_EQ(alphaAt(pin, {100, 30}), 255) << "untouched away from it";
+    RowFadeMask badge;
+    badge.badgeFadeWidth = 48;
+    badge.badgeFadeOpacity = 0;
+    EXPECT_TRUE(badge.isEmpty()) << "a badge fade at opacity 0 hides nothing";
+    badge.badgeFadeOpacity = 1;
+    EXPECT_LT(alphaAt(badge, {198, 55}), 10);
+    EXPECT_EQ(alphaAt(badge, {150, 55}), 255);
+}
