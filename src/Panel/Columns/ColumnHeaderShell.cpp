@@ -96,7 +96,7 @@ qreal ColumnHeaderShell::wideIdealWidth() const
     qreal width = leadingPadding(inputs_.showHistoryToggle, inputs_.isHistoryColumn)
                   + trailingPadding(inputs_.showViewModeToggle);
     if (inputs_.showHistoryToggle)
-        width += historySymbolSide + spacing;
+        width += historySymbolSide + spacing + (inputs_.isHistoryColumn ? 0 : 14);
     width += QFontMetricsF(titleFont(font())).horizontalAdvance(inputs_.title);
     const RowContent wide = rowContent(false, inputs_.showViewModeToggle, isClearable(), false);
     if (wide.clearPresent)
@@ -155,6 +155,9 @@ ColumnHeaderShell::Areas ColumnHeaderShell::areas() const
         right -= clearWidth + spacing;
     }
     if (inputs_.showHistoryToggle) {
+        // The sliding toggle of a kind column stands 14 points in.
+        if (!inputs_.isHistoryColumn)
+            left += 14;
         result.historyToggle = QRectF(left, top + (rowHeight - historySymbolSide) / 2, historySymbolSide,
                                       historySymbolSide);
         left += historySymbolSide + spacing;

@@ -4,7 +4,12 @@
 #include "App/PowerSourceMonitor.h"
 #include "App/SharedLook.h"
 #include "Model/AppSettings.h"
+#include "Model/ClipboardItem.h"
+#include "Panel/Columns/CategoryColumn.h"
+#include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/State/ClipboardPanelViewState.h"
+#include "Panel/State/HoverMarkerStore.h"
+#include "Panel/State/PanelChrome.h"
 #include "Panel/State/HistoryColumnToggle.h"
 #include "Panel/State/HistoryToggleFades.h"
 #include "Panel/State/HistoryQuery.h"
@@ -13,7 +18,6 @@
 #include "Panel/State/PanelSelectionState.h"
 #include "Panel/State/SearchFieldState.h"
 #include "Panel/State/TabSelectionState.h"
-#include "Panel/Views/ColumnItemListView.h"
 #include "Panel/Views/EmptyStateView.h"
 #include "Panel/Views/NoResultsView.h"
 #include "Panel/Views/OpacityFade.h"
@@ -76,6 +80,8 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     , emptyState_(new EmptyStateView(this))
     , noResults_(new NoResultsView(this))
     , toast_(new QLabel(this))
+    , chrome_(new PanelChrome(this))
+    , markerStore_(std::make_unique<HoverMarkerStore>())
 {
     setMinimumHeight(shortestHeight);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -194,7 +200,7 @@ void ClipboardPanelView::installCommandShortcuts()
 
 void ClipboardPanelView::fadeHistoryColumn(double progress)
 {
-    ColumnItemListView* history = columnViews_.value(ColumnTitles::history);
+    CategoryColumn* history = columnViews_.value(ColumnTitles::history);
     if (!history)
         return;
     if (progress <= 0 || progress >= 1) {
@@ -282,10 +288,10 @@ bool ClipboardPanelView::isDark() const
     return SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark;
 }
 
-QList<ColumnItemListView*> ClipboardPanelView::shownColumns() const
+QList<CategoryColumn*> ClipboardPanelView::shownColumns() const
 {
-    QList<ColumnItemListView*> shown;
-    for (ColumnItemListView* view : columnViews_) {
+    QList<CategoryColumn*> shown;
+    for (CategoryColumn* view : columnViews_) {
         if (!view->isHidden())
             shown << view;
     }
@@ -298,17 +304,71 @@ QString ClipboardPanelView::toastText() const
     return toast_->isHidden() ? QString() : toast_->text();
 }
 
+CategoryColumn* ClipboardPanelView::makeColumn()
+{
+    auto* column = new CategoryColumn(this);
+    column->setSelectionState(&state_->selectionState());
+    column->setHoverMarkerStore(markerStore_.get());
+    column->setViewFactory(ClipboardItemRow::makeFactory(column, &state_->selectionState()));
+    return column;
+}
+
 void ClipboardPanelView::syncColumnViews()
 {
     const CategoryEntries& visible = state_->cachedCategories().visible;
+    const PanelChrome::Mode mode = decision_.mode;
+    const bool single = mode != PanelChrome::Mode::columns;
+    ColumnEnvironment environment;
+    environment.panelController = &state_->controller();
+    environment.panelChrome = chrome_;
+    environment.columnCompactStyle = mode == PanelChrome::Mode::compact;
+    environment.columnChromeMode = mode;
     QSet<QString> titles;
-    for (const CategoryEntry& entry : visible) {
+    QSet<QString> clearable;
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+        const CategoryEntry& entry = visible[i];
         titles.insert(entry.title);
-        ColumnItemListView*& view = columnViews_[entry.title];
+        CategoryColumn*& view = columnViews_[entry.title];
         if (!view)
-            view = new ColumnItemListView(entry.title, this);
-        view->setItems(entry.items);
+            view = makeColumn();
+        view->setEnvironment(environment);
+        CategoryColumn::Inputs inputs;
+        inputs.title = entry.title;
+        inputs.items = entry.items;
+        inputs.columnWidth = decision_.columnWidth;
+        inputs.columnIndex = static_cast<int>(i);
+        inputs.isHistoryColumn = entry.title == ColumnTitles::history;
+        inputs.showDivider = !single && i + 1 < visible.size();
+        inputs.isSearching = !state_->appliedSearchText().isEmpty();
+        inputs.pinDisplayOverride = state_->pinDisplayOverride();
+        inputs.lastPinnedDeletionAt = state_->lastPinnedDeletionAt();
+        inputs.tabResetToken = state_->tabSelection().resetTokens().value(entry.title, 0);
+        inputs.pinnedExpandedSnapshot = state_->pinnedExpandedCategories().contains(entry.title);
+        inputs.setPinnedExpanded = [this, title = entry.title](bool expanded) {
+            QSet<QString> expandedTitles = state_->pinnedExpandedCategories();
+            if (expanded)
+                expandedTitles.insert(title);
+            else
+                expandedTitles.remove(title);
+            state_->setPinnedExpandedCategories(expandedTitles);
+            relayout();
+        };
+        inputs.onToggleHistory = [this] { historyToggle_->requestHistoryToggle(); };
+        if (viewModeCategories.contains(entry.title)) {
+            inputs.viewMode = viewModeOf(entry.title);
+            inputs.onToggleViewMode = [title = entry.title] { toggleViewMode(title); };
+        }
+        inputs.onClearSelection = [this] {
+            state_->selectionState().clearSelection();
+            state_->selectionState().setKeyboardNavigating(false);
+        };
+        const bool hasUnpinned = std::any_of(entry.items.begin(), entry.items.end(),
+                                             [](const auto& item) { return !item->isPinned(); });
+        if (hasUnpinned)
+            clearable.insert(entry.title);
+        view->setInputs(std::move(inputs));
     }
+    chrome_->setClearableCategories(clearable);
     for (auto it = columnViews_.begin(); it != columnViews_.end();) {
         if (titles.contains(it.key())) {
             ++it;
@@ -346,7 +406,7 @@ void ClipboardPanelView::relayout()
         emptyState_->setGeometry(area);
         tabStrip_->hide();
         noResults_->hide();
-        for (ColumnItemListView* view : columnViews_)
+        for (CategoryColumn* view : columnViews_)
             view->hide();
         update();
         return;
@@ -389,7 +449,7 @@ void ClipboardPanelView::layOutColumns(const QRect& area)
     const bool historyCollapsed = state_->controller().isHistoryCollapsed();
     double x = area.left();
     for (std::size_t i = 0; i < visible.size(); ++i) {
-        ColumnItemListView* view = columnViews_.value(visible[i].title);
+        CategoryColumn* view = columnViews_.value(visible[i].title);
         const bool collapsedHistory =
             !single && i == 0 && historyCollapsed && visible[i].title == ColumnTitles::history;
         const bool shown = single ? static_cast<int>(i) == active : !collapsedHistory;
@@ -398,8 +458,6 @@ void ClipboardPanelView::layOutColumns(const QRect& area)
             continue;
         const double width = single ? area.width() : decision_.columnWidth;
         view->setGeometry(int(std::round(x)), area.top(), int(std::round(x + width)) - int(std::round(x)), area.height());
-        view->setShowsDivider(!single && x > area.left());
-        view->setShowsHeader(!single);
         if (!single)
             x += width;
     }

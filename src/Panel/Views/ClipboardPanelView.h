@@ -9,7 +9,9 @@
 #include <memory>
 
 class ClipboardPanelViewState;
-class ColumnItemListView;
+class CategoryColumn;
+class HoverMarkerStore;
+class PanelChrome;
 class HistoryColumnToggle;
 class HistoryQuery;
 class ModelContext;
@@ -48,7 +50,7 @@ public:
     TabStrip* tabStrip() const { return tabStrip_; }
     PanelBannerView* banner() const { return banner_; }
     // The columns on screen now, left to right.
-    QList<ColumnItemListView*> shownColumns() const;
+    QList<CategoryColumn*> shownColumns() const;
     QString toastText() const;
 
     // Lays the columns out now for the current width.
@@ -69,6 +71,7 @@ private:
     // The History column fades with the toggle's progress.
     void fadeHistoryColumn(double progress);
     void syncColumnViews();
+    CategoryColumn* makeColumn();
     void layOutColumns(const QRect& area);
     void layOutTabs(QRect& area);
     void showToast();
@@ -88,7 +91,9 @@ private:
     EmptyStateView* emptyState_;
     NoResultsView* noResults_;
     QLabel* toast_;
-    QHash<QString, ColumnItemListView*> columnViews_;
+    QHash<QString, CategoryColumn*> columnViews_;
+    PanelChrome* chrome_;
+    std::unique_ptr<HoverMarkerStore> markerStore_;
     LayoutModes::Decision decision_;
     bool shownOnce_ = false;
 };

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QTest>
+#include <QThreadPool>
 
 namespace {
 
@@ -55,6 +57,9 @@ TEST(GridItemCell, PicturesAndCaptionsFollowTheKind)
         GridItemCell plain(text, false, {});
         EXPECT_EQ(cell.heightForWidth(60) - plain.heightForWidth(60), expected) << "the picture takes 40 and 4 of spacing";
     }
+    // The file tiles asked for thumbnails; let those decodings end before the test does.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
 }
 
 TEST(GridItemCell, TheDeleteButtonShowsOnlyOnAHoveredUnpinnedTile)

@@ -5,7 +5,7 @@
 #include "Panel/State/PanelController.h"
 #include "Panel/State/SearchFieldState.h"
 #include "Panel/Views/ClipboardPanelView.h"
-#include "Panel/Views/ColumnItemListView.h"
+#include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Views/PanelBannerView.h"
 #include "Panel/Views/TabButton.h"
 #include "Panel/Views/TabStrip.h"
@@ -22,11 +22,11 @@
 
 namespace {
 
-QStringList titles(const QList<ColumnItemListView*>& views)
+QStringList titles(const QList<CategoryColumn*>& views)
 {
     QStringList result;
-    for (const ColumnItemListView* view : views)
-        result << QStringLiteral("%1(%2)").arg(view->title()).arg(view->rowCount());
+    for (const CategoryColumn* view : views)
+        result << QStringLiteral("%1(%2)").arg(view->inputs().title).arg(view->inputs().items.size());
     return result;
 }
 
@@ -80,9 +80,9 @@ TEST_F(PanelView, ShowsAColumnPerKindSideBySide)
     EXPECT_EQ(titles(view.shownColumns()),
         (QStringList{"History(5)", "Text(3)", "Code(1)", "Links(1)", "Colors(1)"}));
     EXPECT_TRUE(view.tabStrip()->isHidden());
-    const QList<ColumnItemListView*> shown = view.shownColumns();
+    const QList<CategoryColumn*> shown = view.shownColumns();
     EXPECT_EQ(shown.at(0)->width(), 160) << "800 px over five columns";
-    EXPECT_EQ(shown.at(0)->list()->model()->index(0, 0).data().toString(), QStringLiteral("meeting notes"));
+    EXPECT_EQ(shown.at(0)->layout().visual.front()->textContent(), QStringLiteral("meeting notes"));
 }
 
 TEST_F(PanelView, TheSearchNarrowsTheColumnsAsTheUserTypes)

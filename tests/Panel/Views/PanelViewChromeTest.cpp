@@ -6,7 +6,7 @@
 #include "Panel/State/PanelController.h"
 #include "Panel/State/SearchFieldState.h"
 #include "Panel/Views/ClipboardPanelView.h"
-#include "Panel/Views/ColumnItemListView.h"
+#include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Views/EmptyStateView.h"
 #include "Panel/Views/NoResultsView.h"
 #include "Panel/Views/PanelBannerView.h"
