@@ -4,6 +4,8 @@
 #include "Platform/Highlighter/HighlightJsContext.h"
 #include "Platform/Core/SerialExecutor.h"
 
+#include <QCoreApplication>
+
 JavaScriptSyntaxHighlighter::JavaScriptSyntaxHighlighter() : context_(std::make_shared<HighlightJsContext>()) {}
 
 JavaScriptSyntaxHighlighter::~JavaScriptSyntaxHighlighter()
@@ -15,8 +17,14 @@ JavaScriptSyntaxHighlighter::~JavaScriptSyntaxHighlighter()
 SerialExecutor& JavaScriptSyntaxHighlighter::executor()
 {
     // Deliberately never destroyed: a highlighter released during shutdown
-    // still needs somewhere to drop its context, and the worker only waits.
-    static SerialExecutor* const shared = new SerialExecutor(QStringLiteral("SyntaxHighlighter"));
+    // still needs somewhere to drop its context. When the application object
+    // goes, the jobs still queued finish first, so no highlighting runs while
+    // the process tears its statics down.
+    static SerialExecutor* const shared = [] {
+        auto* executor = new SerialExecutor(QStringLiteral("SyntaxHighlighter"));
+        qAddPostRoutine([] { JavaScriptSyntaxHighlighter::executor().submit([] {}).waitForFinished(); });
+        return executor;
+    }();
     return *shared;
 }
 
