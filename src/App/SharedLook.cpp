@@ -66,6 +66,19 @@ QColor secondaryGlyph(const QPalette& palette)
     return withOpacity(palette.color(QPalette::WindowText), 0.65);
 }
 
+QColor primaryAt(const QPalette& palette, double opacity)
+{
+    return withOpacity(palette.color(QPalette::WindowText), opacity);
+}
+
+QFont sizedFont(const QFont& base, double pixels, QFont::Weight weight)
+{
+    QFont font = base;
+    font.setPixelSize(qRound(pixels));
+    font.setWeight(weight);
+    return font;
+}
+
 std::optional<EdgeFadeStrip> leadingEdgeFadeMask(double width, double opacity)
 {
     if (!(width > 0))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QGradientStops>
 #include <QPainter>
 #include <QRectF>
@@ -32,6 +33,10 @@ QColor faintPrimary(const QPalette& palette);
 QColor subtlePrimary(const QPalette& palette);
 QColor mutedPrimary(const QPalette& palette);
 QColor secondaryGlyph(const QPalette& palette);
+// The palette's text colour at any opacity.
+QColor primaryAt(const QPalette& palette, double opacity);
+// base at a size in logical pixels (the panel's "points") and a weight.
+QFont sizedFont(const QFont& base, double pixels, QFont::Weight weight);
 
 // A strip that erases the content under it in proportion to its alpha:
 // nothing at its leading edge, fully (times opacity) from 35% of its width.

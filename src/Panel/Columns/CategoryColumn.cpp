@@ -427,9 +427,7 @@ void CategoryColumn::paintEvent(QPaintEvent*)
         painter.fillRect(rect(), tint);
     }
     if (inputs_.showDivider) {
-        QColor line = palette().color(QPalette::WindowText);
-        line.setAlphaF(dividerOpacity);
-        painter.fillRect(QRect(width() - 1, 0, 1, height()), line);
+        painter.fillRect(QRect(width() - 1, 0, 1, height()), SharedLook::primaryAt(palette(), dividerOpacity));
     }
 }
 

@@ -21,18 +21,12 @@ constexpr qreal clearOpacityResting = 0.6;
 
 QFont titleFont(const QFont& base)
 {
-    QFont font = base;
-    font.setPixelSize(13);
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return SharedLook::sizedFont(base, 13, QFont::DemiBold);
 }
 
 QFont clearFont(const QFont& base)
 {
-    QFont font = base;
-    font.setPixelSize(12);
-    font.setWeight(QFont::Normal);
-    return font;
+    return SharedLook::sizedFont(base, 12, QFont::Normal);
 }
 
 QString clearText()
@@ -204,9 +198,7 @@ void ColumnHeaderShell::paintEvent(QPaintEvent*)
         if (toggleHovering_) {
             QPainterPath rounded;
             rounded.addRoundedRect(area.viewModeToggle, toggleRadius, toggleRadius);
-            QColor fill = palette().color(QPalette::WindowText);
-            fill.setAlphaF(0.1);
-            painter.fillPath(rounded, fill);
+            painter.fillPath(rounded, SharedLook::primaryAt(palette(), 0.1));
         }
         const QString symbol = inputs_.viewMode == AppSettings::ColumnViewMode::list ? QStringLiteral("square.grid.2x2")
                                                                                     : QStringLiteral("list.bullet");

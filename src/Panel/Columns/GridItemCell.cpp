@@ -28,13 +28,6 @@ constexpr int deleteGlyphSide = 12;
 constexpr qreal cornerFadeOpacity = 0.65;
 const QString thumbnailPrefix = QStringLiteral("thumb_");
 
-QColor primaryAt(const QPalette& palette, qreal alpha)
-{
-    QColor colour = palette.color(QPalette::WindowText);
-    colour.setAlphaF(alpha);
-    return colour;
-}
-
 // Up to two centred lines, shortened in the middle when the text is longer.
 QStringList captionLines(const QString& text, const QFont& font, int width)
 {
@@ -184,7 +177,7 @@ void GridItemCell::paintPicture(QPainter& painter, const QRect& frame)
     const ClipboardItemType type = item_->type();
     if (type == ClipboardItemType::color) {
         painter.fillPath(rounded, *item_->sourceColor());
-        painter.strokePath(rounded, QPen(primaryAt(palette(), 0.15), 1));
+        painter.strokePath(rounded, QPen(SharedLook::primaryAt(palette(), 0.15), 1));
         return;
     }
     if (!image_.isNull()) {
@@ -208,7 +201,7 @@ void GridItemCell::paintPicture(QPainter& painter, const QRect& frame)
                  : subtype == MediaSubtype::video ? QStringLiteral("play.fill")
                                                   : QStringLiteral("doc.fill");
     }
-    painter.fillPath(rounded, primaryAt(palette(), 0.1));
+    painter.fillPath(rounded, SharedLook::primaryAt(palette(), 0.1));
     const int side = 24;
     painter.drawPixmap(frame.center() - QPoint(side / 2 - 1, side / 2 - 1),
                        Symbols::pixmap(symbol, side, SharedLook::secondaryGlyph(palette()), devicePixelRatioF()));
@@ -244,7 +237,7 @@ void GridItemCell::paintEvent(QPaintEvent*)
     if (isHighlighted()) {
         QPainterPath fill;
         fill.addRoundedRect(QRectF(card), selectionRadius, selectionRadius);
-        painter.fillPath(fill, primaryAt(palette(), 0.075));
+        painter.fillPath(fill, SharedLook::primaryAt(palette(), 0.075));
     }
 
     const bool hovered = isHoverSelected();
@@ -274,7 +267,7 @@ void GridItemCell::paintEvent(QPaintEvent*)
         paintContent(painter, card);
     }
 
-    const QColor glyph = primaryAt(palette(), 0.65);
+    const QColor glyph = SharedLook::primaryAt(palette(), 0.65);
     if (pinned_) {
         const QPoint at(card.right() - accessoryPadding - pinGlyphSide + 1, card.top() + accessoryPadding);
         painter.drawPixmap(at, Symbols::pixmap(QStringLiteral("pin.fill"), pinGlyphSide, glyph, devicePixelRatioF()));

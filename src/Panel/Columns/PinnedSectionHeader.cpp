@@ -18,10 +18,7 @@ constexpr qreal cornerRadius = 6;
 
 QFont labelFont(const QFont& base)
 {
-    QFont font = base;
-    font.setPixelSize(11);
-    font.setWeight(QFont::DemiBold);
-    return font;
+    return SharedLook::sizedFont(base, 11, QFont::DemiBold);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "Panel/Columns/SingleCharButton.h"
 
+#include "App/SharedLook.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/ItemSelectionFlags.h"
@@ -37,9 +38,7 @@ void SingleCharButton::paintEvent(QPaintEvent*)
     if (isSelected()) {
         QPainterPath rounded;
         rounded.addRoundedRect(square, 6, 6);
-        QColor fill = palette().color(QPalette::WindowText);
-        fill.setAlphaF(0.075);
-        painter.fillPath(rounded, fill);
+        painter.fillPath(rounded, SharedLook::primaryAt(palette(), 0.075));
     }
     QFont font = this->font();
     font.setPixelSize(qRound(AppSettings::shared().fontSize()));
