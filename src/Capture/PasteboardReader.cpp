@@ -1,10 +1,8 @@
 #include "Capture/PasteboardReader.h"
 
 #include "Platform/Desktop/Pasteboard.h"
+#include "Platform/Core/PngData.h"
 #include "Platform/Desktop/Workspace.h"
-
-#include <QBuffer>
-#include <QImageWriter>
 
 namespace {
 
@@ -78,13 +76,10 @@ std::optional<std::pair<QByteArray, bool>> PasteboardReader::readImageBytes(cons
     const auto image = pasteboard.image();
     if (!image)
         return std::nullopt;
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "png");
-    if (!writer.write(*image))
+    auto png = pngData(*image);
+    if (!png)
         return std::nullopt;
-    return std::pair{png, true};
+    return std::pair{std::move(*png), true};
 }
 
 bool PasteboardReader::isSVGMarkup(const std::optional<QString>& text)

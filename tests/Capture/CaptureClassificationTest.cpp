@@ -9,12 +9,12 @@
 #include "Recognition/Color/ColorFormatter.h"
 #include "QtPrinters.h"
 #include "support/TempDir.h"
+#include "support/TestPng.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QPromise>
 #include <QSet>
 #include <gtest/gtest.h>
@@ -23,17 +23,6 @@
 #include <limits>
 
 namespace {
-
-QByteArray png(int width, int height, QColor color = Qt::red)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return bytes;
-}
 
 template <typename T>
 QFuture<T> ready(T value)
@@ -340,14 +329,14 @@ TEST_F(Classification, ColoursFromTextAndFromAColourObject)
 TEST_F(Classification, FilesAndMediaFiles)
 {
     const QByteArray binary("\x00\x01\x02\x03 binary", 11);
-    const QString image = writeFile(dir, QStringLiteral("shot.png"), png(2, 2));
-    const QString second = writeFile(dir, QStringLiteral("second.png"), png(3, 3));
+    const QString image = writeFile(dir, QStringLiteral("shot.png"), testPng(2, 2));
+    const QString second = writeFile(dir, QStringLiteral("second.png"), testPng(3, 3));
     const QString video = writeFile(dir, QStringLiteral("clip.mp4"), binary);
     const QString textVideo = writeFile(dir, QStringLiteral("notes.mp4"), "just text, no zero byte");
     const QString emptyVideo = writeFile(dir, QStringLiteral("empty.mp4"), QByteArray());
     const QString audio = writeFile(dir, QStringLiteral("song.mp3"), binary);
     const QString document = writeFile(dir, QStringLiteral("letter.pdf"), binary);
-    const QString trashed = writeFile(dir, QStringLiteral(".Trash/old.png"), png(2, 2));
+    const QString trashed = writeFile(dir, QStringLiteral(".Trash/old.png"), testPng(2, 2));
 
     struct Case {
         QStringList paths;
@@ -456,7 +445,7 @@ TEST_F(Classification, LongTextsSkipLinkAndColourTests)
 
 TEST_F(Classification, ImagesSvgAndDesignToolElements)
 {
-    const QByteArray picture = png(1000, 500);
+    const QByteArray picture = testPng(1000, 500);
     CaptureInputs image;
     image.rawImageBytes = picture;
     const auto media = classify(image);
@@ -481,7 +470,7 @@ TEST_F(Classification, ImagesSvgAndDesignToolElements)
     CaptureInputs junk;
     junk.rawImageBytes = QByteArray("not an image");
     EXPECT_FALSE(classify(junk));
-    junk.rawImageBytes = png(8, 8).left(40); // a PNG cut short
+    junk.rawImageBytes = testPng(8, 8).left(40); // a PNG cut short
     EXPECT_FALSE(classify(junk));
 
     // Storage-ready bytes and PNG bytes are stored as copied; other formats
@@ -498,7 +487,7 @@ TEST_F(Classification, ImagesSvgAndDesignToolElements)
     EXPECT_EQ(classify(ready)->mediaImageData, bitmap);
     ready.imageBytesAreStorageReady = false;
     EXPECT_TRUE(CaptureImages::isPNG(*classify(ready)->mediaImageData));
-    const QByteArray encoded = png(4, 4) + QByteArray("trailing bytes a re-encoding would drop");
+    const QByteArray encoded = testPng(4, 4) + QByteArray("trailing bytes a re-encoding would drop");
     ready.rawImageBytes = encoded;
     EXPECT_EQ(classify(ready)->mediaImageData, encoded);
 
@@ -524,7 +513,7 @@ TEST_F(Classification, EveryRecordCarriesTheSourceApplication)
     inputs[1].fileURLs = QList<QUrl>{QUrl::fromLocalFile(file)};
     inputs[2].string = QStringLiteral("https://example.com");
     inputs[3].string = QStringLiteral("plain words");
-    inputs[4].rawImageBytes = png(2, 2);
+    inputs[4].rawImageBytes = testPng(2, 2);
     for (CaptureInputs& input : inputs) {
         input.bundleId = QStringLiteral("org.example.Source");
         input.appName = QStringLiteral("Source");
@@ -637,7 +626,7 @@ TEST(CaptureImages, ThumbnailsFitTheSquareAndHashesAreStable)
         {{1, 10000}, 40, std::nullopt},
     };
     for (const Case& c : cases) {
-        const auto thumbnail = CaptureImages::makeImageThumbnail(png(c.image.width(), c.image.height()), c.size);
+        const auto thumbnail = CaptureImages::makeImageThumbnail(testPng(c.image.width(), c.image.height()), c.size);
         if (!c.thumbnail) {
             EXPECT_FALSE(thumbnail) << c.image.width() << "x" << c.image.height();
             continue;
@@ -646,19 +635,19 @@ TEST(CaptureImages, ThumbnailsFitTheSquareAndHashesAreStable)
         EXPECT_EQ(QImage::fromData(*thumbnail).size(), *c.thumbnail) << c.image.width() << "x" << c.image.height();
     }
     EXPECT_FALSE(CaptureImages::makeImageThumbnail("no image", 40));
-    const auto clear = CaptureImages::makeImageThumbnail(png(100, 50, Qt::transparent), 40);
+    const auto clear = CaptureImages::makeImageThumbnail(testPng(100, 50, Qt::transparent), 40);
     ASSERT_TRUE(clear);
     EXPECT_EQ(QImage::fromData(*clear).pixelColor(10, 10).alpha(), 0) << "transparency survives the thumbnail";
 
     // A 1 × 10,000 image keeps its stored bytes as thumbnail.
     CaptureClassifier classifier({});
     CaptureInputs tall;
-    tall.rawImageBytes = png(1, 10000);
+    tall.rawImageBytes = testPng(1, 10000);
     const auto item = classifier.buildCapturedItem(tall);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->mediaThumbnailData, item->mediaImageData);
 
-    const QByteArray picture = png(32, 16, Qt::blue);
+    const QByteArray picture = testPng(32, 16, Qt::blue);
     EXPECT_EQ(CaptureImages::storagePNGData(picture), CaptureImages::storagePNGData(picture));
     EXPECT_EQ(QImage::fromData(CaptureImages::storagePNGData(picture)), QImage::fromData(picture));
     // A PNG is kept as copied; another format becomes a PNG of the same pixels.

@@ -14,12 +14,11 @@
 #include "Platform/Core/UserDefaults.h"
 #include "support/TempDir.h"
 #include "support/XvfbChildRun.h"
+#include "support/TestPng.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -125,17 +124,6 @@ protected:
         return items.empty() ? nullptr : items.front();
     }
 
-    static QByteArray pngBytes(int width, int height)
-    {
-        QImage image(width, height, QImage::Format_RGB32);
-        image.fill(QColor(255, 136, 0));
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter(&buffer, "png").write(image);
-        return bytes;
-    }
-
     TempDir dir;
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<AppSettings> settings;
@@ -198,7 +186,7 @@ TEST_F(CaptureEndToEndChild, TextsCodeLinksColoursImagesAndFilesAreStoredByKind)
     EXPECT_EQ(item->colorHex(), QStringLiteral("#FF8800"));
     EXPECT_EQ(item->originalColorFormat(), QStringLiteral("native"));
 
-    copy(QStringLiteral("image/png"), pngBytes(640, 320));
+    copy(QStringLiteral("image/png"), testPng(640, 320, QColor(255, 136, 0), QImage::Format_RGB32));
     item = newest();
     ASSERT_TRUE(item);
     EXPECT_EQ(item->itemType(), QStringLiteral("media"));

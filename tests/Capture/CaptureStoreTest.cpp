@@ -25,12 +25,12 @@
 #include "support/NotificationRecorder.h"
 #include "support/TempDir.h"
 #include "support/ExpectLog.h"
+#include "support/TestPng.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QPromise>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -50,17 +50,6 @@ inline void PrintTo(CaptureStore::Outcome outcome, std::ostream* out)
 namespace {
 
 using namespace std::chrono_literals;
-
-QByteArray png(int width, int height, QColor color = Qt::green)
-{
-    QImage image(width, height, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "png").write(image);
-    return bytes;
-}
 
 CapturedItem finished(CapturedItem item)
 {
@@ -480,7 +469,7 @@ TEST_F(StoreFixture, FollowUpsStartedForEachRoad)
         {"audio file", finished(audio), false, {QStringLiteral("artwork")}},
         {"video file", finished(video), false, {}},
         {"image file", finished(imageFile), false, {}},
-        {"image data", imageCapture(png(8, 8)), false, {QStringLiteral("image")}},
+        {"image data", imageCapture(testPng(8, 8, Qt::green)), false, {QStringLiteral("image")}},
         {"link", textCapture(QStringLiteral("https://example.org/a"), ClipboardItemType::link), false,
          {QStringLiteral("link")}},
         {"link from a password manager", textCapture(QStringLiteral("https://vault.example/"), ClipboardItemType::link),
@@ -505,7 +494,7 @@ TEST_F(StoreFixture, FollowUpsStartedForEachRoad)
     // A repeated image merges and gets no second image preview; a repeated
     // link fetches its preview again.
     started.clear();
-    EXPECT_EQ(storeCapture(imageCapture(png(8, 8))), CaptureStore::Outcome::merged);
+    EXPECT_EQ(storeCapture(imageCapture(testPng(8, 8, Qt::green))), CaptureStore::Outcome::merged);
     EXPECT_TRUE(started.empty());
     EXPECT_EQ(storeCapture(textCapture(QStringLiteral("https://example.org/a"), ClipboardItemType::link)),
               CaptureStore::Outcome::merged);
@@ -741,14 +730,14 @@ TEST_F(StoreFixture, ACopyRepairsItsTwinsMissingOrDamagedPicture)
 
 TEST_F(StoreFixture, ImagesMatchByHashOrBytesAndOnlyTheNewest200AreCompared)
 {
-    const QByteArray picture = png(16, 16, Qt::red);
+    const QByteArray picture = testPng(16, 16, Qt::red);
     ASSERT_EQ(storeCapture(imageCapture(picture)), CaptureStore::Outcome::inserted);
     EXPECT_EQ(storeCapture(imageCapture(picture)), CaptureStore::Outcome::merged);
-    EXPECT_EQ(storeCapture(imageCapture(png(16, 16, Qt::blue))), CaptureStore::Outcome::inserted);
+    EXPECT_EQ(storeCapture(imageCapture(testPng(16, 16, Qt::blue))), CaptureStore::Outcome::inserted);
     EXPECT_EQ(saved().size(), 2u);
 
     // A stored image without a hash matches by its bytes and gains the hash.
-    const QByteArray other = png(9, 9, Qt::yellow);
+    const QByteArray other = testPng(9, 9, Qt::yellow);
     auto unhashed = ClipboardItem::create(ClipboardItemType::media);
     unhashed->setMediaSubtypeRaw(QStringLiteral("image"));
     unhashed->setMediaImageData(other);
@@ -757,7 +746,7 @@ TEST_F(StoreFixture, ImagesMatchByHashOrBytesAndOnlyTheNewest200AreCompared)
     ASSERT_TRUE(context().save());
     EXPECT_EQ(findDuplicateOf(imageCapture(other)), unhashed);
     EXPECT_EQ(unhashed->mediaImageHash(), CaptureImages::sha256Hex(other));
-    EXPECT_FALSE(findDuplicateOf(imageCapture(png(9, 9, Qt::black))));
+    EXPECT_FALSE(findDuplicateOf(imageCapture(testPng(9, 9, Qt::black))));
 
     // 200 newer images without a hash push the matching one out of reach.
     for (int i = 0; i < 200; ++i) {
@@ -875,7 +864,7 @@ TEST_F(FollowUpFixture, LinkPreviewsKeepTheSourceTitleAndSkipVanishedItems)
 
 TEST_F(FollowUpFixture, ImagePreviewsAreWrittenOnlyIntoAStillExistingMediaItem)
 {
-    const QByteArray picture = png(1000, 500);
+    const QByteArray picture = testPng(1000, 500, Qt::green);
     const auto stored = [&] {
         EXPECT_EQ(storeCapture(imageCapture(picture)), CaptureStore::Outcome::inserted);
         auto item = context().model<ClipboardItem>(*saved().front()->persistentIdentifier());
@@ -953,8 +942,8 @@ TEST_F(FollowUpFixture, MediaArtworkTakesTheFirstPictureThatScalesAndOnlyIntoALi
         std::optional<QSize> preview;
     };
     const Case cases[] = {
-        {"one picture", {png(600, 300)}, QSize(80, 40), QSize(400, 200)},
-        {"an undecodable picture first", {QByteArray("not a picture"), png(100, 200)}, QSize(40, 80), QSize(200, 400)},
+        {"one picture", {testPng(600, 300, Qt::green)}, QSize(80, 40), QSize(400, 200)},
+        {"an undecodable picture first", {QByteArray("not a picture"), testPng(100, 200, Qt::green)}, QSize(40, 80), QSize(200, 400)},
         {"no picture", {}, std::nullopt, std::nullopt},
         {"only undecodable pictures", {QByteArray("junk")}, std::nullopt, std::nullopt},
     };
@@ -981,7 +970,7 @@ TEST_F(FollowUpFixture, MediaArtworkTakesTheFirstPictureThatScalesAndOnlyIntoALi
     const QString path = dir.file(QStringLiteral("tagged.mp3"));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(mp3WithPictures({png(600, 300)}));
+    file.write(mp3WithPictures({testPng(600, 300, Qt::green)}));
     file.close();
     const auto item = seed(ClipboardItemType::media, std::nullopt, 1s);
     const qint64 id = *item->persistentIdentifier();

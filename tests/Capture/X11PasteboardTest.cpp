@@ -10,12 +10,11 @@
 #include "Platform/Desktop/X11/X11Workspace.h"
 #include "support/TempDir.h"
 #include "support/XvfbChildRun.h"
+#include "support/TestPng.h"
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QImageWriter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -130,17 +129,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return pasteboard.changeCount() > before; }, 5000)) << target.toStdString();
     }
 
-    static QByteArray pngBytes()
-    {
-        QImage image(4, 3, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter(&buffer, "png").write(image);
-        return bytes;
-    }
-
     TempDir dir;
 };
 
@@ -161,7 +149,7 @@ TEST_F(X11Child, CopiesOfOtherApplicationsArriveWithTheirTypes)
         (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/one.txt")),
             QUrl::fromLocalFile(QStringLiteral("/tmp/two words.png"))}));
 
-    const QByteArray png = pngBytes();
+    const QByteArray png = testPng(4, 3, Qt::blue, QImage::Format_RGB32);
     copyWithXclip(QStringLiteral("image/png"), png);
     EXPECT_TRUE(pasteboard.types().contains(PasteboardType::png));
     const auto image = PasteboardReader::readImageBytes(pasteboard);
