@@ -1,5 +1,7 @@
 #include "Model/FileAvailabilityService.h"
 
+#include <QCoreApplication>
+
 #include "Model/ClipboardItem.h"
 #include "Model/NotificationNames.h"
 #include "Platform/Core/NotificationCenter.h"
@@ -29,10 +31,26 @@ void postVolumesDidChange()
 }
 } // namespace
 
+namespace {
+FileAvailabilityService* sharedService = nullptr;
+
+// The service's event thread must stop before the application object and
+// the process's statics go, or it may run into them while they are torn down.
+void destroySharedService()
+{
+    delete sharedService;
+    sharedService = nullptr;
+}
+} // namespace
+
 FileAvailabilityService& FileAvailabilityService::shared()
 {
-    static FileAvailabilityService* service = new FileAvailabilityService;
-    return *service;
+    if (!sharedService) {
+        sharedService = new FileAvailabilityService;
+        if (QCoreApplication::instance())
+            qAddPostRoutine(destroySharedService);
+    }
+    return *sharedService;
 }
 
 FileAvailabilityService::FileAvailabilityService(FileEvents::MountTableSource mountTable, std::chrono::milliseconds eventLatency)

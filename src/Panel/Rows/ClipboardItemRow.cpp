@@ -7,6 +7,13 @@
 #include "Panel/Columns/ColumnItemSlot.h"
 #include "Panel/Rows/CachedCodeLine.h"
 #include "Panel/Rows/CodeLineParts.h"
+#include "Panel/Rows/HoverPreviewTrigger.h"
+#include "Panel/Rows/LabelEditState.h"
+#include "Panel/Rows/LabelTextField.h"
+#include "Panel/Rows/RowEventCatcher.h"
+#include "App/PreviewPanelManager.h"
+#include "Panel/State/PanelController.h"
+#include "Platform/Store/ModelContext.h"
 #include "Panel/Rows/ItemPreview.h"
 #include "Panel/Rows/PreviewLines.h"
 #include "Panel/Rows/RelativeTimestamp.h"
@@ -88,8 +95,28 @@ ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options 
         if (options_.numberBadge)
             contentDidChange();
     });
+    setUpHoverPreview();
     watchSelection();
+    watchItem();
+    connect(&LabelEditState::shared(), &LabelEditState::isEditingChanged, this, [this] {
+        if (!LabelEditState::shared().isEditing() && isEditingLabel_)
+            commitLabel();
+    });
+    if (auto* controller = options_.panelController)
+        connect(controller, &PanelController::inLiveResizeChanged, this, [this] {
+            if (options_.panelController->inLiveResize())
+                trigger_->cancel();
+        });
     rebuildContent();
+}
+
+void ClipboardItemRow::watchItem()
+{
+    if (ModelContext* context = item_->modelContext())
+        connect(context, &ModelContext::attributeChanged, this, [this](PersistentModel* object, int) {
+            if (object == item_.get())
+                itemDidChange();
+        });
 }
 
 ClipboardItemRow::~ClipboardItemRow() = default;
@@ -176,10 +203,19 @@ void ClipboardItemRow::setSelectionFlags(bool isKeyboardSelected, bool isKeyboar
 {
     if (isKeyboardSelected == isKeyboardSelected_ && isKeyboardNavigating == isKeyboardNavigating_)
         return;
+    const bool wasHovered = flags().isHoverSelected();
+    const bool wasSelected = isKeyboardSelected_;
     isKeyboardSelected_ = isKeyboardSelected;
     isKeyboardNavigating_ = isKeyboardNavigating;
     syncPinnedMenu();
     update();
+    const bool hovered = flags().isHoverSelected();
+    if (catcher_)
+        catcher_->setIsHovering(hovered);
+    if (wasSelected && !isKeyboardSelected)
+        hidePreviewAtOnce();
+    if (hovered != wasHovered)
+        trigger_->handleHoverChange(hovered);
 }
 
 void ClipboardItemRow::setSwipeFlags(bool isSwipedOpen, bool isSwiping)
@@ -194,6 +230,8 @@ void ClipboardItemRow::setSwipeFlags(bool isSwipedOpen, bool isSwiping)
 
 void ClipboardItemRow::setAnyItemDragging(bool dragging)
 {
+    if (dragging && !isAnyItemDragging_)
+        hidePreviewAtOnce();
     isAnyItemDragging_ = dragging;
 }
 
@@ -214,7 +252,8 @@ void ClipboardItemRow::rebuildContent()
     content.minRowContentHeight = settings.minRowContentHeight();
     content.pinned = rowIsPinned();
     content.label = item_->pinnedLabel().value_or(QString());
-    content.showsLabel = !content.label.isEmpty();
+    content.editingLabel = isEditingLabel_;
+    content.showsLabel = isEditingLabel_ || !content.label.isEmpty();
     content.codeBaseFont = settings.codeFont(settings.fontSize());
     content.primary = colors.color(QPalette::WindowText);
     content.secondary = withAlpha(content.primary, 0.55);
@@ -304,6 +343,7 @@ void ClipboardItemRow::showEvent(QShowEvent* event)
 void ClipboardItemRow::hideEvent(QHideEvent* event)
 {
     timestampTimer_.stop();
+    hidePreviewAtOnce();
     QWidget::hideEvent(event);
 }
 
@@ -472,6 +512,12 @@ QRectF ClipboardItemRow::menuButtonRect() const
     return RowGlyphStack{RowLook::glyphs(flags(), showPinnedMenu_)}.menuButtonRect(width());
 }
 
+void ClipboardItemRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeLabelField();
+}
+
 void ClipboardItemRow::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);
@@ -505,11 +551,14 @@ void ClipboardItemRow::mouseReleaseEvent(QMouseEvent* event)
     }
     const QPointF at = event->position();
     if (!pressedGlyph_.isEmpty()) {
-        const bool onDelete = !deleteGlyphRect().isEmpty() && pressedGlyph_.contains(at) &&
-                              deleteGlyphRect().intersects(pressedGlyph_);
+        const bool inside = pressedGlyph_.contains(at);
+        const bool onDelete = inside && deleteGlyphRect().intersects(pressedGlyph_);
+        const bool onMenu = inside && menuButtonRect().intersects(pressedGlyph_);
         pressedGlyph_ = QRectF();
         if (onDelete && actions_.onDelete)
             actions_.onDelete();
+        if (onMenu)
+            showActionMenu();
         return;
     }
     if (isSwipedOpen_ || isSwiping_)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Panel/Rows/FrameState.h"
 #include "Panel/Rows/RowContent.h"
 #include "Panel/Rows/RowLook.h"
 
@@ -15,6 +16,10 @@
 #include <vector>
 
 class CachedCodeLine;
+class HoverPreviewTrigger;
+class LabelTextField;
+class QMenu;
+class RowEventCatcher;
 class CategoryColumn;
 class ClipboardItem;
 class PanelController;
@@ -67,6 +72,21 @@ public:
     void setSelectionFlags(bool isKeyboardSelected, bool isKeyboardNavigating);
     void setSwipeFlags(bool isSwipedOpen, bool isSwiping);
     void setAnyItemDragging(bool dragging);
+    // The context menu of the item, built fresh (the event catcher shows it).
+    QMenu* buildContextMenu();
+    // Opens the hover preview now when nothing keeps it closed.
+    void openHoverPreview();
+    RowEventCatcher* eventCatcher() const { return catcher_; }
+    const std::shared_ptr<FrameState>& frameState() const { return frameState_; }
+
+    // Label editing of a pinned item: the chip turns into a field that takes
+    // the keyboard; Return, Escape, a click elsewhere or the panel hiding
+    // store the label upper-cased and save the store.
+    void startLabelEdit();
+    void commitLabel();
+    bool isEditingLabel() const { return isEditingLabel_; }
+    LabelTextField* labelField() const { return labelField_; }
+
     // The item's stored values changed (a fetched thumbnail, a new label):
     // reloads what depends on them and repaints.
     void itemDidChange();
@@ -87,6 +107,8 @@ public:
 signals:
     // The content shown changed (lines, highlighting, thumbnail, texts).
     void contentChanged();
+    // Saving a label failed; the label stays on the item, unsaved.
+    void labelSaveFailed(const QString& message);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -95,9 +117,17 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void watchSelection();
+    void watchItem();
+    void setUpHoverPreview();
+    void handlePointerLeave();
+    void hidePreviewAtOnce();
+    void showActionMenu();
+    void placeLabelField();
+    void reportSaveFailure(const QString& message);
     void readSelection();
     void rebuildContent();
     void contentDidChange();
@@ -142,4 +172,11 @@ private:
     quint64 fadedVersion_ = ~quint64(0);
     std::array<qreal, 4> fadedKey_{};
     QRectF pressedGlyph_;
+
+    std::shared_ptr<FrameState> frameState_ = std::make_shared<FrameState>();
+    RowEventCatcher* catcher_ = nullptr;
+    std::unique_ptr<HoverPreviewTrigger> trigger_;
+    bool isEditingLabel_ = false;
+    QString editingLabelText_;
+    LabelTextField* labelField_ = nullptr;
 };

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <memory>
+
 namespace {
 
 bool beginsWithMarkup(const QString& text)
@@ -18,25 +20,39 @@ bool beginsWithMarkup(const QString& text)
 
 } // namespace
 
-std::optional<QString> SvgFileText::svgFileText(const ClipboardItem& item)
+namespace {
+
+// The file opened and its start found to be SVG markup, or nothing.
+std::unique_ptr<QFile> openSvgFile(const ClipboardItem& item)
 {
     const auto bookmarked = item.bookmarkedFileURL();
     if (!bookmarked || !bookmarked->url.isLocalFile())
-        return std::nullopt;
-    QFile file(bookmarked->url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly) || file.size() > maximumFileSize)
-        return std::nullopt;
-
+        return nullptr;
+    auto file = std::make_unique<QFile>(bookmarked->url.toLocalFile());
+    if (!file->open(QIODevice::ReadOnly) || file->size() > SvgFileText::maximumFileSize)
+        return nullptr;
     // The prefix may end inside a character; a stateful decoder keeps it
     // pending instead of calling it an error.
     QStringDecoder prefixDecoder(QStringDecoder::Utf8);
-    const QString prefix = prefixDecoder.decode(file.read(prefixSize));
+    const QString prefix = prefixDecoder.decode(file->read(SvgFileText::prefixSize));
     if (prefixDecoder.hasError() || !beginsWithMarkup(prefix))
-        return std::nullopt;
+        return nullptr;
+    return file;
+}
 
-    if (!file.seek(0))
+} // namespace
+
+bool SvgFileText::isSvgFile(const ClipboardItem& item)
+{
+    return openSvgFile(item) != nullptr;
+}
+
+std::optional<QString> SvgFileText::svgFileText(const ClipboardItem& item)
+{
+    const auto file = openSvgFile(item);
+    if (!file || !file->seek(0))
         return std::nullopt;
-    const QByteArray bytes = file.read(maximumFileSize + 1);
+    const QByteArray bytes = file->read(maximumFileSize + 1);
     if (bytes.size() > maximumFileSize)
         return std::nullopt;
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);

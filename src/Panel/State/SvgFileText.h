@@ -14,4 +14,7 @@ namespace SvgFileText {
 inline constexpr qint64 maximumFileSize = 4 * 1024 * 1024;
 inline constexpr qint64 prefixSize = 4096;
 std::optional<QString> svgFileText(const ClipboardItem& item);
+// Whether the file is SVG markup, from its first prefixSize bytes only (for
+// building a menu; the whole text is read when the user picks the entry).
+bool isSvgFile(const ClipboardItem& item);
 } // namespace SvgFileText

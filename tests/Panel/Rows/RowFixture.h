@@ -7,6 +7,7 @@
 #include "Platform/Store/ObjectStore.h"
 #include "Recognition/Highlight/FakeSyntaxHighlighter.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
+#include "support/ExpectLog.h"
 #include "support/TempDir.h"
 
 #include <QCoreApplication>
@@ -56,6 +57,8 @@ protected:
         return done();
     }
 
+    // The offscreen platform cannot do everything a window asks of it.
+    ExpectLog platformLimits{QStringLiteral("does not support (propagateSizeHints|raise|setting window opacity)")};
     TempDir dir;
     UserDefaults defaults;
     AppSettings settings;

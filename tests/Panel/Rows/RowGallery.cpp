@@ -3,6 +3,7 @@
 // screenshots of the rows in docs/ are made with it.
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
+#include "Panel/Rows/ClipboardItemPreview.h"
 #include "Panel/Rows/ClipboardItemRow.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
@@ -13,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -171,6 +173,26 @@ int main(int argc, char** argv)
             const QString name = QStringLiteral("rows-%1-%2.png").arg(dark ? "dark" : "light").arg(width);
             sheet.grab().save(QDir(folder).filePath(name));
         }
+    }
+    // Hover previews of a few kinds, side by side.
+    for (const bool dark : {false, true}) {
+        app.setPalette(paletteFor(dark));
+        QWidget sheet;
+        sheet.setAutoFillBackground(true);
+        auto* layout = new QHBoxLayout(&sheet);
+        layout->setAlignment(Qt::AlignTop);
+        const std::vector<Sample> all = samples(context, picture);
+        for (const char* name : {"code", "text", "link", "color", "media"})
+            for (const Sample& s : all)
+                if (s.name == QLatin1String(name)) {
+                    layout->addWidget(new ClipboardItemPreview(s.item, &sheet), 0, Qt::AlignTop);
+                    break;
+                }
+        sheet.show();
+        settle(2500);
+        sheet.adjustSize();
+        settle(100);
+        sheet.grab().save(QDir(folder).filePath(QStringLiteral("previews-%1.png").arg(dark ? "dark" : "light")));
     }
     QFile::remove(picture);
     return 0;

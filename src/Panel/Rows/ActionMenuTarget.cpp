@@ -1,0 +1,85 @@
+#include "Panel/Rows/ActionMenuTarget.h"
+
+#include "Panel/Rows/LabelEditState.h"
+#include "Platform/Shell/Symbols.h"
+
+#include <QMenu>
+#include <QCoreApplication>
+#include <QTimer>
+
+ActionMenuTarget::ActionMenuTarget(std::function<void()> onPin, std::function<void()> onDelete, QObject* parent)
+    : QObject(parent), onPin_(std::move(onPin)), onDelete_(std::move(onDelete))
+{
+}
+
+void ActionMenuTarget::later(std::function<void()> work)
+{
+    if (!work)
+        return;
+    // Runs even when the menu (and this target) is gone by then.
+    QTimer::singleShot(0, QCoreApplication::instance(), std::move(work));
+}
+
+void ActionMenuTarget::choose(const ItemMenuEntry& entry)
+{
+    using Action = ItemMenuEntry::Action;
+    switch (entry.action) {
+    case Action::pasteFormat:
+        if (onPasteString)
+            onPasteString(entry.text);
+        break;
+    case Action::pasteSvgCode:
+        if (onPasteString && svgText)
+            if (const auto text = svgText())
+                onPasteString(*text);
+        break;
+    case Action::customizeFormats:
+        later(openColorFormatSettings);
+        break;
+    case Action::togglePin:
+        later(onPin_);
+        break;
+    case Action::remove:
+        later(onDelete_);
+        break;
+    case Action::editLabel:
+        editLabel();
+        break;
+    case Action::separator:
+        break;
+    }
+}
+
+void ActionMenuTarget::editLabel()
+{
+    LabelEditState::shared().setIsEditPending(true);
+    later([start = onEditLabel] {
+        if (start)
+            start();
+        auto& state = LabelEditState::shared();
+        if (!state.isEditing()) {
+            state.setIsEditPending(false);
+            state.setIsLabelFieldReady(false);
+            state.setPendingKeystrokes(QString());
+        }
+    });
+}
+
+QMenu* ActionMenuTarget::buildMenu(const QList<ItemMenuEntry>& entries, ActionMenuTarget* target, QWidget* parent)
+{
+    auto* menu = new QMenu(parent);
+    target->setParent(menu);
+    for (const ItemMenuEntry& entry : entries) {
+        if (entry.action == ItemMenuEntry::Action::separator) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(entry.title);
+        if (!entry.symbol.isEmpty())
+            action->setIcon(Symbols::icon(entry.symbol));
+        if (!entry.keyEquivalent.isEmpty())
+            action->setShortcut(QKeySequence(QStringLiteral("Ctrl+") + entry.keyEquivalent));
+        QObject::connect(action, &QAction::triggered, target, [target, entry] { target->choose(entry); });
+    }
+    return menu;
+}

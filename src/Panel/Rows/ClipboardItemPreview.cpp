@@ -1,0 +1,445 @@
+#include "Panel/Rows/ClipboardItemPreview.h"
+
+#include "App/SharedLook.h"
+#include "Model/AppSettings.h"
+#include "Model/ClipboardItem.h"
+#include "Panel/Rows/CachedCodeLine.h"
+#include "Panel/Rows/CodeLineParts.h"
+#include "Panel/Rows/HoverPreviewLines.h"
+#include "Panel/Rows/RowSymbols.h"
+#include "Panel/State/ImageCacheService.h"
+#include "Recognition/Highlight/HighlightCacheService.h"
+
+#include <QApplication>
+#include <QFileIconProvider>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString previewContext = QStringLiteral("preview");
+constexpr qreal corner = 8;
+
+QColor withAlpha(QColor color, qreal alpha)
+{
+    color.setAlphaF(float(alpha));
+    return color;
+}
+
+// The 200-point picture square: a picture (fitted or filling), a faint
+// placeholder with a symbol, or three dots while a picture is on its way.
+class ImageArea final : public QWidget {
+public:
+    enum class Mode { fit, fill };
+
+    explicit ImageArea(Mode mode, QWidget* parent) : QWidget(parent), mode_(mode)
+    {
+        setFixedSize(ClipboardItemPreview::imageSide, ClipboardItemPreview::imageSide);
+    }
+    void setImage(std::optional<QImage> image) { image_ = std::move(image); update(); }
+    void setPlaceholder(QString symbol, bool tinted) { symbol_ = std::move(symbol); tinted_ = tinted; update(); }
+    void setColor(QColor color) { color_ = color; update(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        const QRectF square(rect());
+        const QColor primary = palette().color(QPalette::WindowText);
+        QPainterPath shape;
+        if (color_) {
+            shape.addRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
+            painter.fillPath(shape, *color_);
+            painter.setPen(QPen(withAlpha(primary, 0.1), 1));
+            painter.drawPath(shape);
+            return;
+        }
+        if (image_ && !image_->isNull()) {
+            QSizeF size = image_->deviceIndependentSize();
+            size.scale(square.size(), mode_ == Mode::fit ? Qt::KeepAspectRatio : Qt::KeepAspectRatioByExpanding);
+            QRectF target(QPointF(), size);
+            target.moveCenter(square.center());
+            shape.addRoundedRect(mode_ == Mode::fit ? target : square, corner, corner);
+            painter.setClipPath(shape);
+            painter.drawImage(target, *image_);
+            return;
+        }
+        if (symbol_.isEmpty()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(withAlpha(primary, 0.35));
+            for (int i = -1; i <= 1; ++i)
+                painter.drawEllipse(square.center() + QPointF(i * 10, 0), 2.5, 2.5);
+            return;
+        }
+        shape.addRoundedRect(square, corner, corner);
+        if (tinted_)
+            painter.fillPath(shape, withAlpha(primary, 0.08));
+        const int side = tinted_ ? 40 : 120;
+        painter.drawPixmap(QPointF(square.center().x() - side / 2.0, square.center().y() - side / 2.0),
+                           RowSymbols::pixmap(symbol_, side, withAlpha(primary, 0.55), devicePixelRatioF()));
+    }
+
+private:
+    Mode mode_;
+    std::optional<QImage> image_;
+    std::optional<QColor> color_;
+    QString symbol_;
+    bool tinted_ = false;
+};
+
+QFont textFont(qreal size, bool medium = false)
+{
+    QFont font = QApplication::font();
+    font.setPixelSize(std::max(1, qRound(size)));
+    if (medium)
+        font.setWeight(QFont::Medium);
+    return font;
+}
+
+bool isFileKind(const ClipboardItem& item)
+{
+    return item.type() == ClipboardItemType::file || item.type() == ClipboardItemType::media;
+}
+
+std::optional<QByteArray> previewData(const ClipboardItem& item)
+{
+    const auto own = item.type() == ClipboardItemType::media ? item.resolvedMediaPreviewData()
+                                                             : item.resolvedFilePreviewData();
+    return own ? own : item.resolvedMediaImageData();
+}
+
+std::optional<QByteArray> thumbnailData(const ClipboardItem& item)
+{
+    return item.type() == ClipboardItemType::media ? item.resolvedMediaThumbnailData()
+                                                   : item.resolvedFileThumbnailData();
+}
+
+std::optional<QByteArray> linkData(const ClipboardItem& item)
+{
+    const auto preview = item.resolvedLinkPreviewData();
+    return preview ? preview : item.resolvedLinkThumbnailData();
+}
+
+QList<QUrl> availableURLs(ClipboardItem& item)
+{
+    if (item.cachedAvailableURLs())
+        return *item.cachedAvailableURLs();
+    item.itemCount(false);
+    return item.cachedAvailableURLs().value_or(QList<QUrl>());
+}
+
+} // namespace
+
+ClipboardItemPreview::ClipboardItemPreview(std::shared_ptr<ClipboardItem> item, QWidget* parent)
+    : QWidget(parent), item_(std::move(item))
+{
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(outerPadding, outerPadding, outerPadding, outerPadding);
+    layout_->setSizeConstraint(QLayout::SetFixedSize);
+    seedImages();
+    buildContent();
+}
+
+ClipboardItemPreview::~ClipboardItemPreview() = default;
+
+void ClipboardItemPreview::seedImages()
+{
+    auto& cache = ImageCacheService::shared();
+    const ClipboardItem& item = *item_;
+    if (isFileKind(item)) {
+        if (const auto url = item.fileURL()) {
+            previewImage_ = cache.cached(ImageCacheService::thumbnailKey(QStringLiteral("large_"), *url));
+            thumbnailImage_ = cache.cached(ImageCacheService::thumbnailKey(QStringLiteral("thumb_"), *url));
+        } else {
+            if (previewData(item))
+                previewImage_ = cache.cached(ImageCacheService::imageKey(QStringLiteral("preview_"), item.id()));
+            if (thumbnailData(item))
+                thumbnailImage_ = cache.cached(ImageCacheService::imageKey(QStringLiteral("thumb_"), item.id()));
+        }
+    } else if (item.type() == ClipboardItemType::link && linkData(item)) {
+        linkImage_ = cache.cached(ImageCacheService::imageKey(QStringLiteral("preview_link_"), item.id()));
+    }
+}
+
+void ClipboardItemPreview::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    loadImages();
+}
+
+void ClipboardItemPreview::loadImages()
+{
+    if (loadStarted_)
+        return;
+    loadStarted_ = true;
+    auto& cache = ImageCacheService::shared();
+    QPointer<ClipboardItemPreview> self(this);
+    const auto store = [self](std::optional<QImage> ClipboardItemPreview::*state) {
+        return [self, state](const std::optional<QImage>& image) {
+            if (!self || !image)
+                return;
+            self->*state = image;
+            self->updateImageAreas();
+            emit self->imagesChanged();
+        };
+    };
+    const ClipboardItem& item = *item_;
+    if (isFileKind(item) && item.fileURL()) {
+        if (!thumbnailImage_)
+            cache.thumbnail(item, QStringLiteral("thumb_")).then(this, store(&ClipboardItemPreview::thumbnailImage_));
+        if (!previewImage_)
+            cache.largeThumbnail(item, QStringLiteral("large_"))
+                .then(this, store(&ClipboardItemPreview::previewImage_));
+    } else if (isFileKind(item)) {
+        if (!previewImage_ && previewData(item))
+            cache.image(item.id(), previewData(item), QStringLiteral("preview_"))
+                .then(this, store(&ClipboardItemPreview::previewImage_));
+        if (!thumbnailImage_)
+            cache.image(item.id(), thumbnailData(item), QStringLiteral("thumb_"))
+                .then(this, store(&ClipboardItemPreview::thumbnailImage_));
+    } else if (item.type() == ClipboardItemType::link && !linkImage_) {
+        cache.image(item.id(), linkData(item), QStringLiteral("preview_link_"))
+            .then(this, store(&ClipboardItemPreview::linkImage_));
+    }
+}
+
+void ClipboardItemPreview::buildContent()
+{
+    switch (item_->type()) {
+    case ClipboardItemType::text:
+    case ClipboardItemType::code:
+        buildTextPreview();
+        break;
+    case ClipboardItemType::file:
+    case ClipboardItemType::media:
+        buildFilePreview();
+        break;
+    case ClipboardItemType::color:
+        buildColorPreview();
+        break;
+    case ClipboardItemType::link:
+        buildLinkPreview();
+        break;
+    }
+    updateImageAreas();
+}
+
+QLabel* ClipboardItemPreview::addText(const QString& text, qreal size, bool secondary, int maxLines, bool medium)
+{
+    auto* label = new QLabel(this);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(textFont(size, medium));
+    const QFontMetrics metrics(label->font());
+    QString shown = text;
+    if (maxLines == 1)
+        shown = metrics.elidedText(text, Qt::ElideMiddle, imageSide);
+    else
+        label->setWordWrap(true);
+    label->setText(shown);
+    label->setMaximumWidth(imageSide);
+    if (maxLines > 1)
+        label->setMaximumHeight(metrics.lineSpacing() * maxLines);
+    if (secondary) {
+        QPalette colors = label->palette();
+        colors.setColor(QPalette::WindowText, withAlpha(palette().color(QPalette::WindowText), 0.55));
+        label->setPalette(colors);
+    }
+    layout_->addWidget(label);
+    return label;
+}
+
+void ClipboardItemPreview::buildTextPreview()
+{
+    auto& settings = AppSettings::shared();
+    const qreal size = settings.fontSize();
+    const auto text = item_->textContent();
+    if (!text) {
+        addText(tr("No content"), size, true);
+        return;
+    }
+    const HoverPreviewLines shown = HoverPreviewLines::of(*text);
+    const bool code = item_->type() == ClipboardItemType::code;
+    textView_ = new QTextEdit(this);
+    textView_->setReadOnly(true);
+    textView_->setFrameShape(QFrame::NoFrame);
+    textView_->setLineWrapMode(QTextEdit::NoWrap);
+    textView_->viewport()->setAutoFillBackground(false);
+    textView_->setAttribute(Qt::WA_TranslucentBackground);
+    textView_->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    textView_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    if (code) {
+        QFont font = settings.codeFont(size);
+        font.setPixelSize(qRound(size));
+        textView_->setFont(font);
+        for (int i = 0; i < shown.lines.size(); ++i) {
+            const CodeLineParts parts = CodeLineParts::of(shown.lines.at(i));
+            codeIndents_.append(parts.shownIndent);
+            auto* line = new CachedCodeLine(HighlightCacheService::shared(), this);
+            line->setLine({parts.rest, item_, i, item_->resolvedCodeLanguage(),
+                           SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark,
+                           settings.codeTheme(), previewContext});
+            connect(line, &CachedCodeLine::changed, this, &ClipboardItemPreview::fillCodeDocument);
+            codeLines_.push_back(line);
+        }
+        fillCodeDocument();
+    } else {
+        textView_->setFont(textFont(size));
+        textView_->setPlainText(shown.lines.join(u'\n'));
+    }
+    // As wide and as tall as the lines need, within the limits: plain text
+    // wraps at the width limit, code lines are cut there.
+    textView_->setCursorWidth(0);
+    textView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QTextDocument* document = textView_->document();
+    document->setDocumentMargin(0);
+    const int width = std::min<int>(int(std::ceil(document->idealWidth())) + 2, textWidthLimit);
+    if (!code) {
+        textView_->setLineWrapMode(QTextEdit::WidgetWidth);
+        document->setTextWidth(width);
+    }
+    textView_->setFixedWidth(width);
+    textView_->setFixedHeight(std::min<int>(int(std::ceil(document->size().height())) + 2, scrollHeightLimit));
+    layout_->addWidget(textView_);
+    if (shown.truncated) {
+        QLabel* more = addText(QStringLiteral("…"), size, true);
+        if (code)
+            more->setFont(textView_->font());
+    }
+}
+
+void ClipboardItemPreview::fillCodeDocument()
+{
+    if (!textView_)
+        return;
+    QTextDocument* document = textView_->document();
+    document->clear();
+    QTextCursor cursor(document);
+    QTextCharFormat indentFormat;
+    indentFormat.setForeground(withAlpha(palette().color(QPalette::WindowText), 0.55));
+    for (size_t i = 0; i < codeLines_.size(); ++i) {
+        if (i > 0)
+            cursor.insertBlock();
+        cursor.insertText(codeIndents_.at(qsizetype(i)), indentFormat);
+        const AttributedText line = codeLines_[i]->displayText();
+        qsizetype at = 0;
+        for (const TextRun& run : line.runs()) {
+            if (run.start > at)
+                cursor.insertText(line.text().mid(at, run.start - at), QTextCharFormat());
+            QTextCharFormat format;
+            if (run.style.foreground.isValid())
+                format.setForeground(run.style.foreground);
+            if (run.style.bold)
+                format.setFontWeight(QFont::Bold);
+            format.setFontItalic(run.style.italic);
+            cursor.insertText(line.text().mid(run.start, run.length), format);
+            at = run.start + run.length;
+        }
+        if (at < line.text().size())
+            cursor.insertText(line.text().mid(at), QTextCharFormat());
+    }
+}
+
+void ClipboardItemPreview::buildFilePreview()
+{
+    const qreal size = AppSettings::shared().fontSize();
+    const QList<QUrl> urls = availableURLs(*item_);
+    if (urls.size() >= 2) {
+        for (int i = 0; i < std::min<int>(urls.size(), namesListed); ++i)
+            addText(QFileInfo(urls.at(i).path()).fileName(), size, false);
+        if (urls.size() > namesListed)
+            addText(tr("…"), size, true);
+        return;
+    }
+    layout_->setSpacing(8);
+    imageArea_ = new ImageArea(ImageArea::Mode::fit, this);
+    layout_->addWidget(imageArea_, 0, Qt::AlignHCenter);
+    QString name = item_->displayTitle().value_or(QString());
+    if (name.isEmpty()) {
+        const auto first = !urls.isEmpty() ? std::optional<QUrl>(urls.first()) : item_->fileURL();
+        name = first ? QFileInfo(first->path()).fileName() : QStringLiteral("File");
+    }
+    addText(name, size, false, 2, true);
+}
+
+void ClipboardItemPreview::buildColorPreview()
+{
+    auto* swatch = new ImageArea(ImageArea::Mode::fit, this);
+    swatch->setColor(item_->resolvedColor().value_or(QColor(Qt::transparent)));
+    layout_->setSpacing(8);
+    layout_->addWidget(swatch, 0, Qt::AlignHCenter);
+    QLabel* label = addText(item_->displayTitle().value_or(QStringLiteral("Unknown Color")),
+                            AppSettings::shared().fontSize(), false);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPixelSize(qRound(AppSettings::shared().fontSize()));
+    label->setFont(mono);
+}
+
+void ClipboardItemPreview::buildLinkPreview()
+{
+    const qreal size = AppSettings::shared().fontSize();
+    layout_->setSpacing(8);
+    imageArea_ = new ImageArea(ImageArea::Mode::fill, this);
+    layout_->addWidget(imageArea_, 0, Qt::AlignHCenter);
+    QString title = item_->resolvedLinkTitle().value_or(QString());
+    if (!item_->resolvedLinkTitle()) {
+        const QString host = QUrl(item_->textContent().value_or(QString())).host();
+        title = host.isEmpty() ? QStringLiteral("Link") : stripWWWPrefix(host);
+    }
+    addText(title, size, false, 3, true);
+    if (const auto description = item_->resolvedLinkDescription(); description && !description->isEmpty())
+        addText(*description, size - 1, true, 5);
+    QLabel* address = addText(item_->displayTitle().value_or(QString()), size - 1, false);
+    address->setText(QFontMetrics(address->font()).elidedText(item_->displayTitle().value_or(QString()),
+                                                              Qt::ElideRight, imageSide));
+    QPalette colors = address->palette();
+    colors.setColor(QPalette::WindowText, palette().color(QPalette::Link));
+    address->setPalette(colors);
+}
+
+void ClipboardItemPreview::updateImageAreas()
+{
+    auto* area = static_cast<ImageArea*>(imageArea_);
+    if (!area)
+        return;
+    if (item_->type() == ClipboardItemType::link) {
+        area->setImage(linkImage_);
+        area->setPlaceholder(QStringLiteral("safari"), true);
+        return;
+    }
+    const ClipboardItem& item = *item_;
+    const bool hasPicture = item.fileURL() || previewData(item) || thumbnailData(item);
+    if (hasPicture) {
+        area->setImage(previewImage_ ? previewImage_ : thumbnailImage_);
+        return;
+    }
+    const QList<QUrl> urls = availableURLs(*item_);
+    if (!urls.isEmpty()) {
+        const QIcon icon = QFileIconProvider().icon(QFileInfo(urls.first().toLocalFile()));
+        area->setImage(icon.pixmap(imageSide).toImage());
+        return;
+    }
+    area->setPlaceholder(item.type() == ClipboardItemType::file ? QStringLiteral("doc") : QStringLiteral("photo"),
+                         false);
+}
+
+QStringList ClipboardItemPreview::shownTexts() const
+{
+    QStringList texts;
+    for (int i = 0; i < layout_->count(); ++i) {
+        QWidget* widget = layout_->itemAt(i)->widget();
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts.append(label->text());
+        else if (auto* edit = qobject_cast<QTextEdit*>(widget))
+            texts.append(edit->toPlainText());
+    }
+    return texts;
+}

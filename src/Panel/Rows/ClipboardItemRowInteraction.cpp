@@ -1,0 +1,196 @@
+// The row's hover preview, menus and label editing.
+#include "Panel/Rows/ClipboardItemRow.h"
+
+#include "App/PreviewPanelManager.h"
+#include "App/SettingsLinkHelper.h"
+#include "Model/AppSettings.h"
+#include "Model/ClipboardItem.h"
+#include "Panel/Rows/ActionMenuTarget.h"
+#include "Panel/Rows/ClipboardItemPreview.h"
+#include "Panel/Rows/HoverPreviewTrigger.h"
+#include "Panel/Rows/ItemMenuEntries.h"
+#include "Panel/Rows/LabelEditState.h"
+#include "Panel/Rows/LabelTextField.h"
+#include "Panel/Rows/RowEventCatcher.h"
+#include "Panel/State/PanelController.h"
+#include "Panel/State/SvgFileText.h"
+#include "Platform/Store/ModelContext.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+
+namespace {
+
+constexpr int colorFormatsTab = 2;
+
+QLineEdit* firstEditableTextField(QWidget* root)
+{
+    if (!root)
+        return nullptr;
+    for (QLineEdit* field : root->findChildren<QLineEdit*>())
+        if (!field->isReadOnly() && field->isVisible() && !qobject_cast<LabelTextField*>(field))
+            return field;
+    return nullptr;
+}
+
+} // namespace
+
+// ---- Hover preview ---------------------------------------------------------
+
+void ClipboardItemRow::setUpHoverPreview()
+{
+    if (!options_.isSnapshot) {
+        catcher_ = new RowEventCatcher(this);
+        catcher_->setMenuBuilder([this] { return buildContextMenu(); });
+        catcher_->setFrameState(frameState_);
+        catcher_->setOnMouseLeave([this] { handlePointerLeave(); });
+    }
+    QPointer<PanelController> controller = options_.panelController;
+    HoverPreviewTrigger::Hooks hooks;
+    hooks.isHistoryToggling = [controller] { return controller && controller->isHistoryToggling(); };
+    hooks.inLiveResize = [controller] { return controller && controller->inLiveResize(); };
+    hooks.isAnyItemDragging = [this] { return isAnyItemDragging_; };
+    hooks.isKeyboardNavigating = [this] { return isKeyboardNavigating_; };
+    hooks.isOptionHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
+    hooks.open = [this] { openHoverPreview(); };
+    hooks.hideAnimated = [] { PreviewPanelManager::shared().hide(true); };
+    hooks.scheduleHide = [] { PreviewPanelManager::shared().scheduleHide(); };
+    trigger_ = std::make_unique<HoverPreviewTrigger>(std::move(hooks));
+}
+
+void ClipboardItemRow::openHoverPreview()
+{
+    if (auto* controller = options_.panelController;
+        controller && (controller->isHistoryToggling() || controller->inLiveResize()))
+        return;
+    if (isSwipedOpen_ || isSwiping_ || !window() || !window()->isVisible())
+        return;
+    const auto anchor = frameState_->anchor(QRectF(window()->geometry()));
+    if (!anchor)
+        return;
+    PreviewPanelManager::shared().show(item_->id(), new ClipboardItemPreview(item_), *anchor);
+}
+
+void ClipboardItemRow::handlePointerLeave()
+{
+    trigger_->cancel();
+    PreviewPanelManager::shared().hide(true);
+}
+
+void ClipboardItemRow::hidePreviewAtOnce()
+{
+    trigger_->cancel();
+    if (PreviewPanelManager::shared().currentItemId() == item_->id())
+        PreviewPanelManager::shared().hide(false);
+}
+
+// ---- Menus -----------------------------------------------------------------
+
+QMenu* ClipboardItemRow::buildContextMenu()
+{
+    auto& settings = AppSettings::shared();
+    ItemMenuEntries::Inputs inputs;
+    inputs.rowIsPinned = rowIsPinned();
+    inputs.orderedColorFormats = settings.orderedColorFormats();
+    inputs.disabledColorFormats = settings.disabledColorFormats();
+    inputs.isSvgFile = item_->type() == ClipboardItemType::media && SvgFileText::isSvgFile(*item_);
+
+    auto* target = new ActionMenuTarget(actions_.onPin, actions_.onDelete);
+    target->onPasteString = actions_.onPasteString;
+    QPointer<ClipboardItemRow> self(this);
+    target->onEditLabel = [self] {
+        if (self)
+            self->startLabelEdit();
+    };
+    target->svgText = [item = item_] { return SvgFileText::svgFileText(*item); };
+    target->openColorFormatSettings = [] { SettingsLinkHelper::shared().openSettings(colorFormatsTab); };
+    return ActionMenuTarget::buildMenu(ItemMenuEntries::contextMenu(*item_, inputs), target, this);
+}
+
+void ClipboardItemRow::showActionMenu()
+{
+    auto* target = new ActionMenuTarget(actions_.onPin, actions_.onDelete);
+    QMenu* menu = ActionMenuTarget::buildMenu(ItemMenuEntries::actionMenu(), target, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(QCursor::pos());
+}
+
+// ---- Label editing ---------------------------------------------------------
+
+void ClipboardItemRow::startLabelEdit()
+{
+    if (isEditingLabel_)
+        return;
+    editingLabelText_ = item_->pinnedLabel().value_or(QString());
+    // Whatever held the keyboard gives it up (another row's edit commits).
+    if (QWidget* focused = QApplication::focusWidget())
+        focused->clearFocus();
+    isEditingLabel_ = true;
+    labelField_ = new LabelTextField([this] { commitLabel(); }, this);
+    labelField_->setText(editingLabelText_.toUpper());
+    labelField_->setPlaceholderText(editingLabelText_.isEmpty() ? QStringLiteral("LABEL") : QString());
+    labelField_->onTextChange = [this](const QString& text) {
+        editingLabelText_ = text;
+        if (!text.isEmpty())
+            labelField_->setPlaceholderText(QString());
+    };
+    QPalette colors = labelField_->palette();
+    QColor secondary = palette().color(QPalette::WindowText);
+    secondary.setAlphaF(0.55f * 0.65f);
+    colors.setColor(QPalette::Text, secondary);
+    labelField_->setPalette(colors);
+    contentDidChange();
+    placeLabelField();
+    labelField_->show();
+
+    auto& state = LabelEditState::shared();
+    state.setIsLabelFieldReady(false);
+    state.setIsEditing(true);
+    state.setIsEditPending(false);
+}
+
+void ClipboardItemRow::placeLabelField()
+{
+    if (labelField_)
+        labelField_->setGeometry(content_.labelChipRect(width()).toAlignedRect());
+}
+
+void ClipboardItemRow::commitLabel()
+{
+    if (!isEditingLabel_)
+        return;
+    isEditingLabel_ = false;
+    const QString label = editingLabelText_.trimmed().toUpper();
+    item_->setPinnedLabel(label.isEmpty() ? std::nullopt : std::optional<QString>(label));
+    item_->rebuildSearchableText();
+    if (labelField_) {
+        labelField_->hide();
+        labelField_->deleteLater();
+        labelField_ = nullptr;
+    }
+    contentDidChange();
+    LabelEditState::shared().reset();
+
+    if (ModelContext* context = item_->modelContext(); context && !context->save())
+        reportSaveFailure(context->lastError() ? context->lastError()->description() : QString());
+    if (QLineEdit* search = firstEditableTextField(window()))
+        search->setFocus(Qt::OtherFocusReason);
+}
+
+void ClipboardItemRow::reportSaveFailure(const QString& message)
+{
+    qWarning("[store] The item's label could not be saved: %s", qUtf8Printable(message));
+    emit labelSaveFailed(message);
+    if (!window() || !window()->isVisible())
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, tr("Label Not Saved"),
+                                tr("The label could not be saved. It shows until the panel is reloaded."),
+                                QMessageBox::Ok, window());
+    box->setDetailedText(message);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
+}

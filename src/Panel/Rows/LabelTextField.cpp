@@ -1,0 +1,77 @@
+#include "Panel/Rows/LabelTextField.h"
+
+#include "Panel/Rows/LabelEditState.h"
+
+#include <QKeyEvent>
+#include <QPointer>
+#include <QTimer>
+
+LabelTextField::LabelTextField(std::function<void()> onCommit, QWidget* parent)
+    : QLineEdit(parent), onCommit_(std::move(onCommit))
+{
+    setFrame(false);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    QFont chip = font();
+    chip.setPixelSize(9);
+    chip.setWeight(QFont::Medium);
+    setFont(chip);
+    setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
+    connect(this, &QLineEdit::textEdited, this, &LabelTextField::upperCase);
+}
+
+void LabelTextField::upperCase(const QString& text)
+{
+    const QString upper = text.toUpper();
+    if (upper != text) {
+        const int position = cursorPosition();
+        setText(upper);
+        setCursorPosition(position);
+    }
+    if (onTextChange)
+        onTextChange(upper);
+}
+
+void LabelTextField::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Escape) {
+        event->accept();
+        if (onCommit_)
+            onCommit_();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+void LabelTextField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    // A context menu of this field takes the focus for a moment only.
+    if (event->reason() != Qt::PopupFocusReason && onCommit_)
+        onCommit_();
+}
+
+void LabelTextField::showEvent(QShowEvent* event)
+{
+    QLineEdit::showEvent(event);
+    if (!needsFocus_ || !window())
+        return;
+    needsFocus_ = false;
+    QTimer::singleShot(0, this, &LabelTextField::takeFocusAndReplay);
+}
+
+void LabelTextField::takeFocusAndReplay()
+{
+    if (!isVisible())
+        return;
+    window()->activateWindow();
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
+    auto& state = LabelEditState::shared();
+    const QString typed = state.pendingKeystrokes();
+    state.setPendingKeystrokes(QString());
+    if (!typed.isEmpty()) {
+        insert(typed);
+        upperCase(text());
+    }
+    state.setIsLabelFieldReady(true);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QLineEdit>
+
+#include <functional>
+
+// The one-line editor of a pinned item's label: upper-cases as the user
+// types, ends the edit on Return, Escape or when it loses the keyboard (the
+// text is kept either way), and when it first appears in a window takes the
+// keyboard, selects its text and replays the keys typed before it was ready.
+class LabelTextField : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit LabelTextField(std::function<void()> onCommit, QWidget* parent = nullptr);
+
+    // The text changed by the user, already upper-cased.
+    std::function<void(const QString&)> onTextChange;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void takeFocusAndReplay();
+    void upperCase(const QString& text);
+
+    std::function<void()> onCommit_;
+    bool needsFocus_ = true;
+};
