@@ -53,6 +53,30 @@ DisplayItemOrder::DisplayItems ClipboardPanelViewState::computeDisplayItems() co
     return DisplayItemOrder::computeDisplayItems(query_.items(), pendingDeletionIds_, pinDisplayOverride_);
 }
 
+ClipboardItemList ClipboardPanelViewState::foldedDuplicates(const ClipboardItemList& items) const
+{
+    if (!DisplayItemOrder::containsMultiFileItem(items))
+        return {};
+    return DisplayItemOrder::foldedDuplicates(items, computeDisplayItems().duplicatesByRepresentative);
+}
+
+ClipboardItemList ClipboardPanelViewState::historyLeadingPins() const
+{
+    return queries().historyLeadingPins(appliedSearchText_, pinDisplayOverride_);
+}
+
+void ClipboardPanelViewState::ensureSelectableColumn()
+{
+    const ColumnQueries columns = queries();
+    PanelSelectionState& selection = *selectionState_;
+    if (!columns.isColumnSkipped(selection.selectedColumnIndex()))
+        return;
+    selection.clearSelection();
+    const auto column = columns.defaultColumnIndex();
+    if (column && *column != selection.selectedColumnIndex())
+        selection.selectByHover(*column, std::nullopt, std::nullopt);
+}
+
 QString ClipboardPanelViewState::historySignature() const
 {
     return DisplayItemOrder::historySignature(query_.items());

@@ -63,6 +63,14 @@ public:
     ColumnQueries queries() const;
     std::optional<int> defaultColumnIndex() const { return queries().defaultColumnIndex(); }
     DisplayItemOrder::DisplayItems computeDisplayItems() const;
+    // The copies folded into the given items; computes the order only when a
+    // multi-file item is among them.
+    ClipboardItemList foldedDuplicates(const ClipboardItemList& items) const;
+    // The History column's leading pins (compact form, during a search).
+    ClipboardItemList historyLeadingPins() const;
+    // Moves the selection to the default column when its column cannot hold
+    // it; leaves it cleared when no column can.
+    void ensureSelectableColumn();
     QString historySignature() const;
     SearchTextPrewarm& prewarm() const { return *prewarm_; }
 

@@ -1,5 +1,7 @@
 #include "Model/FileAvailabilityService.h"
+#include "Panel/State/PanelSelectionState.h"
 #include "Panel/State/SearchFieldState.h"
+#include "Panel/State/TabSelectionState.h"
 #include "Panel/State/SearchTextPrewarm.h"
 #include "PanelViewFixture.h"
 #include "support/SignalCounter.h"
@@ -159,6 +161,47 @@ TEST_F(ViewState, NoClearIsAskedWithoutASelectedTab)
     state.requestClearSelectedTab();
     EXPECT_TRUE(state.showClearColumnConfirmation());
     EXPECT_EQ(state.clearColumnTarget(), QStringLiteral("History"));
+}
+
+TEST_F(ViewState, TheSelectionLeavesAColumnThatCannotHoldIt)
+{
+    add({"alpha", "text", 1});
+    add({"beta", "link", 2});
+    save();
+    state.rebuildCategories(); // History Text Links
+    PanelSelectionState& selection = state.selectionState();
+
+    selection.selectByKeyboard(2, 0);
+    state.ensureSelectableColumn();
+    EXPECT_EQ(selection.selectedColumnIndex(), 2) << "a selectable column keeps the selection";
+    EXPECT_EQ(selection.selectedItemIndex(), 0);
+
+    controller.setIsHistoryCollapsed(true);
+    selection.selectByKeyboard(0, 1);
+    state.ensureSelectableColumn();
+    EXPECT_EQ(selection.selectedColumnIndex(), 1) << "off the collapsed History column";
+    EXPECT_EQ(selection.selectedItemIndex(), std::nullopt);
+
+    state.setModeFlags(false, true);
+    state.tabSelection().select(QStringLiteral("Links"));
+    state.ensureSelectableColumn();
+    EXPECT_EQ(selection.selectedColumnIndex(), 2) << "to the selected tab";
+}
+
+TEST_F(ViewState, FoldedCopiesAreLookedUpOnlyForMultiFileItems)
+{
+    TempDir dir;
+    const QStringList paths{dir.file(QStringLiteral("a")), dir.file(QStringLiteral("b"))};
+    for (const QString& path : paths)
+        QFile(path).open(QIODevice::WriteOnly);
+    auto older = PanelTestItems::makeFiles(QStringLiteral("older"), {paths.at(1), paths.at(0)}, 1);
+    auto newer = PanelTestItems::makeFiles(QStringLiteral("newer"), paths, 2);
+    context().insert(older);
+    context().insert(newer);
+    auto text = add({"text", "text", 3});
+    save();
+    EXPECT_EQ(PanelTestItems::joinedNames(state.foldedDuplicates({newer})), QStringLiteral("older"));
+    EXPECT_TRUE(state.foldedDuplicates({text}).empty());
 }
 
 TEST_F(ViewState, PinningThePanelIsOffInTheCompactForm)
