@@ -136,7 +136,7 @@ SystemShell::SystemShell() : instance_(SingleInstance::defaultDirectory())
     AppSettings::PanelShortcutProbe probe;
     probe.current = [] { return GlobalShortcut::shared().shortcut(panelShortcut); };
     probe.defaultShortcut = defaultPanelShortcut;
-    AppSettings::setSharedServices({nullptr, nullptr, probe});
+    AppSettings::setSharedServices({&loginItem_, &inputSources_, probe});
 
     UserDefaults::standard().setWriteFailureHandler(
         [](const QString& failure) { presentWarningLater(SettingsProblemAlert::afterFailedWrite(failure)); });

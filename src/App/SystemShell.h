@@ -3,6 +3,8 @@
 #include "App/AppDelegate.h"
 #include "App/PanelLinks.h"
 #include "Platform/Desktop/Linux/PressureStallSource.h"
+#include "Platform/Desktop/Linux/XdgAutostartLoginItem.h"
+#include "Platform/Desktop/X11/X11InputSources.h"
 #include "Platform/Desktop/SingleInstance.h"
 
 #include <memory>
@@ -41,6 +43,9 @@ private:
     void linkPanelState(PanelController& controller);
 
     SingleInstance instance_;
+    // The settings' backends: the autostart entry and the keyboard layouts.
+    XdgAutostartLoginItem loginItem_;
+    X11InputSources inputSources_;
     std::unique_ptr<UnixSignalWatcher> quitSignals_;
     std::unique_ptr<ModifierTapSource> tapSource_;
     // Memory pressure for the caches, where the kernel reports it.

@@ -8,8 +8,6 @@
 #include "Model/SettingsSchema.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Core/UserDefaults.h"
-#include "Platform/Desktop/X11/X11InputSources.h"
-#include "Platform/Desktop/Linux/XdgAutostartLoginItem.h"
 
 #include <algorithm>
 
@@ -41,16 +39,9 @@ AppSettings& AppSettings::shared()
 {
     if (installedShared)
         return *installedShared;
-    static XdgAutostartLoginItem loginItem;
-    static X11InputSources inputSources;
-    static AppSettings* const instance = [] {
-        Services services = sharedServices;
-        if (!services.loginItem)
-            services.loginItem = &loginItem;
-        if (!services.inputSources)
-            services.inputSources = &inputSources;
-        return new AppSettings(UserDefaults::standard(), std::move(services));
-    }();
+    // The backends (login item, input sources) are the shell's, handed
+    // over through setSharedServices before the first use.
+    static AppSettings* const instance = new AppSettings(UserDefaults::standard(), sharedServices);
     return *instance;
 }
 
