@@ -8,6 +8,8 @@
 #include "App/PanelShell.h"
 #include "Panel/State/NumberShortcutBadges.h"
 #include "Panel/State/PanelController.h"
+#include "Panel/Rows/LabelEditState.h"
+#include "Panel/Rows/RowEventCatcher.h"
 #include "Panel/Views/ClipboardPanelView.h"
 #include "App/SettingsLinkHelper.h"
 #include "App/UnixSignalWatcher.h"
@@ -38,7 +40,9 @@
 #include "Settings/KeyboardSettingsLink.h"
 #include "Settings/SettingsWindow.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
@@ -196,6 +200,7 @@ void SystemShell::linkPanel()
             service->tapCount = 0;
         }
     };
+    linkRows();
     PanelShell::Services panel;
     panel.links = &panelLinks_;
     panel.defaults = &UserDefaults::standard();
@@ -207,6 +212,30 @@ void SystemShell::linkPanel()
         return view;
     };
     panelShell_ = std::make_unique<PanelShell>(std::move(panel));
+}
+
+void SystemShell::linkRows()
+{
+    panelLinks_.isLabelEditing = [] {
+        const LabelEditState& state = LabelEditState::shared();
+        return state.isEditing() || state.isEditPending();
+    };
+    panelLinks_.isLabelFieldReady = [] { return LabelEditState::shared().isLabelFieldReady(); };
+    panelLinks_.appendPendingLabelKeystrokes = [](const QString& text) {
+        LabelEditState::shared().appendPendingKeystrokes(text);
+    };
+    // The field gives up the keyboard (which stores its label), then the
+    // edit is over and nothing stays buffered.
+    panelLinks_.endLabelEditing = [] {
+        if (QWidget* focused = QApplication::focusWidget())
+            focused->clearFocus();
+        LabelEditState::shared().reset();
+    };
+    panelLinks_.isItemMenuOpen = [] { return RowEventCatcher::activeMenu() != nullptr; };
+    panelLinks_.closeItemMenu = [] {
+        if (QMenu* menu = RowEventCatcher::activeMenu())
+            menu->close();
+    };
 }
 
 void SystemShell::linkPanelState(PanelController& controller)

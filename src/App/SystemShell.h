@@ -41,6 +41,8 @@ private:
     void linkPanel();
     // The panel's own state answers the panel window's and the shell's questions.
     void linkPanelState(PanelController& controller);
+    // The rows' label editing and item menus, as the panel window asks for them.
+    void linkRows();
 
     SingleInstance instance_;
     // The settings' backends: the autostart entry and the keyboard layouts.

@@ -274,7 +274,9 @@ void ClipboardItemPreview::buildTextPreview()
     textView_->setLineWrapMode(QTextEdit::NoWrap);
     textView_->viewport()->setAutoFillBackground(false);
     textView_->setAttribute(Qt::WA_TranslucentBackground);
-    textView_->setStyleSheet(QStringLiteral("QTextEdit { background: transparent; }"));
+    QPalette transparent = textView_->palette();
+    transparent.setColor(QPalette::Base, Qt::transparent);
+    textView_->setPalette(transparent);
     textView_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     if (code) {
         QFont font = settings.codeFont(size);
