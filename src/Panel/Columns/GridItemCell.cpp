@@ -3,13 +3,18 @@
 #include "App/SharedLook.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
+#include "App/PreviewPanelManager.h"
 #include "Panel/Columns/ItemSelectionFlags.h"
+#include "Panel/Rows/ClipboardItemPreview.h"
+#include "Panel/Rows/HoverPreviewTrigger.h"
+#include "Panel/State/ItemDragState.h"
 #include "Panel/Rows/RowInsets.h"
 #include "Panel/State/ImageCacheService.h"
 #include "Platform/Shell/Symbols.h"
 #include "Recognition/Color/ColorFormatter.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
 #include <QFutureWatcher>
 #include <QMenu>
 #include <QMouseEvent>
@@ -54,15 +59,64 @@ GridItemCell::GridItemCell(std::shared_ptr<ClipboardItem> item, bool pinned, Act
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     loadThumbnail();
+    // Resting the pointer on a tile opens the large preview beside it; the
+    // opening itself refuses while the panel changes its columns.
+    HoverPreviewTrigger::Hooks hooks;
+    hooks.isAnyItemDragging = [] { return ItemDragState::shared().isDragging(); };
+    hooks.isKeyboardNavigating = [this] { return flags_ && flags_->isKeyboardNavigating(); };
+    hooks.isOptionHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
+    hooks.open = [this] { openHoverPreview(); };
+    hooks.hideAnimated = [] { PreviewPanelManager::shared().hide(true); };
+    hooks.scheduleHide = [] { PreviewPanelManager::shared().hide(true); };
+    trigger_ = std::make_unique<HoverPreviewTrigger>(std::move(hooks));
 }
 
-GridItemCell::~GridItemCell() = default;
+GridItemCell::~GridItemCell()
+{
+    trigger_->cancel();
+}
+
+void GridItemCell::selectionChanged()
+{
+    const bool hovered = isHoverSelected();
+    const bool highlighted = isHighlighted();
+    if (hovered != wasHoverSelected_)
+        trigger_->handleHoverChange(hovered);
+    else if (wasHighlighted_ && !highlighted)
+        trigger_->cancel();
+    wasHoverSelected_ = hovered;
+    wasHighlighted_ = highlighted;
+    update();
+}
+
+void GridItemCell::openHoverPreview()
+{
+    if (!window() || !window()->isVisible())
+        return;
+    const QRectF anchor(mapToGlobal(QPoint(0, 0)), size());
+    if (anchor.isEmpty())
+        return;
+    PreviewPanelManager::shared().show(item_->id(), new ClipboardItemPreview(item_), anchor);
+}
+
+void GridItemCell::leaveEvent(QEvent*)
+{
+    trigger_->cancel();
+    PreviewPanelManager::shared().hide(true);
+}
+
+void GridItemCell::hideEvent(QHideEvent*)
+{
+    trigger_->cancel();
+    if (PreviewPanelManager::shared().currentItemId() == item_->id())
+        PreviewPanelManager::shared().hide(false);
+}
 
 void GridItemCell::watchSelection(PanelSelectionState* selection, int columnIndex, std::optional<int> itemIndex)
 {
     delete flags_;
     flags_ = new ItemSelectionFlags(selection, columnIndex, item_->id(), itemIndex, this);
-    connect(flags_, &ItemSelectionFlags::changed, this, qOverload<>(&QWidget::update));
+    connect(flags_, &ItemSelectionFlags::changed, this, &GridItemCell::selectionChanged);
 }
 
 bool GridItemCell::isHighlighted() const

@@ -9,6 +9,7 @@
 #include <optional>
 
 class ClipboardItem;
+class HoverPreviewTrigger;
 class ItemSelectionFlags;
 class PanelSelectionState;
 
@@ -53,8 +54,12 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
+    void selectionChanged();
+    void openHoverPreview();
     void loadThumbnail();
     qreal fontSize() const;
     int labelPadding() const;
@@ -67,4 +72,7 @@ private:
     Actions actions_;
     ItemSelectionFlags* flags_ = nullptr;
     QImage image_;
+    std::unique_ptr<HoverPreviewTrigger> trigger_;
+    bool wasHoverSelected_ = false;
+    bool wasHighlighted_ = false;
 };

@@ -1,7 +1,10 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/GridItemCell.h"
 #include "Panel/Columns/SingleCharButton.h"
+#include "App/PreviewPanelManager.h"
 #include "Panel/State/PanelSelectionState.h"
+#include "support/ExpectLog.h"
+#include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
@@ -106,4 +109,32 @@ TEST(SingleCharButton, HoverAndKeysHighlightItAlike)
     EXPECT_FALSE(button.isSelected());
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(chosen, 1);
+}
+
+TEST(GridItemCell, RestingThePointerOpensThePreviewAndTheKeysStopIt)
+{
+    FakeClock clock;
+    PanelSelectionState selection;
+    auto item = makeItem(ClipboardItemType::text, QStringLiteral("A text to preview"));
+    QWidget window;
+    window.resize(200, 200);
+    auto* cell = new GridItemCell(item, false, {}, &window);
+    cell->watchSelection(&selection, 0, 0);
+    cell->setGeometry(10, 10, 70, cell->heightForWidth(70));
+    window.show();
+    PreviewPanelManager& previews = PreviewPanelManager::shared();
+    const ExpectLog offscreen(QStringLiteral("This plugin does not support"));
+
+    selection.selectByHover(0, 0, item->id());
+    clock.advance(std::chrono::milliseconds(1000));
+    EXPECT_NE(previews.currentItemId(), item->id()) << "not before the delay";
+    clock.advance(std::chrono::milliseconds(600));
+    EXPECT_EQ(previews.currentItemId(), item->id());
+
+    previews.hide(false);
+    selection.selectByKeyboard(0, 0);
+    selection.selectByHover(0, 0, item->id());
+    selection.selectByKeyboard(0, 0); // the keys take the highlight before the delay ends
+    clock.advance(std::chrono::milliseconds(2000));
+    EXPECT_NE(previews.currentItemId(), item->id());
 }
