@@ -4,6 +4,7 @@
 #include <QPromise>
 
 #include "Model/ClipboardItem.h"
+#include "Platform/Core/MemoryPressure.h"
 #include "Platform/Desktop/Thumbnailer.h"
 
 #include <QThreadPool>
@@ -13,6 +14,12 @@ ImageCacheService::ImageCacheService(Thumbnailer& thumbnailer, QObject* parent)
     : QObject(parent)
     , thumbnailer_(thumbnailer)
 {
+    connect(&MemoryPressure::shared(), &MemoryPressure::pressure, this, [this](MemoryPressure::Level level) {
+        if (level == MemoryPressure::Level::Critical)
+            cache_.clear();
+        else
+            cache_.shrinkTo(cache_.totalCost() / 2);
+    });
 }
 
 ImageCacheService& ImageCacheService::shared()

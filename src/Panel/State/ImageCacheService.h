@@ -22,7 +22,8 @@ class Thumbnailer;
 // for file thumbnails by the file's URL. The answers are futures that
 // resolve on the GUI thread once the cache holds the picture. A failed
 // decoding stores nothing and is tried again on the next request. Main
-// thread only.
+// thread only. Under memory pressure it gives back half of what it holds
+// (a warning) or everything (critical).
 class ImageCacheService : public QObject {
     Q_OBJECT
 public:

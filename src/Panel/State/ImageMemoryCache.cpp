@@ -33,6 +33,12 @@ void ImageMemoryCache::clear()
     totalCost_ = 0;
 }
 
+void ImageMemoryCache::shrinkTo(qint64 cost)
+{
+    while (!entries_.empty() && totalCost_ > cost)
+        remove(std::prev(entries_.end()));
+}
+
 qint64 ImageMemoryCache::costOf(const QImage& image)
 {
     return qint64(image.width()) * image.height() * 4;

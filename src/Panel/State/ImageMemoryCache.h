@@ -18,6 +18,8 @@ public:
     std::optional<QImage> object(const QString& key);
     void insert(const QString& key, const QImage& image);
     void clear();
+    // Drops the least recently used pictures until at most cost is held.
+    void shrinkTo(qint64 cost);
 
     static qint64 costOf(const QImage& image);
     int count() const { return int(entries_.size()); }

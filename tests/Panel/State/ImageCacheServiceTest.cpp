@@ -1,6 +1,7 @@
 #include "PasteFixture.h"
 
 #include "Panel/State/ImageCacheService.h"
+#include "Platform/Core/MemoryPressure.h"
 #include "Platform/Desktop/Thumbnailer.h"
 
 #include <QBuffer>
@@ -167,6 +168,22 @@ TEST_F(ImageCacheServiceTest, TheCacheKeepsAtMostItsCountAndCostOfRealPixels)
     cache.insert(QStringLiteral("4"), large);
     EXPECT_TRUE(cache.object(QStringLiteral("1")));
     EXPECT_FALSE(cache.object(QStringLiteral("2")));
+}
+
+TEST_F(ImageCacheServiceTest, MemoryPressureGivesBackHalfOrEverything)
+{
+    std::vector<QUuid> ids;
+    for (int i = 0; i < 4; ++i) {
+        ids.push_back(QUuid::createUuid());
+        ASSERT_TRUE(waitFor(service.image(ids.back(), png(8, 8), QStringLiteral("thumb_"))));
+    }
+    ASSERT_EQ(service.cache().totalCost(), 4 * 8 * 8 * 4);
+    MemoryPressure::shared().post(MemoryPressure::Level::Warning);
+    EXPECT_EQ(service.cache().count(), 2);
+    EXPECT_FALSE(service.cached(ImageCacheService::imageKey(QStringLiteral("thumb_"), ids.front())));
+    EXPECT_TRUE(service.cached(ImageCacheService::imageKey(QStringLiteral("thumb_"), ids.back())));
+    MemoryPressure::shared().post(MemoryPressure::Level::Critical);
+    EXPECT_EQ(service.cache().count(), 0);
 }
 
 TEST_F(ImageCacheServiceTest, FileThumbnailsAtTwiceTheirPointSizeWithTheTypeIconAsStandIn)
