@@ -12,12 +12,13 @@ QColor rgb(int red, int green, int blue)
     return QColor::fromRgbF(red / 255.0f, green / 255.0f, blue / 255.0f, 1.0f);
 }
 
+} // namespace
+
 QColor withOpacity(QColor color, double opacity)
 {
     color.setAlphaF(static_cast<float>(opacity));
     return color;
 }
-} // namespace
 
 Appearance appearanceOf(const QPalette& palette)
 {

@@ -33,6 +33,8 @@ QColor faintPrimary(const QPalette& palette);
 QColor subtlePrimary(const QPalette& palette);
 QColor mutedPrimary(const QPalette& palette);
 QColor secondaryGlyph(const QPalette& palette);
+// color with its opacity replaced.
+QColor withOpacity(QColor color, double opacity);
 // The palette's text colour at any opacity.
 QColor primaryAt(const QPalette& palette, double opacity);
 // base at a size in logical pixels (the panel's "points") and a weight.

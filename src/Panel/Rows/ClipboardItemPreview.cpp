@@ -27,12 +27,6 @@ namespace {
 const QString previewContext = QStringLiteral("preview");
 constexpr qreal corner = 8;
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 // The 200-point picture square: a picture (fitted or filling), a faint
 // placeholder with a symbol, or three dots while a picture is on its way.
 class ImageArea final : public QWidget {
@@ -59,7 +53,7 @@ protected:
         if (color_) {
             shape.addRoundedRect(square.adjusted(0.5, 0.5, -0.5, -0.5), corner, corner);
             painter.fillPath(shape, *color_);
-            painter.setPen(QPen(withAlpha(primary, 0.1), 1));
+            painter.setPen(QPen(SharedLook::withOpacity(primary, 0.1), 1));
             painter.drawPath(shape);
             return;
         }
@@ -75,17 +69,17 @@ protected:
         }
         if (symbol_.isEmpty()) {
             painter.setPen(Qt::NoPen);
-            painter.setBrush(withAlpha(primary, 0.35));
+            painter.setBrush(SharedLook::withOpacity(primary, 0.35));
             for (int i = -1; i <= 1; ++i)
                 painter.drawEllipse(square.center() + QPointF(i * 10, 0), 2.5, 2.5);
             return;
         }
         shape.addRoundedRect(square, corner, corner);
         if (tinted_)
-            painter.fillPath(shape, withAlpha(primary, 0.08));
+            painter.fillPath(shape, SharedLook::withOpacity(primary, 0.08));
         const int side = tinted_ ? 40 : 120;
         painter.drawPixmap(QPointF(square.center().x() - side / 2.0, square.center().y() - side / 2.0),
-                           RowSymbols::pixmap(symbol_, side, withAlpha(primary, 0.55), devicePixelRatioF()));
+                           RowSymbols::pixmap(symbol_, side, SharedLook::withOpacity(primary, 0.55), devicePixelRatioF()));
     }
 
 private:
@@ -250,7 +244,7 @@ QLabel* ClipboardItemPreview::addText(const QString& text, qreal size, bool seco
         label->setMaximumHeight(metrics.lineSpacing() * maxLines);
     if (secondary) {
         QPalette colors = label->palette();
-        colors.setColor(QPalette::WindowText, withAlpha(palette().color(QPalette::WindowText), 0.55));
+        colors.setColor(QPalette::WindowText, SharedLook::withOpacity(palette().color(QPalette::WindowText), 0.55));
         label->setPalette(colors);
     }
     layout_->addWidget(label);
@@ -326,7 +320,7 @@ void ClipboardItemPreview::fillCodeDocument()
     document->clear();
     QTextCursor cursor(document);
     QTextCharFormat indentFormat;
-    indentFormat.setForeground(withAlpha(palette().color(QPalette::WindowText), 0.55));
+    indentFormat.setForeground(SharedLook::withOpacity(palette().color(QPalette::WindowText), 0.55));
     for (size_t i = 0; i < codeLines_.size(); ++i) {
         if (i > 0)
             cursor.insertBlock();

@@ -36,12 +36,6 @@ namespace {
 constexpr auto timestampRefresh = std::chrono::seconds(30);
 const QString rowContext = QStringLiteral("grid2");
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 QString titleOf(ClipboardItem& item, bool& medium)
 {
     const auto several = item.additionalFileURLStrings();
@@ -256,7 +250,7 @@ void ClipboardItemRow::rebuildContent()
     content.showsLabel = isEditingLabel_ || !content.label.isEmpty();
     content.codeBaseFont = settings.codeFont(settings.fontSize());
     content.primary = colors.color(QPalette::WindowText);
-    content.secondary = withAlpha(content.primary, 0.55);
+    content.secondary = SharedLook::withOpacity(content.primary, 0.55);
     content.linkColor = colors.color(QPalette::Link);
     content.dark = dark;
     if (settings.debugShowTimestamps() && content.variant != RowLook::Variant::link)

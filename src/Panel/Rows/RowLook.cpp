@@ -1,4 +1,5 @@
 #include "Panel/Rows/RowLook.h"
+#include "App/SharedLook.h"
 
 #include "Panel/Rows/RowInsets.h"
 
@@ -25,24 +26,18 @@ qreal cornerRadius(bool compact)
 
 namespace {
 
-QColor withAlpha(QColor color, qreal alpha)
-{
-    color.setAlphaF(float(alpha));
-    return color;
-}
-
 } // namespace
 
 Card card(Variant variant, const Flags& flags, const QColor& primary, bool dark)
 {
     Card result;
     if (variant == Variant::code) {
-        result.fill = flags.showsSelectedFill() ? withAlpha(primary, 0.04)
+        result.fill = flags.showsSelectedFill() ? SharedLook::withOpacity(primary, 0.04)
                                                 : (dark ? QColor(0, 0, 0, 26) : QColor(255, 255, 255, 26));
-        result.border = withAlpha(primary, dark ? 0.15 : 0.225);
+        result.border = SharedLook::withOpacity(primary, dark ? 0.15 : 0.225);
         return result;
     }
-    result.fill = flags.showsSelectedFill() ? withAlpha(primary, 0.05) : QColor(Qt::transparent);
+    result.fill = flags.showsSelectedFill() ? SharedLook::withOpacity(primary, 0.05) : QColor(Qt::transparent);
     return result;
 }
 
