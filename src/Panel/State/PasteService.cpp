@@ -102,7 +102,10 @@ bool PasteService::postPasteKeystroke(const Target& target)
         Log::standardOutput(QStringLiteral("PasteService: the target window is not active; no keystroke sent"));
         return false;
     }
-    const auto window = target ? target : ActiveWindow::shared().active();
+    // The active window is the target here; its own record names its class
+    // even when the caller's did not.
+    const auto active = ActiveWindow::shared().active();
+    const auto window = active ? active : target;
     const KeyEventPoster::Chord chord =
         window ? PasteChordTable::chordFor(*window) : KeyEventPoster::Chord::controlV;
     if (PasteChordTable::pastesPrimarySelection(chord)) {

@@ -22,6 +22,10 @@
 #include "Panel/Views/NoResultsView.h"
 #include "Panel/Views/OpacityFade.h"
 #include "Panel/Views/PanelBannerView.h"
+#include "Panel/Views/PanelPasteActions.h"
+#include "App/PanelHost.h"
+#include "Panel/Views/CharacterPalette.h"
+#include "Panel/Views/EmojiPickerWindow.h"
 #include "Panel/Views/PrimaryCursorTextField.h"
 #include "Panel/Views/SearchBar.h"
 #include "Panel/Views/SearchTextChangeHandler.h"
@@ -30,6 +34,7 @@
 #include "Platform/Core/Clock.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QGraphicsOpacityEffect>
 #include <QShortcut>
 #include <QLabel>
@@ -72,6 +77,7 @@ void toggleViewMode(const QString& title)
 
 ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext& context, QWidget* parent)
     : QWidget(parent)
+    , context_(context)
     , query_(new HistoryQuery(context, this))
     , state_(new ClipboardPanelViewState(controller, *query_, this))
     , reactions_(new PanelLayoutReactions(*state_, this))
@@ -84,6 +90,7 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     , markerStore_(std::make_unique<HoverMarkerStore>())
 {
     setMinimumHeight(shortestHeight);
+    makePasteActions();
     setAttribute(Qt::WA_TranslucentBackground);
     emptyState_->hide();
     noResults_->hide();
@@ -147,15 +154,16 @@ void ClipboardPanelView::buildHeader()
     actions.onPinnedChange = [this](bool pinned) { state_->setIsPinned(pinned); };
     actions.onClearHistory = [this] { state_->requestClearHistory(); };
     searchBar_ = new SearchBar(actions, this);
+    if (auto* field = qobject_cast<PrimaryCursorTextField*>(searchBar_->field()))
+        field->setOnSubmit([this] { handleReturnKey(); });
 
     SearchTextChangeHandler::PanelHooks hooks;
     PanelController& controller = state_->controller();
     hooks.clearSelection = [this] { state_->selectionState().clearSelection(); };
-    // Swipe rows, the first result's selection and the emoji paste come with
-    // the rows and the paste actions; until then these steps have nothing to do.
+    // The plain list has no swipe rows to close.
     hooks.closeOpenSwipeRow = [] {};
-    hooks.selectFirstSearchResult = [] {};
-    hooks.pasteText = [](const QString&) {};
+    hooks.selectFirstSearchResult = [this] { selectFirstSearchResult(); };
+    hooks.pasteText = [this](const QString& text) { paste_->pasteText(text); };
     hooks.setSearchRebuilding = [&controller](bool rebuilding) { controller.setIsSearchRebuilding(rebuilding); };
     hooks.noteSearchTextChanged = [&controller] { controller.noteSearchTextChanged(); };
     hooks.computeCategories = [this] {
@@ -354,6 +362,8 @@ void ClipboardPanelView::syncColumnViews()
             relayout();
         };
         inputs.onToggleHistory = [this] { historyToggle_->requestHistoryToggle(); };
+        inputs.onItemSelected = [this](const std::shared_ptr<ClipboardItem>& item) { paste_->pasteItem(item, true); };
+        inputs.onPasteString = [this](const QString& text) { paste_->pasteText(text); };
         if (viewModeCategories.contains(entry.title)) {
             inputs.viewMode = viewModeOf(entry.title);
             inputs.onToggleViewMode = [title = entry.title] { toggleViewMode(title); };
@@ -523,4 +533,75 @@ void ClipboardPanelView::paintEvent(QPaintEvent*)
         fill.setAlphaF(0.08);
         painter.fillPath(pill, fill);
     }
+}
+
+void ClipboardPanelView::makePasteActions()
+{
+    PanelPasteActions::Host host;
+    host.isPanelPinned = [this] { return state_->isPinned(); };
+    host.showToast = [this](const QString& text) { state_->setToastMessage(text); };
+    host.previousApp = [] {
+        AppDelegate* delegate = AppDelegate::shared();
+        return delegate ? delegate->previousApp() : std::nullopt;
+    };
+    host.hidePanel = [this] {
+        AppDelegate* delegate = AppDelegate::shared();
+        if (delegate && delegate->panel())
+            delegate->panel()->hidePanel(true);
+        else
+            window()->hide();
+    };
+    host.modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
+    host.residualModifiers = [] {
+        AppDelegate* delegate = AppDelegate::shared();
+        return delegate && delegate->panel() ? delegate->panel()->residualHotkeyModifiers() : Qt::NoModifier;
+    };
+    paste_ = std::make_unique<PanelPasteActions>(context_, std::move(host));
+}
+
+void ClipboardPanelView::handleReturnKey()
+{
+    const QString text = state_->searchState().text();
+    if (text.startsWith(QLatin1Char('/')))
+        runSlashCommand(text);
+    else
+        pasteSelection();
+}
+
+void ClipboardPanelView::runSlashCommand(const QString& text)
+{
+    const QString command = text.toLower();
+    if (command == QLatin1String("/clear")) {
+        state_->searchState().setText({});
+        state_->requestClearHistory();
+    } else if (command == QLatin1String("/emoji")) {
+        state_->setIsEmojiMode(true);
+        state_->searchState().setText({});
+        if (!palette_)
+            palette_ = new CharacterPalette(this);
+        palette_->open([this](const QString& emoji) { state_->searchState().setText(emoji); });
+    }
+}
+
+void ClipboardPanelView::pasteSelection()
+{
+    const PanelSelectionState& selection = state_->selectionState();
+    const CategoryEntries& visible = state_->cachedCategories().visible;
+    const auto itemIndex = selection.selectedItemIndex();
+    const int column = selection.selectedColumnIndex();
+    if (!itemIndex || column < 0 || column >= int(visible.size()))
+        return;
+    const ClipboardItemList& items = visible[std::size_t(column)].items;
+    if (*itemIndex < 0 || *itemIndex >= int(items.size()))
+        return;
+    paste_->pasteItem(items[std::size_t(*itemIndex)], false);
+}
+
+void ClipboardPanelView::selectFirstSearchResult()
+{
+    const int column = decision_.mode == PanelChrome::Mode::columns ? 0 : state_->queries().activeColumnIndex(decision_.mode);
+    const CategoryEntries& visible = state_->cachedCategories().visible;
+    if (column < 0 || column >= int(visible.size()) || visible[std::size_t(column)].items.empty())
+        return;
+    state_->selectionState().selectByKeyboard(column, 0);
 }

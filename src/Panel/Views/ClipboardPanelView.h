@@ -19,6 +19,8 @@ class PanelController;
 class PanelLayoutReactions;
 class PanelViewWindow;
 class NoResultsView;
+class CharacterPalette;
+class PanelPasteActions;
 class PanelBannerView;
 class EmptyStateView;
 class QLabel;
@@ -56,6 +58,14 @@ public:
     // Lays the columns out now for the current width.
     void relayout();
 
+    // Return and keypad Enter: a slash command typed into the search, else
+    // the selected item is pasted.
+    void handleReturnKey();
+    // "/clear" and "/emoji", matched on the whole lower-cased text.
+    void runSlashCommand(const QString& text);
+    void pasteSelection();
+    PanelPasteActions& pasteActions() const { return *paste_; }
+
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -75,15 +85,20 @@ private:
     void layOutColumns(const QRect& area);
     void layOutTabs(QRect& area);
     void showToast();
+    void makePasteActions();
+    void selectFirstSearchResult();
     bool isDark() const;
     int headerBottom() const;
 
+    ModelContext& context_;
     HistoryQuery* query_;
     ClipboardPanelViewState* state_;
     PanelLayoutReactions* reactions_;
     HistoryColumnToggle* historyToggle_;
     SearchBar* searchBar_ = nullptr;
     std::unique_ptr<SearchTextChangeHandler> searchHandler_;
+    std::unique_ptr<PanelPasteActions> paste_;
+    CharacterPalette* palette_ = nullptr;
     SearchTextObserver* searchObserver_ = nullptr;
     PanelBannerView* banner_ = nullptr;
     int bannerChoice_ = 0;
