@@ -18,6 +18,7 @@
 #include "Capture/CapturePipeline.h"
 #include "Capture/ClipboardMonitor.h"
 #include "Model/AppSettings.h"
+#include "Model/NotificationNames.h"
 #include "Model/ClipboardDatabaseActor.h"
 #include "Model/SettingsProblemAlert.h"
 #include "Model/StoreBootstrap.h"
@@ -25,6 +26,7 @@
 #include "Panel/State/PasteService.h"
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Shell/FileManagerReveal.h"
 #include "Platform/Desktop/GlobalShortcut.h"
 #include "Platform/Desktop/PasteAccess.h"
@@ -45,6 +47,7 @@
 #include <QMenu>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTimer>
 
@@ -96,6 +99,26 @@ void presentWarningLater(const SettingsProblemAlert& alert)
     });
 }
 
+// The store went bad under a running copy: a new copy takes over (asking
+// this one to quit) and recovers it at its open, with the alert. Once only:
+// a copy started for this does not start another.
+void restartToRecoverTheStore()
+{
+    static const char marker[] = "STOVARY_RESTARTED_TO_RECOVER";
+    if (qEnvironmentVariableIsSet(marker)) {
+        Log::system(QStringLiteral("[store] The history store is damaged; capture stops until Stovary is started again."));
+        return;
+    }
+    Log::system(QStringLiteral("[store] The history store is damaged; starting again to recover it."));
+    QProcess process;
+    process.setProgram(QCoreApplication::applicationFilePath());
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(marker), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    if (!process.startDetached())
+        Log::system(QStringLiteral("[store] Stovary could not start again: ") + process.errorString());
+}
+
 void showUpdateOutcome(const SoftwareUpdater::CheckOutcome& outcome)
 {
     const UpdateOutcomeMessage message = UpdateOutcomeMessage::make(outcome);
@@ -131,6 +154,8 @@ SystemShell::SystemShell() : instance_(SingleInstance::defaultDirectory())
     const auto exitNow = [] { QCoreApplication::exit(0); };
     QObject::connect(quitSignals_.get(), &UnixSignalWatcher::received, qApp, exitNow);
     QObject::connect(&instance_, &SingleInstance::quitRequested, qApp, exitNow);
+    NotificationCenter::defaultCenter().addObserver(NotificationName::historyStoreDamaged, qApp,
+        [](const QVariantMap&) { restartToRecoverTheStore(); });
     // Another copy counts as running only while it holds the lock this one could not take.
     StoreBootstrap::Environment environment = StoreBootstrap::systemEnvironment();
     environment.isAnotherCopyRunning = [this] { return instance_.isAnotherCopyRunning(); };

@@ -4,6 +4,7 @@
 #include "Capture/DuplicateFinder.h"
 #include "Model/ClipboardItem.h"
 #include "Model/NotificationNames.h"
+#include "Model/StoreBootstrap.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Store/ModelContext.h"
@@ -178,6 +179,11 @@ bool CaptureStore::save()
     if (!saveFailureLogged_) {
         Log::warning(QStringLiteral("ClipboardMonitor: the history store could not save a captured item"));
         saveFailureLogged_ = true;
+    }
+    const auto& error = context_.lastError();
+    if (!damageReported_ && error && StoreBootstrap::isUnreadableStoreError(*error)) {
+        damageReported_ = true;
+        NotificationCenter::defaultCenter().post(NotificationName::historyStoreDamaged);
     }
     return false;
 }

@@ -49,4 +49,5 @@ private:
     const QSet<QUuid>& deletingIds_;
     FollowUps followUps_;
     bool saveFailureLogged_ = false;
+    bool damageReported_ = false;
 };

@@ -23,6 +23,9 @@ inline const QString activationModeChanged = QStringLiteral("activationModeChang
 inline const QString liquidGlassSettingChanged = QStringLiteral("liquidGlassSettingChanged");
 inline const QString capturePauseChanged = QStringLiteral("capturePauseChanged");
 inline const QString volumesDidChange = QStringLiteral("volumesDidChange");
+// A save failed because the history store is damaged or can only be read:
+// capture would stop, so the store must be recovered as at start.
+inline const QString historyStoreDamaged = QStringLiteral("historyStoreDamaged");
 } // namespace NotificationName
 
 namespace NotificationKey {

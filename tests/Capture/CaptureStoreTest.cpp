@@ -330,6 +330,24 @@ TEST_F(StoreFixture, AFailedSaveIsNotReportedAsStoredAndIsLoggedOnce)
     EXPECT_EQ(output.lines().size(), 1);
 }
 
+// A store found damaged while running must not leave capture stopped in
+// silence: the failure is announced (once), so the store is recovered.
+TEST_F(StoreFixture, ASaveThatFindsTheStoreDamagedIsAnnouncedOnce)
+{
+    seed(ClipboardItemType::text, QStringLiteral("before"), 10s);
+    NotificationRecorder notifications;
+    ExpectLog failedSaves(QStringLiteral("could not save a captured item"));
+    executeOnFile("CREATE TRIGGER refuse_inserts BEFORE INSERT ON ClipboardItem BEGIN SELECT RAISE(ABORT, 'full'); END;");
+    EXPECT_EQ(storeCapture(textCapture(QStringLiteral("refused"))), CaptureStore::Outcome::saveFailed);
+    EXPECT_EQ(notifications.count(NotificationName::historyStoreDamaged), 0) << "a refused write is no damage";
+    executeOnFile("DROP TRIGGER refuse_inserts; PRAGMA writable_schema=ON;"
+                  "UPDATE sqlite_master SET rootpage = 100000 WHERE name = 'ClipboardItem';"
+                  "PRAGMA writable_schema=OFF; CREATE TABLE bump (x); DROP TABLE bump;");
+    EXPECT_EQ(storeCapture(textCapture(QStringLiteral("first"))), CaptureStore::Outcome::saveFailed);
+    EXPECT_EQ(storeCapture(textCapture(QStringLiteral("second"))), CaptureStore::Outcome::saveFailed);
+    EXPECT_EQ(notifications.count(NotificationName::historyStoreDamaged), 1);
+}
+
 TEST_F(StoreFixture, ThePipelineReportsOnlyWhatItStored)
 {
     ExpectLog expected(QStringLiteral("^ClipboardMonitor: the history store could not save"));

@@ -9,7 +9,9 @@
 #    recovered store, the kept copy is byte-identical to what was on disk,
 #    and the recovery alert is shown;
 #  - a store restored with cp (folder 0755, files 0644) is the owner's alone
-#    (0700 and 0600, the log and its index included) after one start.
+#    (0700 and 0600, the log and its index included) after one start;
+#  - a store damaged under the running program: the copy that finds it hands
+#    over to a new one, which recovers the store, and capture goes on.
 # Usage: history_damage_e2e.sh <path to stovary>. Exits 77 (skipped) without the tools.
 set -uo pipefail
 
@@ -17,7 +19,7 @@ stovary=$1
 skip() { echo "SKIP: $*"; exit 77; }
 fail() { echo "FAIL: $*"; dump_logs; exit 1; }
 
-for tool in Xvfb openbox xclip xdotool xprop sqlite3 stat cmp; do
+for tool in Xvfb openbox xclip xdotool xprop sqlite3 stat cmp python3; do
   command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
 done
 [ -x "$stovary" ] || fail "no stovary at $stovary"
@@ -179,4 +181,24 @@ expect_recovery "after a foreign log"
 kept_copy_is "$work/store-before" default.store
 kept_copy_is "$work/other.db-wal" default.store-wal
 stop_stovary
+# --- damage found while running: a new copy takes over and recovers it ---------
+sleep 1 # a recovery folder of its own
+socket=$XDG_RUNTIME_DIR/stovary/stovary.socket
+start_stovary
+damaged_copy=$current
+copy_text "before the damage"
+wait_for 50 is_stored "before the damage" || fail "run $run: the copy before the damage was not stored"
+sqlite3 "$store" "PRAGMA writable_schema=ON; UPDATE sqlite_master SET rootpage = 100000 WHERE name = 'ClipboardItem';
+  PRAGMA writable_schema=OFF; CREATE TABLE bump (x); DROP TABLE bump;" || fail "cannot damage the running store"
+copy_text "finds the damage"
+wait_for 100 sh -c "! kill -0 $damaged_copy 2>/dev/null" || fail "the copy that found the damage did not hand over"
+wait "$damaged_copy" || fail "the copy that found the damage did not quit cleanly"
+wait_for 100 test -S "$socket" || fail "no copy took over after the damage"
+wait_for 50 alert_shown || fail "no recovery alert after the damage"
+copy_text "after the runtime damage"
+wait_for 50 is_stored "after the runtime damage" || fail "capture did not go on after the damage"
+# The new copy was started by stovary itself: ask it to quit through its socket.
+python3 -c 'import socket, sys; s = socket.socket(socket.AF_UNIX); s.connect(sys.argv[1]); s.sendall(b"quit\n"); s.recv(8)' "$socket" \
+  || fail "cannot ask the recovering copy to quit"
+wait_for 100 sh -c "! test -S '$socket'" || fail "the recovering copy did not quit"
 echo "PASS"
