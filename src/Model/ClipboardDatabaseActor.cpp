@@ -68,9 +68,9 @@ QFuture<void> ClipboardDatabaseActor::enforceHistoryLimit(qint64 limit)
     return modelExecutor_.submit([this, limit] { enforceHistoryLimitNow(limit); });
 }
 
-QFuture<void> ClipboardDatabaseActor::deleteItem(const QUuid& id)
+QFuture<bool> ClipboardDatabaseActor::deleteItem(const QUuid& id)
 {
-    return modelExecutor_.submit([this, id] { deleteItemNow(id); });
+    return modelExecutor_.submit([this, id] { return deleteItemNow(id); });
 }
 
 QFuture<bool> ClipboardDatabaseActor::hasPinnedText(const QString& text)
@@ -117,15 +117,17 @@ void ClipboardDatabaseActor::enforceHistoryLimitNow(qint64 limit)
         vacuumIfNeeded();
 }
 
-void ClipboardDatabaseActor::deleteItemNow(const QUuid& id)
+bool ClipboardDatabaseActor::deleteItemNow(const QUuid& id)
 {
     FetchDescriptor descriptor;
     descriptor.predicate = Predicate::equal(Key::id, id);
     const auto items = modelContext().fetch<ClipboardItem>(descriptor);
-    if (!items || items->empty())
-        return;
+    if (!items)
+        return false;
+    if (items->empty())
+        return true;
     modelContext().remove(items->front());
-    modelContext().save();
+    return modelContext().save();
 }
 
 bool ClipboardDatabaseActor::hasPinnedTextNow(const QString& text)

@@ -27,7 +27,8 @@ public:
 
     // A limit below 1 is taken as 1.
     QFuture<void> enforceHistoryLimit(qint64 limit);
-    QFuture<void> deleteItem(const QUuid& id);
+    // False when the store could not be read or saved; true also when no item has the id.
+    QFuture<bool> deleteItem(const QUuid& id);
     QFuture<bool> hasPinnedText(const QString& text);
     // True when every unpinned item has just expired.
     QFuture<bool> deleteExpiredItems(double seconds);
@@ -40,7 +41,7 @@ public:
 private:
     ModelContext& modelContext();
     void enforceHistoryLimitNow(qint64 limit);
-    void deleteItemNow(const QUuid& id);
+    bool deleteItemNow(const QUuid& id);
     bool hasPinnedTextNow(const QString& text);
     bool deleteExpiredItemsNow(double seconds);
     void runMaintenance(const char* statement, const QString& failurePrefix);

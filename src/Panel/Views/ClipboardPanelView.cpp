@@ -15,6 +15,7 @@
 #include "Panel/State/HistoryQuery.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/PanelLayoutReactions.h"
+#include "Panel/State/PanelItemDeletion.h"
 #include "Panel/State/PanelSelectionState.h"
 #include "Panel/State/SearchFieldState.h"
 #include "Panel/State/TabSelectionState.h"
@@ -81,6 +82,7 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     , query_(new HistoryQuery(context, this))
     , state_(new ClipboardPanelViewState(controller, *query_, this))
     , reactions_(new PanelLayoutReactions(*state_, this))
+    , deletion_(new PanelItemDeletion(*state_, this))
     , historyToggle_(new HistoryColumnToggle(*state_, {}, HistoryColumnToggle::Timing::shared(), this))
     , tabStrip_(new TabStrip(this))
     , emptyState_(new EmptyStateView(this))
@@ -364,6 +366,7 @@ void ClipboardPanelView::syncColumnViews()
         inputs.onToggleHistory = [this] { historyToggle_->requestHistoryToggle(); };
         inputs.onItemSelected = [this](const std::shared_ptr<ClipboardItem>& item) { paste_->pasteItem(item, true); };
         inputs.onPasteString = [this](const QString& text) { paste_->pasteText(text); };
+        inputs.onItemDeleted = [this](const std::shared_ptr<ClipboardItem>& item) { deletion_->deleteItem(item); };
         if (viewModeCategories.contains(entry.title)) {
             inputs.viewMode = viewModeOf(entry.title);
             inputs.onToggleViewMode = [title = entry.title] { toggleViewMode(title); };

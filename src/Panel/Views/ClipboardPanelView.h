@@ -21,6 +21,7 @@ class PanelViewWindow;
 class NoResultsView;
 class CharacterPalette;
 class PanelPasteActions;
+class PanelItemDeletion;
 class PanelBannerView;
 class EmptyStateView;
 class QLabel;
@@ -94,6 +95,7 @@ private:
     HistoryQuery* query_;
     ClipboardPanelViewState* state_;
     PanelLayoutReactions* reactions_;
+    PanelItemDeletion* deletion_;
     HistoryColumnToggle* historyToggle_;
     SearchBar* searchBar_ = nullptr;
     std::unique_ptr<SearchTextChangeHandler> searchHandler_;
