@@ -9,6 +9,7 @@
 #include "Panel/Columns/ColumnHeaderRules.h"
 #include "Panel/Columns/ColumnHeaderShell.h"
 #include "Panel/Columns/ColumnScrollBody.h"
+#include "Panel/Columns/ItemSelectionFlags.h"
 #include "Panel/Columns/GridItemCell.h"
 #include "Panel/Columns/SingleCharButton.h"
 #include "Panel/Columns/MouseWheelExpandMonitor.h"
@@ -153,6 +154,7 @@ QWidget* CategoryColumn::makeItemView(const ColumnItemSlot& slot, QWidget* paren
         auto* button = new SingleCharButton(item, {call(inputs_.onItemSelected, item), call(inputs_.onItemPinToggled, item),
                                                    call(inputs_.onItemDeleted, item)}, parent);
         button->watchSelection(selection_, inputs_.columnIndex, slot.itemIndex);
+        button->setNumberBadge(ItemSelectionFlags::numberBadge(slot.itemIndex, environment_.columnShowsNumberBadges));
         return button;
     }
     if (slot.role == ColumnItemSlot::Role::tile) {
@@ -161,6 +163,7 @@ QWidget* CategoryColumn::makeItemView(const ColumnItemSlot& slot, QWidget* paren
                                        call(inputs_.onItemPinToggled, item), inputs_.onPasteString},
                                       parent);
         cell->watchSelection(selection_, inputs_.columnIndex, slot.itemIndex);
+        cell->setNumberBadge(ItemSelectionFlags::numberBadge(slot.itemIndex, environment_.columnShowsNumberBadges));
         return cell;
     }
     return nullptr;

@@ -8,6 +8,7 @@
 #include "Panel/Rows/ClipboardItemPreview.h"
 #include "Panel/Rows/HoverPreviewTrigger.h"
 #include "Panel/State/ItemDragState.h"
+#include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/Rows/RowInsets.h"
 #include "Panel/State/ImageCacheService.h"
 #include "Platform/Shell/Symbols.h"
@@ -117,6 +118,32 @@ void GridItemCell::watchSelection(PanelSelectionState* selection, int columnInde
     delete flags_;
     flags_ = new ItemSelectionFlags(selection, columnIndex, item_->id(), itemIndex, this);
     connect(flags_, &ItemSelectionFlags::changed, this, &GridItemCell::selectionChanged);
+    connect(flags_, &ItemSelectionFlags::changed, this, &GridItemCell::syncBadge);
+    syncBadge();
+}
+
+void GridItemCell::setNumberBadge(std::optional<int> number)
+{
+    if (!number) {
+        delete badge_;
+        badge_ = nullptr;
+        return;
+    }
+    if (badge_) {
+        badge_->setNumber(*number);
+        return;
+    }
+    // Beside the pin glyph on a pinned tile.
+    badge_ = new ItemNumberBadge(*number, ItemNumberBadge::Style::chip,
+                                 ItemNumberBadge::trailingChip(pinned_ ? 20 : 6, 6), this);
+    badge_->show();
+    syncBadge();
+}
+
+void GridItemCell::syncBadge()
+{
+    if (badge_)
+        badge_->setSuppressed(isHoverSelected());
 }
 
 bool GridItemCell::isHighlighted() const

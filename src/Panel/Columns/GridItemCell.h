@@ -10,6 +10,7 @@
 
 class ClipboardItem;
 class HoverPreviewTrigger;
+class ItemNumberBadge;
 class ItemSelectionFlags;
 class PanelSelectionState;
 
@@ -37,6 +38,9 @@ public:
 
     // The panel's selection and this tile's place in it.
     void watchSelection(PanelSelectionState* selection, int columnIndex, std::optional<int> itemIndex);
+    // The Ctrl+digit badge at the top-trailing corner; none removes it.
+    void setNumberBadge(std::optional<int> number);
+    ItemNumberBadge* numberBadge() const { return badge_; }
     void setCachedImage(const QImage& image);
     bool isHighlighted() const;
     bool isHoverSelected() const;
@@ -61,6 +65,7 @@ private:
     void selectionChanged();
     void openHoverPreview();
     void loadThumbnail();
+    void syncBadge();
     qreal fontSize() const;
     int labelPadding() const;
     int captionHeight() const;
@@ -75,4 +80,5 @@ private:
     std::unique_ptr<HoverPreviewTrigger> trigger_;
     bool wasHoverSelected_ = false;
     bool wasHighlighted_ = false;
+    ItemNumberBadge* badge_ = nullptr;
 };

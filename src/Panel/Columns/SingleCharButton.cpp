@@ -4,6 +4,7 @@
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/ItemSelectionFlags.h"
+#include "Panel/Rows/ItemNumberBadge.h"
 
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -22,6 +23,19 @@ void SingleCharButton::watchSelection(PanelSelectionState* selection, int column
     delete flags_;
     flags_ = new ItemSelectionFlags(selection, columnIndex, item_->id(), itemIndex, this);
     connect(flags_, &ItemSelectionFlags::changed, this, qOverload<>(&QWidget::update));
+}
+
+void SingleCharButton::setNumberBadge(std::optional<int> number)
+{
+    if (!number) {
+        delete badge_;
+        badge_ = nullptr;
+    } else if (badge_) {
+        badge_->setNumber(*number);
+    } else {
+        badge_ = new ItemNumberBadge(*number, ItemNumberBadge::Style::cell, ItemNumberBadge::filling(), this);
+        badge_->show();
+    }
 }
 
 bool SingleCharButton::isSelected() const

@@ -7,6 +7,7 @@
 #include <optional>
 
 class ClipboardItem;
+class ItemNumberBadge;
 class ItemSelectionFlags;
 class PanelSelectionState;
 
@@ -30,6 +31,9 @@ public:
 
     void watchSelection(PanelSelectionState* selection, int columnIndex, std::optional<int> itemIndex);
     bool isSelected() const;
+    // The Ctrl+digit badge over the whole square; none removes it.
+    void setNumberBadge(std::optional<int> number);
+    ItemNumberBadge* numberBadge() const { return badge_; }
     QSize sizeHint() const override { return {side + 2, side + 2}; }
 
 protected:
@@ -42,4 +46,5 @@ private:
     std::shared_ptr<ClipboardItem> item_;
     Actions actions_;
     ItemSelectionFlags* flags_ = nullptr;
+    ItemNumberBadge* badge_ = nullptr;
 };

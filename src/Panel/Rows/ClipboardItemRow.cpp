@@ -21,6 +21,7 @@
 #include "Panel/Rows/RowGlyphStack.h"
 #include "Panel/Rows/RowInsets.h"
 #include "Panel/State/ImageCacheService.h"
+#include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/State/NumberShortcutBadges.h"
 #include "Panel/State/PanelSelectionState.h"
 #include "Platform/Core/Clock.h"
@@ -101,6 +102,18 @@ ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options 
             if (options_.panelController->inLiveResize())
                 trigger_->cancel();
         });
+    if (options_.numberBadge) {
+        // Beside the pin glyph when pinned, else a text-size inset from the edge.
+        numberBadge_ = new ItemNumberBadge(*options_.numberBadge, ItemNumberBadge::Style::chip,
+                                           [this](const QSizeF& parent, const QSizeF& badge) {
+                                               const qreal trailing =
+                                                   rowIsPinned() ? 20
+                                                                 : RowInsets::fontScaledInset(options_.compact ? 6 : 12,
+                                                                                              content_.fontSize);
+                                               return ItemNumberBadge::trailingChip(trailing, {})(parent, badge);
+                                           },
+                                           this);
+    }
     rebuildContent();
 }
 
@@ -232,6 +245,15 @@ void ClipboardItemRow::setAnyItemDragging(bool dragging)
 void ClipboardItemRow::syncPinnedMenu()
 {
     showPinnedMenu_ = rowIsPinned() && flags().hoverActionsShown();
+    syncNumberBadge();
+}
+
+void ClipboardItemRow::syncNumberBadge()
+{
+    if (!numberBadge_)
+        return;
+    numberBadge_->setSuppressed((isKeyboardSelected_ && !isKeyboardNavigating_) || isSwipedOpen_ || isSwiping_);
+    numberBadge_->updatePlacement();
 }
 
 void ClipboardItemRow::rebuildContent()
@@ -275,6 +297,7 @@ void ClipboardItemRow::rebuildContent()
     }
     content_ = std::move(content);
     ++contentVersion_;
+    syncNumberBadge();
 }
 
 void ClipboardItemRow::syncCodeLines()

@@ -20,6 +20,7 @@ class HoverPreviewTrigger;
 class LabelTextField;
 class QMenu;
 class RowEventCatcher;
+class ItemNumberBadge;
 class CategoryColumn;
 class ClipboardItem;
 class PanelController;
@@ -98,6 +99,7 @@ public:
     bool showPinnedMenu() const { return showPinnedMenu_; }
     QRectF deleteGlyphRect() const;
     QRectF menuButtonRect() const;
+    ItemNumberBadge* numberBadge() const { return numberBadge_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -132,6 +134,7 @@ private:
     void rebuildContent();
     void contentDidChange();
     void syncPinnedMenu();
+    void syncNumberBadge();
     void syncCodeLines();
     void loadCodeLines();
     void refreshTimestamp();
@@ -179,4 +182,5 @@ private:
     bool isEditingLabel_ = false;
     QString editingLabelText_;
     LabelTextField* labelField_ = nullptr;
+    ItemNumberBadge* numberBadge_ = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Rows/ClipboardItemPreview.h"
 #include "Panel/Rows/ClipboardItemRow.h"
+#include "Panel/State/NumberShortcutBadges.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
 
@@ -151,14 +152,21 @@ int main(int argc, char** argv)
     ModelContext context(store);
     for (const bool dark : {false, true}) {
         app.setPalette(paletteFor(dark));
-        for (const int width : {260, 380}) {
+        // The widths of both kinds of sheet; 0 is the 260 sheet with Ctrl held.
+        for (const int shown : {260, 380, 0}) {
+            const bool badges = shown == 0;
+            const int width = badges ? 260 : shown;
+            NumberShortcutBadges::shared().setIsCommandHeld(badges);
             QWidget sheet;
             sheet.setAutoFillBackground(true);
             auto* layout = new QVBoxLayout(&sheet);
             layout->setContentsMargins(10, 10, 10, 10);
             layout->setSpacing(4);
             std::vector<ClipboardItemRow*> rows;
+            int number = 0;
             for (Sample& s : samples(context, picture)) {
+                if (badges)
+                    s.options.numberBadge = ++number;
                 auto* row = new ClipboardItemRow(s.item, s.options, {}, &sheet);
                 row->setSelectionFlags(s.hovered || s.keyboard, s.keyboard);
                 row->setToolTip(s.name);
@@ -170,7 +178,9 @@ int main(int argc, char** argv)
             settle(2500);
             sheet.adjustSize();
             settle(100);
-            const QString name = QStringLiteral("rows-%1-%2.png").arg(dark ? "dark" : "light").arg(width);
+            const QString name = QStringLiteral("rows-%1%2-%3.png")
+                                     .arg(badges ? "badges-" : "", dark ? "dark" : "light")
+                                     .arg(width);
             sheet.grab().save(QDir(folder).filePath(name));
         }
     }

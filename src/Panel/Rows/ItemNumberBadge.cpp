@@ -1,0 +1,202 @@
+#include "Panel/Rows/ItemNumberBadge.h"
+
+#include "App/SharedLook.h"
+#include "Panel/Rows/RowLook.h"
+#include "Panel/State/NumberShortcutBadges.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr qreal chipMinWidth = 15;
+constexpr qreal chipMinHeight = 14;
+
+qreal cornerRadius(ItemNumberBadge::Style style)
+{
+    return style == ItemNumberBadge::Style::chip ? 4 : 6;
+}
+
+} // namespace
+
+ItemNumberBadge::ItemNumberBadge(int number, Style style, Placement placement, QWidget* parent)
+    : QWidget(parent), number_(number), style_(style), placement_(std::move(placement))
+{
+    // The standard ease-in-out timing curve.
+    easing_ = QEasingCurve(QEasingCurve::BezierSpline);
+    easing_.addCubicBezierSegment(QPointF(0.42, 0), QPointF(0.58, 1), QPointF(1, 1));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    keyOpacity_ = NumberShortcutBadges::shared().isCommandHeld() ? 1 : 0;
+    connect(&NumberShortcutBadges::shared(), &NumberShortcutBadges::isCommandHeldChanged, this,
+            &ItemNumberBadge::commandHeldChanged);
+    if (parent)
+        parent->installEventFilter(this);
+    updatePlacement();
+}
+
+ItemNumberBadge::~ItemNumberBadge()
+{
+    stopFade();
+}
+
+ItemNumberBadge::Placement ItemNumberBadge::trailingChip(qreal trailing, std::optional<qreal> top)
+{
+    return [trailing, top](const QSizeF& parent, const QSizeF& badge) {
+        const qreal y = top ? *top : (parent.height() - badge.height()) / 2;
+        return QRectF(QPointF(parent.width() - trailing - badge.width(), y), badge);
+    };
+}
+
+ItemNumberBadge::Placement ItemNumberBadge::filling()
+{
+    return [](const QSizeF& parent, const QSizeF&) { return QRectF(QPointF(0, 0), parent); };
+}
+
+QFont ItemNumberBadge::digitFont(Style style)
+{
+    QFont font;
+    font.setPixelSize(style == Style::chip ? 10 : 11);
+    font.setWeight(QFont::DemiBold);
+    return font;
+}
+
+QSizeF ItemNumberBadge::badgeSize() const
+{
+    const QFontMetricsF metrics(digitFont(style_));
+    const QSizeF text(metrics.horizontalAdvance(QString::number(number_)), metrics.height());
+    if (style_ == Style::cell)
+        return text;
+    return {std::max(chipMinWidth, std::ceil(text.width())), std::max(chipMinHeight, std::ceil(text.height()))};
+}
+
+QRectF ItemNumberBadge::badgeRect() const
+{
+    if (!parentWidget())
+        return QRectF(QPointF(0, 0), badgeSize());
+    return placement_(QSizeF(parentWidget()->size()), badgeSize());
+}
+
+void ItemNumberBadge::setNumber(int number)
+{
+    if (number == number_)
+        return;
+    number_ = number;
+    updatePlacement();
+    update();
+}
+
+void ItemNumberBadge::setSuppressed(bool suppressed)
+{
+    // Applied at once, also in the middle of a Ctrl fade.
+    if (suppressed == suppressed_)
+        return;
+    suppressed_ = suppressed;
+    update();
+}
+
+bool ItemNumberBadge::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        updatePlacement();
+    return QWidget::eventFilter(watched, event);
+}
+
+void ItemNumberBadge::updatePlacement()
+{
+    const QRect outer = badgeRect().toAlignedRect().adjusted(-haloMargin, -haloMargin, haloMargin, haloMargin);
+    if (outer != geometry())
+        setGeometry(outer);
+}
+
+void ItemNumberBadge::commandHeldChanged(bool held)
+{
+    stopFade();
+    fadeFrom_ = keyOpacity_;
+    fadeTo_ = held ? 1 : 0;
+    if (fadeFrom_ == fadeTo_)
+        return;
+    clock_ = &FrameClock::shared();
+    fadeStart_ = clock_->now();
+    fadeToken_ = clock_->addListener([this](const FrameClock::Frame& frame) { stepFade(frame); });
+}
+
+void ItemNumberBadge::stepFade(const FrameClock::Frame& frame)
+{
+    const double progress = std::clamp((frame.targetTimestamp - fadeStart_) / fadeSeconds, 0.0, 1.0);
+    keyOpacity_ = fadeFrom_ + (fadeTo_ - fadeFrom_) * easing_.valueForProgress(progress);
+    if (progress >= 1) {
+        keyOpacity_ = fadeTo_;
+        stopFade();
+    }
+    if (!suppressed_)
+        update();
+}
+
+void ItemNumberBadge::stopFade()
+{
+    if (clock_ && fadeToken_)
+        clock_->removeListener(fadeToken_);
+    fadeToken_ = 0;
+    clock_ = nullptr;
+}
+
+void ItemNumberBadge::paintEvent(QPaintEvent*)
+{
+    const qreal opacity = displayedOpacity();
+    if (opacity <= 0)
+        return;
+    const qreal dpr = devicePixelRatioF();
+    const QRectF rect = QRectF(this->rect()).adjusted(haloMargin, haloMargin, -haloMargin, -haloMargin);
+
+    // The badge and, behind it, its one-pixel halo: the badge's shape in the
+    // halo colour, drawn around it.
+    QImage badge((size() * dpr), QImage::Format_ARGB32_Premultiplied);
+    badge.setDevicePixelRatio(dpr);
+    badge.fill(Qt::transparent);
+    {
+        QPainter painter(&badge);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintBadge(painter, rect);
+    }
+    QImage halo = badge;
+    {
+        QPainter tint(&halo);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(halo.rect(), RowLook::glyphHalo(SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark));
+    }
+    QPainter painter(this);
+    painter.setOpacity(opacity);
+    for (const QPointF offset : {QPointF(-0.75, 0), QPointF(0.75, 0), QPointF(0, -0.75), QPointF(0, 0.75)})
+        painter.drawImage(offset, halo);
+    painter.drawImage(QPointF(0, 0), badge);
+}
+
+void ItemNumberBadge::paintBadge(QPainter& painter, const QRectF& rect) const
+{
+    const QColor primary = palette().color(QPalette::WindowText);
+    const qreal radius = cornerRadius(style_);
+    // The regular material: the window colour, slightly see-through.
+    QColor material = palette().color(QPalette::Window);
+    material.setAlphaF(0.85f);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, radius, radius);
+    painter.fillPath(shape, material);
+    QColor border = primary;
+    border.setAlphaF(0.08f);
+    painter.setPen(QPen(border, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    // Stroked inside the edge.
+    painter.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
+    QColor digit = primary;
+    digit.setAlphaF(0.65f);
+    painter.setPen(digit);
+    painter.setFont(digitFont(style_));
+    painter.drawText(rect, Qt::AlignCenter, QString::number(number_));
+}

@@ -1,0 +1,175 @@
+#include "RowFixture.h"
+
+#include "Panel/Columns/GridItemCell.h"
+#include "Panel/Columns/SingleCharButton.h"
+#include "Panel/Rows/ClipboardItemRow.h"
+#include "Panel/Rows/ItemNumberBadge.h"
+#include "Panel/State/NumberShortcutBadges.h"
+#include "support/FakeFrameClock.h"
+
+#include <QMouseEvent>
+#include <QTest>
+#include <QWindow>
+
+namespace {
+
+// A plain parent that counts the presses it receives.
+class PressCounter : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+} // namespace
+
+class ItemNumberBadgeTest : public RowFixture {
+protected:
+    ~ItemNumberBadgeTest() override { NumberShortcutBadges::shared().setIsCommandHeld(false); }
+
+    FakeFrameClock frames;
+};
+
+TEST_F(ItemNumberBadgeTest, TheBadgeFadesWithCtrlAndKeepsItsSizeWhileHidden)
+{
+    QWidget parent;
+    parent.resize(200, 40);
+    ItemNumberBadge badge(3, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(12, {}), &parent);
+    EXPECT_EQ(badge.displayedOpacity(), 0) << "Ctrl is up";
+    EXPECT_GE(badge.badgeRect().width(), 15) << "a hidden badge keeps its size";
+
+    NumberShortcutBadges::shared().setIsCommandHeld(true);
+    frames.run(0.05);
+    EXPECT_GT(badge.displayedOpacity(), 0);
+    EXPECT_LT(badge.displayedOpacity(), 1) << "half way through the fade";
+    frames.run(0.1);
+    EXPECT_EQ(badge.displayedOpacity(), 1);
+    EXPECT_FALSE(frames.isTicking()) << "a finished fade stops listening to frames";
+
+    NumberShortcutBadges::shared().setIsCommandHeld(false);
+    EXPECT_EQ(badge.displayedOpacity(), 1) << "the release fades too";
+    frames.run(0.13);
+    EXPECT_EQ(badge.displayedOpacity(), 0);
+}
+
+TEST_F(ItemNumberBadgeTest, SuppressionHidesAndShowsAtOnceEvenDuringAFade)
+{
+    QWidget parent;
+    parent.resize(200, 40);
+    ItemNumberBadge badge(1, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(12, {}), &parent);
+    NumberShortcutBadges::shared().setIsCommandHeld(true);
+    frames.run(0.05);
+    const qreal midFade = badge.keyOpacity();
+
+    badge.setSuppressed(true);
+    EXPECT_EQ(badge.displayedOpacity(), 0);
+    EXPECT_EQ(badge.keyOpacity(), midFade);
+    frames.run(0.2);
+    EXPECT_EQ(badge.displayedOpacity(), 0) << "the Ctrl fade does not lift a suppression";
+    badge.setSuppressed(false);
+    EXPECT_EQ(badge.displayedOpacity(), 1) << "back at once, no fade";
+}
+
+TEST_F(ItemNumberBadgeTest, ChipsHaveAMinimumSizeAndCellsFillTheirTile)
+{
+    QWidget parent;
+    parent.resize(300, 40);
+    ItemNumberBadge seven(7, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(20, 6), &parent);
+    ItemNumberBadge twelve(12, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(20, 6), &parent);
+    ItemNumberBadge wide(123456, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(20, 6), &parent);
+    EXPECT_EQ(seven.badgeSize(), QSizeF(15, 14));
+    EXPECT_GE(twelve.badgeSize().width(), 15);
+    EXPECT_GT(wide.badgeSize().width(), 15) << "a long number widens the chip";
+    EXPECT_EQ(seven.badgeRect(), QRectF(300 - 20 - 15, 6, 15, 14));
+    EXPECT_EQ(seven.geometry(), QRect(300 - 20 - 15 - 1, 5, 17, 16)) << "with room for the halo";
+
+    QWidget tile;
+    tile.resize(26, 26);
+    ItemNumberBadge cell(4, ItemNumberBadge::Style::cell, ItemNumberBadge::filling(), &tile);
+    EXPECT_EQ(cell.badgeRect(), QRectF(0, 0, 26, 26));
+    tile.resize(30, 30);
+    EXPECT_EQ(cell.badgeRect(), QRectF(0, 0, 30, 30)) << "follows the tile's size";
+}
+
+TEST_F(ItemNumberBadgeTest, AClickOnAVisibleBadgeReachesTheViewBeneath)
+{
+    NumberShortcutBadges::shared().setIsCommandHeld(true);
+    frames.run(0.2);
+    PressCounter parent;
+    parent.resize(200, 40);
+    auto* badge = new ItemNumberBadge(5, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(12, {}), &parent);
+    parent.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    ASSERT_EQ(badge->displayedOpacity(), 1);
+
+    // Through the window, so the widget under the pointer is looked up.
+    QTest::mouseClick(parent.windowHandle(), Qt::LeftButton, {}, badge->geometry().center());
+    EXPECT_EQ(parent.presses, 1);
+}
+
+TEST_F(ItemNumberBadgeTest, RowsPlaceAndSuppressTheirBadge)
+{
+    auto item = insert(ClipboardItemType::text, QStringLiteral("badge"));
+    const auto makeRow = [&](bool pinned, bool compact) {
+        ClipboardItemRow::Options options;
+        options.numberBadge = 2;
+        options.effectiveIsPinned = pinned;
+        options.compact = compact;
+        auto row = std::make_unique<ClipboardItemRow>(item, options, ClipboardItemRow::Actions{});
+        row->resize(320, row->heightForWidth(320));
+        return row;
+    };
+    struct Case {
+        bool pinned;
+        bool compact;
+        qreal trailing;
+    };
+    for (const Case c : {Case{false, false, 12}, Case{false, true, 6}, Case{true, false, 20}, Case{true, true, 20}}) {
+        const auto row = makeRow(c.pinned, c.compact);
+        ASSERT_NE(row->numberBadge(), nullptr);
+        const QRectF rect = row->numberBadge()->badgeRect();
+        EXPECT_EQ(rect.right(), 320 - c.trailing) << c.pinned << c.compact;
+        EXPECT_EQ(rect.center().y(), row->height() / 2.0) << "centred vertically";
+    }
+
+    const auto row = makeRow(false, false);
+    struct Flags {
+        bool selected, navigating, open, swiping, suppressed;
+    };
+    for (const Flags f : {Flags{false, false, false, false, false}, Flags{true, false, false, false, true},
+                          Flags{true, true, false, false, false}, Flags{false, false, true, false, true},
+                          Flags{false, false, false, true, true}}) {
+        row->setSelectionFlags(f.selected, f.navigating);
+        row->setSwipeFlags(f.open, f.swiping);
+        EXPECT_EQ(row->numberBadge()->isSuppressed(), f.suppressed)
+            << f.selected << f.navigating << f.open << f.swiping;
+    }
+
+    ClipboardItemRow::Options plain;
+    EXPECT_EQ(ClipboardItemRow(item, plain, {}).numberBadge(), nullptr) << "no number, no badge";
+}
+
+TEST_F(ItemNumberBadgeTest, TilesAndSingleCharactersCarryTheirBadge)
+{
+    auto item = insert(ClipboardItemType::text, QStringLiteral("x"));
+    for (const bool pinned : {false, true}) {
+        GridItemCell cell(item, pinned, {});
+        cell.resize(80, cell.heightForWidth(80));
+        cell.setNumberBadge(4);
+        ASSERT_NE(cell.numberBadge(), nullptr);
+        const QRectF rect = cell.numberBadge()->badgeRect();
+        EXPECT_EQ(rect.top(), 6);
+        EXPECT_EQ(rect.right(), 80 - (pinned ? 20 : 6));
+        cell.setNumberBadge(std::nullopt);
+        EXPECT_EQ(cell.numberBadge(), nullptr);
+    }
+
+    SingleCharButton button(item, {});
+    button.resize(button.sizeHint());
+    button.setNumberBadge(1);
+    ASSERT_NE(button.numberBadge(), nullptr);
+    EXPECT_EQ(button.numberBadge()->style(), ItemNumberBadge::Style::cell);
+    EXPECT_EQ(button.numberBadge()->badgeRect(), QRectF(QPointF(0, 0), QSizeF(button.size())));
+    EXPECT_FALSE(button.numberBadge()->isSuppressed());
+}
