@@ -23,12 +23,14 @@
 #include "Model/SettingsProblemAlert.h"
 #include "Model/StoreBootstrap.h"
 #include "Model/StoreRecoveryAlert.h"
+#include "Onboarding/OnboardingWindowController.h"
 #include "Panel/State/PasteService.h"
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Shell/FileManagerReveal.h"
 #include "Platform/Desktop/GlobalShortcut.h"
+#include "Platform/Desktop/ActiveWindow.h"
 #include "Platform/Desktop/PasteAccess.h"
 #include "Platform/Shell/SoftwareUpdater.h"
 #include "Platform/Core/UserDefaults.h"
@@ -313,6 +315,26 @@ void SystemShell::openSettings()
     settingsWindow_->open();
 }
 
+OnboardingWindowController::Dependencies SystemShell::onboardingDependencies()
+{
+    OnboardingWindowController::Dependencies d;
+    d.settings = &AppSettings::shared();
+    d.shortcuts = &GlobalShortcut::shared();
+    d.panel = panelShell_.get();
+    d.isPanelPinned = [this] { return panelLinks_.isPinned && panelLinks_.isPinned(); };
+    d.workspace = &Workspace::shared();
+    d.activate = [](const RunningApplication& app) {
+        if (app.windowId)
+            ActiveWindow::shared().activate(app.windowId);
+    };
+    d.bundleIdentifier = QStringLiteral("stovary");
+    d.pasteAccess.isTrusted = [] { return PasteAccess::isTrusted(); };
+    d.pasteAccess.hasRequested = [] { return UserDefaults::standard().boolValue(PasteService::requestedKey).value_or(false); };
+    d.pasteAccess.request = [] { UserDefaults::standard().setValue(PasteService::requestedKey, true); };
+    d.pasteAccess.after = [](int ms, std::function<void()> work) { QTimer::singleShot(ms, qApp, std::move(work)); };
+    return d;
+}
+
 AppDelegate::Services SystemShell::services()
 {
     AppDelegate::Services s;
@@ -354,5 +376,8 @@ AppDelegate::Services SystemShell::services()
     s.showUpdateOutcome = showUpdateOutcome;
     s.quit = [] { QCoreApplication::quit(); };
     s.panel = panelShell_.get();
+    s.makeOnboarding = [this](std::function<void()> onClose) -> std::unique_ptr<OnboardingWindow> {
+        return std::make_unique<OnboardingWindowController>(onboardingDependencies(), std::move(onClose));
+    };
     return s;
 }

@@ -2,6 +2,7 @@
 
 #include "App/AppDelegate.h"
 #include "App/PanelLinks.h"
+#include "Onboarding/OnboardingWindowController.h"
 #include "Platform/Desktop/Linux/PressureStallSource.h"
 #include "Platform/Desktop/Linux/XdgAutostartLoginItem.h"
 #include "Platform/Desktop/X11/X11InputSources.h"
@@ -35,6 +36,7 @@ public:
 
 private:
     AppDelegate::Services services();
+    OnboardingWindowController::Dependencies onboardingDependencies();
     void startCapture(std::shared_ptr<ObjectStore> store);
     // Creates the settings window on first use and brings it forward.
     void openSettings();

@@ -1,0 +1,201 @@
+#include "Onboarding/OnboardingView.h"
+
+#include "App/SharedLook.h"
+#include "Onboarding/OnboardingControls.h"
+#include "Onboarding/OnboardingMedia.h"
+#include "Onboarding/OnboardingModel.h"
+#include "Onboarding/OnboardingPage.h"
+#include "Onboarding/OnboardingSetupRows.h"
+#include "Onboarding/ShortcutSentence.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int windowWidth = 560;
+constexpr int mediaHeight = 336;
+constexpr int copyHeight = 224;
+constexpr int footerHeight = 64;
+constexpr int setupGap = 24;
+
+// The page text as rich text: emphasised runs in semibold primary colour,
+// the rest in the secondary colour the label carries.
+QString bodyHtml(const QString& body, const QPalette& palette)
+{
+    const QString primary = palette.color(QPalette::WindowText).name();
+    QString html;
+    for (const BodyRun& run : parseBodyRuns(body)) {
+        QString text = run.text.toHtmlEscaped();
+        text.replace(u'\n', QStringLiteral("<br>"));
+        html += run.strong ? QStringLiteral("<span style=\"font-weight:600; color:%1\">%2</span>").arg(primary, text) : text;
+    }
+    return html;
+}
+
+// The still, whole, fitted into the media area with a margin: the panel
+// pictures have other proportions than the area.
+QPixmap fittedPixmap(const QPixmap& still, QSize area, qreal dpr)
+{
+    if (still.isNull())
+        return {};
+    const QSize room = (area - QSize(48, 40)) * dpr;
+    QPixmap result = still.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    result.setDevicePixelRatio(dpr);
+    return result;
+}
+
+} // namespace
+
+OnboardingView::OnboardingView(OnboardingModel& model, Dependencies dependencies, QWidget* parent)
+    : QWidget(parent)
+    , model_(model)
+    , deps_(std::move(dependencies))
+    , media_(new QLabel(this))
+    , headline_(new QLabel(this))
+    , body_(new QLabel(this))
+    , content_(new QStackedWidget(this))
+{
+    setFixedSize(windowWidth, mediaHeight + copyHeight + footerHeight);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    media_->setFixedSize(windowWidth, mediaHeight);
+    media_->setAlignment(Qt::AlignCenter);
+    column->addWidget(media_);
+    column->addWidget(buildCopyArea());
+    column->addWidget(buildFooter());
+    connect(&model_, &OnboardingModel::indexChanged, this, &OnboardingView::showPage);
+    showPage();
+}
+
+QWidget* OnboardingView::buildCopyArea()
+{
+    auto* area = new QWidget(this);
+    area->setFixedSize(windowWidth, copyHeight);
+    auto* block = new QVBoxLayout(area);
+    block->setContentsMargins(20, 0, 20, 0);
+    block->setSpacing(8);
+    QFont headlineFont = headline_->font();
+    headlineFont.setPixelSize(28);
+    headlineFont.setBold(true);
+    headlineFont.setLetterSpacing(QFont::AbsoluteSpacing, -0.6);
+    headline_->setFont(headlineFont);
+    headline_->setAlignment(Qt::AlignCenter);
+    headline_->setContentsMargins(0, 0, 0, 6);
+    headline_->setAccessibleDescription(QStringLiteral("heading"));
+    QFont bodyFont = body_->font();
+    bodyFont.setPixelSize(14);
+    body_->setFont(bodyFont);
+    body_->setTextFormat(Qt::RichText);
+    body_->setWordWrap(true);
+    body_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    QPalette secondary = body_->palette();
+    QColor grey = secondary.color(QPalette::WindowText);
+    grey.setAlphaF(0.65f);
+    secondary.setColor(QPalette::WindowText, grey);
+    body_->setPalette(secondary);
+    // The text keeps its page width, centred in the full-width copy block.
+    auto* bodyBox = new QWidget(content_);
+    auto* bodyRow = new QHBoxLayout(bodyBox);
+    bodyRow->setContentsMargins(0, 0, 0, 0);
+    bodyRow->addWidget(body_, 0, Qt::AlignHCenter | Qt::AlignTop);
+    content_->addWidget(bodyBox);
+    content_->addWidget(buildSetupContent());
+    block->addStretch();
+    block->addWidget(headline_);
+    block->addWidget(content_);
+    block->addStretch();
+    return area;
+}
+
+QWidget* OnboardingView::buildSetupContent()
+{
+    auto* setup = new QWidget(this);
+    auto* column = new QVBoxLayout(setup);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    if (deps_.settings) {
+        sentence_ = new ShortcutSentence(*deps_.settings, deps_.shortcuts, setup);
+        column->addWidget(sentence_);
+        column->addSpacing(setupGap - 16);
+    }
+    if (deps_.pasteWatch)
+        column->addWidget(new AllowPastingRow(deps_.pasteWatch, setup), 0, Qt::AlignHCenter);
+    if (deps_.settings)
+        column->addWidget(new StartAtLoginRow(*deps_.settings, setup), 0, Qt::AlignHCenter);
+    for (QWidget* row : setup->findChildren<SetupRowPlate*>())
+        row->setFixedWidth(440);
+    return setup;
+}
+
+QWidget* OnboardingView::buildFooter()
+{
+    auto* footer = new QWidget(this);
+    footer->setFixedSize(windowWidth, footerHeight);
+    previous_ = new QuietTextButton(QStringLiteral("Previous"), footer);
+    next_ = new AmberPillButton(QStringLiteral("Next"), false, footer);
+    dots_ = new PageDots(OnboardingPage::count, model_.index(), footer);
+    dots_->setGeometry(0, 0, windowWidth, footerHeight);
+    auto* row = new QHBoxLayout(footer);
+    row->setContentsMargins(20, 0, 20, 0);
+    row->setSpacing(0);
+    row->addWidget(previous_);
+    row->addStretch();
+    row->addWidget(next_);
+    dots_->lower();
+    connect(previous_, &QAbstractButton::clicked, this, [this] { model_.stepBy(-1); });
+    connect(next_, &QAbstractButton::clicked, this, &OnboardingView::forward);
+    return footer;
+}
+
+void OnboardingView::forward()
+{
+    if (model_.index() > OnboardingPage::count - 2) {
+        if (deps_.onFinish)
+            deps_.onFinish();
+        return;
+    }
+    model_.stepBy(1);
+}
+
+void OnboardingView::showPage()
+{
+    const OnboardingPage& page = OnboardingPage::all().at(model_.index());
+    const QPixmap still = onboardingPoster(page.media.resource, SharedLook::appearanceOf(palette()), model_.posterCache);
+    media_->setPixmap(fittedPixmap(still, media_->size(), devicePixelRatioF()));
+    media_->setAccessibleName(page.mediaDescription);
+    headline_->setText(page.headline);
+    content_->setCurrentIndex(page.isSetup ? 1 : 0);
+    body_->setText(bodyHtml(page.body, palette()));
+    body_->setFixedWidth(page.bodyWidth);
+    if (page.isSetup && sentence_)
+        sentence_->refreshShortcut();
+    dots_->setIndex(model_.index());
+    const bool first = model_.index() == 0;
+    // Invisible on the first page, yet keeping its place in the row.
+    previous_->setEnabled(!first);
+    QSizePolicy keepPlace = previous_->sizePolicy();
+    keepPlace.setRetainSizeWhenHidden(true);
+    previous_->setSizePolicy(keepPlace);
+    previous_->setVisible(!first);
+    next_->setText(model_.index() >= OnboardingPage::count - 1 ? QStringLiteral("Done") : QStringLiteral("Next"));
+    next_->updateGeometry();
+}
+
+QString OnboardingView::headlineText() const
+{
+    return headline_->text();
+}
+
+QString OnboardingView::forwardTitle() const
+{
+    return next_->text();
+}
+
+bool OnboardingView::previousShown() const
+{
+    return !previous_->isHidden() && previous_->isEnabled();
+}

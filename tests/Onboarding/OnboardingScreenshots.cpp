@@ -1,0 +1,67 @@
+// Writes a PNG of each page of the first-run window, in light and dark, to
+// the folder given as the first argument: onboarding-<page>-<light|dark>.png.
+#include "Model/AppSettings.h"
+#include "Onboarding/OnboardingModel.h"
+#include "Onboarding/OnboardingView.h"
+#include "Onboarding/OnboardingWindowController.h"
+#include "Platform/Core/UserDefaults.h"
+#include "Platform/Desktop/GlobalShortcut.h"
+#include "support/FakeKeyGrabber.h"
+#include "support/FakeLoginItem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QTemporaryDir>
+
+namespace {
+QPalette darkPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
+    palette.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
+    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
+    palette.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
+    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    palette.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
+    return palette;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2)
+        return 2;
+    const QString folder = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(folder);
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QTemporaryDir temp;
+    UserDefaults defaults(temp.filePath(QStringLiteral("defaults.json")));
+    FakeLoginItem loginItem;
+    AppSettings settings(defaults, {&loginItem, nullptr, {}});
+    settings.setActivationMode(AppSettings::ActivationMode::shortcut);
+    FakeKeyGrabber grabber;
+    GlobalShortcut shortcuts(defaults, &grabber);
+    shortcuts.declare(QString::fromLatin1(GlobalShortcut::togglePanel), QKeyCombination(Qt::MetaModifier, Qt::Key_Space));
+    const bool trusted = argc < 3;
+
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? darkPalette() : QApplication::style()->standardPalette());
+        OnboardingWindowController::Dependencies d;
+        d.settings = &settings;
+        d.shortcuts = &shortcuts;
+        d.pasteAccess = {[trusted] { return trusted; }, [] { return true; }, [] {}, [](int, std::function<void()>) {}};
+        OnboardingWindowController controller(d, [] {});
+        controller.show();
+        for (int page = 0; page < 6; ++page) {
+            controller.model().stepBy(page - controller.model().index());
+            QCoreApplication::processEvents();
+            const QString file = QStringLiteral("%1/onboarding-%2-%3.png")
+                                     .arg(folder).arg(page).arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+            controller.window()->grab().save(file);
+        }
+    }
+    return 0;
+}

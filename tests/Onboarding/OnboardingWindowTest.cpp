@@ -1,0 +1,146 @@
+#include "OnboardingFixture.h"
+
+#include "Onboarding/OnboardingModel.h"
+#include "Onboarding/OnboardingSetupRows.h"
+#include "Onboarding/OnboardingView.h"
+#include "Onboarding/ShortcutSentence.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+void pressKey(QWidget* window, Qt::Key key)
+{
+    QTest::keyClick(window, key);
+}
+
+void runLaterSteps()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+}
+
+TEST_F(OnboardingFixture, ShowBuildsThe560By624WindowOnceAndRemembersTheProgramInFront)
+{
+    workspace.setFrontmost(QStringLiteral("org.editor"));
+    OnboardingWindowController& c = makeController();
+    c.show();
+    ASSERT_TRUE(c.hasWindow());
+    QWidget* window = c.window();
+    EXPECT_EQ(window->size(), QSize(560, 624));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Welcome to Stovary"));
+    ASSERT_TRUE(c.returnApp());
+    EXPECT_EQ(c.returnApp()->bundleIdentifier, QStringLiteral("org.editor"));
+
+    workspace.setFrontmost(QStringLiteral("org.other"));
+    window->move(7, 9);
+    c.show();
+    EXPECT_EQ(c.window(), window);
+    EXPECT_EQ(window->pos(), QPoint(7, 9)) << "a second show does not re-centre";
+    EXPECT_EQ(c.returnApp()->bundleIdentifier, QStringLiteral("org.editor"));
+}
+
+TEST_F(OnboardingFixture, ArrowsPageEscapeDoesNothingReturnGoesForward)
+{
+    OnboardingWindowController& c = makeController();
+    c.show();
+    QWidget* window = c.window();
+    pressKey(window, Qt::Key_Left);
+    EXPECT_EQ(c.model().index(), 0);
+    EXPECT_FALSE(c.view()->previousShown());
+    pressKey(window, Qt::Key_Right);
+    pressKey(window, Qt::Key_Return);
+    EXPECT_EQ(c.model().index(), 2);
+    EXPECT_TRUE(c.view()->previousShown());
+    pressKey(window, Qt::Key_Escape);
+    runLaterSteps();
+    EXPECT_TRUE(c.hasWindow());
+    EXPECT_EQ(closes, 0);
+    for (int i = 0; i < 5; ++i)
+        pressKey(window, Qt::Key_Right);
+    EXPECT_EQ(c.model().index(), 5);
+    EXPECT_EQ(c.view()->headlineText(), QStringLiteral("Quick access"));
+    EXPECT_EQ(c.view()->forwardTitle(), QStringLiteral("Done"));
+}
+
+TEST_F(OnboardingFixture, DoneClosesOnceAndGivesTheKeyboardBack)
+{
+    workspace.setFrontmost(QStringLiteral("org.editor"));
+    OnboardingWindowController& c = makeController();
+    c.show();
+    c.model().stepBy(5);
+    c.view()->forward();
+    EXPECT_EQ(c.model().index(), 5) << "finishing does not page";
+    c.window()->close();
+    runLaterSteps();
+    EXPECT_FALSE(c.hasWindow());
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(activated, QStringList{QStringLiteral("org.editor")});
+}
+
+TEST_F(OnboardingFixture, OwnProgramInFrontLeavesNothingToReturnTo)
+{
+    workspace.setFrontmost(QStringLiteral("stovary"));
+    OnboardingWindowController& c = makeController();
+    c.show();
+    EXPECT_FALSE(c.returnApp());
+    c.window()->close();
+    runLaterSteps();
+    EXPECT_TRUE(activated.isEmpty());
+    EXPECT_EQ(closes, 1);
+}
+
+TEST_F(OnboardingFixture, APressHidesOnlyAVisibleUnpinnedSettledPanel)
+{
+    struct Case {
+        const char* what;
+        bool visible;
+        bool warming;
+        bool pinned;
+        bool hides;
+    };
+    const std::vector<Case> cases{
+        {"visible, unpinned", true, false, false, true},
+        {"hidden", false, false, false, false},
+        {"warming up", true, true, false, false},
+        {"pinned", true, false, true, false},
+    };
+    OnboardingWindowController& c = makeController();
+    c.show();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        panel.visible = k.visible;
+        panel.warming = k.warming;
+        pinned = k.pinned;
+        panel.hides.clear();
+        QTest::mouseClick(c.view(), Qt::LeftButton, {}, QPoint(280, 100));
+        EXPECT_EQ(panel.hides, k.hides ? std::vector<bool>{false} : std::vector<bool>{});
+    }
+}
+
+TEST_F(OnboardingFixture, SetupPageShowsTheShortcutSentenceAndTheRows)
+{
+    trusted = false;
+    OnboardingWindowController& c = makeController();
+    c.show();
+    c.model().stepBy(5);
+    ShortcutSentence* sentence = c.view()->shortcutSentence();
+    ASSERT_TRUE(sentence);
+    settings->setActivationMode(AppSettings::ActivationMode::shortcut);
+    EXPECT_EQ(sentence->accessibleName(),
+        QStringLiteral("Press Control Space to open the panel, then click an item to paste it."));
+    shortcuts.setShortcut(QString::fromLatin1(GlobalShortcut::togglePanel), QKeyCombination(Qt::AltModifier, Qt::Key_K));
+    sentence->refreshShortcut();
+    EXPECT_EQ(sentence->accessibleName(), QStringLiteral("Press Alt K to open the panel, then click an item to paste it."));
+    settings->setActivationMode(AppSettings::ActivationMode::doubleTap);
+    settings->setDoubleTapModifier(AppSettings::DoubleTapModifier::shift);
+    EXPECT_EQ(sentence->accessibleName(), QStringLiteral("Double tap Shift to open the panel, then click an item to paste it."));
+    auto* pasting = c.view()->findChild<AllowPastingRow*>();
+    ASSERT_TRUE(pasting);
+    EXPECT_FALSE(pasting->showsCheckMark());
+}
+
+} // namespace
