@@ -5,7 +5,7 @@
 #include <QMouseEvent>
 
 OnboardingWindowWidget::OnboardingWindowWidget(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Welcome to Stovary"));
     setObjectName(QStringLiteral("onboarding"));

@@ -77,5 +77,18 @@ open_tray_menu() {
   done
   fail "the tray menu did not open"
 }
+# A first launch shows the first-run window; Return steps through its six
+# pages, the last of which closes it.
+onboarding_window() { xdotool search --onlyvisible --name '^Welcome to Stovary$' 2>/dev/null | head -n1; }
+finish_onboarding() {
+  local id
+  wait_for 50 sh -c "xdotool search --onlyvisible --name '^Welcome to Stovary\$' >/dev/null" || return 1
+  id=$(onboarding_window)
+  for _ in 1 2 3 4 5 6; do
+    xdotool windowactivate --sync "$id" key Return 2>/dev/null
+    sleep 0.2
+  done
+  wait_for 30 sh -c "! xdotool search --onlyvisible --name '^Welcome to Stovary\$' >/dev/null"
+}
 visible_stovary_window_ids() { xdotool search --onlyvisible --class stovary 2>/dev/null | sort; }
 new_stovary_window_since() { [ -n "$(comm -13 <(echo "$1") <(visible_stovary_window_ids))" ]; }

@@ -55,6 +55,7 @@ click_in() { # window-relative x y
 start_stovary first
 first=$last_pid
 wait_for_tray_icon || fail "the tray icon was not embedded in the tray host"
+finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 press_until_toggle first super+space || fail "Super+Space did not reach the panel toggle"
 open_tray_menu
 # From the bottom: "Quit Stovary", "Check for Updates…", "Settings…".
