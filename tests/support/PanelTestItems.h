@@ -23,7 +23,7 @@ struct Spec {
 };
 
 std::shared_ptr<ClipboardItem> make(const Spec& spec);
-// One item per spec, in order.
+// One item for each description, in the order given.
 std::vector<std::shared_ptr<ClipboardItem>> makeAll(const std::vector<Spec>& specs);
 // A file item over the given local paths (the first is its file URL).
 std::shared_ptr<ClipboardItem> makeFiles(const QString& name, const QStringList& paths, int seconds, bool pinned = false);
