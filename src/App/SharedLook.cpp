@@ -67,6 +67,14 @@ QColor secondaryGlyph(const QPalette& palette)
     return withOpacity(palette.color(QPalette::WindowText), 0.65);
 }
 
+QColor linkText(const QPalette& palette)
+{
+    const QColor link = palette.color(QPalette::Link);
+    if (appearanceOf(palette) == Appearance::dark && link.lightnessF() < 0.55)
+        return rgb(0x41, 0x9C, 0xFF);
+    return link;
+}
+
 QColor primaryAt(const QPalette& palette, double opacity)
 {
     return withOpacity(palette.color(QPalette::WindowText), opacity);

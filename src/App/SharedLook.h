@@ -33,6 +33,9 @@ QColor faintPrimary(const QPalette& palette);
 QColor subtlePrimary(const QPalette& palette);
 QColor mutedPrimary(const QPalette& palette);
 QColor secondaryGlyph(const QPalette& palette);
+// The colour addresses are drawn in: the palette's link colour, or a light
+// blue when the palette's own would be too dark to read on a dark panel.
+QColor linkText(const QPalette& palette);
 // color with its opacity replaced.
 QColor withOpacity(QColor color, double opacity);
 // The palette's text colour at any opacity.

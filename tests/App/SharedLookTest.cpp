@@ -63,3 +63,17 @@ TEST(SharedLook, AmberFollowsTheAppearanceOfThePalette)
     EXPECT_NEAR(secondaryGlyph(dark).alphaF(), 0.65, 0.01);
     EXPECT_EQ(secondaryGlyph(dark).rgb(), QColor(Qt::white).rgb());
 }
+
+TEST(SharedLookLinks, AddressesStayReadableOnADarkPanel)
+{
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(32, 32, 35));
+    dark.setColor(QPalette::WindowText, QColor(236, 236, 240));
+    dark.setColor(QPalette::Link, QColor(0, 0, 255));
+    EXPECT_GT(SharedLook::linkText(dark).lightnessF(), 0.55);
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(240, 240, 240));
+    light.setColor(QPalette::WindowText, QColor(10, 10, 10));
+    light.setColor(QPalette::Link, QColor(0, 0, 255));
+    EXPECT_EQ(SharedLook::linkText(light), QColor(0, 0, 255)) << "a light panel keeps its link colour";
+}

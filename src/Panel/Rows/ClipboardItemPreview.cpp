@@ -397,7 +397,7 @@ void ClipboardItemPreview::buildLinkPreview()
     address->setText(QFontMetrics(address->font()).elidedText(item_->displayTitle().value_or(QString()),
                                                               Qt::ElideRight, imageSide));
     QPalette colors = address->palette();
-    colors.setColor(QPalette::WindowText, palette().color(QPalette::Link));
+    colors.setColor(QPalette::WindowText, SharedLook::linkText(palette()));
     address->setPalette(colors);
 }
 

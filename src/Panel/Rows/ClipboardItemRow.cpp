@@ -273,7 +273,7 @@ void ClipboardItemRow::rebuildContent()
     content.codeBaseFont = settings.codeFont(settings.fontSize());
     content.primary = colors.color(QPalette::WindowText);
     content.secondary = SharedLook::withOpacity(content.primary, 0.55);
-    content.linkColor = colors.color(QPalette::Link);
+    content.linkColor = SharedLook::linkText(colors);
     content.dark = dark;
     if (settings.debugShowTimestamps() && content.variant != RowLook::Variant::link)
         content.diagnostics = cachedTimestamp_;
