@@ -72,13 +72,7 @@ ColumnScrollBody::ColumnScrollBody(QWidget* parent) : QAbstractScrollArea(parent
     insertionOverlay_ = new InsertionOverlay(insertionBar_, pinnedClip_);
 }
 
-ColumnScrollBody::~ColumnScrollBody()
-{
-    // The views go while the marker table they report their end to is alive.
-    qDeleteAll(historyViews_);
-    qDeleteAll(leadingViews_);
-    qDeleteAll(pinnedViews_);
-}
+ColumnScrollBody::~ColumnScrollBody() = default;
 
 void ColumnScrollBody::setPinnedHeaderBar(QWidget* bar)
 {
@@ -146,13 +140,9 @@ QWidget* ColumnScrollBody::makeView(const ColumnItemSlot& slot, QWidget* parent)
     if (!view)
         view = new QWidget(parent);
     view->setParent(parent);
-    if (QWidget* marker = markerFactory_ ? markerFactory_(slot, view) : nullptr) {
-        marker->setGeometry(view->rect());
+    // The marker covers its view by itself and goes with it.
+    if (QWidget* marker = markerFactory_ ? markerFactory_(slot, view) : nullptr)
         marker->lower();
-        markers_.insert(view, marker);
-        view->installEventFilter(this);
-        connect(view, &QObject::destroyed, this, [this, view] { markers_.remove(view); });
-    }
     view->show();
     return view;
 }
@@ -572,10 +562,7 @@ bool ColumnScrollBody::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
-    else if (event->type() == QEvent::Resize) {
-        if (QWidget* marker = markers_.value(watched))
-            marker->setGeometry(static_cast<QWidget*>(watched)->rect());
-    }
+
     return QAbstractScrollArea::eventFilter(watched, event);
 }
 

@@ -41,8 +41,8 @@ public:
     ~ColumnScrollBody() override;
 
     void setViewFactory(ViewFactory factory) { factory_ = std::move(factory); }
-    // Makes the invisible hover marker that lies under an item's view and
-    // follows its size; none for an item the pointer and keys cannot select.
+    // Makes the invisible hover marker embedded in an item's view, which
+    // covers the view by itself; none for an item the pointer and keys cannot select.
     void setMarkerFactory(ViewFactory factory) { markerFactory_ = std::move(factory); }
     // The bar under the pinned section; shown while the content has one.
     void setPinnedHeaderBar(QWidget* bar);
@@ -120,7 +120,6 @@ private:
 
     ViewFactory factory_;
     ViewFactory markerFactory_;
-    QHash<QObject*, QWidget*> markers_; // item view -> its marker
     Content content_;
     qreal padding_ = 10;
     qreal displayScale_ = 1;
