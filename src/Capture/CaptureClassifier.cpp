@@ -12,6 +12,7 @@
 #include "Model/ColorHex.h"
 #include "Platform/Desktop/FileBookmark.h"
 #include "Platform/Core/PngData.h"
+#include "Recognition/Code/TextLength.h"
 
 #include <QFile>
 #include <QImage>
@@ -44,6 +45,16 @@ std::optional<QColor> colorFromData(const QByteArray& data)
     quint16 channels[4];
     std::memcpy(channels, data.constData(), sizeof channels);
     return QColor(QRgba64::fromRgba64(channels[0], channels[1], channels[2], channels[3]));
+}
+
+// A stored item's text holds at most textContentLimit characters (a longer
+// copy keeps its head there and the whole text aside), so a longer text
+// equals no pinned one. Such a text is not handed to the store look-up,
+// which would copy all of it to compare it.
+bool mayEqualAStoredText(const QString& text)
+{
+    constexpr qsizetype limit = ClipboardItem::textContentLimit;
+    return text.size() <= limit || TextLength::characters(text, limit + 1) <= limit;
 }
 } // namespace
 
@@ -208,7 +219,8 @@ std::optional<CapturedItem> CaptureClassifier::text(const CaptureInputs& inputs)
     // The pinned-text look-up matters only to detection; it scans the store,
     // so it is skipped when detection is off.
     const bool detect = inputs.detectCode && services_.detectCode;
-    const bool pinned = detect && services_.hasPinnedText && services_.hasPinnedText(normalised);
+    const bool pinned = detect && services_.hasPinnedText && mayEqualAStoredText(normalised)
+        && services_.hasPinnedText(normalised);
     if (detect && !pinned)
         return services_.detectCode(normalised, html, inputs.bundleId, inputs.appName);
     CapturedItem item;

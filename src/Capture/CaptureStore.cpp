@@ -9,6 +9,7 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Core/NotificationCenter.h"
+#include "Recognition/Code/TextLength.h"
 
 #include <algorithm>
 #include <limits>
@@ -46,7 +47,7 @@ std::shared_ptr<ClipboardItem> CaptureStore::makeItem(const CapturedItem& captur
     if (capture.textContent) {
         const QString& text = *capture.textContent;
         if (text.size() > ClipboardItem::textContentLimit) {
-            item->setTextContent(CapturedItemCompletion::firstCharacters(text, ClipboardItem::textContentLimit));
+            item->setTextContent(TextLength::leftCharacters(text, ClipboardItem::textContentLimit));
             item->setExtendedTextData(text.toUtf8());
         } else {
             item->setTextContent(text);

@@ -1,9 +1,9 @@
 #include "Capture/CapturedItemCompletion.h"
 
 #include "Model/ClipboardItem.h"
+#include "Recognition/Code/TextLength.h"
 
 #include <QFileInfo>
-#include <QTextBoundaryFinder>
 
 namespace CapturedItemCompletion {
 
@@ -39,18 +39,6 @@ QList<QUrl> availableFiles(const CapturedItem& item)
 }
 } // namespace
 
-QString firstCharacters(const QString& text, qsizetype count)
-{
-    if (text.size() <= count)
-        return text;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    qsizetype seen = 0;
-    while (seen < count && finder.toNextBoundary() >= 0)
-        ++seen;
-    const qsizetype end = finder.position();
-    return end < 0 ? text : text.left(end);
-}
-
 std::optional<QString> previewText(const CapturedItem& item)
 {
     switch (item.type) {
@@ -59,7 +47,7 @@ std::optional<QString> previewText(const CapturedItem& item)
     case ClipboardItemType::code:
         if (!item.textContent)
             return std::nullopt;
-        return firstCharacters(*item.textContent, previewLength);
+        return TextLength::leftCharacters(*item.textContent, previewLength);
     case ClipboardItemType::file:
         if (!item.fileURL)
             return std::nullopt;
@@ -81,9 +69,7 @@ CapturedItem completeCapturedItem(CapturedItem item)
 
     std::optional<QString> body;
     if (item.textContent)
-        body = item.textContent->size() > ClipboardItem::textContentLimit
-            ? firstCharacters(*item.textContent, ClipboardItem::textContentLimit)
-            : *item.textContent;
+        body = TextLength::leftCharacters(*item.textContent, ClipboardItem::textContentLimit);
     else
         body = previewText(item);
 

@@ -13,7 +13,4 @@ std::optional<QString> previewText(const CapturedItem& item);
 // file system once per file; call it off the main thread.
 CapturedItem completeCapturedItem(CapturedItem item);
 
-// The first count user-perceived characters of text (all of it when shorter).
-QString firstCharacters(const QString& text, qsizetype count);
-
 } // namespace CapturedItemCompletion

@@ -1,9 +1,9 @@
 #include "Capture/CodePreviewPrewarmer.h"
 
-#include "Capture/CapturedItemCompletion.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
 #include "Platform/Store/ModelContext.h"
+#include "Recognition/Code/TextLength.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
 
 #include <QPointer>
@@ -28,7 +28,7 @@ QStringList CodePreviewPrewarmer::previewLines(const QString& text)
     if (lines.size() > lineCount)
         lines.resize(lineCount);
     for (QString& line : lines) {
-        line = CapturedItemCompletion::firstCharacters(line, lineLimit);
+        line = TextLength::leftCharacters(line, lineLimit);
         line.remove(leadingSpace);
     }
     return lines;

@@ -59,7 +59,10 @@ protected:
               CaptureClassifier::Services services;
               services.parseColor = [](const QString& text) { return ColorFormatter::parse(text); };
               services.parseBareHex = [](const QString& text) { return ColorFormatter::parseBareHex(text); };
-              services.hasPinnedText = [this](const QString& text) { return pinnedTexts.contains(text); };
+              services.hasPinnedText = [this](const QString& text) {
+                  pinnedLookUps.append(text.size());
+                  return pinnedTexts.contains(text);
+              };
               services.detectCode = [this](const QString& normalised, const std::optional<QString>& html,
                                            const std::optional<QString>& bundleId,
                                            const std::optional<QString>& appName) {
@@ -96,6 +99,7 @@ protected:
     }
 
     QSet<QString> pinnedTexts;
+    QList<qsizetype> pinnedLookUps; // the size of each text looked up among the pins
     QStringList detectedTexts;
     TempDir dir;
     CaptureClassifier classifier;
@@ -426,6 +430,34 @@ TEST_F(Classification, TextAndCodeDetection)
     EXPECT_EQ(classify(fromFigma)->htmlContent, fromFigma.htmlString);
     fromFigma.htmlString = QStringLiteral("<b>Heading</b>");
     EXPECT_FALSE(classify(fromFigma)->htmlContent);
+}
+
+// A stored text holds at most 100 000 characters, so only a text that long
+// or shorter can equal a pinned one; characters, not UTF-16 units, count.
+TEST_F(Classification, OnlyTextsAStoredItemCanHoldAreLookedUpAmongThePins)
+{
+    const QString accented = QStringLiteral("e\u0301"); // one character, two units
+    struct Case {
+        const char* name;
+        QString text;
+        bool lookedUp;
+    };
+    const Case cases[] = {
+        {"as many characters as stored", QString(100000, QLatin1Char('a')), true},
+        {"as many characters in twice the units", accented.repeated(100000), true},
+        {"one character more", QString(100001, QLatin1Char('a')), false},
+        {"one combined character more", accented.repeated(100001), false},
+    };
+    for (const Case& c : cases) {
+        pinnedLookUps.clear();
+        detectedTexts.clear();
+        const auto item = classify(text(c.text));
+        ASSERT_TRUE(item) << c.name;
+        EXPECT_EQ(pinnedLookUps, c.lookedUp ? QList<qsizetype>{c.text.size()} : QList<qsizetype>{}) << c.name;
+        // Not pinned either way, so detection runs on the whole text.
+        ASSERT_EQ(detectedTexts.size(), 1) << c.name;
+        EXPECT_EQ(detectedTexts.first().size(), c.text.size()) << c.name;
+    }
 }
 
 TEST_F(Classification, LongTextsSkipLinkAndColourTests)
