@@ -66,6 +66,9 @@ struct Choice {
     Enum fallback;
     std::array<Enum, N> cases;
 };
+// Spelt out for compilers that deduce no template arguments of an aggregate.
+template <typename Enum, std::size_t N>
+Choice(QString, Enum, std::array<Enum, N>) -> Choice<Enum, N>;
 
 // An instant stored as seconds since origin; nothing further from origin
 // than latest is accepted (larger numbers overflow the clock).

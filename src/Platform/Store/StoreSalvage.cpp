@@ -164,7 +164,8 @@ qint64 StoreSalvage::salvage(const QString& damagedStoreFile, ObjectStore& fresh
     const bool logViewOpen = openView(withLog, copy, false);
     const bool fileViewOpen = openView(fileAlone, copy, true);
     QString finding;
-    if (logViewOpen && !StoreSql::quickCheck(withLog.db, &finding) == SQLITE_OK && fileViewOpen && StoreSql::quickCheck(fileAlone.db, &finding) == SQLITE_OK)
+    if (logViewOpen && StoreSql::quickCheck(withLog.db, &finding) != SQLITE_OK && fileViewOpen
+        && StoreSql::quickCheck(fileAlone.db, &finding) == SQLITE_OK)
         return copyRows(fileAlone.db, fresh, fromSupport);
     const qint64 copied = logViewOpen ? copyRows(withLog.db, fresh, fromSupport) : 0;
     if (copied == 0 && fileViewOpen)
