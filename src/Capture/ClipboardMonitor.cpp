@@ -154,9 +154,12 @@ void ClipboardMonitor::capturePasteboard(Pasteboard& pasteboard, qint64 attempt)
         Clock::shared().cancel(*lazyReadTask_);
         lazyReadTask_.reset();
     }
-    if (CaptureFilter::hasIgnoredType(pasteboard.types()))
+    // One offer for the whole copy: every question to the owner is a round
+    // trip to the X server on this thread.
+    const PasteboardOffer offer = pasteboard.offer();
+    if (CaptureFilter::hasIgnoredType(offer.types()))
         return;
-    CaptureInputs inputs = PasteboardReader::read(pasteboard, Workspace::shared());
+    CaptureInputs inputs = PasteboardReader::read(offer, Workspace::shared());
     AppSettings& settings = AppSettings::shared();
     const CaptureFilter filter(SecretTokenDetector::shared(), AdultDomainFilter::shared());
     const CaptureFilter::Verdict verdict = filter.evaluate(inputs, CaptureFilter::Settings::from(settings));
@@ -165,12 +168,12 @@ void ClipboardMonitor::capturePasteboard(Pasteboard& pasteboard, qint64 attempt)
     if (verdict != CaptureFilter::Verdict::accept)
         return;
 
-    if (auto image = PasteboardReader::readImageBytes(pasteboard)) {
+    if (auto image = PasteboardReader::readImageBytes(offer)) {
         inputs.rawImageBytes = std::move(image->first);
         inputs.imageBytesAreStorageReady = image->second;
     }
     inputs.textIsSVGMarkup = PasteboardReader::isSVGMarkup(inputs.string);
-    const bool imageLike = PasteboardReader::isImageLike(pasteboard, inputs.types);
+    const bool imageLike = PasteboardReader::isImageLike(offer, inputs.types);
     if (attempt < maximumLazyReads && PasteboardReader::awaitsLazyData(inputs, imageLike)) {
         scheduleLazyRead(pasteboard, attempt + 1);
         return;

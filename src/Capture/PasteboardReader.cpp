@@ -50,30 +50,30 @@ const QStringList& PasteboardReader::imageTypes()
     return types;
 }
 
-CaptureInputs PasteboardReader::read(const Pasteboard& pasteboard, const Workspace& workspace)
+CaptureInputs PasteboardReader::read(const PasteboardOffer& offer, const Workspace& workspace)
 {
     CaptureInputs inputs;
-    inputs.types = pasteboard.types();
-    inputs.string = pasteboard.string(PasteboardType::string);
-    inputs.htmlString = pasteboard.string(PasteboardType::html);
-    inputs.fileURLs = pasteboard.fileURLs();
-    inputs.colorData = pasteboard.data(PasteboardType::color);
+    inputs.types = offer.types();
+    inputs.string = offer.string(PasteboardType::string);
+    inputs.htmlString = offer.string(PasteboardType::html);
+    inputs.fileURLs = offer.fileURLs();
+    inputs.colorData = offer.data(PasteboardType::color);
     if (const auto application = workspace.frontmostApplication()) {
         inputs.bundleId = nonEmpty(application->bundleIdentifier);
         inputs.appName = nonEmpty(application->localizedName);
     }
-    inputs.sourceURL = pasteboard.string(PasteboardType::sourceURL);
-    inputs.urlName = pasteboard.string(PasteboardType::urlName);
+    inputs.sourceURL = offer.string(PasteboardType::sourceURL);
+    inputs.urlName = offer.string(PasteboardType::urlName);
     return inputs;
 }
 
-std::optional<std::pair<QByteArray, bool>> PasteboardReader::readImageBytes(const Pasteboard& pasteboard)
+std::optional<std::pair<QByteArray, bool>> PasteboardReader::readImageBytes(const PasteboardOffer& offer)
 {
     for (const QString& type : imageTypes()) {
-        if (auto bytes = pasteboard.data(type))
+        if (auto bytes = offer.data(type))
             return std::pair{*bytes, false};
     }
-    const auto image = pasteboard.image();
+    const auto image = offer.image();
     if (!image)
         return std::nullopt;
     auto png = pngData(*image);
@@ -90,9 +90,9 @@ bool PasteboardReader::isSVGMarkup(const std::optional<QString>& text)
     return probe.startsWith(QStringLiteral("<?xml")) || probe.startsWith(QStringLiteral("<svg"));
 }
 
-bool PasteboardReader::isImageLike(const Pasteboard& pasteboard, const QStringList& types)
+bool PasteboardReader::isImageLike(const PasteboardOffer& offer, const QStringList& types)
 {
-    if (pasteboard.canReadImage())
+    if (offer.canReadImage())
         return true;
     for (const QString& type : types) {
         const QString lower = type.toLower();

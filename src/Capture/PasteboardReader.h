@@ -9,11 +9,12 @@
 #include <optional>
 #include <utility>
 
-class Pasteboard;
+class PasteboardOffer;
 class Workspace;
 
-// Reads what capture needs from the pasteboard and the workspace, and the
-// tests made on what was read before the snapshot is frozen.
+// Reads what capture needs from what the pasteboard offers and from the
+// workspace, and the tests made on what was read before the snapshot is
+// frozen. Only what classification uses is fetched from the offer.
 class PasteboardReader {
 public:
     // Image types in the order they are looked for.
@@ -21,18 +22,18 @@ public:
 
     // The type list, texts, file URLs, colour, source application, source
     // page and URL title (not the image bytes).
-    static CaptureInputs read(const Pasteboard& pasteboard, const Workspace& workspace);
+    static CaptureInputs read(const PasteboardOffer& offer, const Workspace& workspace);
 
     // The first image type's data as offered (flag false), else a decodable
     // image encoded here as PNG (flag true), else nothing.
-    static std::optional<std::pair<QByteArray, bool>> readImageBytes(const Pasteboard& pasteboard);
+    static std::optional<std::pair<QByteArray, bool>> readImageBytes(const PasteboardOffer& offer);
 
     // Whether text begins, after blanks within its first 500 characters,
     // with "<?xml" or "<svg" (case-sensitive).
     static bool isSVGMarkup(const std::optional<QString>& text);
 
     // An image can be decoded, or a type names an image format.
-    static bool isImageLike(const Pasteboard& pasteboard, const QStringList& types);
+    static bool isImageLike(const PasteboardOffer& offer, const QStringList& types);
 
     // Whether the source has not written its data yet and the pasteboard
     // should be read again: a Chromium-family browser with no types yet; an

@@ -2,7 +2,54 @@
 
 #include "SecretTokens.h"
 
+#include <QBuffer>
+#include <QImage>
+#include <QMimeData>
+#include <QSet>
+
 namespace {
+
+// Content that records what a reader asks of it: on X11 each of these
+// questions is a blocking round trip to the clipboard's owner.
+class CountingMimeData final : public QMimeData {
+public:
+    explicit CountingMimeData(const QList<std::pair<QString, QByteArray>>& offer)
+    {
+        for (const auto& [format, bytes] : offer)
+            setData(format, bytes);
+    }
+    QStringList formats() const override
+    {
+        ++formatLists;
+        return QMimeData::formats();
+    }
+    bool hasFormat(const QString& format) const override
+    {
+        ++formatTests;
+        return QMimeData::hasFormat(format);
+    }
+    mutable int formatLists = 0;
+    mutable int formatTests = 0;
+    mutable QStringList fetched;
+
+protected:
+    QVariant retrieveData(const QString& format, QMetaType type) const override
+    {
+        fetched.append(format);
+        return QMimeData::retrieveData(format, type);
+    }
+};
+
+QByteArray bmpBytes()
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    return bytes;
+}
 
 class CapturePasteboardTest : public MonitorFixture {
 protected:
@@ -206,6 +253,61 @@ TEST_F(CapturePasteboardTest, LazyImageBytesAreTakenWhenTheyArrive)
     clock.advance(ms(100));
     ASSERT_EQ(captured.size(), 1u);
     EXPECT_EQ(captured.front().rawImageBytes, QByteArray("PNG-BYTES"));
+}
+
+TEST_F(CapturePasteboardTest, ACopyIsReadWithOneFormatListAndOnlyTheDataClassificationUses)
+{
+    const QString hint(PasteboardType::passwordManagerHint);
+    const struct {
+        const char* name;
+        QList<std::pair<QString, QByteArray>> offer;
+        QStringList fetched;
+    } cases[] = {
+        {"text among formats nobody reads",
+            {{QStringLiteral("TIMESTAMP"), "1"}, {QStringLiteral("application/x-editor-state"), "{}"},
+                {PasteboardType::string, "git status"}},
+            {PasteboardType::string}},
+        {"a browser paragraph",
+            {{PasteboardType::string, "Words"}, {PasteboardType::html, "<p>Words</p>"},
+                {QStringLiteral("text/_moz_htmlcontext"), "<html/>"}, {QStringLiteral("text/_moz_htmlinfo"), "0,0"},
+                {QStringLiteral("text/x-moz-url-priv"), "https://example.com/page"}},
+            {PasteboardType::string, PasteboardType::html, QStringLiteral("text/x-moz-url-priv")}},
+        {"both browsers' page addresses: the first one found only",
+            {{PasteboardType::string, "Words"}, {QStringLiteral("chromium/x-source-url"), "https://a.example/"},
+                {QStringLiteral("text/x-moz-url-priv"), "https://b.example/"}},
+            {PasteboardType::string, QStringLiteral("chromium/x-source-url")}},
+        {"an image in two formats: the bytes of the first, nothing decoded",
+            {{PasteboardType::png, "PNG-BYTES"}, {QStringLiteral("image/bmp"), bmpBytes()},
+                {PasteboardType::html, "<img>"}},
+            {PasteboardType::html, PasteboardType::png}},
+        {"an image only in a format decoded here",
+            {{QStringLiteral("image/bmp"), bmpBytes()}},
+            {QStringLiteral("image/bmp")}},
+        {"files with GNOME's list beside the URI list",
+            {{PasteboardType::fileURL, "file:///tmp/a.txt\r\n"}, {PasteboardType::string, "/tmp/a.txt"},
+                {QStringLiteral("x-special/gnome-copied-files"), "copy\nfile:///tmp/a.txt"}},
+            {PasteboardType::string, PasteboardType::fileURL}},
+        {"a colour", {{PasteboardType::color, QByteArray(8, '\x40')}}, {PasteboardType::color}},
+        {"a password manager's hint that is no secret: read once",
+            {{PasteboardType::string, "shared note"}, {hint, "public"}},
+            {hint, PasteboardType::string}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.advance(ms(300));
+        auto* mime = new CountingMimeData(c.offer);
+        pasteboard.setContents(mime);
+        const int readsBefore = pasteboard.contentsReads();
+        const std::size_t capturedBefore = captured.size();
+        clock.advance(ms(100));
+        ASSERT_EQ(captured.size(), capturedBefore + 1);
+        EXPECT_EQ(pasteboard.contentsReads() - readsBefore, 1);
+        EXPECT_EQ(mime->formatLists, 1);
+        EXPECT_EQ(mime->formatTests, 0);
+        EXPECT_EQ(QSet<QString>(mime->fetched.begin(), mime->fetched.end()),
+            QSet<QString>(c.fetched.begin(), c.fetched.end()));
+        EXPECT_EQ(mime->fetched.size(), c.fetched.size()) << mime->fetched.join(u' ').toStdString();
+    }
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST_F(PasteboardReaderTest, ReadsTextsFilesColourAndSource)
         {QStringLiteral("text/x-moz-url-priv"), utf16(QStringLiteral("https://example.com/page"))},
         {QStringLiteral("text/x-moz-url"), utf16(QStringLiteral("https://example.com/link\nThe Title"))}});
 
-    const CaptureInputs inputs = PasteboardReader::read(pasteboard, workspace);
+    const CaptureInputs inputs = PasteboardReader::read(pasteboard.offer(), workspace);
     EXPECT_EQ(inputs.string, QStringLiteral("café"));
     EXPECT_EQ(inputs.htmlString, QStringLiteral("<b>café</b>"));
     ASSERT_TRUE(inputs.fileURLs);
@@ -48,7 +48,7 @@ TEST_F(PasteboardReaderTest, ReadsTextsFilesColourAndSource)
 TEST_F(PasteboardReaderTest, AbsentWhenNotOffered)
 {
     pasteboard.copy({{QStringLiteral("application/x-unknown"), "data"}});
-    const CaptureInputs inputs = PasteboardReader::read(pasteboard, workspace);
+    const CaptureInputs inputs = PasteboardReader::read(pasteboard.offer(), workspace);
     EXPECT_EQ(inputs.types, QStringList{QStringLiteral("application/x-unknown")});
     EXPECT_FALSE(inputs.string);
     EXPECT_FALSE(inputs.htmlString);
@@ -60,7 +60,7 @@ TEST_F(PasteboardReaderTest, AbsentWhenNotOffered)
     EXPECT_FALSE(inputs.urlName);
 
     pasteboard.copy({{PasteboardType::fileURL, "https://example.com/only-web\r\n"}});
-    const CaptureInputs webOnly = PasteboardReader::read(pasteboard, workspace);
+    const CaptureInputs webOnly = PasteboardReader::read(pasteboard.offer(), workspace);
     ASSERT_TRUE(webOnly.fileURLs);
     EXPECT_TRUE(webOnly.fileURLs->isEmpty());
 }
@@ -78,7 +78,7 @@ TEST_F(PasteboardReaderTest, ApplicationWithoutNameHasNoName)
 {
     workspace.setFrontmost(QStringLiteral("xterm"), QString());
     pasteboard.copyText(QStringLiteral("x"));
-    const CaptureInputs inputs = PasteboardReader::read(pasteboard, workspace);
+    const CaptureInputs inputs = PasteboardReader::read(pasteboard.offer(), workspace);
     EXPECT_EQ(inputs.bundleId, QStringLiteral("xterm"));
     EXPECT_FALSE(inputs.appName);
 }
@@ -107,18 +107,18 @@ TEST_F(PasteboardReaderTest, ChromiumSourceURLIsPreferred)
 TEST_F(PasteboardReaderTest, ImageBytesInTypeOrderElseEncodedObject)
 {
     pasteboard.copy({{PasteboardType::tiff, "TIFF-BYTES"}, {PasteboardType::png, "PNG-BYTES"}});
-    auto bytes = PasteboardReader::readImageBytes(pasteboard);
+    auto bytes = PasteboardReader::readImageBytes(pasteboard.offer());
     ASSERT_TRUE(bytes);
     EXPECT_EQ(bytes->first, QByteArray("PNG-BYTES"));
     EXPECT_FALSE(bytes->second);
 
     pasteboard.copy({{PasteboardType::gif, "GIF-BYTES"}, {PasteboardType::jpeg, "JPEG-BYTES"}});
-    EXPECT_EQ(PasteboardReader::readImageBytes(pasteboard)->first, QByteArray("JPEG-BYTES"));
+    EXPECT_EQ(PasteboardReader::readImageBytes(pasteboard.offer())->first, QByteArray("JPEG-BYTES"));
 
     QImage image(3, 2, QImage::Format_ARGB32);
     image.fill(Qt::red);
     pasteboard.copyImageObject(image);
-    bytes = PasteboardReader::readImageBytes(pasteboard);
+    bytes = PasteboardReader::readImageBytes(pasteboard.offer());
     ASSERT_TRUE(bytes);
     EXPECT_TRUE(bytes->second);
     QBuffer buffer(&bytes->first);
@@ -128,7 +128,7 @@ TEST_F(PasteboardReaderTest, ImageBytesInTypeOrderElseEncodedObject)
     EXPECT_EQ(decoded.pixelColor(1, 1), QColor(Qt::red));
 
     pasteboard.copyText(QStringLiteral("no image"));
-    EXPECT_FALSE(PasteboardReader::readImageBytes(pasteboard));
+    EXPECT_FALSE(PasteboardReader::readImageBytes(pasteboard.offer()));
 }
 
 TEST(PasteboardReader, SVGMarkup)
@@ -152,9 +152,9 @@ TEST(PasteboardReader, SVGMarkup)
 TEST_F(PasteboardReaderTest, ImageLike)
 {
     pasteboard.copy({{QStringLiteral("image/x-portable-anymap"), "P1"}});
-    EXPECT_TRUE(PasteboardReader::isImageLike(pasteboard, pasteboard.types()));
+    EXPECT_TRUE(PasteboardReader::isImageLike(pasteboard.offer(), pasteboard.types()));
     pasteboard.copyText(QStringLiteral("text only"));
-    EXPECT_FALSE(PasteboardReader::isImageLike(pasteboard, pasteboard.types()));
+    EXPECT_FALSE(PasteboardReader::isImageLike(pasteboard.offer(), pasteboard.types()));
 }
 
 TEST(PasteboardReader, AwaitsLazyData)

@@ -152,7 +152,7 @@ TEST_F(X11Child, CopiesOfOtherApplicationsArriveWithTheirTypes)
     const QByteArray png = testPng(4, 3, Qt::blue, QImage::Format_RGB32);
     copyWithXclip(QStringLiteral("image/png"), png);
     EXPECT_TRUE(pasteboard.types().contains(PasteboardType::png));
-    const auto image = PasteboardReader::readImageBytes(pasteboard);
+    const auto image = PasteboardReader::readImageBytes(pasteboard.offer());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->first, png);
     EXPECT_FALSE(image->second);

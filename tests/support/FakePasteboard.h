@@ -16,7 +16,11 @@ public:
     ~FakePasteboard() override;
 
     qint64 changeCount() const override { return changeCount_; }
-    const QMimeData* contents() const override { return mime_.get(); }
+    const QMimeData* contents() const override
+    {
+        ++contentsReads_;
+        return mime_.get();
+    }
     qint64 setContents(QMimeData* data) override;
     qint64 clearContents() override;
 
@@ -29,9 +33,12 @@ public:
     void addLazily(const QString& type, const QByteArray& bytes);
 
     int clearCount() const { return clearCount_; }
+    // How often the content was asked for (each time a round trip on X11).
+    int contentsReads() const { return contentsReads_; }
 
 private:
     std::unique_ptr<QMimeData> mime_ = std::make_unique<QMimeData>();
     qint64 changeCount_ = 0;
     int clearCount_ = 0;
+    mutable int contentsReads_ = 0;
 };

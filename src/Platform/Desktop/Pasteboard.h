@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Desktop/PasteboardOffer.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QLatin1StringView>
@@ -56,7 +58,7 @@ struct PasteboardItem {
 // The general pasteboard. A change count rises by one on every change of
 // content or owner, our own writes included. Main thread only.
 //
-// Subclasses supply the raw content as QMimeData; the readers here map the
+// Subclasses supply the raw content as QMimeData; PasteboardOffer maps the
 // type identifiers above onto it, so every backend reads the same way.
 class Pasteboard {
 public:
@@ -72,20 +74,16 @@ public:
     // Empties the pasteboard; returns the change count after clearing.
     virtual qint64 clearContents() = 0;
 
-    // The type identifiers on offer, in pasteboard order, with `concealed`
-    // added when the password-manager hint says "secret".
-    QStringList types() const;
-    std::optional<QByteArray> data(const QString& type) const;
-    // Text of a type: the plain text (any charset the owner offers) for
-    // `string`, the decoded text of every other type.
-    std::optional<QString> string(const QString& type) const;
-    // The file URLs on offer ("text/uri-list", else GNOME's
-    // "x-special/gnome-copied-files"), in order; other URLs are skipped.
-    // Absent when no URL list is offered; a list of no file URLs stays empty.
-    std::optional<QList<QUrl>> fileURLs() const;
-    // Whether an image can be decoded from the content, and that image.
-    bool canReadImage() const;
-    std::optional<QImage> image() const;
+    // What is on offer now, to read several things of one copy with as few
+    // questions to its owner as possible (see PasteboardOffer).
+    PasteboardOffer offer() const { return PasteboardOffer(contents()); }
+    // One thing from what is on offer (see PasteboardOffer for each).
+    QStringList types() const { return offer().types(); }
+    std::optional<QByteArray> data(const QString& type) const { return offer().data(type); }
+    std::optional<QString> string(const QString& type) const { return offer().string(type); }
+    std::optional<QList<QUrl>> fileURLs() const { return offer().fileURLs(); }
+    bool canReadImage() const { return offer().canReadImage(); }
+    std::optional<QImage> image() const { return offer().image(); }
 
     // Writes the items (see PasteboardItem) in place of the content; returns
     // the change count of the write.
