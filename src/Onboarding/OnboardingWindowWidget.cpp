@@ -19,12 +19,18 @@ OnboardingWindowWidget::~OnboardingWindowWidget()
 
 bool OnboardingWindowWidget::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()
-        && static_cast<QWidget*>(watched)->window() == this
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && onMouseDown) {
+    const bool inThisWindow = watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this;
+    if (!inThisWindow)
+        return false;
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+        && onMouseDown) {
         // A child's press reaches the filter first; the window's own too.
         onMouseDown();
     }
+    // The keys are the window's whatever has the focus: a focused button would
+    // otherwise take the arrows to move the focus.
+    if (event->type() == QEvent::KeyPress)
+        return handleKey(*static_cast<QKeyEvent*>(event));
     return false;
 }
 
@@ -35,23 +41,23 @@ bool OnboardingWindowWidget::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void OnboardingWindowWidget::keyPressEvent(QKeyEvent* event)
+bool OnboardingWindowWidget::handleKey(const QKeyEvent& event)
 {
-    switch (event->key()) {
+    switch (event.key()) {
     case Qt::Key_Escape:
-        return;
+        return true;
     case Qt::Key_Left:
     case Qt::Key_Right:
         if (onPage)
-            onPage(event->key() == Qt::Key_Left ? -1 : 1);
-        return;
+            onPage(event.key() == Qt::Key_Left ? -1 : 1);
+        return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         if (onReturn)
             onReturn();
-        return;
+        return true;
     default:
-        QWidget::keyPressEvent(event);
+        return false;
     }
 }
 

@@ -4,9 +4,9 @@
 
 #include <functional>
 
-// The first-run window itself: the arrow keys page, Escape does nothing,
-// Return presses the forward button, and every left press anywhere in it is
-// reported before it is delivered.
+// The first-run window itself: whichever of its widgets has the focus, the
+// arrow keys page, Escape does nothing and Return presses the forward button;
+// every left press anywhere in it is reported before it is delivered.
 class OnboardingWindowWidget : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +22,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool handleKey(const QKeyEvent& event);
 };

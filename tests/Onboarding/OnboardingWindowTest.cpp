@@ -66,6 +66,30 @@ TEST_F(OnboardingFixture, ArrowsPageEscapeDoesNothingReturnGoesForward)
     EXPECT_EQ(c.view()->forwardTitle(), QStringLiteral("Done"));
 }
 
+TEST_F(OnboardingFixture, KeysPageWhicheverButtonHasTheFocus)
+{
+    OnboardingWindowController& c = makeController();
+    c.show();
+    pressKey(c.window(), Qt::Key_Right);
+    // A button with the focus would take the arrows to move the focus on.
+    for (QAbstractButton* button : c.window()->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(c.window()) || !button->isEnabled())
+            continue;
+        const int before = c.model().index();
+        button->setFocus();
+        const std::string name = button->text().toStdString();
+        pressKey(button, Qt::Key_Right);
+        EXPECT_EQ(c.model().index(), before + 1) << name;
+        pressKey(button, Qt::Key_Left);
+        EXPECT_EQ(c.model().index(), before) << name;
+        pressKey(button, Qt::Key_Return);
+        EXPECT_EQ(c.model().index(), before + 1) << name;
+        pressKey(button, Qt::Key_Escape);
+        EXPECT_TRUE(c.hasWindow());
+        pressKey(c.window(), Qt::Key_Left);
+    }
+}
+
 TEST_F(OnboardingFixture, DoneClosesOnceAndGivesTheKeyboardBack)
 {
     workspace.setFrontmost(QStringLiteral("org.editor"));

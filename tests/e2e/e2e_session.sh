@@ -54,7 +54,9 @@ start_stovary() { # $1: log name
   last_pid=$!
   pids+=("$last_pid")
 }
-tray_icon_geometry() { xwininfo -root -tree | grep '("stovary" "Stovary")' | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+[0-9]+\+[0-9]+' | tail -1; }
+# The tray icon is the window of ours about 22 pixels square: the first-run
+# window, the panel and the settings window have the same class and name.
+tray_icon_geometry() { xwininfo -root -tree | grep '("stovary" "Stovary")  2[0-9]x2[0-9]+' | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+[0-9]+\+[0-9]+' | tail -1; }
 wait_for_tray_icon() {
   wait_for 100 sh -c 'xwininfo -root -tree | grep -q "(\"stovary\" \"Stovary\")  2[0-9]x2[0-9]"'
 }

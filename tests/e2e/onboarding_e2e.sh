@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# The first-run window of the real stovary under a private Xvfb with openbox
+# and a tray host:
+#  - a first launch with a fresh HOME shows it, centred on the screen;
+#  - Escape leaves it open, and the tray menu opens while it is shown;
+#  - the arrow keys and Return page through it; Return on the last page
+#    closes it;
+#  - a second launch does not show it again.
+# Usage: onboarding_e2e.sh <path to stovary>. Exits 77 (skipped) without the tools.
+set -uo pipefail
+
+stovary=$1
+e2e_tools=()
+source "$(dirname "$0")/e2e_session.sh"
+[ -x "$stovary" ] || fail "no stovary at $stovary"
+
+onboarding_shown() { [ -n "$(onboarding_window)" ]; }
+# Absolute position and size of the window's client area: "x y width height".
+client_geometry() {
+  xwininfo -id "$1" | sed -n -e 's/^ *Absolute upper-left X: *//p' -e 's/^ *Absolute upper-left Y: *//p' \
+    -e 's/^ *Width: *//p' -e 's/^ *Height: *//p' | tr '\n' ' '
+}
+press_in_onboarding() { # keys
+  local id; id=$(onboarding_window)
+  [ -n "$id" ] || fail "the first-run window went away before \"$*\""
+  xdotool windowactivate --sync "$id" 2>/dev/null
+  for key in "$@"; do xdotool key "$key"; sleep 0.25; done
+}
+
+# --- first launch: the window is there, centred ---------------------------------
+xdotool mousemove 900 300
+start_stovary first
+first=$last_pid
+wait_for_tray_icon || fail "the tray icon was not embedded in the tray host"
+wait_for 50 onboarding_shown || fail "the first launch showed no first-run window"
+id=$(onboarding_window)
+read -r x y width height <<<"$(client_geometry "$id")"
+[ "$width" -eq 560 ] && [ "$height" -eq 624 ] || fail "the first-run window is ${width}x${height}, not 560x624"
+# One 1280x800 screen: centred across, and within the title bar and the tray strip down.
+centre_x=$((x + width / 2)) centre_y=$((y + height / 2))
+[ "$centre_x" -ge 636 ] && [ "$centre_x" -le 644 ] || fail "the first-run window is not centred across (centre x $centre_x)"
+[ "$centre_y" -ge 380 ] && [ "$centre_y" -le 430 ] || fail "the first-run window is not centred down (centre y $centre_y)"
+
+# --- Escape does nothing; the tray menu still opens --------------------------------
+press_in_onboarding Escape
+sleep 0.3
+onboarding_shown || fail "Escape closed the first-run window"
+open_tray_menu
+xdotool key Escape
+sleep 0.3
+onboarding_shown || fail "opening the tray menu closed the first-run window"
+
+# --- paging: Right, Right, Left to the second page, then Return to the last -----------
+press_in_onboarding Right Right Left Return Return Return Return
+onboarding_shown || fail "the first-run window closed before its last page"
+press_in_onboarding Return
+wait_for 30 sh -c "! xdotool search --onlyvisible --name '^Welcome to Stovary\$' >/dev/null" \
+  || fail "Return on the last page did not close the first-run window"
+kill -TERM "$first"
+wait "$first" || fail "stovary did not quit cleanly after the first launch"
+
+# --- second launch: no first-run window ---------------------------------------------
+start_stovary second
+second=$last_pid
+wait_for_tray_icon || fail "no tray icon at the second launch"
+# Shown at the end of start-up, after the tray icon: give it the time it took above.
+sleep 3
+onboarding_shown && fail "the second launch showed the first-run window again"
+kill -TERM "$second"
+wait "$second" || fail "stovary did not quit cleanly after the second launch"
+echo "PASS"
