@@ -144,11 +144,8 @@ QWidget* CategoryColumn::makeItemView(const ColumnItemSlot& slot, QWidget* paren
     // Tiles and single characters are the column's own pieces; rows come
     // from the factory.
     const std::shared_ptr<ClipboardItem> item = slot.item;
-    const auto call = [](const ItemAction& action, const std::shared_ptr<ClipboardItem>& target) {
-        return [action, target] {
-            if (action)
-                action(target);
-        };
+    const auto call = [this](const ItemAction& action, const std::shared_ptr<ClipboardItem>& target) {
+        return itemAction(action, target->id());
     };
     if (slot.role == ColumnItemSlot::Role::singleCharacterTile) {
         auto* button = new SingleCharButton(item, {call(inputs_.onItemSelected, item), call(inputs_.onItemPinToggled, item),
@@ -167,6 +164,29 @@ QWidget* CategoryColumn::makeItemView(const ColumnItemSlot& slot, QWidget* paren
         return cell;
     }
     return nullptr;
+}
+
+std::shared_ptr<ClipboardItem> CategoryColumn::shownItem(const QUuid& id) const
+{
+    const ColumnScrollBody::Content& content = body_->content();
+    for (const auto* group : {&content.leadingRows, &content.pinnedSingleCharacters, &content.pinnedRegular,
+                              &content.history})
+        for (const ColumnItemSlot& slot : *group)
+            if (slot.item && slot.item->id() == id)
+                return slot.item->isDeleted() ? nullptr : slot.item;
+    return nullptr;
+}
+
+std::function<void()> CategoryColumn::itemAction(const ItemAction& action, const QUuid& id)
+{
+    if (!action)
+        return {};
+    return [self = QPointer<CategoryColumn>(this), action, id] {
+        if (!self)
+            return;
+        if (const std::shared_ptr<ClipboardItem> item = self->shownItem(id))
+            action(item);
+    };
 }
 
 void CategoryColumn::setClearConfirmation(std::function<bool(const QString&)> confirm)

@@ -75,6 +75,13 @@ public:
     // tile or a single character a factory that answers null leaves the
     // column's own piece in place; rows always come from the factory.
     void setViewFactory(ViewFactory factory);
+    // The item with this id as the column shows it now; null when it shows
+    // no such item or the item was deleted.
+    std::shared_ptr<ClipboardItem> shownItem(const QUuid& id) const;
+    // An action on one item, for its view: when it runs (perhaps later, after
+    // a menu closed or a row slid shut) it looks the item up by id and does
+    // nothing when the column no longer shows it.
+    std::function<void()> itemAction(const ItemAction& action, const QUuid& id);
     // Asks before clearing in place of the alert; answers whether the user confirmed.
     void setClearConfirmation(std::function<bool(const QString& columnName)> confirm);
 

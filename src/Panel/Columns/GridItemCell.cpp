@@ -10,6 +10,7 @@
 #include "Panel/State/ItemDragState.h"
 #include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/Rows/RowInsets.h"
+#include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/ImageCacheService.h"
 #include "Platform/Shell/Symbols.h"
 #include "Recognition/Color/ColorFormatter.h"
@@ -92,7 +93,8 @@ void GridItemCell::selectionChanged()
 
 void GridItemCell::openHoverPreview()
 {
-    if (!window() || !window()->isVisible())
+    // No preview while a list row is swiped open, closing or being swiped.
+    if (SwipeStateManager::shared().isSwipeActive() || !window() || !window()->isVisible())
         return;
     const QRectF anchor(mapToGlobal(QPoint(0, 0)), size());
     if (anchor.isEmpty())

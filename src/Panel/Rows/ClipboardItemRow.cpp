@@ -20,6 +20,7 @@
 #include "Panel/Rows/RowFadeMask.h"
 #include "Panel/Rows/RowGlyphStack.h"
 #include "Panel/Rows/RowInsets.h"
+#include "Panel/Rows/SwipeableRow.h"
 #include "Panel/State/ImageCacheService.h"
 #include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/State/NumberShortcutBadges.h"
@@ -149,20 +150,33 @@ ClipboardItemRow::ViewFactory ClipboardItemRow::makeFactory(CategoryColumn* colu
         options.cachedLinkThumbnail =
             ImageCacheService::shared().cached(ImageCacheService::imageKey(QStringLiteral("link_"), slot.item->id()));
         const auto item = slot.item;
-        const auto call = [item](const CategoryColumn::ItemAction& action) {
-            return [action, item] {
-                if (action)
-                    action(item);
-            };
-        };
+        // Every action looks the item up again when it runs: the swipe
+        // buttons and the menus act a moment later, when it may be gone.
         Actions actions;
-        actions.onSelect = call(inputs.onItemSelected);
-        actions.onDelete = call(inputs.onItemDeleted);
-        if (inputs.onItemPinToggled)
-            actions.onPin = call(inputs.onItemPinToggled);
+        actions.onSelect = guard->itemAction(inputs.onItemSelected, item->id());
+        actions.onDelete = guard->itemAction(inputs.onItemDeleted, item->id());
+        actions.onPin = guard->itemAction(inputs.onItemPinToggled, item->id());
         actions.onPasteString = inputs.onPasteString;
-        return new ClipboardItemRow(item, std::move(options), std::move(actions), parent);
+        return makeSwipeable(new ClipboardItemRow(item, std::move(options), std::move(actions)), parent);
     };
+}
+
+SwipeableRow* ClipboardItemRow::makeSwipeable(ClipboardItemRow* row, QWidget* parent)
+{
+    SwipeableRow::Options swipe;
+    swipe.itemId = row->options_.columnId + u'-' + row->item_->id().toString(QUuid::WithoutBraces).toUpper();
+    swipe.isPinned = row->rowIsPinned();
+    swipe.showPinAction = row->options_.showPinAction;
+    swipe.compact = row->options_.compact;
+    swipe.isHovered = row->flags().isHoverSelected();
+    swipe.onPin = row->actions_.onPin;
+    swipe.onDelete = row->actions_.onDelete;
+    auto* wrapper = new SwipeableRow(std::move(swipe), row, parent);
+    connect(wrapper, &SwipeableRow::swipeFlagsChanged, row, &ClipboardItemRow::setSwipeFlags);
+    connect(row, &ClipboardItemRow::hoverSelectedChanged, wrapper, &SwipeableRow::setIsHovered);
+    connect(row, &ClipboardItemRow::contentChanged, wrapper, [wrapper, row] { wrapper->setIsPinned(row->rowIsPinned()); });
+    row->setSwipeFlags(wrapper->isOpen(), wrapper->isSwiping());
+    return wrapper;
 }
 
 RowLook::Flags ClipboardItemRow::flags() const
@@ -221,8 +235,10 @@ void ClipboardItemRow::setSelectionFlags(bool isKeyboardSelected, bool isKeyboar
         catcher_->setIsHovering(hovered);
     if (wasSelected && !isKeyboardSelected)
         hidePreviewAtOnce();
-    if (hovered != wasHovered)
+    if (hovered != wasHovered) {
         trigger_->handleHoverChange(hovered);
+        emit hoverSelectedChanged(hovered);
+    }
 }
 
 void ClipboardItemRow::setSwipeFlags(bool isSwipedOpen, bool isSwiping)

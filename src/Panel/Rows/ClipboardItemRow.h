@@ -20,6 +20,7 @@ class HoverPreviewTrigger;
 class LabelTextField;
 class QMenu;
 class RowEventCatcher;
+class SwipeableRow;
 class ItemNumberBadge;
 class CategoryColumn;
 class ClipboardItem;
@@ -62,9 +63,12 @@ public:
                      QWidget* parent = nullptr);
     ~ClipboardItemRow() override;
 
-    // The rows of a column: reads the column's callbacks, index and
-    // environment when each row is made. Slots of other roles get no view.
+    // The rows of a column, each inside its swipe wrapper: reads the
+    // column's callbacks, index and environment when each row is made.
+    // Slots of other roles get no view.
     static ViewFactory makeFactory(CategoryColumn* column, PanelSelectionState* selection);
+    // Puts row inside a swipe wrapper (as its content) and links the two.
+    static SwipeableRow* makeSwipeable(ClipboardItemRow* row, QWidget* parent = nullptr);
 
     const std::shared_ptr<ClipboardItem>& item() const { return item_; }
     RowLook::Flags flags() const;
@@ -109,6 +113,8 @@ public:
 signals:
     // The content shown changed (lines, highlighting, thumbnail, texts).
     void contentChanged();
+    // The pointer came over the row or left it (selected, not by keys).
+    void hoverSelectedChanged(bool hovered);
     // Saving a label failed; the label stays on the item, unsaved.
     void labelSaveFailed(const QString& message);
 

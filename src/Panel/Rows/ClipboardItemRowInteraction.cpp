@@ -12,6 +12,7 @@
 #include "Panel/Rows/LabelEditState.h"
 #include "Panel/Rows/LabelTextField.h"
 #include "Panel/Rows/RowEventCatcher.h"
+#include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/SvgFileText.h"
 #include "Platform/Store/ModelContext.h"
@@ -67,7 +68,8 @@ void ClipboardItemRow::openHoverPreview()
     if (auto* controller = options_.panelController;
         controller && (controller->isHistoryToggling() || controller->inLiveResize()))
         return;
-    if (isSwipedOpen_ || isSwiping_ || !window() || !window()->isVisible())
+    if (isSwipedOpen_ || isSwiping_ || SwipeStateManager::shared().isSwipeActive() || !window() ||
+        !window()->isVisible())
         return;
     const auto anchor = frameState_->anchor(QRectF(window()->geometry()));
     if (!anchor)

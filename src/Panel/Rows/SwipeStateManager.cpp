@@ -1,5 +1,6 @@
 #include "Panel/Rows/SwipeStateManager.h"
 
+#include "App/PowerSourceMonitor.h"
 #include "App/PreviewPanelManager.h"
 #include "Panel/Rows/SwipeActiveFlag.h"
 #include "Panel/Rows/WheelPhaseAdapter.h"
@@ -62,10 +63,12 @@ void SwipeStateManager::closeOpenRow()
     if (!openItemId_)
         return;
     const QString id = *openItemId_;
-    overdragOffset_ = 0;
-    openItemId_.reset();
-    closingItemId_ = id;
-    emit stateChanged();
+    animate(SwipeAnimation::easeOut(closingSeconds), [this, &id] {
+        overdragOffset_ = 0;
+        openItemId_.reset();
+        closingItemId_ = id;
+        emit stateChanged();
+    });
     QPointer<SwipeStateManager> guard(this);
     Clock::shared().scheduleOnce(closingDuration, [guard, id] {
         if (guard && guard->closingItemId_ == id)
@@ -123,6 +126,14 @@ void SwipeStateManager::setClosingItemId(const std::optional<QString>& id)
         return;
     closingItemId_ = id;
     emit stateChanged();
+}
+
+void SwipeStateManager::animate(const SwipeAnimation& animation, const std::function<void()>& changes)
+{
+    const SwipeAnimation outer = animation_;
+    animation_ = PowerSourceMonitor::shared().isOnBattery() ? SwipeAnimation::immediate() : animation;
+    changes();
+    animation_ = outer;
 }
 
 qreal SwipeStateManager::rubberBandOffset(qreal accumulated, qreal maxOffset)
@@ -233,7 +244,8 @@ bool SwipeStateManager::endGesture()
         callback();
     }
     if (direction_ == Direction::overdrag)
-        overdragOffset_ = 0;
+        animate(SwipeAnimation::spring(overdragReturnResponse, overdragReturnDamping),
+                [this] { setOverdragOffset(0); });
     direction_ = Direction::undecided;
     accumulatedX_ = 0;
     isGestureActive_ = false;

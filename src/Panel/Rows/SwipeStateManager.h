@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Panel/Rows/SwipeAnimation.h"
 #include "Panel/Rows/SwipeScrollEvent.h"
 
 #include <QHash>
@@ -28,6 +29,10 @@ class SwipeStateManager : public QObject {
 public:
     static constexpr qreal defaultMaxOffset = 120;
     static constexpr std::chrono::milliseconds closingDuration{200};
+
+    static constexpr double closingSeconds = std::chrono::duration<double>(closingDuration).count();
+    static constexpr double overdragReturnResponse = 0.5;
+    static constexpr double overdragReturnDamping = 0.65;
 
     static SwipeStateManager& shared();
     SwipeStateManager();
@@ -70,6 +75,11 @@ public:
     // A row is open, closing, or being swiped.
     bool isSwipeActive() const { return openItemId_ || closingItemId_ || isGestureActive_; }
 
+    // Applies changes so that the rows carry them out with the animation
+    // (at once on battery power): rows read it while the changes notify.
+    void animate(const SwipeAnimation& animation, const std::function<void()>& changes);
+    const SwipeAnimation& animation() const { return animation_; }
+
     // The offset of the dragged row for an accumulated travel: one to one up
     // to the limit, 0.15 per point beyond it, never positive.
     static qreal rubberBandOffset(qreal accumulated, qreal maxOffset);
@@ -106,4 +116,5 @@ private:
     qreal overdragOffset_ = 0;
     std::optional<std::chrono::milliseconds> lastVerticalScrollTime_;
     std::unique_ptr<WheelPhaseAdapter> adapter_;
+    SwipeAnimation animation_;
 };

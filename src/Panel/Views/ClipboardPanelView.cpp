@@ -7,6 +7,7 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Rows/ClipboardItemRow.h"
+#include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/HoverMarkerStore.h"
 #include "Panel/State/PanelChrome.h"
@@ -277,6 +278,7 @@ void ClipboardPanelView::showEvent(QShowEvent* event)
     if (!shownOnce_) {
         shownOnce_ = true;
         state_->rebuildCategories();
+        SwipeStateManager::shared().startMonitoring();
     }
 }
 
