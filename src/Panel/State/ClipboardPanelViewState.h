@@ -46,6 +46,9 @@ public:
 
     // --- the columns ---
     const ClipboardItemList& cachedFilteredItems() const { return cachedFilteredItems_; }
+    // For actions that edit the ordered list in place; the columns follow
+    // with the next computeCategories.
+    void setCachedFilteredItems(ClipboardItemList items) { cachedFilteredItems_ = std::move(items); }
     const CategoryCache& cachedCategories() const { return cachedCategories_; }
     // Replaces the columns; always notifies, so that storing the same value
     // makes the view lay itself out anew.

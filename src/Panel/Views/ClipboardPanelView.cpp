@@ -16,7 +16,10 @@
 #include "Panel/State/HistoryQuery.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/PanelLayoutReactions.h"
+#include "Panel/State/PanelColumnCallbacks.h"
+#include "Panel/State/PanelHistoryClearing.h"
 #include "Panel/State/PanelItemDeletion.h"
+#include "Panel/State/PanelPinToggle.h"
 #include "Panel/State/PanelSelectionState.h"
 #include "Panel/State/SearchFieldState.h"
 #include "Panel/State/TabSelectionState.h"
@@ -24,6 +27,7 @@
 #include "Panel/Views/NoResultsView.h"
 #include "Panel/Views/OpacityFade.h"
 #include "Panel/Views/PanelBannerView.h"
+#include "Panel/Views/PanelClearPrompts.h"
 #include "Panel/Views/PanelPasteActions.h"
 #include "App/PanelHost.h"
 #include "Panel/Views/CharacterPalette.h"
@@ -35,6 +39,7 @@
 #include "Panel/Views/TabStrip.h"
 #include "Platform/Core/Clock.h"
 
+#include <QCursor>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QGraphicsOpacityEffect>
@@ -94,6 +99,7 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
 {
     setMinimumHeight(shortestHeight);
     makePasteActions();
+    makeItemActions();
     setAttribute(Qt::WA_TranslucentBackground);
     emptyState_->hide();
     noResults_->hide();
@@ -357,30 +363,27 @@ void ClipboardPanelView::syncColumnViews()
         inputs.tabResetToken = state_->tabSelection().resetTokens().value(entry.title, 0);
         inputs.pinnedExpandedSnapshot = state_->pinnedExpandedCategories().contains(entry.title);
         inputs.setPinnedExpanded = [this, title = entry.title](bool expanded) {
-            QSet<QString> expandedTitles = state_->pinnedExpandedCategories();
-            if (expanded)
-                expandedTitles.insert(title);
-            else
-                expandedTitles.remove(title);
-            state_->setPinnedExpandedCategories(expandedTitles);
-            relayout();
+            columnCallbacks_->setPinnedExpanded(title, expanded);
         };
         inputs.onToggleHistory = [this] { historyToggle_->requestHistoryToggle(); };
         inputs.onItemSelected = [this](const std::shared_ptr<ClipboardItem>& item) { paste_->pasteItem(item, true); };
         inputs.onPasteString = [this](const QString& text) { paste_->pasteText(text); };
         inputs.onItemDeleted = [this](const std::shared_ptr<ClipboardItem>& item) { deletion_->deleteItem(item); };
+        inputs.onItemPinToggled = [this](const std::shared_ptr<ClipboardItem>& item) { pinToggle_->togglePin(item); };
+        inputs.onScrollOffsetUpdate = [this] { columnCallbacks_->handleColumnScroll(); };
         if (viewModeCategories.contains(entry.title)) {
             inputs.viewMode = viewModeOf(entry.title);
             inputs.onToggleViewMode = [title = entry.title] { toggleViewMode(title); };
         }
-        inputs.onClearSelection = [this] {
-            state_->selectionState().clearSelection();
-            state_->selectionState().setKeyboardNavigating(false);
-        };
+        inputs.onClearSelection = [this] { columnCallbacks_->clearSingleColumnSelection(); };
         const bool hasUnpinned = std::any_of(entry.items.begin(), entry.items.end(),
                                              [](const auto& item) { return !item->isPinned(); });
-        if (hasUnpinned)
+        if (hasUnpinned) {
             clearable.insert(entry.title);
+            inputs.onClearColumn = [this, title = entry.title, items = entry.items] {
+                columnCallbacks_->clearShownColumn(title, items);
+            };
+        }
         view->setInputs(std::move(inputs));
     }
     chrome_->setClearableCategories(clearable);
@@ -562,6 +565,25 @@ void ClipboardPanelView::makePasteActions()
         return delegate && delegate->panel() ? delegate->panel()->residualHotkeyModifiers() : Qt::NoModifier;
     };
     paste_ = std::make_unique<PanelPasteActions>(context_, std::move(host));
+}
+
+void ClipboardPanelView::makeItemActions()
+{
+    pinToggle_ = new PanelPinToggle(*state_, context_, this);
+    clearing_ = new PanelHistoryClearing(*state_, context_, this);
+    new PanelClearPrompts(*state_, *clearing_, this);
+    PanelColumnCallbacks::Hooks hooks;
+    hooks.pointerInWindow = [](QObject* window) -> std::optional<QPointF> {
+        auto* widget = qobject_cast<QWidget*>(window);
+        if (!widget)
+            return std::nullopt;
+        return QPointF(widget->mapFromGlobal(QCursor::pos()));
+    };
+    hooks.relayout = [this] { relayout(); };
+    hooks.clearColumn = [this](const QString& title, const ClipboardItemList& items) {
+        clearing_->clearColumn(title, items);
+    };
+    columnCallbacks_ = new PanelColumnCallbacks(*state_, *markerStore_, std::move(hooks), this);
 }
 
 void ClipboardPanelView::handleReturnKey()

@@ -22,6 +22,10 @@ class NoResultsView;
 class CharacterPalette;
 class PanelPasteActions;
 class PanelItemDeletion;
+class PanelPinToggle;
+class PanelHistoryClearing;
+class PanelColumnCallbacks;
+class PanelClearPrompts;
 class PanelBannerView;
 class EmptyStateView;
 class QLabel;
@@ -66,6 +70,8 @@ public:
     void runSlashCommand(const QString& text);
     void pasteSelection();
     PanelPasteActions& pasteActions() const { return *paste_; }
+    PanelPinToggle& pinToggle() const { return *pinToggle_; }
+    PanelHistoryClearing& clearing() const { return *clearing_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -87,6 +93,8 @@ private:
     void layOutTabs(QRect& area);
     void showToast();
     void makePasteActions();
+    // Pin, clear and the columns' other callbacks.
+    void makeItemActions();
     void selectFirstSearchResult();
     bool isDark() const;
     int headerBottom() const;
@@ -96,6 +104,9 @@ private:
     ClipboardPanelViewState* state_;
     PanelLayoutReactions* reactions_;
     PanelItemDeletion* deletion_;
+    PanelPinToggle* pinToggle_ = nullptr;
+    PanelHistoryClearing* clearing_ = nullptr;
+    PanelColumnCallbacks* columnCallbacks_ = nullptr;
     HistoryColumnToggle* historyToggle_;
     SearchBar* searchBar_ = nullptr;
     std::unique_ptr<SearchTextChangeHandler> searchHandler_;

@@ -146,6 +146,22 @@ void ModelContext::remove(const std::shared_ptr<PersistentModel>& object)
     deleted_.push_back(object);
 }
 
+void ModelContext::restore(const std::shared_ptr<PersistentModel>& object)
+{
+    if (!object || object->context_ != this || !object->deleted_)
+        return;
+    const auto pending = std::find(deleted_.begin(), deleted_.end(), object);
+    if (pending == deleted_.end())
+        return;
+    deleted_.erase(pending);
+    object->deleted_ = false;
+    // Changes made before the deletion are pending again.
+    if (std::find(object->dirty_.begin(), object->dirty_.end(), true) != object->dirty_.end()) {
+        object->changed_ = true;
+        changed_.push_back(object);
+    }
+}
+
 void ModelContext::nullifyReferencesTo(const PersistentModel& target)
 {
     auto clear = [&](PersistentModel& object) {

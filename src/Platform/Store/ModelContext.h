@@ -35,6 +35,9 @@ public:
     void insert(const std::shared_ptr<PersistentModel>& object);
     // Deletes the object; references to it are cleared (nullify rule).
     void remove(const std::shared_ptr<PersistentModel>& object);
+    // Takes back a deletion not saved yet (after a failed save), so that a
+    // later save does not apply it. References it cleared stay cleared.
+    void restore(const std::shared_ptr<PersistentModel>& object);
     bool hasChanges() const;
     // Writes all pending changes in one transaction; false (and lastError())
     // on failure, with the changes still pending.

@@ -296,6 +296,31 @@ TEST_F(ObjectStoreTest, AFailedSaveKeepsEveryChangePendingAndWritesNothing)
         50000);
 }
 
+// A deletion taken back after a failed save is not applied by the next
+// save; changes made before it are.
+TEST_F(ObjectStoreTest, ARestoredDeletionIsNotAppliedByALaterSave)
+{
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    auto kept = Note::make(QStringLiteral("kept"), 1);
+    auto gone = Note::make(QStringLiteral("gone"), 2);
+    context.insert(kept);
+    context.insert(gone);
+    ASSERT_TRUE(context.save());
+    kept->set(Note::Key::count, 5);
+    context.remove(kept);
+    context.remove(gone);
+    context.restore(kept);
+    EXPECT_TRUE(kept->isLive());
+    EXPECT_TRUE(gone->isDeleted());
+    EXPECT_EQ(titles(*context.fetch<Note>()), QStringList{QStringLiteral("kept")});
+    ASSERT_TRUE(context.save());
+    ModelContext other(store);
+    const auto stored = *other.fetch<Note>();
+    EXPECT_EQ(titles(stored), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(stored.front()->get(Note::Key::count).toLongLong(), 5);
+}
+
 // A disk that fills up mid-write: no partial file is left behind.
 TEST_F(ObjectStoreTest, AnExternalValueCutShortLeavesNoFile)
 {
