@@ -5,6 +5,8 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Rows/ClipboardItemPreview.h"
 #include "Panel/Rows/ClipboardItemRow.h"
+#include "Panel/Rows/SwipeStateManager.h"
+#include "Panel/Rows/SwipeableRow.h"
 #include "Panel/State/NumberShortcutBadges.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
@@ -182,6 +184,46 @@ int main(int argc, char** argv)
                                      .arg(badges ? "badges-" : "", dark ? "dark" : "light")
                                      .arg(width);
             sheet.grab().save(QDir(folder).filePath(name));
+        }
+    }
+    // Swiped rows: one pulled halfway, one open, in the regular and the
+    // compact layout.
+    auto& tracker = SwipeStateManager::shared();
+    for (const bool dark : {false, true}) {
+        app.setPalette(paletteFor(dark));
+        for (const bool compact : {false, true}) {
+            QWidget sheet;
+            sheet.setAutoFillBackground(true);
+            auto* layout = new QVBoxLayout(&sheet);
+            layout->setContentsMargins(10, 10, 10, 10);
+            layout->setSpacing(0);
+            const std::vector<Sample> all = samples(context, picture);
+            std::vector<SwipeableRow*> rows;
+            for (const char* name : {"text", "text-pinned-label", "link", "code"})
+                for (const Sample& s : all)
+                    if (s.name == QLatin1String(name)) {
+                        ClipboardItemRow::Options options = s.options;
+                        options.columnId = QStringLiteral("gallery-%1-%2").arg(dark).arg(compact);
+                        options.compact = compact;
+                        rows.push_back(ClipboardItemRow::makeSwipeable(
+                            new ClipboardItemRow(s.item, options, {}, nullptr), &sheet));
+                        layout->addWidget(rows.back());
+                        break;
+                    }
+            sheet.setFixedWidth(340);
+            sheet.show();
+            settle(1500);
+            tracker.setOpenItemId(rows[1]->itemId());
+            rows[2]->setIsHovered(true);
+            tracker.setSwipeOffset(-rows[2]->actionsWidth() / 2);
+            settle(300);
+            sheet.adjustSize();
+            settle(100);
+            sheet.grab().save(QDir(folder).filePath(
+                QStringLiteral("swipes-%1%2.png").arg(compact ? "compact-" : "", dark ? "dark" : "light")));
+            rows[2]->setIsHovered(false);
+            tracker.setOpenItemId(std::nullopt);
+            tracker.setSwipeOffset(0);
         }
     }
     // Hover previews of a few kinds, side by side.
