@@ -3,6 +3,7 @@
 #include "App/SharedLook.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
+#include "Model/ModifierKeyManager.h"
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Columns/ColumnItemSlot.h"
 #include "Panel/Rows/CachedCodeLine.h"
@@ -26,6 +27,7 @@
 #include "Panel/State/NumberShortcutBadges.h"
 #include "Panel/State/PanelSelectionState.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Desktop/Linux/FileManagerIcon.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
 
 #include <QMouseEvent>
@@ -91,6 +93,9 @@ ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options 
         if (options_.numberBadge)
             contentDidChange();
     });
+    if (ItemPreview::readsShift(*item_))
+        connect(&ModifierKeyManager::shared(), &ModifierKeyManager::isShiftPressedChanged, this,
+                &ClipboardItemRow::contentDidChange);
     setUpHoverPreview();
     watchSelection();
     watchItem();
@@ -296,7 +301,7 @@ void ClipboardItemRow::rebuildContent()
 
     switch (content.variant) {
     case RowLook::Variant::other:
-        content.preview = ItemPreview::of(*item_, previewThumbnail_, dark);
+        content.preview = ItemPreview::of(*item_, previewThumbnail_, previewContext(content.secondary));
         content.title = titleOf(*item_, content.titleMedium);
         break;
     case RowLook::Variant::link:
@@ -314,6 +319,18 @@ void ClipboardItemRow::rebuildContent()
     content_ = std::move(content);
     ++contentVersion_;
     syncNumberBadge();
+}
+
+ItemPreview::Context ClipboardItemRow::previewContext(const QColor& secondary) const
+{
+    ItemPreview::Context context;
+    context.dark = isDark();
+    context.secondary = secondary;
+    context.shiftHeld = ItemPreview::readsShift(*item_) && ModifierKeyManager::shared().isShiftPressed();
+    // Only a group of files shows the file manager's icon; it is looked up once.
+    if (const auto several = item_->additionalFileURLStrings(); several && !several->isEmpty())
+        context.fileManagerIcon = FileManagerIcon::image();
+    return context;
 }
 
 void ClipboardItemRow::syncCodeLines()

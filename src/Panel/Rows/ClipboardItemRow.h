@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Panel/Rows/FrameState.h"
+#include "Panel/Rows/ItemPreview.h"
 #include "Panel/Rows/RowContent.h"
 #include "Panel/Rows/RowLook.h"
 
@@ -148,6 +149,7 @@ private:
     void requestLinkThumbnail(const std::optional<QByteArray>& bytes);
     void loadPreviewThumbnail();
     bool isDark() const;
+    ItemPreview::Context previewContext(const QColor& secondary) const;
     const QImage& contentImage(qreal dpr);
 
     std::shared_ptr<ClipboardItem> item_;

@@ -2,6 +2,8 @@
 
 #include "Panel/Rows/AttributedLinePainter.h"
 #include "Panel/Rows/RowSymbols.h"
+#include "Panel/Rows/ThumbnailBorder.h"
+#include "Panel/Rows/VideoPlayBadge.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -15,6 +17,7 @@ namespace {
 
 constexpr qreal thumbnailRadius = 6;
 constexpr qreal titleSpacing = 2;
+constexpr qreal designIconScale = 0.65;
 constexpr qreal compactCodeBlockMinimum = 22;
 
 QColor withAlpha(QColor color, qreal alpha)
@@ -192,28 +195,67 @@ void RowContent::paintPreview(QPainter& painter, const QRectF& square) const
         painter.drawPath(rounded(square.adjusted(0.5, 0.5, -0.5, -0.5), thumbnailRadius));
         break;
     }
-    case Preview::Kind::thumbnail: {
-        QSizeF fitted = preview.image.deviceIndependentSize();
-        fitted.scale(square.size(), Qt::KeepAspectRatio);
+    case Preview::Kind::design: {
+        painter.fillPath(rounded(square, thumbnailRadius), QColor::fromRgbF(1, 1, 1, 0.1f));
+        if (preview.image.isNull())
+            break;
+        QSizeF fitted = preview.image.size();
+        fitted.scale(square.size() * designIconScale, Qt::KeepAspectRatio);
         QRectF target(QPointF(), fitted);
         target.moveCenter(square.center());
         painter.save();
-        painter.setClipPath(rounded(target, thumbnailRadius));
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(target, preview.image);
         painter.restore();
-        painter.setPen(QPen(withAlpha(primary, dark ? 0.15 : 0.1), 1));
-        painter.drawPath(rounded(target.adjusted(0.5, 0.5, -0.5, -0.5), thumbnailRadius));
         break;
     }
+    case Preview::Kind::thumbnail:
+        paintThumbnail(painter, square);
+        break;
     case Preview::Kind::empty:
         break;
     }
 }
 
+void RowContent::paintThumbnail(QPainter& painter, const QRectF& square) const
+{
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    QImage layer((square.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(dpr);
+    layer.fill(Qt::transparent);
+    const QRectF slot(QPointF(), square.size());
+    QSizeF shown = preview.image.deviceIndependentSize();
+    shown.scale(slot.size(), preview.fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    QRectF laidOut(QPointF(), shown);
+    laidOut.moveCenter(slot.center());
+    QRectF target(QPointF(), shown * preview.scale);
+    target.moveCenter(slot.center());
+    {
+        QPainter picture(&layer);
+        picture.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        picture.setClipPath(rounded(preview.fill ? slot : laidOut, thumbnailRadius));
+        picture.drawImage(target, preview.image);
+    }
+    painter.save();
+    painter.setOpacity(painter.opacity() * preview.opacity);
+    if (preview.bordered) {
+        const qreal reach = ThumbnailBorder::reach(dark);
+        painter.drawImage(square.topLeft() - QPointF(reach, reach), ThumbnailBorder::apply(layer, primary, dark));
+    } else {
+        painter.drawImage(square.topLeft(), layer);
+    }
+    if (preview.playBadge)
+        VideoPlayBadge::paint(painter, square, preview.image.deviceIndependentSize());
+    painter.restore();
+}
+
 void RowContent::paintStandard(QPainter& painter, const QRectF& line) const
 {
     const qreal side = RowLook::previewSide(compact);
-    const QRectF square(line.left(), line.center().y() - side / 2, side, side);
+    // On whole device pixels, so the tile's edges and the thumbnail stay crisp.
+    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const QPointF corner(std::round(line.left() * dpr) / dpr, std::round((line.center().y() - side / 2) * dpr) / dpr);
+    const QRectF square(corner, QSizeF(side, side));
     paintPreview(painter, square);
 
     const qreal textLeft = square.right() + RowLook::previewSpacing(compact, fontSize);

@@ -20,11 +20,19 @@
 struct RowContent {
     // The small square at the leading edge of a standard row.
     struct Preview {
-        enum class Kind { symbol, swatch, thumbnail, empty };
+        enum class Kind { symbol, design, swatch, thumbnail, empty };
         Kind kind = Kind::empty;
         QString symbol;
         QColor color;  // the symbol's tint, or the swatch's colour
-        QImage image;  // the thumbnail
+        QImage image;  // the thumbnail, or the design tile's picture
+        // A thumbnail is fitted into the square and cut to its own rounded
+        // shape; a filling one covers the square, enlarged by scale, and is
+        // cut to the square.
+        bool fill = false;
+        qreal scale = 1;
+        bool bordered = true;  // the shading that sets it off the panel
+        bool playBadge = false;
+        qreal opacity = 1;     // below 1 while a thumbnail that just arrived fades in
     };
     struct CodeLine {
         QString shownIndent;
@@ -79,6 +87,7 @@ private:
     QStringList titleLines(qreal width) const;
     void paintChip(QPainter& painter, const QRectF& rect) const;
     void paintPreview(QPainter& painter, const QRectF& square) const;
+    void paintThumbnail(QPainter& painter, const QRectF& square) const;
     void paintStandard(QPainter& painter, const QRectF& line) const;
     void paintLink(QPainter& painter, const QRectF& line) const;
     void paintCode(QPainter& painter, const QRectF& block) const;

@@ -56,8 +56,9 @@ QPixmap pixmap(const QString& name, int size, const QColor& color, qreal deviceP
     const QIcon source = icon(name);
     if (source.isNull())
         return {};
-    const int pixels = qRound(size * devicePixelRatio);
-    QPixmap tinted = source.pixmap(QSize(pixels, pixels));
+    // Asked for at the given ratio: the plain overload would use the
+    // application's and return a pixmap that many times too large.
+    QPixmap tinted = source.pixmap(QSize(size, size), devicePixelRatio);
     tinted.setDevicePixelRatio(devicePixelRatio);
     // Keep the shape, take the colour.
     QPainter painter(&tinted);

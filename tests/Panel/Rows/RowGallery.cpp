@@ -8,6 +8,7 @@
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/Rows/SwipeableRow.h"
 #include "Panel/State/NumberShortcutBadges.h"
+#include "Platform/Desktop/Linux/FileManagerIcon.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
 
@@ -17,7 +18,10 @@
 #include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
@@ -117,6 +121,62 @@ std::vector<Sample> samples(ModelContext& context, const QString& pictureFile)
     return list;
 }
 
+// One row per form of the small preview beside a title.
+std::vector<Sample> previewForms(ModelContext& context, const QString& pictureFile)
+{
+    std::vector<Sample> list;
+    const auto add = [&list, &context](QString name, std::shared_ptr<ClipboardItem> item) {
+        context.insert(item);
+        list.push_back({std::move(name), std::move(item), {}});
+    };
+    const auto titled = [](ClipboardItemType type, const QString& title) {
+        auto item = ClipboardItem::create(type);
+        item->setPreviewText(title);
+        return item;
+    };
+
+    auto text = titled(ClipboardItemType::text, QStringLiteral("Plain text"));
+    text->setTextContent(text->previewText());
+    add("text", text);
+    auto design = titled(ClipboardItemType::text, QStringLiteral("Design element"));
+    design->setTextContent(QStringLiteral("Figma Element"));
+    design->setHtmlContent(QStringLiteral("<meta charset=\"utf-8\"><span data-metadata=\"\"></span>"));
+    add("design", design);
+    auto color = titled(ClipboardItemType::color, QStringLiteral("#2A9D8F"));
+    color->setColorHex(QStringLiteral("#2A9D8F"));
+    add("swatch", color);
+    add("colour unread", titled(ClipboardItemType::color, QStringLiteral("no colour")));
+
+    auto files = titled(ClipboardItemType::file, QString());
+    files->setFileURLString(QUrl::fromLocalFile(pictureFile).toString());
+    files->setAdditionalFileURLStrings(QStringList{QUrl::fromLocalFile(QDir::tempPath()).toString()});
+    add("files", files);
+    auto file = titled(ClipboardItemType::file, QStringLiteral("sample-picture.png"));
+    file->setFileURLString(QUrl::fromLocalFile(pictureFile).toString());
+    add("file", file);
+    auto waiting = titled(ClipboardItemType::file, QStringLiteral("not-a-picture.bin"));
+    waiting->setFileURLString(QUrl::fromLocalFile(QDir::tempPath() + QStringLiteral("/nothing-here.bin")).toString());
+    add("file waiting", waiting);
+    add("file gone", titled(ClipboardItemType::file, QStringLiteral("report.pdf")));
+
+    auto picture = titled(ClipboardItemType::media, QStringLiteral("Screenshot"));
+    picture->setMediaSubtypeRaw(QStringLiteral("image"));
+    picture->setMediaThumbnailData(pngOf(QColor("#1D3557"), QColor("#E63946"), {48, 64}));
+    add("image", picture);
+    auto video = titled(ClipboardItemType::media, QStringLiteral("Screen recording.mp4"));
+    video->setMediaSubtypeRaw(QStringLiteral("video"));
+    video->setMediaThumbnailData(pngOf(QColor("#264653"), QColor("#E9C46A"), {160, 90}));
+    add("video", video);
+    auto film = titled(ClipboardItemType::media, QStringLiteral("Clip without frame"));
+    film->setMediaSubtypeRaw(QStringLiteral("video"));
+    add("video, no frame", film);
+    auto audio = titled(ClipboardItemType::media, QStringLiteral("Voice memo.m4a"));
+    audio->setMediaSubtypeRaw(QStringLiteral("audio"));
+    add("audio", audio);
+    add("media, no kind", titled(ClipboardItemType::media, QStringLiteral("Pasted media")));
+    return list;
+}
+
 QPalette paletteFor(bool dark)
 {
     QPalette palette;
@@ -143,6 +203,16 @@ void settle(int milliseconds)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // A desktop names its icon theme; here the file manager's icon (of a
+    // group of files) is taken once from the theme most desktops ship, and
+    // every other symbol keeps our own drawing.
+    const QStringList searchPaths = QIcon::themeSearchPaths();
+    const QString themeName = QIcon::themeName();
+    QIcon::setThemeSearchPaths(searchPaths + QStringList{QStringLiteral("/usr/share/icons")});
+    QIcon::setThemeName(QStringLiteral("Adwaita"));
+    FileManagerIcon::image();
+    QIcon::setThemeName(themeName);
+    QIcon::setThemeSearchPaths(searchPaths);
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("row-gallery");
     QDir().mkpath(folder);
     const QString picture = QDir(folder).filePath(QStringLiteral("sample-picture.png"));
@@ -225,6 +295,33 @@ int main(int argc, char** argv)
             tracker.setOpenItemId(std::nullopt);
             tracker.setSwipeOffset(0);
         }
+    }
+    // Every form of the small preview, in a regular and a compact row.
+    for (const bool dark : {false, true}) {
+        app.setPalette(paletteFor(dark));
+        QWidget sheet;
+        sheet.setAutoFillBackground(true);
+        auto* grid = new QGridLayout(&sheet);
+        grid->setContentsMargins(10, 10, 10, 10);
+        grid->setHorizontalSpacing(12);
+        grid->setVerticalSpacing(4);
+        int line = 0;
+        for (Sample& s : previewForms(context, picture)) {
+            auto* name = new QLabel(s.name, &sheet);
+            grid->addWidget(name, line, 0);
+            grid->addWidget(new ClipboardItemRow(s.item, {}, {}, &sheet), line, 1);
+            ClipboardItemRow::Options compact;
+            compact.compact = true;
+            grid->addWidget(new ClipboardItemRow(s.item, compact, {}, &sheet), line, 2, Qt::AlignVCenter);
+            ++line;
+        }
+        grid->setColumnMinimumWidth(1, 260);
+        grid->setColumnMinimumWidth(2, 220);
+        sheet.show();
+        settle(2500);
+        sheet.adjustSize();
+        settle(100);
+        sheet.grab().save(QDir(folder).filePath(QStringLiteral("item-previews-%1.png").arg(dark ? "dark" : "light")));
     }
     // Hover previews of a few kinds, side by side.
     for (const bool dark : {false, true}) {

@@ -1,0 +1,88 @@
+#include "Platform/Desktop/Linux/FileManagerIcon.h"
+
+#include "Platform/Desktop/Linux/DesktopEntries.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QIcon>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int iconPixels = 128;
+const QString folderType = QStringLiteral("inode/directory");
+
+// The values of one key in the [Default Applications] group of a mimeapps.list file.
+QStringList defaultsIn(const QString& path, const QString& mimeType)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QStringList ids;
+    bool inDefaults = false;
+    while (!file.atEnd()) {
+        const QString line = QString::fromUtf8(file.readLine()).trimmed();
+        if (line.startsWith(u'[')) {
+            inDefaults = line == u"[Default Applications]";
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (!inDefaults || equals <= 0 || line.left(equals).trimmed() != mimeType)
+            continue;
+        for (const QString& id : line.mid(equals + 1).split(u';', Qt::SkipEmptyParts))
+            ids.append(id.trimmed());
+    }
+    return ids;
+}
+
+} // namespace
+
+namespace FileManagerIcon {
+
+QStringList mimeappsFiles()
+{
+    QStringList files;
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation))
+        files.append(dir + QStringLiteral("/mimeapps.list"));
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        files.append(dir + QStringLiteral("/applications/mimeapps.list"));
+    return files;
+}
+
+QStringList defaultFolderHandlers(const QStringList& mimeappsFiles)
+{
+    QStringList handlers;
+    for (const QString& path : mimeappsFiles)
+        for (const QString& id : defaultsIn(path, folderType))
+            if (!handlers.contains(id))
+                handlers.append(id);
+    return handlers;
+}
+
+QString iconName(const QStringList& handlers, const DesktopEntries& entries)
+{
+    for (QString id : handlers) {
+        if (id.endsWith(QLatin1String(".desktop")))
+            id.chop(8);
+        if (const auto entry = entries.entry(id); entry && !entry->icon.isEmpty())
+            return entry->icon;
+    }
+    return QStringLiteral("system-file-manager");
+}
+
+const std::optional<QImage>& image()
+{
+    static const std::optional<QImage> picture = []() -> std::optional<QImage> {
+        const QString name = iconName(defaultFolderHandlers(mimeappsFiles()), DesktopEntries::system());
+        const QIcon icon = QFileInfo(name).isAbsolute() ? QIcon(name) : QIcon::fromTheme(name);
+        if (icon.isNull())
+            return std::nullopt;
+        QImage made = icon.pixmap(QSize(iconPixels, iconPixels), 1.0).toImage();
+        if (made.isNull())
+            return std::nullopt;
+        return made;
+    }();
+    return picture;
+}
+
+} // namespace FileManagerIcon
