@@ -7,6 +7,7 @@
 #include "support/FakeClock.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -130,6 +131,51 @@ TEST_F(LabelEditTest, AFailedSaveIsLoggedAndReported)
     EXPECT_EQ(log.matches(), 1);
     EXPECT_FALSE(reported.isEmpty());
     EXPECT_FALSE(storedLabel(*item));
+    EXPECT_EQ(item->pinnedLabel(), QStringLiteral("X")) << "the label stays on the item in memory";
+    // The user is told, over the panel, without blocking it.
+    const auto boxes = window.findChildren<QMessageBox*>();
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes.first()->isVisible());
+    EXPECT_FALSE(boxes.first()->isModal() && boxes.first()->windowModality() == Qt::ApplicationModal);
+}
+
+TEST_F(LabelEditTest, ThePlaceholderShowsUntilSomethingIsTypedAndOneCommitSavesOnce)
+{
+    auto bare = pinnedItem();
+    ClipboardItemRow* row = addRow(bare);
+    row->startLabelEdit();
+    ASSERT_TRUE(waitUntil([] { return LabelEditState::shared().isLabelFieldReady(); }));
+    EXPECT_EQ(row->labelField()->placeholderText(), QStringLiteral("LABEL"));
+    QTest::keyClick(row->labelField(), Qt::Key_A);
+    EXPECT_TRUE(row->labelField()->placeholderText().isEmpty());
+    QTest::keyClick(row->labelField(), Qt::Key_Backspace);
+    EXPECT_TRUE(row->labelField()->text().isEmpty());
+    EXPECT_TRUE(row->labelField()->placeholderText().isEmpty()) << "once typed, the placeholder stays hidden";
+    QTest::keyClick(row->labelField(), Qt::Key_Return);
+
+    auto labelled = pinnedItem(QStringLiteral("KEYS"));
+    ClipboardItemRow* other = addRow(labelled);
+    other->startLabelEdit();
+    ASSERT_TRUE(waitUntil([] { return LabelEditState::shared().isLabelFieldReady(); }));
+    EXPECT_EQ(other->labelField()->text(), QStringLiteral("KEYS"));
+    EXPECT_TRUE(other->labelField()->placeholderText().isEmpty());
+
+    // Return commits; the field then loses the focus as it goes, which
+    // commits again: the label is set and saved once.
+    int sets = 0;
+    int saves = 0;
+    ModelContext& context = fileStore->mainContext();
+    QObject::connect(&context, &ModelContext::attributeChanged, [&](PersistentModel* object, int) {
+        sets += object == labelled.get();
+    });
+    QObject::connect(&context, &ModelContext::didSave, [&] { ++saves; });
+    QTest::keyClicks(other->labelField(), QStringLiteral("vault"));
+    QTest::keyClick(other->labelField(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(labelled->pinnedLabel(), QStringLiteral("VAULT"));
+    EXPECT_EQ(sets, 1);
+    EXPECT_EQ(saves, 1);
 }
 
 TEST_F(LabelEditTest, AnEditWhoseFieldNeverBecomesReadyStopsSwallowingKeys)
