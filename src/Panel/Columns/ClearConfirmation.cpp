@@ -78,6 +78,10 @@ bool ClearConfirmation::confirm(QWidget* over, bool clearAll, const std::optiona
     }
     alert.exec();
     alert_ = nullptr;
+    // The window manager may leave the keyboard with the closed alert: the
+    // window it was shown over takes it back, with the focus it had.
+    if (over && over->window()->isVisible())
+        over->window()->activateWindow();
     return alert.clickedButton() == clear;
 }
 

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# The panel's item actions in the real stovary under a private Xvfb with
+# openbox and a tray host:
+#  - an item pinned from its row's menu in the panel is stored pinned, and
+#    is still pinned after the program was quit and started again;
+#  - "/clear" and Return ask first; "Cancel" deletes nothing, "Clear" leaves
+#    only the pins, in the store and in the panel.
+# Screenshots go to $2 (a folder, made if needed).
+# Usage: item_actions_e2e.sh <path to stovary> <artifact folder>. Exits 77 (skipped) without the tools.
+set -uo pipefail
+
+stovary=$1
+artifacts=$2
+e2e_tools=(xclip sqlite3 import)
+source "$(dirname "$0")/e2e_session.sh"
+. "$(dirname "$0")/panel_window.sh"
+[ -x "$stovary" ] || fail "no stovary at $stovary"
+mkdir -p "$artifacts" || fail "cannot make $artifacts"
+
+count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem${1:+ WHERE $1}" 2>/dev/null || echo 0; }
+is_pinned() { [ "$(count "textContent = '$1' AND isPinned = 1")" -eq 1 ]; }
+copy_text() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; sleep 0.6; }
+panel_origin() { xwininfo -id "$(panel_window)" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
+show_panel() {
+  xdotool mousemove 600 300
+  wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
+  sleep 0.4
+}
+hide_panel() { xdotool key Escape; wait_for 30 panel_hidden || fail "Escape did not hide the panel"; }
+# The clear confirmation: a dialog window of ours.
+alert_window() {
+  local window
+  for window in $(xdotool search --onlyvisible --class stovary 2>/dev/null); do
+    xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && { echo "$window"; return 0; }
+  done
+  return 1
+}
+alert_gone() { ! alert_window >/dev/null; }
+count_is() { [ "$(count)" -eq "$1" ]; }
+ask_to_clear() {
+  xdotool type --delay 40 "/clear"
+  xdotool key Return
+  wait_for 30 alert_window >/dev/null || fail "\"/clear\" and Return did not ask first"
+  sleep 0.3
+}
+stop_stovary() {
+  kill -TERM "$current"
+  wait "$current" || fail "stovary did not quit cleanly"
+}
+
+start_stovary first
+current=$last_pid
+finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
+wait_for 50 test -e "$store" || fail "no history store at $store"
+sleep 0.5
+copy_text "e2e pinned text"
+copy_text "e2e loose text"
+copy_text "https://example.com/e2e-link"
+wait_for 30 count_is 3 || fail "the three copies were not stored: $(count)"
+
+# --- pin from the row's menu ------------------------------------------------
+show_panel
+# The search leaves one row in the History and Text columns; its menu's
+# first entry pins it.
+xdotool type --delay 40 "pinned text"
+sleep 0.5
+read -r px py <<<"$(panel_origin)"
+xdotool mousemove $((px + 280)) $((py + 149)) click 3
+sleep 0.5
+xdotool key Down Return
+wait_for 30 is_pinned "e2e pinned text" || fail "the row's Pin did not store the pin"
+sleep 0.3
+import -window root "$artifacts/item-pinned.png" || fail "no screenshot"
+hide_panel
+
+# --- it survives a restart ----------------------------------------------------
+stop_stovary
+start_stovary second
+current=$last_pid
+wait_for 100 test -S "$XDG_RUNTIME_DIR/stovary/stovary.socket" || fail "stovary did not start again"
+sleep 1
+is_pinned "e2e pinned text" || fail "the pin did not survive the restart"
+[ "$(count)" -eq 3 ] || fail "the restart lost items: $(count) left"
+
+# --- "/clear": Cancel keeps everything, Clear leaves only the pins --------------
+show_panel
+ask_to_clear
+xdotool key Escape
+wait_for 30 alert_gone || fail "Escape did not close the confirmation"
+sleep 0.5
+[ "$(count)" -eq 3 ] || fail "Cancel deleted items: $(count) left"
+panel_shown || show_panel
+ask_to_clear
+import -window root "$artifacts/clear-confirmation.png" || fail "no screenshot"
+# The focus starts on "Cancel"; the other button is "Clear".
+xdotool key shift+Tab space
+wait_for 30 count_is 1 || fail "Clear did not leave only the pin: $(count) items"
+is_pinned "e2e pinned text" || fail "the pin was cleared"
+panel_shown || show_panel
+sleep 0.5
+import -window root "$artifacts/history-cleared.png" || fail "no screenshot"
+hide_panel
+stop_stovary
+echo "PASS"
