@@ -106,7 +106,10 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     noResults_->setAttribute(Qt::WA_TransparentForMouseEvents);
     buildHeader();
     tabStrip_->hide();
-    tabStrip_->onActivateTab = [this](const QString& title) { reactions_->selectTab(title); };
+    tabStrip_->onActivateTab = [this](const QString& title) {
+        reactions_->selectTab(title);
+        SwipeStateManager::shared().closeOpenRow(); // a row left swiped open
+    };
     tabStrip_->onToggleViewMode = [this] {
         if (const auto title = state_->queries().selectedTabTitle())
             toggleViewMode(*title);
@@ -169,8 +172,7 @@ void ClipboardPanelView::buildHeader()
     SearchTextChangeHandler::PanelHooks hooks;
     PanelController& controller = state_->controller();
     hooks.clearSelection = [this] { state_->selectionState().clearSelection(); };
-    // The plain list has no swipe rows to close.
-    hooks.closeOpenSwipeRow = [] {};
+    hooks.closeOpenSwipeRow = [] { SwipeStateManager::shared().closeOpenRow(); };
     hooks.selectFirstSearchResult = [this] { selectFirstSearchResult(); };
     hooks.pasteText = [this](const QString& text) { paste_->pasteText(text); };
     hooks.setSearchRebuilding = [&controller](bool rebuilding) { controller.setIsSearchRebuilding(rebuilding); };

@@ -6,6 +6,7 @@
 #include "Panel/State/SearchFieldState.h"
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Panel/Columns/CategoryColumn.h"
+#include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/Views/PanelBannerView.h"
 #include "Panel/Views/TabButton.h"
 #include "Panel/Views/TabStrip.h"
@@ -181,3 +182,19 @@ TEST_F(PanelView, AnEmptyHistoryShowsNoColumns)
 }
 
 } // namespace
+
+TEST_F(PanelView, TheFirstShowWatchesSwipesAndTypingOrATabClosesAnOpenRow)
+{
+    auto& tracker = SwipeStateManager::shared();
+    EXPECT_TRUE(tracker.isMonitoring());
+    tracker.setOpenItemId(QStringLiteral("History-some row"));
+    type(QStringLiteral("rep"));
+    EXPECT_EQ(tracker.openItemId(), std::nullopt);
+
+    controller.setIsLockedInTabMode(true);
+    settle();
+    tracker.setOpenItemId(QStringLiteral("History-some row"));
+    QTest::mouseClick(view.tabStrip()->buttons().at(1), Qt::LeftButton);
+    EXPECT_EQ(tracker.openItemId(), std::nullopt);
+    tracker.setClosingItemId(std::nullopt);
+}
