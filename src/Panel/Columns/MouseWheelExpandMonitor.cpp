@@ -1,6 +1,7 @@
 #include "Panel/Columns/MouseWheelExpandMonitor.h"
 
 #include "Panel/Columns/ApplicationMenuTracker.h"
+#include "Panel/Rows/WheelPhaseAdapter.h"
 
 #include <QCoreApplication>
 #include <QWheelEvent>
@@ -47,13 +48,14 @@ bool MouseWheelExpandMonitor::eventFilter(QObject* watched, QEvent* event)
 
 void MouseWheelExpandMonitor::handleScrollWheel(const QWheelEvent& event)
 {
-    const bool phased = event.phase() != Qt::NoScrollPhase;
-    handleScrollStep(event.angleDelta().y() / 120.0 * pointsPerNotch, phased);
+    // X11 gives a touchpad's scroll no phase; its steps are not whole notches.
+    const bool touchpad = !WheelPhaseAdapter::isMouseWheel(event.angleDelta(), event.pixelDelta(), event.phase());
+    handleScrollStep(event.angleDelta().y() / 120.0 * pointsPerNotch, touchpad);
 }
 
-void MouseWheelExpandMonitor::handleScrollStep(qreal deltaY, bool hasScrollPhase)
+void MouseWheelExpandMonitor::handleScrollStep(qreal deltaY, bool fromTouchpad)
 {
-    if (hasScrollPhase)
+    if (fromTouchpad)
         return;
     if (!(isAtTop_ && isHovered_ && canExpand_ && !isMenuOpen_) || deltaY <= 0) {
         accumulatedDelta_ = 0;

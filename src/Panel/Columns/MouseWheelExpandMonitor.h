@@ -10,7 +10,9 @@ class QWheelEvent;
 // Turns a classic mouse wheel, turned towards the top over a hovered column
 // that already shows its top, into a request to open the column's pinned
 // section: upward steps add up, and at 20 points the request is made.
-// Touchpad scrolling (events with a scroll phase) is left alone.
+// Touchpad scrolling is left alone: events with a scroll phase, and the
+// phase-less steps of other than whole notches (or with pixel deltas) that
+// X11 delivers for a touchpad.
 class MouseWheelExpandMonitor : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isMenuOpen READ isMenuOpen NOTIFY isMenuOpenChanged)
@@ -30,7 +32,7 @@ public:
     // One wheel event: what the application-wide filter hands over.
     void handleScrollWheel(const QWheelEvent& event);
     // The same step as plain values, so tests need no event objects.
-    void handleScrollStep(qreal deltaY, bool hasScrollPhase);
+    void handleScrollStep(qreal deltaY, bool fromTouchpad);
 
     qreal accumulatedDelta() const { return accumulatedDelta_; }
     bool isMenuOpen() const { return isMenuOpen_; }

@@ -28,9 +28,15 @@ bool WheelPhaseAdapter::feed(QPoint angleDelta, QPoint pixelDelta, Qt::ScrollPha
     const qreal dy = hasPixels ? pixelDelta.y() : angleDelta.y() * pointsPerNotch / 120.0;
     if (phase != Qt::NoScrollPhase)
         return feedPhased({Phase::none, Phase::none, dx, dy}, phase);
-    if (!hasPixels && isWholeNotch(angleDelta.x()) && isWholeNotch(angleDelta.y()))
+    if (isMouseWheel(angleDelta, pixelDelta, phase))
         return send(Phase::none, Phase::none, dx, dy);
     return feedTouchpad(dx, dy);
+}
+
+bool WheelPhaseAdapter::isMouseWheel(QPoint angleDelta, QPoint pixelDelta, Qt::ScrollPhase phase)
+{
+    return phase == Qt::NoScrollPhase && pixelDelta.isNull() && isWholeNotch(angleDelta.x()) &&
+           isWholeNotch(angleDelta.y());
 }
 
 bool WheelPhaseAdapter::feedPhased(const SwipeScrollEvent& step, Qt::ScrollPhase phase)

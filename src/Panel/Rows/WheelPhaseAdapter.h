@@ -38,6 +38,9 @@ public:
     // whether the event goes on to its receiver.
     bool feed(QPoint angleDelta, QPoint pixelDelta, Qt::ScrollPhase phase);
 
+    // A classic mouse wheel's step: no phase, whole notches, no pixel delta.
+    static bool isMouseWheel(QPoint angleDelta, QPoint pixelDelta, Qt::ScrollPhase phase);
+
     bool isInGesture() const { return state_ == State::fingers; }
     bool isInMomentum() const { return state_ == State::momentum; }
 

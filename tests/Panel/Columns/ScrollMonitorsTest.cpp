@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QMenu>
+#include <QWheelEvent>
 
 using namespace std::chrono_literals;
 
@@ -70,6 +71,32 @@ TEST(MouseWheelExpandMonitor, TouchpadScrollingLeavesTheSumAlone)
     wheel.monitor.handleScrollStep(40, true);
     EXPECT_EQ(wheel.monitor.accumulatedDelta(), 12);
     EXPECT_EQ(wheel.expansions, 0);
+}
+
+TEST(MouseWheelExpandMonitor, OnlyWholeNotchesWithoutPixelsOrPhaseCountAsAMouseWheel)
+{
+    struct Case {
+        const char* name;
+        QPoint angle;
+        QPoint pixels;
+        Qt::ScrollPhase phase;
+        qreal counted;
+    };
+    const Case cases[] = {
+        {"a notch", {0, 120}, {}, Qt::NoScrollPhase, MouseWheelExpandMonitor::pointsPerNotch},
+        {"two notches", {0, 240}, {}, Qt::NoScrollPhase, 2 * MouseWheelExpandMonitor::pointsPerNotch},
+        {"a touchpad's smooth step", {0, 36}, {}, Qt::NoScrollPhase, 0},
+        {"a step with pixels", {0, 120}, {0, 15}, Qt::NoScrollPhase, 0},
+        {"a phased step", {0, 120}, {}, Qt::ScrollUpdate, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArmedWheel wheel;
+        const QWheelEvent event(QPointF(5, 5), QPointF(5, 5), c.pixels, c.angle, Qt::NoButton, Qt::NoModifier,
+                                c.phase, false);
+        wheel.monitor.handleScrollWheel(event);
+        EXPECT_EQ(wheel.monitor.accumulatedDelta(), c.counted);
+    }
 }
 
 TEST(MouseWheelExpandMonitor, AnOpenMenuBlocksTheExpansionUntilItCloses)
