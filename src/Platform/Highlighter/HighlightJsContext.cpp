@@ -1,9 +1,12 @@
 #include "Platform/Highlighter/HighlightJsContext.h"
 
+#include "Platform/Highlighter/HighlightJsGrammars.h"
 #include "Platform/Highlighter/HighlightJsResources.h"
 #include "Platform/Core/Log.h"
 
 #include <JavaScriptCore/JavaScript.h>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cmath>
 #include <memory>
@@ -24,6 +27,21 @@ const QString bridge = QStringLiteral(
     "                        : hljs.highlightAuto(code);"
     "  return [result.value, result.language || '', result.relevance || 0];"
     "})");
+
+// Every registered name -> the id it resolves to (ids win over aliases).
+const QString namesScript = QStringLiteral(
+    "(function () {"
+    "  var ids = hljs.listLanguages(), byLanguage = new Map(), names = {};"
+    "  ids.forEach(function (id) { byLanguage.set(hljs.getLanguage(id), id); });"
+    "  ids.forEach(function (id) {"
+    "    names[id] = id;"
+    "    (hljs.getLanguage(id).aliases || []).forEach(function (alias) {"
+    "      var name = alias.toLowerCase();"
+    "      names[name] = byLanguage.get(hljs.getLanguage(name));"
+    "    });"
+    "  });"
+    "  return JSON.stringify(names);"
+    "})()");
 
 struct StringReleaser {
     void operator()(OpaqueJSString* string) const { JSStringRelease(string); }
@@ -55,7 +73,7 @@ JSValueRef element(JSContextRef context, JSObjectRef array, unsigned index)
 
 } // namespace
 
-HighlightJsContext::HighlightJsContext() = default;
+HighlightJsContext::HighlightJsContext(Grammars grammars) : grammars_(grammars) {}
 
 HighlightJsContext::~HighlightJsContext()
 {
@@ -93,9 +111,8 @@ bool HighlightJsContext::start()
         Log::system(QStringLiteral("SyntaxHighlighter: highlight.js could not be loaded"));
         return false;
     }
-    // A language script that fails leaves the others usable.
-    for (const QString& path : HighlightJsResources::languageScripts())
-        evaluate(HighlightJsResources::read(path), path);
+    if (grammars_ == Grammars::all)
+        registerScripts(HighlightJsResources::languageScripts());
     const OpaqueJSValue* function = nullptr;
     if (!evaluate(bridge, QStringLiteral("bridge"), &function) || !JSValueIsObject(context_, function))
         return false;
@@ -104,11 +121,26 @@ bool HighlightJsContext::start()
     return true;
 }
 
+void HighlightJsContext::registerScripts(const QStringList& paths)
+{
+    for (const QString& path : paths) {
+        if (registeredScripts_.contains(path))
+            continue;
+        registeredScripts_.insert(path);
+        // A language script that fails leaves the others usable.
+        evaluate(HighlightJsResources::read(path), path);
+    }
+}
+
 std::optional<HighlightJsContext::Output> HighlightJsContext::highlight(const QString& code,
                                                                         const std::optional<QString>& language)
 {
     if (!start())
         return std::nullopt;
+    if (language && !language->isEmpty())
+        registerScripts(HighlightJsGrammars::shared().scriptsFor(*language));
+    else
+        registerScripts(HighlightJsResources::languageScripts());
     const JSString codeString = toJS(code);
     const JSString languageString = toJS(language.value_or(QString()));
     const JSValueRef arguments[] = {JSValueMakeString(context_, codeString.get()),
@@ -131,17 +163,17 @@ std::optional<HighlightJsContext::Output> HighlightJsContext::highlight(const QS
 
 QStringList HighlightJsContext::languageNames()
 {
-    QStringList names;
+    return start() ? HighlightJsGrammars::shared().languageIds() : QStringList();
+}
+
+QHash<QString, QString> HighlightJsContext::registeredNames()
+{
+    QHash<QString, QString> names;
     const OpaqueJSValue* value = nullptr;
-    if (!start() || !evaluate(QStringLiteral("hljs.listLanguages()"), QStringLiteral("languages"), &value) ||
-        !JSValueIsArray(context_, value))
+    if (!start() || !evaluate(namesScript, QStringLiteral("names"), &value))
         return names;
-    JSObjectRef array = JSValueToObject(context_, value, nullptr);
-    const JSString lengthName = toJS(QStringLiteral("length"));
-    const double length = JSValueToNumber(context_, JSObjectGetProperty(context_, array, lengthName.get(), nullptr), nullptr);
-    for (unsigned i = 0; std::isfinite(length) && i < length; ++i) {
-        if (JSValueRef name = element(context_, array, i))
-            names.append(toQString(context_, name));
-    }
+    const QJsonObject object = QJsonDocument::fromJson(toQString(context_, value).toUtf8()).object();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        names.insert(it.key(), it.value().toString());
     return names;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -8,18 +10,26 @@
 struct OpaqueJSContext;
 struct OpaqueJSValue;
 
-// One JavaScriptCore context running highlight.js with all its languages.
-// The scripts load on first use. Not thread-safe: one thread at a time
-// (the highlighter's executor) uses a context.
+// One JavaScriptCore context running highlight.js. The core script loads on
+// first use; a language's grammar (with the grammars it embeds) is
+// registered the first time that language is asked for, and every grammar
+// only when a language is to be detected, since detection weighs them all.
+// Not thread-safe: one thread at a time (the highlighter's executor) uses a
+// context.
 class HighlightJsContext {
 public:
+    enum class Grammars {
+        onDemand, // registered as languages are asked for
+        all,      // every grammar at start
+    };
+
     struct Output {
         QString html;
         QString language;
         int relevance = 0;
     };
 
-    HighlightJsContext();
+    explicit HighlightJsContext(Grammars grammars = Grammars::onDemand);
     ~HighlightJsContext();
     HighlightJsContext(const HighlightJsContext&) = delete;
     HighlightJsContext& operator=(const HighlightJsContext&) = delete;
@@ -28,14 +38,23 @@ public:
     // language is empty. Nothing when the engine cannot start or
     // highlight.js throws (an unknown language, among others).
     std::optional<Output> highlight(const QString& code, const std::optional<QString>& language);
-    // The registered language names; empty when the engine cannot start.
+    // The names of every language there is a grammar for, registered or
+    // not; empty when the engine cannot start.
     QStringList languageNames();
+    // Every registered language id and alias (lower case) -> the id of the
+    // language highlight.js resolves it to.
+    QHash<QString, QString> registeredNames();
+    // The grammar scripts registered so far.
+    int registeredScriptCount() const { return int(registeredScripts_.size()); }
 
 private:
     bool start();
     bool evaluate(const QString& script, const QString& sourceName, const OpaqueJSValue** result = nullptr);
+    void registerScripts(const QStringList& paths);
 
     OpaqueJSContext* context_ = nullptr;
     const OpaqueJSValue* highlightFunction_ = nullptr;
     bool started_ = false;
+    Grammars grammars_;
+    QSet<QString> registeredScripts_;
 };
