@@ -1,5 +1,6 @@
 #include "Platform/ML/ModelRuntime.h"
 
+#include "Platform/Core/ByteReader.h"
 #include "Platform/ML/Blas.h"
 
 #include <QFile>
@@ -19,34 +20,6 @@ float gelu(float x)
 {
     return 0.5f * x * (1.0f + std::tanh(0.7978845834732056f * (x + 0.044715f * x * x * x)));
 }
-
-// A bounds-checked little-endian reader over the file's bytes.
-class Reader {
-public:
-    explicit Reader(const QByteArray& data) : data_(data) {}
-
-    bool u32(std::uint32_t& out)
-    {
-        if (data_.size() - offset_ < 4)
-            return false;
-        out = qFromLittleEndian<std::uint32_t>(data_.constData() + offset_);
-        offset_ += 4;
-        return true;
-    }
-
-    bool bytes(qsizetype count, const char*& out)
-    {
-        if (count < 0 || data_.size() - offset_ < count)
-            return false;
-        out = data_.constData() + offset_;
-        offset_ += count;
-        return true;
-    }
-
-private:
-    const QByteArray& data_;
-    qsizetype offset_ = 0;
-};
 
 bool fail(QString* error, const QString& reason)
 {
@@ -71,44 +44,42 @@ std::unique_ptr<ModelRuntime> ModelRuntime::load(const QString& modelDirectory, 
         return nullptr;
     }
     const QByteArray data = file.readAll();
-    Reader reader(data);
-    const char* magic = nullptr;
-    std::uint32_t version = 0;
-    std::uint32_t count = 0;
-    if (!reader.bytes(4, magic) || std::memcmp(magic, "SVMR", 4) != 0 || !reader.u32(version)
-        || version != formatVersion || !reader.u32(count)) {
+    ByteReader reader(data);
+    const auto magic = reader.bytes(4);
+    const auto version = reader.u32();
+    const auto count = reader.u32();
+    if (magic != QByteArrayView("SVMR") || version != formatVersion || !count) {
         fail(error, QStringLiteral("not a model weights file"));
         return nullptr;
     }
     std::vector<std::pair<QString, Tensor>> tensors;
-    for (std::uint32_t t = 0; t < count; ++t) {
-        std::uint32_t nameLength = 0;
-        std::uint32_t rank = 0;
-        const char* name = nullptr;
-        if (!reader.u32(nameLength) || !reader.bytes(nameLength, name) || !reader.u32(rank) || rank > maxRank) {
+    for (std::uint32_t t = 0; t < *count; ++t) {
+        const auto nameLength = reader.u32();
+        const auto name = nameLength ? reader.bytes(*nameLength) : std::nullopt;
+        const auto rank = reader.u32();
+        if (!name || !rank || *rank > maxRank) {
             fail(error, QStringLiteral("damaged tensor header"));
             return nullptr;
         }
         Tensor tensor;
         std::uint64_t values = 1;
-        for (std::uint32_t d = 0; d < rank; ++d) {
-            std::uint32_t dim = 0;
-            if (!reader.u32(dim)) {
+        for (std::uint32_t d = 0; d < *rank; ++d) {
+            const auto dim = reader.u32();
+            if (!dim) {
                 fail(error, QStringLiteral("damaged tensor header"));
                 return nullptr;
             }
-            tensor.shape.push_back(dim);
-            values *= dim;
+            tensor.shape.push_back(*dim);
+            // Kept below the file's size, so the product cannot overflow.
+            values = std::min<std::uint64_t>(values * *dim, std::uint64_t(data.size()) + 1);
         }
-        const char* raw = nullptr;
-        if (values > static_cast<std::uint64_t>(data.size()) || !reader.bytes(qsizetype(values * 4), raw)) {
+        auto read = reader.floats(values);
+        if (!read) {
             fail(error, QStringLiteral("truncated tensor values"));
             return nullptr;
         }
-        tensor.values.resize(values);
-        for (std::uint64_t i = 0; i < values; ++i)
-            tensor.values[i] = qFromLittleEndian<float>(raw + 4 * i);
-        tensors.emplace_back(QString::fromUtf8(name, nameLength), std::move(tensor));
+        tensor.values = std::move(*read);
+        tensors.emplace_back(QString::fromUtf8(*name), std::move(tensor));
     }
     std::unique_ptr<ModelRuntime> runtime(new ModelRuntime);
     if (!runtime->assemble(std::move(tensors), error))

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Core/QuietTimeRelease.h"
 #include "Platform/ML/Blas.h"
 #include "Recognition/Code/GuesslangModel.h"
 
@@ -22,7 +23,9 @@ GuesslangDetection& GuesslangDetection::shared()
 }
 
 GuesslangDetection::GuesslangDetection(QString modelPath)
-    : modelPath_(std::move(modelPath)), executor_(QStringLiteral("GuesslangDetection"))
+    : modelPath_(std::move(modelPath))
+    , quietRelease_(std::make_unique<QuietTimeRelease>(quietTime, [this] { unloadModel(); }))
+    , executor_(QStringLiteral("GuesslangDetection"))
 {
 }
 
@@ -30,6 +33,7 @@ GuesslangDetection::~GuesslangDetection() = default;
 
 QFuture<bool> GuesslangDetection::loadModel()
 {
+    quietRelease_->noteUse();
     return executor_.submit([this] { return loadModelNow(); });
 }
 
@@ -50,11 +54,13 @@ QFuture<QStringList> GuesslangDetection::languages()
 
 QFuture<QList<GuesslangDetection::DetectionResult>> GuesslangDetection::detect(const QString& text)
 {
+    quietRelease_->noteUse();
     return executor_.submit([this, text] { return detectNow(text); });
 }
 
 QFuture<std::vector<float>> GuesslangDetection::predict(std::vector<int> tokens)
 {
+    quietRelease_->noteUse();
     return executor_.submit([this, tokens = std::move(tokens)] {
         return model_ ? model_->predict(tokens) : std::vector<float>();
     });

@@ -7,14 +7,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
 class GuesslangModel;
+class QuietTimeRelease;
 
 // The language-model detector: a small wide-and-deep network over hashed
 // byte pairs, read from the bundle's "guesslang.bin". An actor: every
-// operation runs on its own executor and answers through a QFuture.
+// operation runs on its own executor and answers through a QFuture. Unused
+// for `quietTime`, the model is unloaded; the next use loads it again.
 class GuesslangDetection {
 public:
     struct DetectionResult {
@@ -23,6 +26,8 @@ public:
 
         friend bool operator==(const DetectionResult&, const DetectionResult&) = default;
     };
+
+    static constexpr std::chrono::seconds quietTime{30};
 
     static GuesslangDetection& shared();
 
@@ -56,6 +61,7 @@ private:
 
     QString modelPath_;
     std::unique_ptr<GuesslangModel> model_;
+    std::unique_ptr<QuietTimeRelease> quietRelease_;
     // Last, so it is the first to go: its queued jobs finish while the members above still exist.
     SerialExecutor executor_;
 };

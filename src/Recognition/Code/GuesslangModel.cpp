@@ -1,5 +1,6 @@
 #include "Recognition/Code/GuesslangModel.h"
 
+#include "Platform/Core/ByteReader.h"
 #include "Platform/ML/Blas.h"
 #include "Platform/Core/Log.h"
 
@@ -11,10 +12,11 @@
 namespace {
 
 // Reads the file's fields in order and stops at the first read that would
-// pass the end of the data.
+// pass the end of the data; the reads that fail that way are logged.
 class ModelFileReader {
 public:
-    explicit ModelFileReader(const QByteArray& data) : data_(data) {}
+    // The fields start after the 8-byte header.
+    explicit ModelFileReader(const QByteArray& data) : reader_(data, 8), size_(data.size()) {}
 
     bool failed() const { return failed_; }
 
@@ -22,28 +24,23 @@ public:
     {
         if (failed_)
             return 0;
-        if (offset_ + 4 > data_.size()) {
+        const auto value = reader_.u32();
+        if (!value) {
             report(QStringLiteral("GuesslangDetection: readUInt32 out of bounds at offset %1, data size %2")
-                       .arg(offset_)
-                       .arg(data_.size()));
+                       .arg(reader_.position())
+                       .arg(size_));
             return 0;
         }
-        const auto value = qFromLittleEndian<std::uint32_t>(data_.constData() + offset_);
-        offset_ += 4;
-        return value;
+        return *value;
     }
 
     QByteArray readBytes(std::uint32_t count)
     {
         if (failed_)
             return {};
-        if (offset_ + qint64(count) > data_.size()) {
-            failed_ = true;
-            return {};
-        }
-        const QByteArray bytes = data_.mid(offset_, count);
-        offset_ += count;
-        return bytes;
+        const auto bytes = reader_.bytes(count);
+        failed_ = !bytes;
+        return bytes ? bytes->toByteArray() : QByteArray();
     }
 
     std::vector<float> readMatrix(std::uint64_t expectedValues)
@@ -52,23 +49,19 @@ public:
         const std::uint64_t cols = readUInt32();
         if (failed_)
             return {};
-        const std::uint64_t byteCount = 4 * rows * cols;
-        if (std::uint64_t(offset_) + byteCount > std::uint64_t(data_.size())) {
+        auto values = reader_.floats(rows * cols);
+        if (!values) {
             report(QStringLiteral("GuesslangDetection: readMatrix out of bounds - need %1 bytes at offset %2, data size %3")
-                       .arg(byteCount)
-                       .arg(offset_)
-                       .arg(data_.size()));
+                       .arg(4 * rows * cols)
+                       .arg(reader_.position())
+                       .arg(size_));
             return {};
         }
         if (rows * cols != expectedValues) {
             failed_ = true;
             return {};
         }
-        std::vector<float> values(rows * cols);
-        for (std::size_t i = 0; i < values.size(); ++i)
-            values[i] = qFromLittleEndian<float>(data_.constData() + offset_ + 4 * i);
-        offset_ += qint64(byteCount);
-        return values;
+        return std::move(*values);
     }
 
 private:
@@ -78,8 +71,8 @@ private:
         failed_ = true;
     }
 
-    const QByteArray& data_;
-    qint64 offset_ = 8;
+    ByteReader reader_;
+    qsizetype size_;
     bool failed_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Core/QuietTimeRelease.h"
 #include "Platform/ML/ModelRuntime.h"
 
 #include <QFile>
@@ -33,12 +34,17 @@ MagikaDetectionCoreML& MagikaDetectionCoreML::shared()
     return *instance;
 }
 
-MagikaDetectionCoreML::MagikaDetectionCoreML() : executor_(QStringLiteral("MagikaDetectionCoreML")) {}
+MagikaDetectionCoreML::MagikaDetectionCoreML()
+    : quietRelease_(std::make_unique<QuietTimeRelease>(quietTime, [this] { unloadModel(); }))
+    , executor_(QStringLiteral("MagikaDetectionCoreML"))
+{
+}
 
 MagikaDetectionCoreML::~MagikaDetectionCoreML() = default;
 
 QFuture<bool> MagikaDetectionCoreML::loadModel()
 {
+    quietRelease_->noteUse();
     return executor_.submit([this] { return loadModelNow(); });
 }
 
@@ -54,6 +60,7 @@ QFuture<bool> MagikaDetectionCoreML::isLoaded()
 
 QFuture<std::optional<MagikaDetectionCoreML::DetectionResult>> MagikaDetectionCoreML::detect(const QString& text)
 {
+    quietRelease_->noteUse();
     return executor_.submit([this, text]() -> std::optional<DetectionResult> {
         const auto scores = runModel(text);
         if (!scores)
@@ -64,6 +71,7 @@ QFuture<std::optional<MagikaDetectionCoreML::DetectionResult>> MagikaDetectionCo
 
 QFuture<QList<MagikaDetectionCoreML::DetectionResult>> MagikaDetectionCoreML::detectTopK(const QString& text, int k)
 {
+    quietRelease_->noteUse();
     return executor_.submit([this, text, k]() -> QList<DetectionResult> {
         const auto scores = runModel(text);
         if (!scores)

@@ -9,17 +9,20 @@
 #include <QStringList>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
 
 class ModelRuntime;
+class QuietTimeRelease;
 
 // The content-type model: ranks content-type labels ("python", "json",
 // "txt", ...) for the first and last 1,024 bytes of a text. An actor: every
 // operation runs on its own executor and answers through a QFuture. The model
 // ("Magika.mlmodelc") and its labels ("magika_labels.txt") are loaded lazily
-// from the bundle; failures give an absent result or an empty list.
+// from the bundle; failures give an absent result or an empty list. Unused for
+// `quietTime`, the model is unloaded; the next use loads it again.
 class MagikaDetectionCoreML {
 public:
     struct DetectionResult {
@@ -30,6 +33,7 @@ public:
         friend bool operator==(const DetectionResult&, const DetectionResult&) = default;
     };
 
+    static constexpr std::chrono::seconds quietTime{30};
     static constexpr int inputSize = 2048;
     static constexpr int paddingToken = 256;
     using ByteFeatures = std::array<std::int32_t, inputSize>;
@@ -72,6 +76,7 @@ private:
     bool isLoaded_ = false;
     QStringList labels_;
     QSet<QString> codeLabels_;
+    std::unique_ptr<QuietTimeRelease> quietRelease_;
     // Last, so it is the first to go: its queued jobs finish while the members above still exist.
     SerialExecutor executor_;
 };

@@ -4,6 +4,7 @@
 #include "Model/ClipboardItem.h"
 #include "Platform/Highlighter/HighlightTheme.h"
 #include "Platform/Core/MemoryPressure.h"
+#include "Platform/Core/QuietTimeRelease.h"
 #include "Recognition/Highlight/HighlightLineArchive.h"
 
 #include <QFuture>
@@ -69,7 +70,9 @@ void HighlightCacheService::setShared(HighlightCacheService* service)
 }
 
 HighlightCacheService::HighlightCacheService(HighlighterFactory factory, QObject* parent)
-    : QObject(parent), factory_(std::move(factory))
+    : QObject(parent)
+    , factory_(std::move(factory))
+    , highlighterRelease_(std::make_unique<QuietTimeRelease>(highlighterQuietTime, [this] { releaseHighlighter(); }))
 {
     if (!factory_)
         factory_ = [] { return SyntaxHighlighter::create(); };
@@ -95,6 +98,7 @@ SyntaxHighlighter& HighlightCacheService::highlighter()
 {
     if (!highlighter_)
         highlighter_ = factory_();
+    highlighterRelease_->noteUse();
     return *highlighter_;
 }
 

@@ -13,18 +13,22 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class ClipboardItem;
+class QuietTimeRelease;
 
 // Highlighted lines of code items, so rows and previews show coloured code
 // without highlighting it again. Three levels: an in-memory FIFO of lines
 // (capped by the history limit, halved under memory pressure), a blob of
 // encoded lines stored in the item itself (survives a restart), and a small
-// cache of decoded blobs so a blob is decoded once per item. Main thread only.
+// cache of decoded blobs so a blob is decoded once per item. The highlighter
+// itself is dropped once it has been unused for `highlighterQuietTime` and
+// made again on the next miss. Main thread only.
 class HighlightCacheService : public QObject {
     Q_OBJECT
 public:
@@ -51,6 +55,7 @@ public:
     using HighlighterFactory = std::function<std::unique_ptr<SyntaxHighlighter>()>;
 
     static constexpr int maxDecodedBlobs = 64;
+    static constexpr std::chrono::seconds highlighterQuietTime{30};
 
     // The process-wide instance, created on first use; it uses the real highlighter.
     static HighlightCacheService& shared();
@@ -152,6 +157,7 @@ private:
     QSet<QUuid> pendingWrites_;
     HighlighterFactory factory_;
     std::unique_ptr<SyntaxHighlighter> highlighter_;
+    std::unique_ptr<QuietTimeRelease> highlighterRelease_;
 };
 
 size_t qHash(const HighlightCacheService::CacheKey& key, size_t seed = 0) noexcept;

@@ -1,5 +1,7 @@
 #include "Recognition/Highlight/HighlightLineArchive.h"
 
+#include "Platform/Core/ByteReader.h"
+
 #include <QtEndian>
 
 #include <limits>
@@ -19,52 +21,13 @@ void put32(QByteArray& out, quint32 value)
     out.append(bytes, 4);
 }
 
-// Reads fixed-size fields front to back; any read past the end fails.
-class Cursor {
-public:
-    explicit Cursor(QByteArrayView bytes) : bytes_(bytes) {}
-
-    qsizetype remaining() const { return bytes_.size() - position_; }
-
-    std::optional<quint32> take32()
-    {
-        if (remaining() < 4)
-            return std::nullopt;
-        const quint32 value = qFromLittleEndian<quint32>(bytes_.data() + position_);
-        position_ += 4;
-        return value;
-    }
-
-    std::optional<quint8> take8()
-    {
-        if (remaining() < 1)
-            return std::nullopt;
-        return static_cast<quint8>(bytes_[position_++]);
-    }
-
-    std::optional<QString> takeText(quint32 units)
-    {
-        if (remaining() / 2 < static_cast<qsizetype>(units))
-            return std::nullopt;
-        QString text(static_cast<qsizetype>(units), Qt::Uninitialized);
-        for (quint32 i = 0; i < units; ++i)
-            text[i] = QChar(qFromLittleEndian<quint16>(bytes_.data() + position_ + 2 * qsizetype(i)));
-        position_ += 2 * qsizetype(units);
-        return text;
-    }
-
-private:
-    QByteArrayView bytes_;
-    qsizetype position_ = 0;
-};
-
-std::optional<TextRun> takeRun(Cursor& cursor)
+std::optional<TextRun> takeRun(ByteReader& cursor)
 {
-    const auto start = cursor.take32();
-    const auto length = cursor.take32();
-    const auto foreground = cursor.take32();
-    const auto background = cursor.take32();
-    const auto flags = cursor.take8();
+    const auto start = cursor.u32();
+    const auto length = cursor.u32();
+    const auto foreground = cursor.u32();
+    const auto background = cursor.u32();
+    const auto flags = cursor.u8();
     if (!flags || (*flags & ~AllFlags))
         return std::nullopt;
     TextRun run;
@@ -116,12 +79,12 @@ std::optional<AttributedText> HighlightLineArchive::decode(QByteArrayView bytes)
     if (bytes.size() < 4 || QByteArrayView(bytes.data(), 3) != QByteArrayView(magic, 3) ||
         static_cast<quint8>(bytes[3]) != version)
         return std::nullopt;
-    Cursor cursor(bytes.sliced(4));
-    const auto units = cursor.take32();
+    ByteReader cursor(bytes, 4);
+    const auto units = cursor.u32();
     if (!units)
         return std::nullopt;
-    auto text = cursor.takeText(*units);
-    const auto count = cursor.take32();
+    auto text = cursor.utf16(*units);
+    const auto count = cursor.u32();
     if (!text || !count || cursor.remaining() != static_cast<qsizetype>(*count) * runSize)
         return std::nullopt;
     QList<TextRun> runs;

@@ -2,6 +2,7 @@
 
 #include "GlngFile.h"
 #include "Platform/Core/Bundle.h"
+#include "support/FakeClock.h"
 #include "support/TempDir.h"
 #include "support/ExpectLog.h"
 
@@ -152,6 +153,26 @@ TEST_F(GuesslangFileTest, UnloadEmptiesAndTheNextDetectionLoadsAgain)
     EXPECT_TRUE(detector.languages().result().isEmpty());
     EXPECT_TRUE(detector.predict({1, 2}).result().empty());
     EXPECT_EQ(detector.detect(QStringLiteral("some text")).result().size(), 2);
+    EXPECT_TRUE(detector.isLoaded().result());
+}
+
+TEST_F(GuesslangFileTest, UnloadsAfterItsQuietTimeAndLoadsAgainOnTheNextUse)
+{
+    using std::chrono::seconds;
+    ASSERT_TRUE(GlngFile().write(path));
+    FakeClock clock;
+    GuesslangDetection detector(path);
+    ASSERT_TRUE(load(detector).loaded);
+    clock.advance(GuesslangDetection::quietTime - seconds(1));
+    EXPECT_TRUE(detector.isLoaded().result());
+
+    // Released while a detection is queued: that detection still answers.
+    const auto pending = detector.detect(QStringLiteral("some text"));
+    clock.advance(GuesslangDetection::quietTime);
+    EXPECT_EQ(pending.result().size(), 2);
+    EXPECT_FALSE(detector.isLoaded().result());
+
+    EXPECT_EQ(detector.detect(QStringLiteral("other text")).result().size(), 2);
     EXPECT_TRUE(detector.isLoaded().result());
 }
 

@@ -4,6 +4,7 @@
 #include "Platform/ML/ModelRuntime.h"
 #include "support/TempDir.h"
 #include "support/ExpectLog.h"
+#include "support/FakeClock.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,6 +192,28 @@ TEST(MagikaDetectionTest, DetectsAndReloadsAfterUnload)
     EXPECT_FALSE(detector.isLoaded().result());
     const auto all = detector.detectTopK(QStringLiteral("warmup"), 1000).result();
     EXPECT_EQ(all.size(), 214);
+    EXPECT_TRUE(detector.isLoaded().result());
+}
+
+TEST(MagikaDetectionTest, UnloadsAfterItsQuietTimeAndLoadsAgainOnTheNextUse)
+{
+    ASSERT_TRUE(modelBuilt()) << "the build converts the content-type model the repository carries";
+    using std::chrono::seconds;
+    FakeClock clock;
+    MagikaDetectionCoreML detector;
+    const QString python = QStringLiteral("def foo(x):\n    return x * 2\n");
+    ASSERT_TRUE(detector.detect(python).result());
+    clock.advance(MagikaDetectionCoreML::quietTime - seconds(1));
+    EXPECT_TRUE(detector.isLoaded().result());
+
+    // Released while a detection is queued: that detection still answers.
+    const auto pending = detector.detectTopK(python, 3);
+    clock.advance(MagikaDetectionCoreML::quietTime);
+    ASSERT_EQ(pending.result().size(), 3);
+    EXPECT_EQ(pending.result().first().label, QStringLiteral("python"));
+    EXPECT_FALSE(detector.isLoaded().result());
+
+    EXPECT_EQ(detector.detect(python).result()->label, QStringLiteral("python"));
     EXPECT_TRUE(detector.isLoaded().result());
 }
 

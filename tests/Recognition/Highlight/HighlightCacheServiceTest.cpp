@@ -1,6 +1,7 @@
 #include "HighlightCacheFixture.h"
 
 #include "Platform/Core/MemoryPressure.h"
+#include "support/FakeClock.h"
 
 namespace {
 
@@ -247,6 +248,43 @@ TEST_F(HighlightCacheService_, ReleasedHighlighterIsCreatedAgainOnNextUse)
     wait(cache.highlightedLines(QStringLiteral("b"), item, 1, std::nullopt, true, QStringLiteral("GitHub"),
                                 QStringLiteral("preview")));
     EXPECT_EQ(fake.instances, 2);
+}
+
+TEST_F(HighlightCacheService_, TheHighlighterGoesAfterItsQuietTimeAndComesBackOnTheNextMiss)
+{
+    using std::chrono::seconds;
+    FakeClock clock;
+    HighlightCacheService quiet([this] { return std::make_unique<FakeSyntaxHighlighter>(fake); });
+    const auto highlight = [&](const QString& text, qint64 index) {
+        return quiet.highlightedLines(text, liveItem(), index, QStringLiteral("python"), true,
+                                      QStringLiteral("GitHub"), QStringLiteral("preview"));
+    };
+    const seconds quietTime = HighlightCacheService::highlighterQuietTime;
+
+    wait(highlight(QStringLiteral("a = 1"), 0));
+    clock.advance(quietTime - seconds(1));
+    wait(highlight(QStringLiteral("b = 2"), 0)); // a use starts the quiet time again
+    clock.advance(quietTime - seconds(1));
+    EXPECT_TRUE(quiet.hasHighlighter());
+    clock.advance(seconds(1));
+    EXPECT_FALSE(quiet.hasHighlighter());
+    EXPECT_EQ(fake.instances, 1);
+
+    // Released while a line is being highlighted: that line still arrives.
+    fake.hold = true;
+    const auto pending = highlight(QStringLiteral("c = 3"), 0);
+    EXPECT_EQ(fake.instances, 2);
+    clock.advance(quietTime);
+    EXPECT_FALSE(quiet.hasHighlighter());
+    fake.release();
+    wait(pending);
+    EXPECT_EQ(pending.result().text(), QStringLiteral("c = 3"));
+    EXPECT_FALSE(pending.result().isPlain());
+
+    fake.hold = false;
+    wait(highlight(QStringLiteral("d = 4"), 0));
+    EXPECT_EQ(fake.instances, 3);
+    EXPECT_EQ(fake.calls.size(), 4);
 }
 
 TEST_F(HighlightCacheService_, PrewarmHighlightsEveryLineIntoMemoryAndTheBlob)

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+#include "Platform/Core/Clock.h"
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+// Lets go of something kept for reuse (an engine, a model) once it has gone
+// unused for a quiet time: each use restarts the count, and when the quiet
+// time has passed since the last use the release step runs once, on the
+// main thread, by a timer on the shared Clock. The next use after a release
+// counts again. Uses may be noted from any thread.
+class QuietTimeRelease final : public QObject {
+    Q_OBJECT
+public:
+    // Lives on the main thread wherever it is created.
+    QuietTimeRelease(std::chrono::milliseconds quietTime, std::function<void()> release);
+    ~QuietTimeRelease() override;
+
+    // A use now. From another thread it is handed to the main thread and
+    // counts when that thread takes it.
+    void noteUse();
+    // Whether a release is pending (a use since the last release).
+    bool isPending() const { return timer_.has_value(); }
+
+private:
+    void noteUseHere();
+    void timerFired();
+
+    std::chrono::milliseconds quietTime_;
+    std::function<void()> release_;
+    std::chrono::milliseconds lastUse_{0};
+    std::optional<Clock::TimerId> timer_;
+};
