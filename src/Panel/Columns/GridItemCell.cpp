@@ -102,6 +102,14 @@ void GridItemCell::openHoverPreview()
     PreviewPanelManager::shared().show(item_->id(), new ClipboardItemPreview(item_), anchor);
 }
 
+void GridItemCell::enterEvent(QEnterEvent* event)
+{
+    // A list row left active elsewhere must not move under this tile.
+    if (auto& swipes = SwipeStateManager::shared(); !swipes.isGestureActive())
+        swipes.setActiveItemId(std::nullopt);
+    QWidget::enterEvent(event);
+}
+
 void GridItemCell::leaveEvent(QEvent*)
 {
     trigger_->cancel();

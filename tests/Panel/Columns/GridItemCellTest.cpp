@@ -2,6 +2,7 @@
 #include "Panel/Columns/GridItemCell.h"
 #include "Panel/Columns/SingleCharButton.h"
 #include "App/PreviewPanelManager.h"
+#include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/PanelSelectionState.h"
 #include "support/ExpectLog.h"
 #include "support/FakeClock.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QEnterEvent>
 #include <QTest>
 #include <QThreadPool>
 
@@ -137,4 +139,26 @@ TEST(GridItemCell, RestingThePointerOpensThePreviewAndTheKeysStopIt)
     selection.selectByKeyboard(0, 0); // the keys take the highlight before the delay ends
     clock.advance(std::chrono::milliseconds(2000));
     EXPECT_NE(previews.currentItemId(), item->id());
+}
+
+TEST(GridItemCell, ThePointerEnteringATileClearsTheActiveSwipeRowUnlessASwipeRuns)
+{
+    using Phase = SwipeScrollEvent::Phase;
+    const FakeClock clock;
+    auto& swipes = SwipeStateManager::shared();
+    GridItemCell cell(makeItem(ClipboardItemType::text, QStringLiteral("tile")), false, {});
+    const auto enter = [&cell] {
+        QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+        QCoreApplication::sendEvent(&cell, &event);
+    };
+    swipes.setActiveItemId(QStringLiteral("Text-a row"));
+    swipes.handleScrollEvent({Phase::began, Phase::none, 0, 0});
+    swipes.handleScrollEvent({Phase::changed, Phase::none, 12, 0});
+    ASSERT_TRUE(swipes.isGestureActive());
+    enter();
+    EXPECT_EQ(swipes.activeItemId(), QStringLiteral("Text-a row"));
+    swipes.handleScrollEvent({Phase::ended, Phase::none, 0, 0});
+    enter();
+    EXPECT_EQ(swipes.activeItemId(), std::nullopt);
+    swipes.setSwipeOffset(0);
 }
