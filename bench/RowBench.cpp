@@ -1,8 +1,11 @@
 // One list row of each kind: a warm paint (content cached, code lines
 // highlighted), a cold paint (the content drawn again) and a paint while
-// hovered (the corner fade applied).
+// hovered (the corner fade applied). And one step of a sideways swipe with
+// a column's worth of swipeable rows shown, all told by the tracker.
 #include "Model/ClipboardItem.h"
 #include "Panel/Rows/ClipboardItemRow.h"
+#include "Panel/Rows/SwipeStateManager.h"
+#include "Panel/Rows/SwipeableRow.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
 
@@ -100,8 +103,41 @@ void BM_RowPaintCold(benchmark::State& state)
     paintRow(state, false, true);
 }
 
+// The fingers move one point to and fro over one of 40 rows: the dragged
+// row moves, the others only check that they are not engaged.
+void BM_SwipeStep(benchmark::State& state)
+{
+    using Phase = SwipeScrollEvent::Phase;
+    auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
+    QWidget column;
+    std::vector<SwipeableRow*> rows;
+    for (int i = 0; i < 40; ++i) {
+        ClipboardItemRow::Options options;
+        options.columnId = QStringLiteral("Bench");
+        auto* row = ClipboardItemRow::makeSwipeable(
+            new ClipboardItemRow(makeItem(store->mainContext(), 0), options, {}), &column);
+        row->setGeometry(0, i * 50, 320, 50);
+        rows.push_back(row);
+    }
+    column.resize(320, 2000);
+    column.show();
+    settle(300);
+    auto& swipes = SwipeStateManager::shared();
+    rows[3]->setIsHovered(true);
+    swipes.handleScrollEvent({Phase::began, Phase::none, 0, 0});
+    swipes.handleScrollEvent({Phase::changed, Phase::none, 20, 0});
+    qreal step = 1;
+    for (auto _ : state) {
+        swipes.handleScrollEvent({Phase::changed, Phase::none, step, 0});
+        step = -step;
+    }
+    swipes.handleScrollEvent({Phase::cancelled, Phase::none, 0, 0});
+    rows[3]->setIsHovered(false);
+}
+
 } // namespace
 
+BENCHMARK(BM_SwipeStep)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RowPaintWarm)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RowPaintHovered)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_RowPaintCold)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
