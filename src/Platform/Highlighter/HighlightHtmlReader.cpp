@@ -1,5 +1,7 @@
 #include "Platform/Highlighter/HighlightHtmlReader.h"
 
+#include "Platform/Core/CharacterReferences.h"
+
 #include <QHash>
 
 namespace {
@@ -7,32 +9,16 @@ namespace {
 const QString spanOpen = QStringLiteral("<span class=\"");
 const QString spanClose = QStringLiteral("</span>");
 
-// The character an entity at position stands for, and the entity's length;
-// a zero length when position holds no entity we know.
+// The character a reference at position stands for, and the reference's
+// length; a zero length when position holds none. A reference to U+0000
+// stays as written: highlight.js never writes one, and the display text
+// must not hold that character.
 std::pair<QString, qsizetype> decodeEntity(const QString& html, qsizetype position)
 {
-    const qsizetype end = html.indexOf(QLatin1Char(';'), position);
-    if (end < 0 || end - position > 10)
+    const auto reference = CharacterReferences::at(html, position);
+    if (!reference || reference->first == QChar(u'\0'))
         return {{}, 0};
-    const QStringView name = QStringView(html).mid(position + 1, end - position - 1);
-    const qsizetype length = end - position + 1;
-    static const QHash<QString, QString> named{
-        {QStringLiteral("amp"), QStringLiteral("&")},   {QStringLiteral("lt"), QStringLiteral("<")},
-        {QStringLiteral("gt"), QStringLiteral(">")},    {QStringLiteral("quot"), QStringLiteral("\"")},
-        {QStringLiteral("apos"), QStringLiteral("'")}, {QStringLiteral("nbsp"), QString(QChar(0xA0))},
-    };
-    if (const auto found = named.constFind(name.toString()); found != named.constEnd())
-        return {*found, length};
-    if (name.startsWith(QLatin1Char('#'))) {
-        bool ok = false;
-        const bool hex = name.size() > 1 && (name[1] == QLatin1Char('x') || name[1] == QLatin1Char('X'));
-        const uint code = name.mid(hex ? 2 : 1).toUInt(&ok, hex ? 16 : 10);
-        if (ok && code > 0 && code <= 0x10FFFF && !QChar::isSurrogate(code)) {
-            const char32_t character = code;
-            return {QString::fromUcs4(&character, 1), length};
-        }
-    }
-    return {{}, 0};
+    return *reference;
 }
 
 class Reader {
