@@ -288,6 +288,8 @@ void ClipboardPanelView::showEvent(QShowEvent* event)
         state_->rebuildCategories();
         SwipeStateManager::shared().startMonitoring();
     }
+    // A row left swiped open when the panel hid closes as it comes back.
+    SwipeStateManager::shared().closeOpenRow();
 }
 
 void ClipboardPanelView::resizeEvent(QResizeEvent* event)

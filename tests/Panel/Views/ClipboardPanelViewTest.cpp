@@ -183,7 +183,7 @@ TEST_F(PanelView, AnEmptyHistoryShowsNoColumns)
 
 } // namespace
 
-TEST_F(PanelView, TheFirstShowWatchesSwipesAndTypingOrATabClosesAnOpenRow)
+TEST_F(PanelView, TheFirstShowWatchesSwipesAndShowingTypingOrATabClosesAnOpenRow)
 {
     auto& tracker = SwipeStateManager::shared();
     EXPECT_TRUE(tracker.isMonitoring());
@@ -196,5 +196,10 @@ TEST_F(PanelView, TheFirstShowWatchesSwipesAndTypingOrATabClosesAnOpenRow)
     tracker.setOpenItemId(QStringLiteral("History-some row"));
     QTest::mouseClick(view.tabStrip()->buttons().at(1), Qt::LeftButton);
     EXPECT_EQ(tracker.openItemId(), std::nullopt);
+
+    view.hide();
+    tracker.setOpenItemId(QStringLiteral("History-some row"));
+    view.show();
+    EXPECT_EQ(tracker.openItemId(), std::nullopt) << "showing the panel again closes a row left open";
     tracker.setClosingItemId(std::nullopt);
 }
