@@ -1,6 +1,7 @@
 #include "Panel/Rows/ThumbnailBorder.h"
 
 #include <QPainter>
+#include <QRgb>
 
 #include <algorithm>
 #include <cmath>
@@ -14,75 +15,80 @@ qreal sigmaOf(qreal radius)
     return radius / 2;
 }
 
-// One horizontal or vertical pass of a box blur over every channel of a
-// premultiplied image (a shadow has one colour, so its channels blur alike).
-void boxBlurPass(QImage& image, int half, bool horizontal)
+// One horizontal or vertical pass of a box blur over a plane of coverage
+// values, with a running sum.
+void boxBlurPass(std::vector<int>& plane, int width, int height, int half, bool horizontal)
 {
-    const int width = image.width();
-    const int height = image.height();
     const int lines = horizontal ? height : width;
     const int length = horizontal ? width : height;
+    const int step = horizontal ? 1 : width;
     const int window = 2 * half + 1;
-    std::vector<std::array<int, 4>> source(length);
+    std::vector<int> source(length);
     for (int line = 0; line < lines; ++line) {
-        const auto pixel = [&](int i) -> uchar* {
-            const int x = horizontal ? i : line;
-            const int y = horizontal ? line : i;
-            return image.scanLine(y) + 4 * x;
-        };
+        int* first = plane.data() + (horizontal ? line * width : line);
         for (int i = 0; i < length; ++i)
-            for (int c = 0; c < 4; ++c)
-                source[i][c] = pixel(i)[c];
-        std::array<int, 4> sum{};
-        for (int i = -half; i <= half; ++i)
-            if (i >= 0 && i < length)
-                for (int c = 0; c < 4; ++c)
-                    sum[c] += source[i][c];
+            source[i] = first[i * step];
+        int sum = 0;
+        for (int i = 0; i <= std::min(half, length - 1); ++i)
+            sum += source[i];
         for (int i = 0; i < length; ++i) {
-            for (int c = 0; c < 4; ++c)
-                pixel(i)[c] = uchar(sum[c] / window);
-            const int leaving = i - half;
-            const int entering = i + half + 1;
-            for (int c = 0; c < 4; ++c) {
-                if (leaving >= 0)
-                    sum[c] -= source[leaving][c];
-                if (entering < length)
-                    sum[c] += source[entering][c];
-            }
+            first[i * step] = sum / window;
+            if (i - half >= 0)
+                sum -= source[i - half];
+            if (i + half + 1 < length)
+                sum += source[i + half + 1];
         }
     }
 }
 
 // Box passes each way approximate a Gaussian of the given deviation: three
 // of them, or one for a blur of about a pixel, which three would overdo.
-void gaussianBlur(QImage& image, qreal sigma)
+void gaussianBlur(std::vector<int>& plane, int width, int height, qreal sigma)
 {
     if (sigma <= 0)
         return;
     const int passes = sigma < 1 ? 1 : 3;
-    const qreal width = std::sqrt(12 * sigma * sigma / passes + 1);
-    const int half = std::max(1, int(std::lround((width - 1) / 2)));
+    const qreal boxWidth = std::sqrt(12 * sigma * sigma / passes + 1);
+    const int half = std::max(1, int(std::lround((boxWidth - 1) / 2)));
     for (int pass = 0; pass < passes; ++pass) {
-        boxBlurPass(image, half, true);
-        boxBlurPass(image, half, false);
+        boxBlurPass(plane, width, height, half, true);
+        boxBlurPass(plane, width, height, half, false);
     }
 }
 
-// layer over its own shadow; both in device pixels.
+// layer over its own shadow, in device pixels. Only the layer's coverage
+// casts the shadow, so the blur works on that one plane.
 QImage castShadow(const QImage& layer, const QColor& primary, const ThumbnailBorder::Shadow& shadow, qreal dpr)
 {
+    const int width = layer.width();
+    const int height = layer.height();
+    const int dx = int(std::lround(shadow.offset.x() * dpr));
+    const int dy = int(std::lround(shadow.offset.y() * dpr));
+    std::vector<int> coverage(std::size_t(width) * height, 0);
+    for (int y = 0; y < height; ++y) {
+        const int from = y - dy;
+        if (from < 0 || from >= height)
+            continue;
+        const auto* row = reinterpret_cast<const QRgb*>(layer.constScanLine(from));
+        for (int x = 0; x < width; ++x)
+            if (const int at = x - dx; at >= 0 && at < width)
+                coverage[std::size_t(y) * width + x] = qAlpha(row[at]);
+    }
+    gaussianBlur(coverage, width, height, sigmaOf(shadow.radius) * dpr);
+
+    const qreal strength = primary.alphaF() * shadow.opacity / 255.0;
     QImage result(layer.size(), QImage::Format_ARGB32_Premultiplied);
-    result.fill(Qt::transparent);
-    QPainter painter(&result);
-    painter.drawImage(shadow.offset * dpr, layer);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    QColor color = primary;
-    color.setAlphaF(float(primary.alphaF() * shadow.opacity));
-    painter.fillRect(result.rect(), color);
-    painter.end();
-    gaussianBlur(result, sigmaOf(shadow.radius) * dpr);
-    painter.begin(&result);
-    painter.drawImage(0, 0, layer);
+    for (int y = 0; y < height; ++y) {
+        const auto* over = reinterpret_cast<const QRgb*>(layer.constScanLine(y));
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const qreal a = coverage[std::size_t(y) * width + x] * strength;
+            const qreal keep = 1 - qAlpha(over[x]) / 255.0;
+            const auto channel = [&](int top, int colour) { return int(top + colour * a * keep + 0.5); };
+            out[x] = qRgba(channel(qRed(over[x]), primary.red()), channel(qGreen(over[x]), primary.green()),
+                           channel(qBlue(over[x]), primary.blue()), channel(qAlpha(over[x]), 255));
+        }
+    }
     return result;
 }
 
