@@ -93,6 +93,13 @@ ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options 
         if (options_.numberBadge)
             contentDidChange();
     });
+    connect(&thumbnailFade_, &PreviewFadeIn::opacityChanged, this, [this] {
+        if (!showsThumbnail(content_.preview))
+            return;
+        content_.preview.opacity = thumbnailFade_.opacity();
+        ++contentVersion_;
+        update();
+    });
     if (ItemPreview::readsShift(*item_))
         connect(&ModifierKeyManager::shared(), &ModifierKeyManager::isShiftPressedChanged, this,
                 &ClipboardItemRow::contentDidChange);
@@ -302,6 +309,8 @@ void ClipboardItemRow::rebuildContent()
     switch (content.variant) {
     case RowLook::Variant::other:
         content.preview = ItemPreview::of(*item_, previewThumbnail_, previewContext(content.secondary));
+        if (showsThumbnail(content.preview))
+            content.preview.opacity = thumbnailFade_.opacity();
         content.title = titleOf(*item_, content.titleMedium);
         break;
     case RowLook::Variant::link:
@@ -319,6 +328,13 @@ void ClipboardItemRow::rebuildContent()
     content_ = std::move(content);
     ++contentVersion_;
     syncNumberBadge();
+}
+
+bool ClipboardItemRow::showsThumbnail(const RowContent::Preview& preview) const
+{
+    // A group of files shows the file manager's icon, which does not fade.
+    return previewThumbnail_ && preview.kind == RowContent::Preview::Kind::thumbnail &&
+           preview.image.cacheKey() == previewThumbnail_->cacheKey();
 }
 
 ItemPreview::Context ClipboardItemRow::previewContext(const QColor& secondary) const
@@ -478,7 +494,9 @@ void ClipboardItemRow::loadPreviewThumbnail()
     answer.then(this, [this](const std::optional<QImage>& image) {
         if (!image)
             return;
+        // It replaces the placeholder already drawn, so it fades in.
         previewThumbnail_ = image;
+        thumbnailFade_.start();
         contentDidChange();
     });
 }

@@ -2,6 +2,7 @@
 
 #include "Panel/Rows/FrameState.h"
 #include "Panel/Rows/ItemPreview.h"
+#include "Panel/Rows/PreviewFadeIn.h"
 #include "Panel/Rows/RowContent.h"
 #include "Panel/Rows/RowLook.h"
 
@@ -105,6 +106,7 @@ public:
     QRectF deleteGlyphRect() const;
     QRectF menuButtonRect() const;
     ItemNumberBadge* numberBadge() const { return numberBadge_; }
+    const PreviewFadeIn& thumbnailFade() const { return thumbnailFade_; }
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -150,6 +152,7 @@ private:
     void loadPreviewThumbnail();
     bool isDark() const;
     ItemPreview::Context previewContext(const QColor& secondary) const;
+    bool showsThumbnail(const RowContent::Preview& preview) const;
     const QImage& contentImage(qreal dpr);
 
     std::shared_ptr<ClipboardItem> item_;
@@ -172,6 +175,7 @@ private:
     std::optional<QImage> cachedLinkThumbnail_;
     std::optional<qsizetype> linkThumbnailSize_;
     std::optional<QImage> previewThumbnail_;
+    PreviewFadeIn thumbnailFade_;
 
     RowContent content_;
     QImage contentImage_;

@@ -5,6 +5,7 @@
 #include "Panel/Rows/ItemPreview.h"
 #include "Panel/Rows/ThumbnailBorder.h"
 #include "Panel/Rows/VideoPlayBadge.h"
+#include "support/FakeFrameClock.h"
 
 #include <QBuffer>
 #include <QKeyEvent>
@@ -104,6 +105,16 @@ protected:
         return {in.left(), std::round(middle - side / 2), side, side};
     }
 
+    // Waits for the row's thumbnail and lets its fade-in run to the end.
+    bool thumbnailShown()
+    {
+        if (!waitUntil([&] { return row->content().preview.kind == Kind::thumbnail; }))
+            return false;
+        frames.run(PreviewFadeIn::seconds + 0.05);
+        return row->content().preview.opacity == 1;
+    }
+
+    FakeFrameClock frames;
     ClipboardItemRow* row = nullptr;
 };
 
@@ -208,7 +219,7 @@ TEST_F(ItemPreviewTest, AVideoThumbnailCarriesThePlayBadgeAtThePicturesCorner)
 {
     auto item = media("video", png(QColor("#3CB371"), {160, 90}));
     const auto window = shownRow(item, false);
-    ASSERT_TRUE(waitUntil([&] { return row->content().preview.kind == Kind::thumbnail; }));
+    ASSERT_TRUE(thumbnailShown());
     EXPECT_TRUE(row->content().preview.playBadge);
     const QImage picture = row->grab().toImage();
     const QRectF slot = square();
@@ -227,7 +238,7 @@ TEST_F(ItemPreviewTest, ThumbnailsAreShadedByAppearanceAndTheFileManagerIconIsNo
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
         const auto window = shownRow(file, dark);
-        ASSERT_TRUE(waitUntil([&] { return row->content().preview.kind == Kind::thumbnail; }));
+        ASSERT_TRUE(thumbnailShown());
         const QImage picture = row->grab().toImage();
         const QColor background = paletteFor(dark).color(QPalette::Window);
         // The pixels just outside the square.
@@ -272,6 +283,45 @@ TEST_F(ItemPreviewTest, ThumbnailsAreShadedByAppearanceAndTheFileManagerIconIsNo
     EXPECT_EQ(canvas.pixelColor(QPointF(slot.center().x(), slot.bottom() + 1).toPoint()), QColor(Qt::white));
     EXPECT_TRUE(near(canvas.pixelColor(int(slot.left()), int(slot.top())), Qt::white, 40))
         << "cut to the rounded square";
+}
+
+TEST_F(ItemPreviewTest, AThumbnailThatArrivesLaterFadesInAndOneAlreadyCachedDoesNot)
+{
+    auto item = media("image", png(QColor("#3CB371"), {64, 64}));
+    const auto window = shownRow(item, false);
+    ASSERT_TRUE(waitUntil([&] { return row->content().preview.kind == Kind::thumbnail; }));
+    EXPECT_EQ(row->content().preview.opacity, 0);
+    const QPoint middle = square().center().toPoint();
+    EXPECT_TRUE(near(row->grab().toImage().pixelColor(middle), paletteFor(false).color(QPalette::Window)))
+        << "the square is still clear when the picture arrives";
+
+    // Ease-in: slow at first, then faster, done after 0.2 s.
+    frames.run(PreviewFadeIn::seconds / 2);
+    const qreal halfway = row->content().preview.opacity;
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 0.5);
+    EXPECT_TRUE(row->thumbnailFade().isRunning());
+    frames.run(PreviewFadeIn::seconds);
+    EXPECT_EQ(row->content().preview.opacity, 1);
+    EXPECT_FALSE(row->thumbnailFade().isRunning());
+    EXPECT_TRUE(near(row->grab().toImage().pixelColor(middle), QColor("#3CB371")));
+
+    // A row made again for the item finds the picture in the cache and shows it at once.
+    ClipboardItemRow again(item, {}, {});
+    EXPECT_EQ(again.content().preview.kind, Kind::thumbnail);
+    EXPECT_EQ(again.content().preview.opacity, 1);
+    EXPECT_FALSE(again.thumbnailFade().isRunning());
+
+    // A group of files shows its icon (or tile) however its first file's
+    // picture arrives: that never fades.
+    const QString picture = dir.file(QStringLiteral("first.png"));
+    QImage(24, 24, QImage::Format_RGB32).save(picture);
+    auto files = severalFiles();
+    files->setFileURLString(QUrl::fromLocalFile(picture).toString());
+    const auto other = shownRow(files, false);
+    ASSERT_TRUE(waitUntil([&] { return row->thumbnailFade().isRunning(); }));
+    EXPECT_NE(row->content().preview.kind, Kind::empty);
+    EXPECT_EQ(row->content().preview.opacity, 1);
 }
 
 TEST(VideoPlayBadge, SitsAtTheLowerRightOfTheFittedPicture)

@@ -1,0 +1,46 @@
+#include "Panel/Rows/PreviewFadeIn.h"
+
+#include <QPointF>
+
+#include <algorithm>
+
+PreviewFadeIn::PreviewFadeIn(QObject* parent) : QObject(parent)
+{
+    // The standard ease-in timing curve.
+    easing_ = QEasingCurve(QEasingCurve::BezierSpline);
+    easing_.addCubicBezierSegment(QPointF(0.42, 0), QPointF(1, 1), QPointF(1, 1));
+}
+
+PreviewFadeIn::~PreviewFadeIn()
+{
+    stop();
+}
+
+void PreviewFadeIn::start()
+{
+    stop();
+    clock_ = &FrameClock::shared();
+    started_ = clock_->now();
+    opacity_ = 0;
+    token_ = clock_->addListener([this](const FrameClock::Frame& frame) { step(frame); });
+    emit opacityChanged();
+}
+
+void PreviewFadeIn::step(const FrameClock::Frame& frame)
+{
+    const double progress = std::clamp((frame.targetTimestamp - started_) / seconds, 0.0, 1.0);
+    opacity_ = easing_.valueForProgress(progress);
+    if (progress >= 1) {
+        opacity_ = 1;
+        stop();
+    }
+    emit opacityChanged();
+}
+
+void PreviewFadeIn::stop()
+{
+    if (clock_ && token_)
+        clock_->removeListener(token_);
+    token_ = 0;
+    clock_ = nullptr;
+}
