@@ -107,9 +107,46 @@ void HighlightCacheService::releaseHighlighter()
     highlighter_.reset();
 }
 
+std::optional<QString> HighlightCacheService::knownLanguage(const std::optional<QString>& name,
+                                                            const QStringList& names)
+{
+    // An engine that could not start lists nothing; it is asked again next time.
+    if (!names.isEmpty())
+        languageNames_ = names;
+    return name && names.contains(*name) ? name : std::nullopt;
+}
+
+QFuture<std::optional<QString>> HighlightCacheService::knownLanguage(const std::optional<QString>& name)
+{
+    if (!name || name->isEmpty())
+        return QtFuture::makeReadyFuture(std::optional<QString>());
+    if (languageNames_)
+        return QtFuture::makeReadyFuture(knownLanguage(name, *languageNames_));
+    QFuture<QStringList> names = highlighter().languageNames();
+    if (names.isFinished())
+        return QtFuture::makeReadyFuture(knownLanguage(name, names.resultCount() > 0 ? names.result() : QStringList()));
+    return names.onFailed(this, [] { return QStringList(); }).then(this, [this, name](const QStringList& listed) {
+        return knownLanguage(name, listed);
+    });
+}
+
 QFuture<AttributedText> HighlightCacheService::highlightLine(const QString& content,
                                                              const std::optional<QString>& language, bool isDark,
                                                              const QString& theme)
+{
+    QFuture<std::optional<QString>> known = knownLanguage(language);
+    if (known.isFinished())
+        return highlightKnown(content, known.result(), isDark, theme);
+    return known
+        .then(this, [this, content, isDark, theme](const std::optional<QString>& name) {
+            return highlightKnown(content, name, isDark, theme);
+        })
+        .unwrap();
+}
+
+QFuture<AttributedText> HighlightCacheService::highlightKnown(const QString& content,
+                                                              const std::optional<QString>& language, bool isDark,
+                                                              const QString& theme)
 {
     // A failed highlight, reported or thrown, gives the plain line.
     return highlighter()

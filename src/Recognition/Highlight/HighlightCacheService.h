@@ -135,6 +135,12 @@ private:
     };
 
     SyntaxHighlighter& highlighter();
+    // The language to highlight as: the name when the highlighter knows it,
+    // else none (the highlighter then detects the language itself).
+    QFuture<std::optional<QString>> knownLanguage(const std::optional<QString>& name);
+    std::optional<QString> knownLanguage(const std::optional<QString>& name, const QStringList& names);
+    QFuture<AttributedText> highlightKnown(const QString& content, const std::optional<QString>& language,
+                                           bool isDark, const QString& theme);
     QFuture<AttributedText> highlightLine(const QString& content, const std::optional<QString>& language,
                                           bool isDark, const QString& theme);
     void prewarmLine(const std::shared_ptr<PrewarmRun>& run);
@@ -158,6 +164,8 @@ private:
     HighlighterFactory factory_;
     std::unique_ptr<SyntaxHighlighter> highlighter_;
     std::unique_ptr<QuietTimeRelease> highlighterRelease_;
+    // The highlighter's language names, asked for once they are needed.
+    std::optional<QStringList> languageNames_;
 };
 
 size_t qHash(const HighlightCacheService::CacheKey& key, size_t seed = 0) noexcept;

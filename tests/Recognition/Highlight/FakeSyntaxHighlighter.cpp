@@ -64,5 +64,5 @@ QFuture<std::optional<HighlightResult>> FakeSyntaxHighlighter::highlight(const Q
 
 QFuture<QStringList> FakeSyntaxHighlighter::languageNames()
 {
-    return QtFuture::makeReadyFuture(QStringList{QStringLiteral("fake")});
+    return QtFuture::makeReadyFuture(state_.languages);
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QPromise>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -27,6 +28,9 @@ public:
         // When set, answers wait until release() is called.
         bool hold = false;
         int instances = 0;
+        // The languages the fake knows by name.
+        QStringList languages{QStringLiteral("fake"), QStringLiteral("swift"), QStringLiteral("python"),
+                              QStringLiteral("rust"), QStringLiteral("cpp")};
         QList<Call> calls;
         QList<std::shared_ptr<QPromise<std::optional<HighlightResult>>>> held;
         QList<std::optional<HighlightResult>> heldResults;

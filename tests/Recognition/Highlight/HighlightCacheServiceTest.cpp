@@ -416,3 +416,31 @@ TEST_F(HighlightCacheService_, TheSharedInstanceEmptiesItsLinesWhenTheThemeIsAss
     HighlightCacheService::setShared(nullptr);
     EXPECT_EQ(&HighlightCacheService::shared(), &shared);
 }
+
+TEST_F(HighlightCacheService_, ANameTheHighlighterDoesNotKnowIsHighlightedWithDetection)
+{
+    auto item = liveItem();
+    // Names are compared as the highlighter lists them; none of these is one.
+    const std::optional<QString> names[] = {QStringLiteral("batch"), QStringLiteral("Swift"), QString()};
+    for (qint64 i = 0; i < 3; ++i)
+        wait(cache.highlightedLines(QStringLiteral("echo hi"), item, i, names[i], false, QStringLiteral("GitHub"),
+                                    QStringLiteral("grid2")));
+    wait(cache.prewarm({QStringLiteral("echo hi")}, item, QStringLiteral("batch"), true, QStringLiteral("GitHub"),
+                       QStringLiteral("preview")));
+    ASSERT_EQ(fake.calls.size(), 4);
+    for (const auto& call : fake.calls)
+        EXPECT_FALSE(call.language.has_value()) << "no language: the highlighter detects one";
+
+    // A highlighter whose engine lists nothing (it could not start) is asked
+    // again on the next request.
+    fake.languages.clear();
+    HighlightCacheService fresh([this] { return std::make_unique<FakeSyntaxHighlighter>(fake); });
+    wait(fresh.highlightedLines(QStringLiteral("x"), item, 5, QStringLiteral("rust"), false, QStringLiteral("GitHub"),
+                                QStringLiteral("grid2")));
+    fake.languages = QStringList{QStringLiteral("rust")};
+    wait(fresh.highlightedLines(QStringLiteral("y"), item, 6, QStringLiteral("rust"), false, QStringLiteral("GitHub"),
+                                QStringLiteral("grid2")));
+    ASSERT_EQ(fake.calls.size(), 6);
+    EXPECT_FALSE(fake.calls[4].language.has_value());
+    EXPECT_EQ(fake.calls[5].language, QStringLiteral("rust"));
+}
