@@ -1,9 +1,12 @@
 // The panel's root view over a full history (200 items and 300 pins, texts
 // up to 100 KB, 20 images): one show of the warm view, that is the rebuild
-// each show runs, the layout of its columns and the first paint.
+// each show runs, the layout of its columns and the first paint; and the
+// part of a pin or unpin the user waits for (the override, the list edit,
+// the columns and their layout), before its commit.
 #include "Model/ClipboardItem.h"
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/PanelController.h"
+#include "Panel/State/PanelPinToggle.h"
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
@@ -69,5 +72,25 @@ void BM_ShowWarmPanelView(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ShowWarmPanelView)->Unit(benchmark::kMillisecond);
+
+void BM_TogglePinInShownPanelView(benchmark::State& state)
+{
+    auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
+    fillHistory(store->mainContext());
+    PanelController controller(nullptr);
+    ClipboardPanelView view(controller, store->mainContext());
+    view.resize(960, 520);
+    view.show();
+    QApplication::processEvents();
+    // An unpinned text of the History column: pinned, then unpinned, and so on;
+    // the commits are never reached (the event loop does not run).
+    std::shared_ptr<ClipboardItem> item;
+    for (const auto& each : view.state().cachedFilteredItems())
+        if (!each->isPinned() && each->type() == ClipboardItemType::text)
+            item = each;
+    for (auto _ : state)
+        view.pinToggle().togglePin(item);
+}
+BENCHMARK(BM_TogglePinInShownPanelView)->Unit(benchmark::kMillisecond);
 
 } // namespace
