@@ -5,6 +5,8 @@
 #include "Panel/State/SearchFieldState.h"
 #include "Panel/State/TabSelectionState.h"
 #include "PanelStoreFixture.h"
+#include "Platform/Highlighter/AttributedText.h"
+#include "Recognition/Highlight/HighlightCacheService.h"
 #include "support/ExpectLog.h"
 
 #include <QSignalSpy>
@@ -176,6 +178,33 @@ TEST_F(PanelHistoryClearingTest, AColumnIsClearedAsItIsShownNowNotAsItWasBuilt)
     // A column no longer shown is cleared as captured.
     callbacks.clearShownColumn(QStringLiteral("Gone"), {banana});
     EXPECT_FALSE(inFile(banana->id()));
+}
+
+TEST_F(PanelHistoryClearingTest, ClearsDropTheHighlightedLinesOfWhatTheyDelete)
+{
+    HighlightCacheService highlights;
+    HighlightCacheService::setShared(&highlights);
+    struct Uninstall {
+        ~Uninstall() { HighlightCacheService::setShared(nullptr); }
+    } uninstall;
+    const auto line = [](const QUuid& id) { return HighlightCacheService::CacheKey{id, 0, false, QStringLiteral("theme"), QStringLiteral("preview")}; };
+    auto pinned = stored(QStringLiteral("pinned"), true);
+    auto loose = stored(QStringLiteral("loose"));
+    auto link = ClipboardItem::create(ClipboardItemType::link);
+    link->setTextContent(QStringLiteral("https://example.com"));
+    context().insert(link);
+    ASSERT_TRUE(context().save());
+    showHistory();
+    for (const auto& item : {pinned, loose, link})
+        highlights.storeInMemory(line(item->id()), AttributedText::plain(QStringLiteral("x")));
+
+    clearing.clearColumn(ColumnTitles::text, column(ColumnTitles::text));
+    EXPECT_FALSE(highlights.memoryLine(line(loose->id())));
+    EXPECT_TRUE(highlights.memoryLine(line(pinned->id())));
+    EXPECT_TRUE(highlights.memoryLine(line(link->id()))) << "another column's item";
+
+    clearing.clearHistory();
+    EXPECT_EQ(highlights.memoryLineCount(), 0);
 }
 
 TEST_F(PanelHistoryClearingTest, TheClearColumnConfirmationClearsTheTargetTab)
