@@ -484,21 +484,42 @@ void ClipboardItemRow::loadPreviewThumbnail()
     const auto type = item_->type();
     if (previewThumbnail_ || (type != ClipboardItemType::file && type != ClipboardItemType::media))
         return;
-    auto& service = ImageCacheService::shared();
-    auto answer = item_->fileURL()
-                      ? service.thumbnail(*item_, QStringLiteral("thumb_"))
-                      : service.image(item_->id(),
-                                      type == ClipboardItemType::file ? item_->resolvedFileThumbnailData()
-                                                                      : item_->resolvedMediaThumbnailData(),
-                                      QStringLiteral("thumb_"));
-    answer.then(this, [this](const std::optional<QImage>& image) {
-        if (!image)
-            return;
-        // It replaces the placeholder already drawn, so it fades in.
-        previewThumbnail_ = image;
-        thumbnailFade_.start();
-        contentDidChange();
-    });
+    if (!item_->fileURL()) {
+        loadStoredPreviewThumbnail();
+        return;
+    }
+    // The file's own picture first; the one stored with the item when the
+    // file gives none (gone, or no picture of it can be made).
+    ImageCacheService::shared()
+        .thumbnail(*item_, QStringLiteral("thumb_"))
+        .then(this, [this](const std::optional<QImage>& image) {
+            if (image)
+                showPreviewThumbnail(*image);
+            else
+                loadStoredPreviewThumbnail();
+        });
+}
+
+void ClipboardItemRow::loadStoredPreviewThumbnail()
+{
+    const auto data = item_->type() == ClipboardItemType::file ? item_->resolvedFileThumbnailData()
+                                                               : item_->resolvedMediaThumbnailData();
+    if (!data)
+        return;
+    ImageCacheService::shared()
+        .image(item_->id(), data, QStringLiteral("thumb_"))
+        .then(this, [this](const std::optional<QImage>& image) {
+            if (image)
+                showPreviewThumbnail(*image);
+        });
+}
+
+void ClipboardItemRow::showPreviewThumbnail(const QImage& image)
+{
+    // It replaces the placeholder already drawn, so it fades in.
+    previewThumbnail_ = image;
+    thumbnailFade_.start();
+    contentDidChange();
 }
 
 // ---- Painting --------------------------------------------------------------

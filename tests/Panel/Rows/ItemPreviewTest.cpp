@@ -5,6 +5,7 @@
 #include "Panel/Rows/ItemPreview.h"
 #include "Panel/Rows/ThumbnailBorder.h"
 #include "Panel/Rows/VideoPlayBadge.h"
+#include "Panel/State/ImageCacheService.h"
 #include "support/FakeFrameClock.h"
 
 #include <QBuffer>
@@ -322,6 +323,24 @@ TEST_F(ItemPreviewTest, AThumbnailThatArrivesLaterFadesInAndOneAlreadyCachedDoes
     ASSERT_TRUE(waitUntil([&] { return row->thumbnailFade().isRunning(); }));
     EXPECT_NE(row->content().preview.kind, Kind::empty);
     EXPECT_EQ(row->content().preview.opacity, 1);
+}
+
+TEST_F(ItemPreviewTest, AFileThatGivesNoPictureShowsTheOneStoredWithIt)
+{
+    auto gone = insert(ClipboardItemType::file);
+    gone->setFileURLString(QUrl::fromLocalFile(dir.file(QStringLiteral("gone.png"))).toString());
+    gone->setFileThumbnailData(png(QColor("#8844CC"), {32, 32}));
+    const auto window = shownRow(gone, false);
+    ASSERT_TRUE(thumbnailShown());
+    EXPECT_TRUE(near(row->grab().toImage().pixelColor(square().center().toPoint()), QColor("#8844CC")));
+
+    // Without stored data the clear square stays.
+    auto bare = insert(ClipboardItemType::file);
+    bare->setFileURLString(QUrl::fromLocalFile(dir.file(QStringLiteral("also-gone.png"))).toString());
+    const auto other = shownRow(bare, false);
+    ASSERT_TRUE(waitUntil([&] { return !ImageCacheService::shared().isLoading(ItemPreview::thumbnailKey(*bare)); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(row->content().preview.kind, Kind::empty);
 }
 
 TEST(VideoPlayBadge, SitsAtTheLowerRightOfTheFittedPicture)
