@@ -7,7 +7,8 @@
 #  - "Pause Copying > For 15 Minutes" from the tray menu stops capture and
 #    "Resume Copying" starts it again;
 #  - a clean quit leaves everything in the store, checkpointed;
-#  - in double-tap mode two taps of Alt show the panel and the shortcut is off;
+#  - in double-tap mode two taps of Alt show the panel and the shortcut is off,
+#    while Alt+Tab twice (and with Control, Ctrl+C then Ctrl+V) toggle nothing;
 #  - "Quit Stovary" from the menu quits cleanly.
 # Usage: tray_e2e.sh <path to stovary>. Exits 77 (skipped) without the tools.
 set -uo pipefail
@@ -88,6 +89,19 @@ done
 is_stored "e2e while paused" && fail "a copy made while paused was stored"
 
 # --- double-tap mode ---------------------------------------------------------------
+# Ordinary shortcuts with the tap modifier are no taps: the keys in $1 (two
+# presses of the modifier well within the double-tap window), then a copy as
+# a barrier: the X server sends stovary the key events before the copy's
+# owner change, and the copy is stored at least one capture poll (0.1 s)
+# after that change was seen, while the key events are handled in the first
+# turn of its event loop after they arrive. So once the copy is stored a
+# toggle the keys caused would show. A clean double tap then still works.
+no_toggle_from() { # $1: keys, $2: what they are
+  xdotool key $1
+  copy_text "e2e after $2"
+  wait_for 50 is_stored "e2e after $2" || fail "the copy after $2 was not stored"
+  panel_hidden || fail "$2 toggled the panel"
+}
 sed -i 's/"activationMode": "shortcut"/"activationMode": "doubleTap"/' "$defaults"
 grep -q '"activationMode": "doubleTap"' "$defaults" || fail "cannot switch the activation mode in $defaults"
 start_stovary third
@@ -95,6 +109,7 @@ third=$last_pid
 wait_for 30 press_for_panel "Alt_L Alt_L" || fail "a double tap of Alt did not show the panel"
 xdotool key Escape
 wait_for 30 panel_hidden || fail "Escape did not hide the panel"
+no_toggle_from "alt+Tab alt+Tab" "Alt+Tab twice"
 xdotool key super+space
 sleep 0.5
 panel_hidden || fail "the shortcut still toggles in double-tap mode"
@@ -103,6 +118,19 @@ open_tray_menu
 xdotool key Up Return
 wait_for 50 sh -c "! kill -0 $third 2>/dev/null" || fail "\"Quit Stovary\" did not quit"
 wait "$third" || fail "stovary did not quit cleanly from its menu"
+# The same with Control as the tap modifier ("command" in the settings, as
+# the Control keys stand for it here): copying and pasting are no taps.
+sed -i 's/"activationMode": "doubleTap"/"activationMode": "doubleTap", "doubleTapModifier": "command"/' "$defaults"
+grep -q '"doubleTapModifier": "command"' "$defaults" || fail "cannot set the tap modifier in $defaults"
+start_stovary fourth
+fourth=$last_pid
+wait_for 30 press_for_panel "Control_L Control_L" || fail "a double tap of Control did not show the panel"
+xdotool key Escape
+wait_for 30 panel_hidden || fail "Escape did not hide the panel"
+no_toggle_from "ctrl+c ctrl+v" "Ctrl+C then Ctrl+V"
+wait_for 30 press_for_panel "Control_L Control_L" || fail "a double tap of Control after Ctrl+C/Ctrl+V did not show the panel"
+kill -TERM "$fourth"
+wait "$fourth" || fail "stovary did not quit cleanly"
 # Started without a session bus, it launched none of its own.
 [ -e "$HOME/.dbus/session-bus" ] && fail "a D-Bus session bus was launched for stovary"
 echo "PASS"
