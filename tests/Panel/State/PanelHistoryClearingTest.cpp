@@ -61,6 +61,22 @@ TEST_F(PanelHistoryClearingTest, ClearingAColumnDeletesItsUnpinnedItemsFromTheFi
     EXPECT_TRUE(inFile(pinned->id()));
 }
 
+TEST_F(PanelHistoryClearingTest, ClearingAColumnAlsoDeletesTheCopiesFoldedIntoItsItems)
+{
+    const QStringList files{QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    auto oldest = storedFiles(files);
+    auto pinnedCopy = storedFiles(files, true);
+    auto older = storedFiles(files);
+    auto newest = storedFiles(files);
+    showHistory();
+    ASSERT_FALSE(holds(column(ColumnTitles::files), older)) << "folded behind the newest";
+
+    clearing.clearColumn(ColumnTitles::files, column(ColumnTitles::files));
+    for (const auto& gone : {oldest, older, newest})
+        EXPECT_FALSE(inFile(gone->id()));
+    EXPECT_TRUE(inFile(pinnedCopy->id()));
+}
+
 TEST_F(PanelHistoryClearingTest, TheFileIsCompactedAfterTheDeletionsAreInIt)
 {
     const QString bulky(3000, QLatin1Char('x'));

@@ -152,6 +152,21 @@ TEST_F(PanelPinToggleTest, UnpinningHidesTheFirstEntryForItAndMakesItTheNewestIt
     EXPECT_GT(saved->timestamp(), newer->timestamp());
 }
 
+TEST_F(PanelPinToggleTest, UnpinningAMultiFileItemFoldsItsCopiesBehindIt)
+{
+    const QStringList files{QStringLiteral("a.txt"), QStringLiteral("b.txt")};
+    auto pinned = storedFiles(files, true);
+    auto copy = storedFiles(files);
+    showHistory();
+    ASSERT_TRUE(holds(state->cachedFilteredItems(), copy)) << "a pin folds nothing";
+
+    pins.togglePin(pinned);
+    EXPECT_EQ(state->cachedFilteredItems().front(), pinned);
+    EXPECT_FALSE(holds(state->cachedFilteredItems(), copy)) << "the whole list was ordered again";
+    pins.togglePin(pinned);
+    EXPECT_TRUE(holds(state->cachedFilteredItems(), copy));
+}
+
 TEST_F(PanelPinToggleTest, AfterAnUnpinCommitTheHistoryColumnShowsTheItemWithoutAnotherChange)
 {
     auto item = stored(QStringLiteral("pinned text"), true);

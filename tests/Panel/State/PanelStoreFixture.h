@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -58,6 +59,32 @@ protected:
     {
         auto item = ClipboardItem::create(ClipboardItemType::text);
         item->setTextContent(text);
+        item->setTimestamp(clock.now().addSecs(++storedCount_ - 1000));
+        if (pinned) {
+            item->setIsPinned(true);
+            item->setPinnedTimestamp(item->timestamp());
+        }
+        context().insert(item);
+        EXPECT_TRUE(context().save());
+        return item;
+    }
+
+    // A saved file item over files made in the test's folder; two or more
+    // files make a multi-file item, whose older copies fold behind it.
+    std::shared_ptr<ClipboardItem> storedFiles(const QStringList& names, bool pinned = false)
+    {
+        QStringList paths;
+        for (const QString& name : names) {
+            QFile file(dir.file(name));
+            EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+            paths << file.fileName();
+        }
+        auto item = ClipboardItem::create(ClipboardItemType::file);
+        item->setFileURLString(QUrl::fromLocalFile(paths.value(0)).toString());
+        QStringList more;
+        for (qsizetype i = 1; i < paths.size(); ++i)
+            more << QUrl::fromLocalFile(paths.at(i)).toString();
+        item->setAdditionalFileURLStrings(more);
         item->setTimestamp(clock.now().addSecs(++storedCount_ - 1000));
         if (pinned) {
             item->setIsPinned(true);
