@@ -197,7 +197,8 @@ TEST_F(PanelPinToggleTest, ACommitWhoseItemWasDeletedMeanwhileWritesNothing)
     clock.advance(100ms);
     deletion.deleteItem(item);
     clock.advance(PanelItemDeletion::storeDelay);
-    ASSERT_TRUE(deleted.wait(5000));
+    // A quick actor may have finished within the advance.
+    ASSERT_TRUE(!deleted.isEmpty() || deleted.wait(5000));
     ASSERT_TRUE(deleted.front().at(1).toBool());
     commit();
 
