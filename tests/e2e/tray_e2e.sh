@@ -89,27 +89,30 @@ done
 is_stored "e2e while paused" && fail "a copy made while paused was stored"
 
 # --- double-tap mode ---------------------------------------------------------------
-# Ordinary shortcuts with the tap modifier are no taps: the keys in $1 (two
-# presses of the modifier well within the double-tap window), then a copy as
-# a barrier: the X server sends stovary the key events before the copy's
-# owner change, and the copy is stored at least one capture poll (0.1 s)
-# after that change was seen, while the key events are handled in the first
-# turn of its event loop after they arrive. So once the copy is stored a
-# toggle the keys caused would show. A clean double tap then still works.
-no_toggle_from() { # $1: keys, $2: what they are
-  xdotool key $1
-  copy_text "e2e after $2"
-  wait_for 50 is_stored "e2e after $2" || fail "the copy after $2 was not stored"
-  panel_hidden || fail "$2 toggled the panel"
+# A clean double tap of the modifier key $1 shows the panel, and ordinary
+# shortcuts with it ($2, described by $3: two presses of the modifier well
+# within the double-tap window) toggle nothing. A copy is the barrier: the X
+# server sends stovary the key events before the copy's owner change, and the
+# copy is stored at least one capture poll (0.1 s) after that change was seen,
+# while the key events are handled in the first turn of its event loop after
+# they arrive. So once the copy is stored a toggle the keys caused would show.
+only_clean_taps_toggle() {
+  wait_for 30 press_for_panel "$1 $1" || fail "a double tap of $1 did not show the panel"
+  xdotool key Escape
+  wait_for 30 panel_hidden || fail "Escape did not hide the panel"
+  xdotool key $2
+  copy_text "e2e after $3"
+  wait_for 50 is_stored "e2e after $3" || fail "the copy after $3 was not stored"
+  panel_hidden || fail "$3 toggled the panel"
+  wait_for 30 press_for_panel "$1 $1" || fail "a double tap of $1 after $3 did not show the panel"
+  xdotool key Escape
+  wait_for 30 panel_hidden || fail "Escape did not hide the panel"
 }
 sed -i 's/"activationMode": "shortcut"/"activationMode": "doubleTap"/' "$defaults"
 grep -q '"activationMode": "doubleTap"' "$defaults" || fail "cannot switch the activation mode in $defaults"
 start_stovary third
 third=$last_pid
-wait_for 30 press_for_panel "Alt_L Alt_L" || fail "a double tap of Alt did not show the panel"
-xdotool key Escape
-wait_for 30 panel_hidden || fail "Escape did not hide the panel"
-no_toggle_from "alt+Tab alt+Tab" "Alt+Tab twice"
+only_clean_taps_toggle Alt_L "alt+Tab alt+Tab" "Alt+Tab twice"
 xdotool key super+space
 sleep 0.5
 panel_hidden || fail "the shortcut still toggles in double-tap mode"
@@ -124,11 +127,7 @@ sed -i 's/"activationMode": "doubleTap"/"activationMode": "doubleTap", "doubleTa
 grep -q '"doubleTapModifier": "command"' "$defaults" || fail "cannot set the tap modifier in $defaults"
 start_stovary fourth
 fourth=$last_pid
-wait_for 30 press_for_panel "Control_L Control_L" || fail "a double tap of Control did not show the panel"
-xdotool key Escape
-wait_for 30 panel_hidden || fail "Escape did not hide the panel"
-no_toggle_from "ctrl+c ctrl+v" "Ctrl+C then Ctrl+V"
-wait_for 30 press_for_panel "Control_L Control_L" || fail "a double tap of Control after Ctrl+C/Ctrl+V did not show the panel"
+only_clean_taps_toggle Control_L "ctrl+c ctrl+v" "Ctrl+C then Ctrl+V"
 kill -TERM "$fourth"
 wait "$fourth" || fail "stovary did not quit cleanly"
 # Started without a session bus, it launched none of its own.
