@@ -5,6 +5,8 @@ pkg_check_modules(STOVARY_XCB REQUIRED IMPORTED_TARGET xcb)
 pkg_check_modules(STOVARY_XCB_XKB REQUIRED IMPORTED_TARGET xcb-xkb)
 pkg_check_modules(STOVARY_XI REQUIRED IMPORTED_TARGET x11 xi)
 pkg_check_modules(STOVARY_TAGLIB REQUIRED IMPORTED_TARGET taglib)
+# The desktop's reduce-motion switch, read through GSettings.
+pkg_check_modules(STOVARY_GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(STOVARY_JSC REQUIRED IMPORTED_TARGET javascriptcoregtk-4.1)
 pkg_check_modules(OPENBLAS REQUIRED IMPORTED_TARGET openblas)
 pkg_check_modules(STOVARY_XTST REQUIRED IMPORTED_TARGET x11 xtst)

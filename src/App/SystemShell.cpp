@@ -28,6 +28,7 @@
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/NotificationCenter.h"
+#include "Platform/Desktop/Linux/ReduceMotion.h"
 #include "Platform/Shell/FileManagerReveal.h"
 #include "Platform/Desktop/GlobalShortcut.h"
 #include "Platform/Desktop/ActiveWindow.h"
@@ -332,6 +333,7 @@ OnboardingWindowController::Dependencies SystemShell::onboardingDependencies()
     d.pasteAccess.hasRequested = [] { return UserDefaults::standard().boolValue(PasteService::requestedKey).value_or(false); };
     d.pasteAccess.request = [] { UserDefaults::standard().setValue(PasteService::requestedKey, true); };
     d.pasteAccess.after = [](int ms, std::function<void()> work) { QTimer::singleShot(ms, qApp, std::move(work)); };
+    d.reduceMotion = &ReduceMotion::isRequested;
     return d;
 }
 

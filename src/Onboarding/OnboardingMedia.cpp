@@ -3,22 +3,50 @@
 #include "Platform/Core/Bundle.h"
 
 #include <QFileInfo>
+#include <QStringList>
+
+namespace {
+
+// The file names to try for a resource, the one of the appearance first.
+QStringList namesFor(const QString& resource, SharedLook::Appearance appearance)
+{
+    const QString suffix = appearance == SharedLook::Appearance::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+    return {resource + suffix, resource};
+}
+
+QString mediaPath(const QString& name, const QString& extension)
+{
+    const QString dir = Bundle::resourceDirectory();
+    if (dir.isEmpty())
+        return {};
+    const QString path = dir + QStringLiteral("/onboarding/") + name + extension;
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+} // namespace
 
 QPixmap onboardingPoster(const QString& resource, SharedLook::Appearance appearance, QHash<QString, QPixmap>& cache)
 {
-    const QString suffix = appearance == SharedLook::Appearance::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
-    for (const QString& name : {resource + suffix, resource}) {
+    for (const QString& name : namesFor(resource, appearance)) {
         if (const auto cached = cache.constFind(name); cached != cache.cend())
             return *cached;
-        const QString dir = Bundle::resourceDirectory();
-        const QString path = dir + QStringLiteral("/onboarding/") + name + QStringLiteral(".png");
-        if (dir.isEmpty() || !QFileInfo::exists(path))
+        const QString path = mediaPath(name, QStringLiteral(".png"));
+        if (path.isEmpty())
             continue;
         QPixmap still(path);
         if (still.isNull())
             continue;
         cache.insert(name, still);
         return still;
+    }
+    return {};
+}
+
+QString onboardingVideoPath(const QString& resource, SharedLook::Appearance appearance)
+{
+    for (const QString& name : namesFor(resource, appearance)) {
+        if (const QString path = mediaPath(name, QStringLiteral(".webm")); !path.isEmpty())
+            return path;
     }
     return {};
 }

@@ -2,15 +2,18 @@
 
 #include "App/SharedLook.h"
 #include "Onboarding/OnboardingControls.h"
-#include "Onboarding/OnboardingMedia.h"
+#include "Onboarding/OnboardingMediaView.h"
 #include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingPage.h"
 #include "Onboarding/OnboardingSetupRows.h"
 #include "Onboarding/ShortcutSentence.h"
 
+#include <QAccessible>
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -20,6 +23,8 @@ constexpr int mediaHeight = 336;
 constexpr int copyHeight = 224;
 constexpr int footerHeight = 64;
 constexpr int setupGap = 24;
+constexpr int copyMargin = 20;
+constexpr int copySlide = 12;
 
 // The page text as rich text: emphasised runs in semibold primary colour,
 // the rest in the secondary colour the label carries.
@@ -35,25 +40,13 @@ QString bodyHtml(const QString& body, const QPalette& palette)
     return html;
 }
 
-// The still, whole, fitted into the media area with a margin: the panel
-// pictures have other proportions than the area.
-QPixmap fittedPixmap(const QPixmap& still, QSize area, qreal dpr)
-{
-    if (still.isNull())
-        return {};
-    const QSize room = (area - QSize(48, 40)) * dpr;
-    QPixmap result = still.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    result.setDevicePixelRatio(dpr);
-    return result;
-}
-
 } // namespace
 
 OnboardingView::OnboardingView(OnboardingModel& model, Dependencies dependencies, QWidget* parent)
     : QWidget(parent)
     , model_(model)
     , deps_(std::move(dependencies))
-    , media_(new QLabel(this))
+    , media_(new OnboardingMediaView(model.posterCache, deps_.reduceMotion, this))
     , headline_(new QLabel(this))
     , body_(new QLabel(this))
     , content_(new QStackedWidget(this))
@@ -63,20 +56,23 @@ OnboardingView::OnboardingView(OnboardingModel& model, Dependencies dependencies
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     media_->setFixedSize(windowWidth, mediaHeight);
-    media_->setAlignment(Qt::AlignCenter);
     column->addWidget(media_);
     column->addWidget(buildCopyArea());
     column->addWidget(buildFooter());
-    connect(&model_, &OnboardingModel::indexChanged, this, &OnboardingView::showPage);
-    showPage();
+    connect(&model_, &OnboardingModel::indexChanged, this, [this] { showPage(true); });
+    showPage(false);
 }
+
+OnboardingView::~OnboardingView() = default;
 
 QWidget* OnboardingView::buildCopyArea()
 {
     auto* area = new QWidget(this);
     area->setFixedSize(windowWidth, copyHeight);
+    copyArea_ = area;
     auto* block = new QVBoxLayout(area);
-    block->setContentsMargins(20, 0, 20, 0);
+    copyLayout_ = block;
+    block->setContentsMargins(copyMargin, 0, copyMargin, 0);
     block->setSpacing(8);
     QFont headlineFont = headline_->font();
     headlineFont.setPixelSize(28);
@@ -161,11 +157,14 @@ void OnboardingView::forward()
     model_.stepBy(1);
 }
 
-void OnboardingView::showPage()
+void OnboardingView::showPage(bool animated)
 {
     const OnboardingPage& page = OnboardingPage::all().at(model_.index());
-    const QPixmap still = onboardingPoster(page.media.resource, SharedLook::appearanceOf(palette()), model_.posterCache);
-    media_->setPixmap(fittedPixmap(still, media_->size(), devicePixelRatioF()));
+    const bool reduceMotion = deps_.reduceMotion && deps_.reduceMotion();
+    // The old copy stays as a picture that fades out where it is.
+    if (animated && isVisible())
+        startCopyTransition(reduceMotion);
+    media_->setPage(page, animated && isVisible());
     media_->setAccessibleName(page.mediaDescription);
     headline_->setText(page.headline);
     content_->setCurrentIndex(page.isSetup ? 1 : 0);
@@ -183,6 +182,62 @@ void OnboardingView::showPage()
     previous_->setVisible(!first);
     next_->setText(model_.index() >= OnboardingPage::count - 1 ? QStringLiteral("Done") : QStringLiteral("Next"));
     next_->updateGeometry();
+    if (animated)
+        focusHeadlineSoon();
+}
+
+void OnboardingView::startCopyTransition(bool reduceMotion)
+{
+    delete copyGhost_;
+    copyGhost_ = new QLabel(this);
+    copyGhost_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    copyGhost_->setPixmap(copyArea_->grab());
+    copyGhost_->setGeometry(copyArea_->geometry());
+    auto* ghostOpacity = new QGraphicsOpacityEffect(copyGhost_);
+    copyGhost_->setGraphicsEffect(ghostOpacity);
+    copyGhost_->show();
+    auto* copyOpacity = new QGraphicsOpacityEffect(copyArea_);
+    copyArea_->setGraphicsEffect(copyOpacity);
+    // The new copy comes in from the side it is stepped towards.
+    const int slide = reduceMotion ? 0 : copySlide * model_.direction();
+    copyTransition_.run(OnboardingMediaView::fadeSeconds, [this, ghostOpacity, copyOpacity, slide](double progress) {
+        ghostOpacity->setOpacity(1 - progress);
+        copyOpacity->setOpacity(progress);
+        const int offset = qRound(slide * (1 - progress));
+        copyLayout_->setContentsMargins(copyMargin + offset, 0, copyMargin - offset, 0);
+        if (progress < 1)
+            return;
+        copyArea_->setGraphicsEffect(nullptr);
+        copyGhost_->deleteLater();
+        copyGhost_ = nullptr;
+    });
+}
+
+void OnboardingView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    focusHeadlineSoon();
+}
+
+void OnboardingView::focusHeadlineSoon()
+{
+    // On the next turn, once the new page is laid out: screen readers then
+    // read the new headline even though the focus event names the same label.
+    QTimer::singleShot(0, headline_, [this] {
+        QAccessibleEvent focus(headline_, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+        emit headlineFocused();
+    });
+}
+
+bool OnboardingView::isInTransition() const
+{
+    return copyTransition_.isRunning() || media_->isFading();
+}
+
+QWidget* OnboardingView::headline() const
+{
+    return headline_;
 }
 
 QString OnboardingView::headlineText() const

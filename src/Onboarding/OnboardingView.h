@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Onboarding/PageTransition.h"
+
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -7,11 +10,13 @@
 class AmberPillButton;
 class AppSettings;
 class GlobalShortcut;
+class OnboardingMediaView;
 class OnboardingModel;
 class PageDots;
 class PasteAccessWatch;
 class QLabel;
 class QStackedWidget;
+class QVBoxLayout;
 class QuietTextButton;
 class ShortcutSentence;
 
@@ -27,9 +32,12 @@ public:
         GlobalShortcut* shortcuts = nullptr;
         PasteAccessWatch* pasteWatch = nullptr;
         std::function<void()> onFinish;
+        // Whether the desktop asks for less motion: no videos, no sliding.
+        std::function<bool()> reduceMotion;
     };
 
     OnboardingView(OnboardingModel& model, Dependencies dependencies, QWidget* parent = nullptr);
+    ~OnboardingView() override;
 
     // Clicks the forward button ("Next", or "Done" on the last page).
     void forward();
@@ -37,19 +45,37 @@ public:
     QString headlineText() const;
     QString forwardTitle() const;
     bool previousShown() const;
+    OnboardingMediaView* mediaView() const { return media_; }
+    QWidget* headline() const;
+    QWidget* copyArea() const { return copyArea_; }
+    bool isInTransition() const;
+
+signals:
+    // Screen readers were sent to the headline (once shown, and after every page change).
+    void headlineFocused();
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    void showPage();
+    // Fills the page in; animated, the copy and the media change over 0.3 s.
+    void showPage(bool animated);
+    void startCopyTransition(bool reduceMotion);
+    void focusHeadlineSoon();
     QWidget* buildCopyArea();
     QWidget* buildFooter();
     QWidget* buildSetupContent();
 
     OnboardingModel& model_;
     Dependencies deps_;
-    QLabel* media_;
+    OnboardingMediaView* media_;
     QLabel* headline_;
     QLabel* body_;
     QStackedWidget* content_;
+    QWidget* copyArea_ = nullptr;
+    QVBoxLayout* copyLayout_ = nullptr;
+    QPointer<QLabel> copyGhost_;
+    PageTransition copyTransition_;
     ShortcutSentence* sentence_ = nullptr;
     QuietTextButton* previous_;
     AmberPillButton* next_;

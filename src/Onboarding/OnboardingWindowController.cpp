@@ -71,7 +71,8 @@ void OnboardingWindowController::show()
         {deps_.settings, deps_.shortcuts, pasteWatch_.get(), [self] {
              if (self && self->window_)
                  self->window_->close();
-         }},
+         },
+            deps_.reduceMotion},
         window_.get());
     if (pasteWatch_)
         connect(pasteWatch_.get(), &PasteAccessWatch::granted, this, &OnboardingWindowController::bringToFront);

@@ -36,6 +36,8 @@ public:
         std::function<void(const RunningApplication&)> activate;
         QString bundleIdentifier;
         PasteAccessWatch::Dependencies pasteAccess;
+        // Whether the desktop asks for less motion (read at every page change).
+        std::function<bool()> reduceMotion;
     };
 
     OnboardingWindowController(Dependencies dependencies, std::function<void()> onClose, QObject* parent = nullptr);

@@ -63,6 +63,7 @@ protected:
         d.bundleIdentifier = QStringLiteral("stovary");
         d.pasteAccess = {[this] { return trusted; }, [] { return true; }, [] {},
             [](int, std::function<void()>) {}};
+        d.reduceMotion = [this] { return reduceMotion; };
         controller = std::make_unique<OnboardingWindowController>(d, [this] { ++closes; });
         return *controller;
     }
@@ -79,6 +80,9 @@ protected:
     RecordingPanel panel;
     bool pinned = false;
     bool trusted = true;
+    // These tests page faster than a video player starts up without the
+    // event loop turning; the videos have tests of their own.
+    bool reduceMotion = true;
     QStringList activated;
     int closes = 0;
     std::unique_ptr<OnboardingWindowController> controller;

@@ -1,13 +1,16 @@
 #include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingPage.h"
+#include "Onboarding/PageTransition.h"
 #include "Onboarding/PasteAccessWatch.h"
 #include "Onboarding/ShortcutPhrasing.h"
 #include "Onboarding/WindowPlacement.h"
+#include "support/FakeFrameClock.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -286,6 +289,32 @@ TEST_F(PasteWatchTest, CancelInsideTheFirstDelayMakesNoRequest)
     w.cancel();
     advance(2000);
     EXPECT_EQ(requests, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(PageTransition, EasesFromZeroAndReportsOneOnlyOnTheLastFrame)
+{
+    FakeFrameClock clock;
+    std::vector<double> steps;
+    PageTransition transition;
+    transition.run(0.3, [&steps](double progress) { steps.push_back(progress); });
+    EXPECT_EQ(steps, std::vector<double>{0}) << "the start is reported at once";
+    // Frame times of 1/60 s add up to a hair under 0.3 s: that frame is the last.
+    clock.run(1.0);
+    EXPECT_FALSE(transition.isRunning());
+    ASSERT_EQ(steps.size(), 19u);
+    EXPECT_EQ(steps.back(), 1.0);
+    EXPECT_EQ(std::count(steps.begin(), steps.end(), 1.0), 1);
+    EXPECT_TRUE(std::is_sorted(steps.begin(), steps.end()));
+    EXPECT_LT(steps[4], 4.0 / 18) << "eased in: slower than linear at first";
+
+    steps.clear();
+    transition.run(0, [&steps](double progress) { steps.push_back(progress); });
+    EXPECT_EQ(steps, std::vector<double>{1});
+    EXPECT_FALSE(transition.isRunning());
 }
 
 } // namespace

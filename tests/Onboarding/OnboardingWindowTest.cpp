@@ -5,7 +5,11 @@
 #include "Onboarding/OnboardingView.h"
 #include "Onboarding/ShortcutSentence.h"
 
+#include "Platform/Core/Bundle.h"
+#include "support/FakeFrameClock.h"
+
 #include <QAbstractButton>
+#include <QLayout>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -88,6 +92,69 @@ TEST_F(OnboardingFixture, KeysPageWhicheverButtonHasTheFocus)
         EXPECT_TRUE(c.hasWindow());
         pressKey(c.window(), Qt::Key_Left);
     }
+}
+
+// Pages without media files, so the transitions run without video players.
+class OnboardingTransitionTest : public OnboardingFixture {
+protected:
+    OnboardingTransitionTest() { Bundle::setResourceDirectory(emptyResources.path()); }
+    ~OnboardingTransitionTest() override
+    {
+        controller.reset(); // its transitions listen to the clock, which goes first
+        Bundle::setResourceDirectory(QString());
+    }
+    int copyOffset() const { return controller->view()->copyArea()->layout()->contentsMargins().left() - 20; }
+
+    FakeFrameClock clock;
+    TempDir emptyResources;
+};
+
+TEST_F(OnboardingTransitionTest, NewCopySlidesInFromTheSideSteppedTowardsWhileFading)
+{
+    struct Case {
+        bool reduceMotion;
+        Qt::Key key;
+        int startOffset;
+    };
+    // From page 2: forward, the copy comes from 12 to the right; back, from the left.
+    const Case cases[] = {{false, Qt::Key_Right, 12}, {false, Qt::Key_Left, -12}, {true, Qt::Key_Right, 0},
+        {true, Qt::Key_Left, 0}};
+    for (const Case& c : cases) {
+        reduceMotion = c.reduceMotion;
+        OnboardingWindowController& ctl = makeController();
+        ctl.show();
+        ctl.model().stepBy(2);
+        clock.run(0.5);
+        ASSERT_FALSE(ctl.view()->isInTransition());
+        pressKey(ctl.window(), c.key);
+        EXPECT_TRUE(ctl.view()->isInTransition());
+        EXPECT_EQ(copyOffset(), c.startOffset) << "reduce motion " << c.reduceMotion;
+        clock.run(0.15);
+        EXPECT_LE(std::abs(copyOffset()), std::abs(c.startOffset));
+        EXPECT_TRUE(ctl.view()->isInTransition());
+        clock.run(0.2);
+        EXPECT_FALSE(ctl.view()->isInTransition());
+        EXPECT_EQ(copyOffset(), 0);
+        EXPECT_EQ(ctl.view()->copyArea()->graphicsEffect(), nullptr) << "no fading left over";
+        controller.reset();
+    }
+}
+
+TEST_F(OnboardingTransitionTest, ScreenReadersAreSentToTheHeadlineOnEveryPage)
+{
+    OnboardingWindowController& c = makeController();
+    c.show();
+    QSignalSpy focused(c.view(), &OnboardingView::headlineFocused);
+    runLaterSteps();
+    EXPECT_EQ(focused.count(), 1) << "on appearing";
+    pressKey(c.window(), Qt::Key_Right);
+    EXPECT_EQ(focused.count(), 1) << "sent on the next turn, once the page is laid out";
+    runLaterSteps();
+    EXPECT_EQ(focused.count(), 2);
+    pressKey(c.window(), Qt::Key_Left);
+    pressKey(c.window(), Qt::Key_Left); // clamped: no page change, nothing to send
+    runLaterSteps();
+    EXPECT_EQ(focused.count(), 3);
 }
 
 TEST_F(OnboardingFixture, DoneClosesOnceAndGivesTheKeyboardBack)

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QImage>
+#include <QObject>
+
+#include <memory>
+
+class QMediaPlayer;
+class QVideoFrame;
+class QVideoSink;
+
+// A muted video played in an endless loop into an image, for a page of the
+// first-run window. It plays only while it can be seen; a file that cannot
+// be played drops the player for good and says so once, so the still below
+// stays in view. Main thread only.
+class LoopingVideo : public QObject {
+    Q_OBJECT
+public:
+    // An empty path makes no player at all.
+    explicit LoopingVideo(const QString& path, QObject* parent = nullptr);
+    ~LoopingVideo() override;
+
+    bool hasPlayer() const { return player_ != nullptr; }
+    bool isPlaying() const;
+    // Plays while visible is true, pauses otherwise; without a player it does nothing.
+    void setVisible(bool visible);
+    // The frame shown last; null until the first one has arrived.
+    const QImage& frame() const { return frame_; }
+
+signals:
+    void frameChanged();
+    void failed();
+
+private:
+    void takeFrame(const QVideoFrame& frame);
+    void fail();
+
+    std::unique_ptr<QVideoSink> sink_;
+    std::unique_ptr<QMediaPlayer> player_;
+    QImage frame_;
+    bool visible_ = false;
+};

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "Onboarding/PageTransition.h"
+
+#include <QHash>
+#include <QImage>
+#include <QPixmap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+class LoopingVideo;
+struct OnboardingPage;
+
+// The media area of a page: a faint backdrop, the page's still fitted into
+// it and, on a looping page unless the desktop asks for less motion, the
+// page's video playing over the still while the window can be seen. A page
+// change cross-fades from the old picture to the new one. Clicks go
+// through it to the window.
+class OnboardingMediaView : public QWidget {
+    Q_OBJECT
+public:
+    OnboardingMediaView(QHash<QString, QPixmap>& posterCache, std::function<bool()> reduceMotion,
+        QWidget* parent = nullptr);
+    ~OnboardingMediaView() override;
+
+    // Shows page's media, fading over from the current one when fade is set.
+    void setPage(const OnboardingPage& page, bool fade);
+
+    // The video of the page shown; null on a still page or under reduced motion.
+    LoopingVideo* video() const { return video_; }
+    bool isFading() const { return fade_.isRunning(); }
+    static constexpr double fadeSeconds = 0.3;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QImage composed() const;
+    // The old picture fading out, then the still and the video frame over it.
+    void paintLayers(QPainter& painter) const;
+    void watchWindow();
+    void applyVisibility();
+
+    QHash<QString, QPixmap>& posterCache_;
+    std::function<bool()> reduceMotion_;
+    QPixmap still_;
+    // One player per video, kept while the window lives: a player torn down
+    // while it starts up stalls the main thread.
+    LoopingVideo* videoFor(const QString& path);
+    std::map<QString, std::unique_ptr<LoopingVideo>> videos_;
+    LoopingVideo* video_ = nullptr;
+    QImage previous_;
+    double progress_ = 1;
+    PageTransition fade_;
+    QPointer<QWidget> watchedWindow_;
+};

@@ -1,0 +1,187 @@
+#include "Onboarding/LoopingVideo.h"
+#include "Onboarding/OnboardingMedia.h"
+#include "Onboarding/OnboardingMediaView.h"
+#include "Onboarding/OnboardingPage.h"
+#include "Platform/Core/Bundle.h"
+#include "support/ExpectLog.h"
+#include "support/FakeFrameClock.h"
+#include "support/TempDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Without a GPU the video frames are converted on the processor, which Qt
+// Multimedia reports once per player.
+QString cpuConversion()
+{
+    return QStringLiteral("No RHI backend\\. Using CPU conversion\\.$");
+}
+
+// The videos the program ships, from the build tree's resource folder.
+QString shippedVideo(const QString& resource)
+{
+    return onboardingVideoPath(resource, SharedLook::Appearance::light);
+}
+
+// Points the resource look-up at a folder of the test's own for its lifetime.
+class OwnResources {
+public:
+    OwnResources() { QDir().mkpath(dir.file(QStringLiteral("onboarding"))); }
+    ~OwnResources() { Bundle::setResourceDirectory(QString()); }
+    void use() { Bundle::setResourceDirectory(dir.path()); }
+    void addStill(const QString& name, QColor colour)
+    {
+        QImage still(200, 100, QImage::Format_RGB32);
+        still.fill(colour);
+        ASSERT_TRUE(still.save(dir.file(QStringLiteral("onboarding/") + name + QStringLiteral("-light.png"))));
+    }
+    QString addFile(const QString& name, const QByteArray& content)
+    {
+        const QString path = dir.file(QStringLiteral("onboarding/") + name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+    TempDir dir;
+};
+
+// A shown window holding a media view the size of the real one.
+struct MediaWindow {
+    explicit MediaWindow(bool reduceMotion)
+        : view(new OnboardingMediaView(cache, [reduceMotion] { return reduceMotion; }, &window))
+    {
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(view);
+        view->setFixedSize(560, 336);
+    }
+    QColor centre() { return view->grab().toImage().pixelColor(280, 168); }
+
+    // The offscreen platform cannot pass a fixed size on to a window manager.
+    ExpectLog noSizeHints{QStringLiteral("^This plugin does not support propagateSizeHints\\(\\)$")};
+    ExpectLog noGpu{cpuConversion()};
+    QHash<QString, QPixmap> cache;
+    QWidget window;
+    OnboardingMediaView* view;
+};
+
+TEST(LoopingVideo, PlaysTheShippedLoopIntoFramesAndPausesWhenUnseen)
+{
+    const QString path = shippedVideo(QStringLiteral("onboarding-columns"));
+    ASSERT_FALSE(path.isEmpty()) << "no video in the build's resource folder";
+    ExpectLog noGpu{cpuConversion()};
+    LoopingVideo video(path);
+    ASSERT_TRUE(video.hasPlayer());
+    EXPECT_FALSE(video.isPlaying()) << "a loop plays only once it is seen";
+    QSignalSpy frames(&video, &LoopingVideo::frameChanged);
+    video.setVisible(true);
+    ASSERT_TRUE(frames.wait(10000)) << "no frame arrived";
+    EXPECT_EQ(video.frame().width(), 512);
+    EXPECT_TRUE(video.isPlaying());
+    video.setVisible(false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !video.isPlaying(); }, 5000));
+    const QImage paused = video.frame();
+    QTest::qWait(300);
+    EXPECT_EQ(video.frame(), paused) << "a paused loop keeps its picture";
+}
+
+TEST(LoopingVideo, UnplayableFileDropsThePlayerAndSaysSoOnce)
+{
+    OwnResources resources;
+    const QString path = resources.addFile(QStringLiteral("broken.webm"), QByteArray("not a video at all", 18));
+    LoopingVideo video(path);
+    QSignalSpy failed(&video, &LoopingVideo::failed);
+    video.setVisible(true);
+    ASSERT_TRUE(failed.count() > 0 || failed.wait(10000));
+    EXPECT_FALSE(video.hasPlayer());
+    EXPECT_TRUE(video.frame().isNull());
+    video.setVisible(true);
+    QTest::qWait(200);
+    EXPECT_EQ(failed.count(), 1);
+
+    LoopingVideo none{QString()};
+    EXPECT_FALSE(none.hasPlayer());
+}
+
+TEST(OnboardingMediaView, VideoOnlyOnLoopPagesWithoutReducedMotion)
+{
+    struct Case {
+        int page;
+        bool reduceMotion;
+        bool video;
+    };
+    const Case cases[] = {{0, false, true}, {3, false, true}, {0, true, false}, {3, true, false}, {4, false, false},
+        {5, false, false}};
+    for (const Case& c : cases) {
+        QHash<QString, QPixmap> cache;
+        OnboardingMediaView view(cache, [&c] { return c.reduceMotion; });
+        view.setPage(OnboardingPage::all().at(c.page), false);
+        EXPECT_EQ(view.video() != nullptr, c.video) << "page " << c.page << " reduce motion " << c.reduceMotion;
+    }
+}
+
+TEST(OnboardingMediaView, PlaysOnlyWhileTheWindowCanBeSeen)
+{
+    MediaWindow media(false);
+    media.view->setPage(OnboardingPage::all().at(0), false);
+    LoopingVideo* video = media.view->video();
+    ASSERT_NE(video, nullptr);
+    EXPECT_FALSE(video->isPlaying()) << "not before the window is shown";
+    media.window.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return video->isPlaying(); }, 5000));
+    media.window.hide();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !video->isPlaying(); }, 5000)) << "hidden";
+    media.window.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return video->isPlaying(); }, 5000)) << "shown again";
+    media.window.setWindowState(Qt::WindowMinimized);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !video->isPlaying(); }, 5000)) << "minimised";
+    media.window.setWindowState(Qt::WindowNoState);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return video->isPlaying(); }, 5000)) << "restored";
+
+    // Paging away pauses it; paging back plays the same player on.
+    media.view->setPage(OnboardingPage::all().at(4), false);
+    EXPECT_EQ(media.view->video(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !video->isPlaying(); }, 5000));
+    media.view->setPage(OnboardingPage::all().at(0), false);
+    EXPECT_EQ(media.view->video(), video);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return video->isPlaying(); }, 5000));
+}
+
+TEST(OnboardingMediaView, PageChangeCrossFadesFromTheOldStillToTheNew)
+{
+    FakeFrameClock clock;
+    OwnResources resources;
+    resources.addStill(QStringLiteral("onboarding-columns"), QColor(255, 0, 0));
+    resources.addStill(QStringLiteral("onboarding-code"), QColor(0, 0, 255));
+    resources.use();
+    MediaWindow media(false);
+    media.window.show();
+    media.view->setPage(OnboardingPage::all().at(0), false);
+    EXPECT_EQ(media.centre(), QColor(255, 0, 0));
+
+    media.view->setPage(OnboardingPage::all().at(1), true);
+    EXPECT_TRUE(media.view->isFading());
+    EXPECT_EQ(media.centre(), QColor(255, 0, 0)) << "the change starts from the old picture";
+    clock.run(0.15);
+    const QColor halfway = media.centre();
+    EXPECT_GT(halfway.red(), 60);
+    EXPECT_GT(halfway.blue(), 60);
+    clock.run(0.2);
+    EXPECT_FALSE(media.view->isFading());
+    EXPECT_EQ(media.centre(), QColor(0, 0, 255));
+
+    // Without a fade the new picture is there at once.
+    media.view->setPage(OnboardingPage::all().at(0), false);
+    EXPECT_FALSE(media.view->isFading());
+    EXPECT_EQ(media.centre(), QColor(255, 0, 0));
+}
+
+} // namespace
