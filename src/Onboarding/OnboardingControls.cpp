@@ -21,6 +21,14 @@ QColor withAlpha(QColor color, double opacity)
     return color;
 }
 
+// from at 0, to at 1, channel by channel (alpha too).
+QColor blended(const QColor& from, const QColor& to, double amount)
+{
+    const auto mix = [amount](float a, float b) { return a + (b - a) * float(amount); };
+    return QColor::fromRgbF(mix(from.redF(), to.redF()), mix(from.greenF(), to.greenF()), mix(from.blueF(), to.blueF()),
+        mix(from.alphaF(), to.alphaF()));
+}
+
 } // namespace
 
 AmberPillButton::AmberPillButton(const QString& text, bool small, QWidget* parent)
@@ -87,14 +95,30 @@ PageDots::PageDots(int count, int index, QWidget* parent)
     , index_(index)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setIndex(index);
+    setAccessibleName(QStringLiteral("Page %1 of %2").arg(index + 1).arg(count_));
 }
 
-void PageDots::setIndex(int index)
+void PageDots::setIndex(int index, bool animated)
 {
+    if (index == index_)
+        return;
+    previous_ = index_;
     index_ = index;
     setAccessibleName(QStringLiteral("Page %1 of %2").arg(index + 1).arg(count_));
-    update();
+    change_.run(animated ? changeSeconds : 0, [this](double progress) {
+        progress_ = progress;
+        update();
+    });
+}
+
+double PageDots::dotWidth(int page) const
+{
+    // The old current dot narrows while the new one widens.
+    if (page == index_)
+        return 6 + 12 * progress_;
+    if (page == previous_)
+        return 18 - 12 * progress_;
+    return 6;
 }
 
 QSize PageDots::sizeHint() const
@@ -116,9 +140,9 @@ void PageDots::paintEvent(QPaintEvent*)
     const QColor grey = withAlpha(palette().color(QPalette::WindowText), 0.2);
     const QColor amber = SharedLook::onboardingAmber(SharedLook::appearanceOf(palette()));
     for (int page = 0; page < count_; ++page) {
-        const bool current = page == index_;
-        const double w = current ? 18 : 6;
-        painter.setBrush(current ? amber : grey);
+        const double w = dotWidth(page);
+        // Amber in step with the width: a full capsule is amber, a circle grey.
+        painter.setBrush(blended(grey, amber, (w - 6) / 12));
         painter.drawRoundedRect(QRectF(x, y, w, 6), 3, 3);
         x += w + 6;
     }

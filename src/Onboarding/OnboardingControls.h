@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Onboarding/PageTransition.h"
+
 #include <QAbstractButton>
 #include <QWidget>
 
@@ -37,8 +39,12 @@ class PageDots : public QWidget {
     Q_OBJECT
 public:
     PageDots(int count, int index, QWidget* parent = nullptr);
-    void setIndex(int index);
+    // Moves the current dot; animated, over 0.3 s.
+    void setIndex(int index, bool animated = false);
     QSize sizeHint() const override;
+    // The width of a page's dot now: 18 for the current one, 6 for the others.
+    double dotWidth(int page) const;
+    static constexpr double changeSeconds = 0.3;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -46,6 +52,9 @@ protected:
 private:
     int count_;
     int index_;
+    int previous_ = -1;
+    double progress_ = 1;
+    PageTransition change_;
 };
 
 class Keycap : public QWidget {

@@ -172,7 +172,7 @@ void OnboardingView::showPage(bool animated)
     body_->setFixedWidth(page.bodyWidth);
     if (page.isSetup && sentence_)
         sentence_->refreshShortcut();
-    dots_->setIndex(model_.index());
+    dots_->setIndex(model_.index(), animated && isVisible());
     const bool first = model_.index() == 0;
     // Invisible on the first page, yet keeping its place in the row.
     previous_->setEnabled(!first);

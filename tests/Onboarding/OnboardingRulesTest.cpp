@@ -1,3 +1,4 @@
+#include "Onboarding/OnboardingControls.h"
 #include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingPage.h"
 #include "Onboarding/PageTransition.h"
@@ -315,6 +316,38 @@ TEST(PageTransition, EasesFromZeroAndReportsOneOnlyOnTheLastFrame)
     transition.run(0, [&steps](double progress) { steps.push_back(progress); });
     EXPECT_EQ(steps, std::vector<double>{1});
     EXPECT_FALSE(transition.isRunning());
+}
+
+} // namespace
+
+namespace {
+
+TEST(PageDots, OldDotNarrowsWhileTheNewOneWidensKeepingTheRowWidth)
+{
+    FakeFrameClock clock;
+    PageDots dots(6, 1);
+    const auto widths = [&dots] {
+        std::vector<double> all;
+        for (int page = 0; page < 6; ++page)
+            all.push_back(dots.dotWidth(page));
+        return all;
+    };
+    EXPECT_EQ(widths(), (std::vector<double>{6, 18, 6, 6, 6, 6}));
+    EXPECT_EQ(dots.accessibleName(), QStringLiteral("Page 2 of 6"));
+
+    dots.setIndex(2, true);
+    EXPECT_EQ(dots.accessibleName(), QStringLiteral("Page 3 of 6"));
+    EXPECT_EQ(widths(), (std::vector<double>{6, 18, 6, 6, 6, 6})) << "the change starts where the dots were";
+    clock.run(0.15);
+    const std::vector<double> halfway = widths();
+    EXPECT_GT(halfway[1], 6);
+    EXPECT_LT(halfway[1], 18);
+    EXPECT_DOUBLE_EQ(halfway[1] + halfway[2], 24) << "the row keeps its width";
+    clock.run(0.2);
+    EXPECT_EQ(widths(), (std::vector<double>{6, 6, 18, 6, 6, 6}));
+
+    dots.setIndex(0);
+    EXPECT_EQ(widths(), (std::vector<double>{18, 6, 6, 6, 6, 6})) << "without animation at once";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // Writes a PNG of each page of the first-run window, in light and dark, to
 // the folder given as the first argument: onboarding-<page>-<light|dark>.png.
+// The pages show their stills (as with reduced motion), each taken once the
+// page change has ended.
 #include "Model/AppSettings.h"
 #include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingView.h"
@@ -11,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
@@ -53,11 +56,15 @@ int main(int argc, char** argv)
         d.settings = &settings;
         d.shortcuts = &shortcuts;
         d.pasteAccess = {[trusted] { return trusted; }, [] { return true; }, [] {}, [](int, std::function<void()>) {}};
+        d.reduceMotion = [] { return true; };
         OnboardingWindowController controller(d, [] {});
         controller.show();
         for (int page = 0; page < 6; ++page) {
             controller.model().stepBy(page - controller.model().index());
-            QCoreApplication::processEvents();
+            QElapsedTimer waited;
+            waited.start();
+            while ((controller.view()->isInTransition() && waited.elapsed() < 2000) || waited.elapsed() < 50)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             const QString file = QStringLiteral("%1/onboarding-%2-%3.png")
                                      .arg(folder).arg(page).arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
             controller.window()->grab().save(file);
