@@ -5,6 +5,7 @@
 #include "App/PreviewPanelManager.h"
 #include "App/WindowFade.h"
 #include "Model/NotificationNames.h"
+#include "Panel/State/LastPanelHiddenAt.h"
 #include "Platform/Desktop/Screens.h"
 #include "Platform/Desktop/WindowHints.h"
 #include "Platform/Core/NotificationCenter.h"
@@ -15,7 +16,6 @@
 #include <QWindow>
 
 namespace {
-std::optional<QDateTime> lastHiddenAt;
 constexpr int selectAgainDelayMs = 250;
 constexpr Qt::KeyboardModifiers shortcutModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
@@ -40,7 +40,7 @@ PanelShell::~PanelShell()
 
 std::optional<QDateTime> PanelShell::panelLastHiddenAt()
 {
-    return lastHiddenAt;
+    return LastPanelHiddenAt::value();
 }
 
 bool PanelShell::isPanelVisible() const
@@ -235,7 +235,7 @@ void PanelShell::finishHidingPanel(bool restoreFocus)
         panel_->hideCompactHint();
         panel_->hide();
     }
-    lastHiddenAt = Clock::shared().now();
+    LastPanelHiddenAt::set(Clock::shared().now());
     NotificationCenter::defaultCenter().post(NotificationName::panelDidHide);
     if (restoreFocus)
         returnFocus();

@@ -65,6 +65,36 @@ ClipboardItemList ClipboardPanelViewState::historyLeadingPins() const
     return queries().historyLeadingPins(appliedSearchText_, pinDisplayOverride_);
 }
 
+bool ClipboardPanelViewState::isPinnedExpanded(const QString& title) const
+{
+    return !appliedSearchText_.isEmpty() || pinnedExpandedCategories_.contains(title);
+}
+
+bool ClipboardPanelViewState::isGridViewMode(const QString& title)
+{
+    const AppSettings& settings = AppSettings::shared();
+    const auto grid = AppSettings::ColumnViewMode::grid;
+    if (title == QLatin1String("Files"))
+        return settings.filesViewMode() == grid;
+    if (title == QLatin1String("Media"))
+        return settings.mediaViewMode() == grid;
+    if (title == QLatin1String("Colors"))
+        return settings.colorsViewMode() == grid;
+    return false;
+}
+
+ColumnLayout ClipboardPanelViewState::columnLayout(const QString& title, const ClipboardItemList& items) const
+{
+    const bool isHistory = title == ColumnTitles::history;
+    return makeColumnLayout(items, isPinnedExpanded(title), isHistory, pinDisplayOverride_,
+        isHistory ? historyLeadingPins() : ClipboardItemList());
+}
+
+ClipboardItemList ClipboardPanelViewState::visualItems(const QString& title, const ClipboardItemList& items) const
+{
+    return columnLayout(title, items).visual;
+}
+
 void ClipboardPanelViewState::ensureSelectableColumn()
 {
     const ColumnQueries columns = queries();

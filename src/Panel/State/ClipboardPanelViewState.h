@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Panel/State/CategoryCache.h"
+#include "Panel/State/ColumnLayout.h"
 #include "Panel/State/ColumnQueries.h"
 #include "Panel/State/DisplayItemOrder.h"
 #include "Panel/State/HoverMarkerStore.h"
@@ -71,6 +72,15 @@ public:
     ClipboardItemList foldedDuplicates(const ClipboardItemList& items) const;
     // The History column's leading pins (compact form, during a search).
     ClipboardItemList historyLeadingPins() const;
+    // While a search is applied every pinned section counts as expanded.
+    bool isPinnedExpanded(const QString& title) const;
+    // Files, Media and Colors show a grid when their view-mode setting says so.
+    static bool isGridViewMode(const QString& title);
+    // A column laid out as it shows: its pins, the pin overrides and, for
+    // History, the leading pins.
+    ColumnLayout columnLayout(const QString& title, const ClipboardItemList& items) const;
+    // The column's items in display order: the positions of the selection.
+    ClipboardItemList visualItems(const QString& title, const ClipboardItemList& items) const;
     // Moves the selection to the default column when its column cannot hold
     // it; leaves it cleared when no column can.
     void ensureSelectableColumn();

@@ -216,6 +216,12 @@ void PanelLayoutReactions::updateStagingOrder(PanelChrome::Mode mode)
 
 void PanelLayoutReactions::selectTab(const QString& title)
 {
+    const ColumnQueries queries = view_.queries();
+    if (queries.selectedTabTitle() == title)
+        return;
+    // Until the switch settles, the pointer and the rows answer for the new tab only.
+    view_.hoverMarkerStore().setOverrideColumn(indexOfTitle(view_.cachedCategories().visible, title));
+    StagingDeadlines::shared().holdResizeFor(200ms);
     TabSelectionState& tabs = view_.tabSelection();
     const int sequence = tabs.select(title);
     const QPointer<PanelLayoutReactions> self(this);

@@ -192,7 +192,7 @@ TEST_F(LayoutReactions, OnlyTheLatestOfTwoQuickTabSwitchesEndsTheReveal)
 
     clock.advance(50ms); // the first switch's step C is due, and superseded
     EXPECT_EQ(state.hoverMarkerStore().overrideColumn(), 2);
-    EXPECT_FALSE(StagingDeadlines::shared().isResizeHeld());
+    EXPECT_TRUE(StagingDeadlines::shared().isResizeHeld()) << "the second switch holds 0.2 s";
     clock.advance(100ms);
     EXPECT_EQ(state.hoverMarkerStore().overrideColumn(), std::nullopt);
     EXPECT_TRUE(StagingDeadlines::shared().isResizeHeld()) << "held for 0.05 s";

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "Platform/Core/Clock.h"
+
+#include <QObject>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+class ClipboardPanelViewState;
+class KeyboardNavigation;
+class PanelItemDeletion;
+
+// How the panel view resets and restores its state around each showing: the
+// reactions to "panelWillShow" and "panelDidHide", the timer that empties a
+// search left standing while the panel stays hidden, the first appearance,
+// the end of a tab reveal, and the selection reset when the layout enters
+// the tab or compact form or another tab becomes the selected one. A search
+// outlives short absences and goes after 600 s hidden; expanded pinned
+// sections collapse after 300 s. Main thread only.
+class PanelShowReactions : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::seconds staleSearchAge{600};
+    static constexpr std::chrono::seconds pinnedCollapseAge{300};
+    static constexpr std::chrono::milliseconds prebuildRestartDelay{450};
+    static constexpr std::chrono::milliseconds revealEndResizeHold{50};
+
+    // The widgets' side; a hook left empty does nothing.
+    struct Hooks {
+        std::function<void()> closeOpenSwipeRow;
+        std::function<void()> focusSearch;
+        // Installs the application-wide watches of the rows and the drag
+        // (once; later calls do nothing) and purges stale drag files.
+        std::function<void()> prepareMonitors;
+    };
+
+    PanelShowReactions(ClipboardPanelViewState& view, KeyboardNavigation& navigation, PanelItemDeletion& deletion,
+        Hooks hooks, QObject* parent = nullptr);
+    ~PanelShowReactions() override;
+
+    void handlePanelWillShow();
+    void handlePanelDidHide();
+    void clearStaleSearch();
+    void handleAppear();
+    void endTabReveal();
+    void handleTabModeChange(bool tabs);
+    void handleCompactModeChange(bool compact);
+    void handleSelectedTabChange();
+    bool hasSelectionOrSearch() const;
+
+    bool hasStaleSearchTimer() const { return staleSearchTimer_ != 0; }
+
+private:
+    // The shared selection reset of the three layout and tab handlers.
+    void resetSelection(int column);
+    void cancelStaleSearchTimer();
+    void followModeFlags();
+    void followSelectedTab();
+    // Hidden at least this long before the current show.
+    bool hiddenFor(std::chrono::seconds age) const;
+
+    ClipboardPanelViewState& view_;
+    KeyboardNavigation& navigation_;
+    PanelItemDeletion& deletion_;
+    Hooks hooks_;
+    Clock::TimerId staleSearchTimer_ = 0;
+    bool wasInTabMode_ = false;
+    bool wasInCompact_ = false;
+    std::optional<QString> lastSelectedTab_;
+};
