@@ -9,6 +9,8 @@
 #include "Panel/State/SearchFieldState.h"
 #include "Platform/Core/NotificationCenter.h"
 
+#include <QTimer>
+
 PanelNotificationReactions::PanelNotificationReactions(ClipboardPanelViewState& view, PanelShowReactions& show,
     Hooks hooks, QObject* parent)
     : QObject(parent), view_(view), show_(show), hooks_(std::move(hooks))
@@ -93,7 +95,10 @@ void PanelNotificationReactions::handlePasteItemByNumber(int digit)
 
 void PanelNotificationReactions::handleVolumesDidChange()
 {
-    view_.renewAvailabilityRefreshToken();
+    // On the next turn: the availability service announces itself while it
+    // starts, which happens inside the view's own item-list computation;
+    // rebuilding from there would re-enter it.
+    QTimer::singleShot(0, this, [this] { view_.renewAvailabilityRefreshToken(); });
 }
 
 void PanelNotificationReactions::handleFocusSearchAndType()

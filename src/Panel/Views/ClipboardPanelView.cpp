@@ -7,9 +7,15 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Rows/ClipboardItemRow.h"
+#include "Panel/Rows/LabelEditState.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/ClipboardPanelViewState.h"
+#include "Panel/State/DragTemporaryFiles.h"
 #include "Panel/State/HoverMarkerStore.h"
+#include "Panel/State/KeyboardNavigation.h"
+#include "Panel/State/PanelKeyCommands.h"
+#include "Panel/State/PanelNotificationReactions.h"
+#include "Panel/State/PanelShowReactions.h"
 #include "Panel/State/PanelChrome.h"
 #include "Panel/State/HistoryColumnToggle.h"
 #include "Panel/State/HistoryToggleFades.h"
@@ -43,6 +49,7 @@
 #include <QEvent>
 #include <QGuiApplication>
 #include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
 #include <QShortcut>
 #include <QLabel>
 #include <QPainter>
@@ -95,7 +102,6 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     , noResults_(new NoResultsView(this))
     , toast_(new QLabel(this))
     , chrome_(new PanelChrome(this))
-    , markerStore_(std::make_unique<HoverMarkerStore>())
 {
     setMinimumHeight(shortestHeight);
     makePasteActions();
@@ -105,6 +111,7 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     noResults_->hide();
     noResults_->setAttribute(Qt::WA_TransparentForMouseEvents);
     buildHeader();
+    makeKeyHandling();
     tabStrip_->hide();
     tabStrip_->onActivateTab = [this](const QString& title) {
         reactions_->selectTab(title);
@@ -173,7 +180,7 @@ void ClipboardPanelView::buildHeader()
     PanelController& controller = state_->controller();
     hooks.clearSelection = [this] { state_->selectionState().clearSelection(); };
     hooks.closeOpenSwipeRow = [] { SwipeStateManager::shared().closeOpenRow(); };
-    hooks.selectFirstSearchResult = [this] { selectFirstSearchResult(); };
+    hooks.selectFirstSearchResult = [this] { navigation_->selectFirstResult(); };
     hooks.pasteText = [this](const QString& text) { paste_->pasteText(text); };
     hooks.setSearchRebuilding = [&controller](bool rebuilding) { controller.setIsSearchRebuilding(rebuilding); };
     hooks.noteSearchTextChanged = [&controller] { controller.noteSearchTextChanged(); };
@@ -285,8 +292,7 @@ void ClipboardPanelView::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        state_->rebuildCategories();
-        SwipeStateManager::shared().startMonitoring();
+        show_->handleAppear();
     }
     // A row left swiped open when the panel hid closes as it comes back.
     SwipeStateManager::shared().closeOpenRow();
@@ -330,7 +336,7 @@ CategoryColumn* ClipboardPanelView::makeColumn()
 {
     auto* column = new CategoryColumn(this);
     column->setSelectionState(&state_->selectionState());
-    column->setHoverMarkerStore(markerStore_.get());
+    column->setHoverMarkerStore(&state_->hoverMarkerStore());
     column->setViewFactory(ClipboardItemRow::makeFactory(column, &state_->selectionState()));
     return column;
 }
@@ -365,7 +371,10 @@ void ClipboardPanelView::syncColumnViews()
         inputs.pinDisplayOverride = state_->pinDisplayOverride();
         inputs.lastPinnedDeletionAt = state_->lastPinnedDeletionAt();
         inputs.tabResetToken = state_->tabSelection().resetTokens().value(entry.title, 0);
-        inputs.pinnedExpandedSnapshot = state_->pinnedExpandedCategories().contains(entry.title);
+        // The rows carry positions in the order the arrow keys and Return use.
+        inputs.pinnedExpandedSnapshot = state_->isPinnedExpanded(entry.title);
+        if (mode == PanelChrome::Mode::compact && inputs.isHistoryColumn)
+            inputs.searchPins = state_->historyLeadingPins();
         inputs.setPinnedExpanded = [this, title = entry.title](bool expanded) {
             columnCallbacks_->setPinnedExpanded(title, expanded);
         };
@@ -547,6 +556,16 @@ void ClipboardPanelView::paintEvent(QPaintEvent*)
     }
 }
 
+void ClipboardPanelView::hidePanel()
+{
+    // Through the shell, which gives the focus back; alone, the window only.
+    AppDelegate* delegate = AppDelegate::shared();
+    if (delegate && delegate->panel())
+        delegate->panel()->hidePanel(true);
+    else
+        window()->hide();
+}
+
 void ClipboardPanelView::makePasteActions()
 {
     PanelPasteActions::Host host;
@@ -556,13 +575,7 @@ void ClipboardPanelView::makePasteActions()
         AppDelegate* delegate = AppDelegate::shared();
         return delegate ? delegate->previousApp() : std::nullopt;
     };
-    host.hidePanel = [this] {
-        AppDelegate* delegate = AppDelegate::shared();
-        if (delegate && delegate->panel())
-            delegate->panel()->hidePanel(true);
-        else
-            window()->hide();
-    };
+    host.hidePanel = [this] { hidePanel(); };
     host.modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
     host.residualModifiers = [] {
         AppDelegate* delegate = AppDelegate::shared();
@@ -587,52 +600,96 @@ void ClipboardPanelView::makeItemActions()
     hooks.clearColumn = [this](const QString& title, const ClipboardItemList& items) {
         clearing_->clearColumn(title, items);
     };
-    columnCallbacks_ = new PanelColumnCallbacks(*state_, *markerStore_, std::move(hooks), this);
+    columnCallbacks_ = new PanelColumnCallbacks(*state_, state_->hoverMarkerStore(), std::move(hooks), this);
+}
+
+void ClipboardPanelView::makeKeyHandling()
+{
+    KeyboardNavigation::Hooks navigation;
+    navigation.isLabelEditing = [] { return LabelEditState::shared().isEditing(); };
+    navigation_ = std::make_unique<KeyboardNavigation>(*state_, std::move(navigation));
+
+    PanelKeyCommands::Hooks keys;
+    keys.isLabelEditing = [] { return LabelEditState::shared().isEditing(); };
+    keys.isLabelEditPending = [] { return LabelEditState::shared().isEditPending(); };
+    keys.endLabelEdit = [] { LabelEditState::shared().setIsEditing(false); };
+    keys.isSearchFocused = [this] { return searchField()->hasFocus(); };
+    keys.focusSearch = [this] { focusSearch(); };
+    keys.pasteItem = [this](const std::shared_ptr<ClipboardItem>& item) { paste_->pasteItem(item, false); };
+    keys.openCharacterPalette = [this] {
+        if (!palette_)
+            palette_ = new CharacterPalette(this);
+        palette_->open([this](const QString& emoji) { state_->searchState().setText(emoji); });
+    };
+    keys.hidePanel = [this] { hidePanel(); };
+    keys_ = std::make_unique<PanelKeyCommands>(*state_, std::move(keys));
+
+    PanelShowReactions::Hooks show;
+    show.closeOpenSwipeRow = [] { SwipeStateManager::shared().closeOpenRow(); };
+    show.focusSearch = [this] { focusSearch(); };
+    show.prepareMonitors = [] {
+        SwipeStateManager::shared().startMonitoring();
+        DragTemporaryFiles::shared().purgeStaleDragFiles();
+    };
+    show_ = new PanelShowReactions(*state_, *navigation_, *deletion_, std::move(show), this);
+
+    PanelNotificationReactions::Hooks notifications;
+    notifications.closeOpenSwipeRow = [] { SwipeStateManager::shared().closeOpenRow(); };
+    notifications.pasteItem = [this](const std::shared_ptr<ClipboardItem>& item) { paste_->pasteItem(item, false); };
+    notifications.focusSearch = [this] { focusSearch(); };
+    notifications.selectTab = [this](const QString& title) { reactions_->selectTab(title); };
+    notifications_ = new PanelNotificationReactions(*state_, *show_, std::move(notifications), this);
+
+    searchField()->installEventFilter(this);
+}
+
+void ClipboardPanelView::focusSearch()
+{
+    if (!searchField()->hasFocus())
+        searchField()->setFocus(Qt::OtherFocusReason);
 }
 
 void ClipboardPanelView::handleReturnKey()
 {
-    const QString text = state_->searchState().text();
-    if (text.startsWith(QLatin1Char('/')))
-        runSlashCommand(text);
-    else
-        pasteSelection();
+    keys_->handleReturnKey();
 }
 
-void ClipboardPanelView::runSlashCommand(const QString& text)
+bool ClipboardPanelView::handleNavigationKey(const QKeyEvent& event)
 {
-    const QString command = text.toLower();
-    if (command == QLatin1String("/clear")) {
-        state_->searchState().setText({});
-        state_->requestClearHistory();
-    } else if (command == QLatin1String("/emoji")) {
-        state_->setIsEmojiMode(true);
-        state_->searchState().setText({});
-        if (!palette_)
-            palette_ = new CharacterPalette(this);
-        palette_->open([this](const QString& emoji) { state_->searchState().setText(emoji); });
+    // Shift, Ctrl and the other modifiers leave the arrows to the field
+    // (selecting text, moving by words).
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (event.key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return navigation_->handleVerticalArrowKey(event.key() == Qt::Key_Down);
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return navigation_->handleHorizontalArrowKey(event.key() == Qt::Key_Right);
+    case Qt::Key_Escape:
+        return keys_->handleEscapeKey();
+    default:
+        return false;
     }
 }
 
-void ClipboardPanelView::pasteSelection()
+bool ClipboardPanelView::eventFilter(QObject* watched, QEvent* event)
 {
-    const PanelSelectionState& selection = state_->selectionState();
-    const CategoryEntries& visible = state_->cachedCategories().visible;
-    const auto itemIndex = selection.selectedItemIndex();
-    const int column = selection.selectedColumnIndex();
-    if (!itemIndex || column < 0 || column >= int(visible.size()))
-        return;
-    const ClipboardItemList& items = visible[std::size_t(column)].items;
-    if (*itemIndex < 0 || *itemIndex >= int(items.size()))
-        return;
-    paste_->pasteItem(items[std::size_t(*itemIndex)], false);
+    if (watched == searchField() && event->type() == QEvent::KeyPress
+        && handleNavigationKey(static_cast<const QKeyEvent&>(*event)))
+        return true;
+    return QWidget::eventFilter(watched, event);
 }
 
-void ClipboardPanelView::selectFirstSearchResult()
+void ClipboardPanelView::keyPressEvent(QKeyEvent* event)
 {
-    const int column = decision_.mode == PanelChrome::Mode::columns ? 0 : state_->queries().activeColumnIndex(decision_.mode);
-    const CategoryEntries& visible = state_->cachedCategories().visible;
-    if (column < 0 || column >= int(visible.size()) || visible[std::size_t(column)].items.empty())
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (handleNavigationKey(*event)
+        || (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && keys_->handleReturnKey()))
         return;
-    state_->selectionState().selectByKeyboard(column, 0);
+    const QString text = event->text();
+    if (!text.isEmpty() && (text.front().isLetterOrNumber() || text.front().isPunct() || text.front().isSymbol()))
+        keys_->handlePrintableKey();
+    QWidget::keyPressEvent(event);
 }

@@ -10,7 +10,10 @@
 
 class ClipboardPanelViewState;
 class CategoryColumn;
-class HoverMarkerStore;
+class KeyboardNavigation;
+class PanelKeyCommands;
+class PanelNotificationReactions;
+class PanelShowReactions;
 class PanelChrome;
 class HistoryColumnToggle;
 class HistoryQuery;
@@ -66,15 +69,16 @@ public:
     // Return and keypad Enter: a slash command typed into the search, else
     // the selected item is pasted.
     void handleReturnKey();
-    // "/clear" and "/emoji", matched on the whole lower-cased text.
-    void runSlashCommand(const QString& text);
-    void pasteSelection();
     PanelPasteActions& pasteActions() const { return *paste_; }
     PanelPinToggle& pinToggle() const { return *pinToggle_; }
     PanelHistoryClearing& clearing() const { return *clearing_; }
+    KeyboardNavigation& navigation() const { return *navigation_; }
+    PanelShowReactions& showReactions() const { return *show_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -95,7 +99,11 @@ private:
     void makePasteActions();
     // Pin, clear and the columns' other callbacks.
     void makeItemActions();
-    void selectFirstSearchResult();
+    void makeKeyHandling();
+    void hidePanel();
+    // The arrows and Escape, wherever the focus is; true when consumed.
+    bool handleNavigationKey(const QKeyEvent& event);
+    void focusSearch();
     bool isDark() const;
     int headerBottom() const;
 
@@ -111,6 +119,10 @@ private:
     SearchBar* searchBar_ = nullptr;
     std::unique_ptr<SearchTextChangeHandler> searchHandler_;
     std::unique_ptr<PanelPasteActions> paste_;
+    std::unique_ptr<KeyboardNavigation> navigation_;
+    std::unique_ptr<PanelKeyCommands> keys_;
+    PanelShowReactions* show_ = nullptr;
+    PanelNotificationReactions* notifications_ = nullptr;
     CharacterPalette* palette_ = nullptr;
     SearchTextObserver* searchObserver_ = nullptr;
     PanelBannerView* banner_ = nullptr;
@@ -121,7 +133,6 @@ private:
     QLabel* toast_;
     QHash<QString, CategoryColumn*> columnViews_;
     PanelChrome* chrome_;
-    std::unique_ptr<HoverMarkerStore> markerStore_;
     LayoutModes::Decision decision_;
     bool shownOnce_ = false;
 };

@@ -3,6 +3,7 @@
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/HistoryColumnToggle.h"
 #include "Panel/State/PanelController.h"
+#include "Panel/State/PanelSelectionState.h"
 #include "Panel/State/SearchFieldState.h"
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Panel/Columns/CategoryColumn.h"
@@ -179,6 +180,56 @@ TEST_F(PanelView, AnEmptyHistoryShowsNoColumns)
     settle();
     EXPECT_TRUE(view.shownColumns().isEmpty());
     EXPECT_TRUE(view.tabStrip()->isHidden());
+}
+
+TEST_F(PanelView, ReturnRunsASlashCommandOnlyWhenTheWholeLowerCasedTextNamesIt)
+{
+    const std::vector<std::pair<QString, bool>> cases{{"/CLEAR", true}, {"/Clear", true}, {"/clear", true},
+        {"/clear ", false}, {"/clear now", false}, {"/clearx", false}, {"/clea", false}};
+    for (const auto& [typed, runs] : cases) {
+        view.state().setShowClearConfirmation(false);
+        type(typed);
+        QTest::keyClick(view.searchField(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(view.state().showClearConfirmation(), runs) << typed.toStdString();
+        EXPECT_EQ(view.searchField()->text(), runs ? QString() : typed) << typed.toStdString();
+        EXPECT_FALSE(view.state().selectionState().selectedItemIndex()) << "nothing is selected to paste";
+    }
+    view.state().setShowClearConfirmation(false);
+    type(QStringLiteral("/clear"));
+    QTest::keyClick(view.searchField(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_TRUE(view.state().showClearConfirmation()) << "the keypad Enter is Return";
+}
+
+TEST_F(PanelView, TheArrowsMoveTheSelectionFromTheSearchFieldAndLeaveItsTextAlone)
+{
+    type(QStringLiteral("report"));
+    const PanelSelectionState& selection = view.state().selectionState();
+    ASSERT_EQ(selection.selectedItemIndex(), 0) << "the search selected its first result";
+    QTest::keyClick(view.searchField(), Qt::Key_Down);
+    EXPECT_EQ(selection.selectedItemIndex(), 1);
+    QTest::keyClick(view.searchField(), Qt::Key_Right);
+    EXPECT_EQ(selection.selectedColumnIndex(), 1) << "into the Text column";
+    EXPECT_EQ(view.searchField()->cursorPosition(), 6) << "the caret did not move";
+    QTest::keyClick(view.searchField(), Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(view.searchField()->selectedText(), QStringLiteral("t")) << "Shift+Left still selects text";
+    EXPECT_EQ(selection.selectedColumnIndex(), 1);
+
+    view.state().selectionState().clearSelection();
+    view.state().selectionState().setKeyboardNavigating(false);
+    view.searchField()->setCursorPosition(6);
+    QTest::keyClick(view.searchField(), Qt::Key_Left);
+    EXPECT_EQ(view.searchField()->cursorPosition(), 5) << "with nothing selected Left moves the caret";
+}
+
+TEST_F(PanelView, EscapeEmptiesTheSearchAndThenHidesThePanel)
+{
+    type(QStringLiteral("report"));
+    QTest::keyClick(view.searchField(), Qt::Key_Escape);
+    EXPECT_TRUE(view.searchField()->text().isEmpty());
+    EXPECT_TRUE(view.isVisible());
+    QTest::keyClick(view.searchField(), Qt::Key_Escape);
+    EXPECT_FALSE(view.isVisible());
 }
 
 } // namespace
