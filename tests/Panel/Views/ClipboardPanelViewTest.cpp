@@ -7,6 +7,7 @@
 #include "Panel/State/SearchFieldState.h"
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Panel/Columns/CategoryColumn.h"
+#include "Panel/Columns/ClearConfirmation.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/Views/PanelBannerView.h"
 #include "Panel/Views/TabButton.h"
@@ -187,18 +188,22 @@ TEST_F(PanelView, ReturnRunsASlashCommandOnlyWhenTheWholeLowerCasedTextNamesIt)
     const std::vector<std::pair<QString, bool>> cases{{"/CLEAR", true}, {"/Clear", true}, {"/clear", true},
         {"/clear ", false}, {"/clear now", false}, {"/clearx", false}, {"/clea", false}};
     for (const auto& [typed, runs] : cases) {
-        view.state().setShowClearConfirmation(false);
         type(typed);
+        // The confirmation that opens is answered "Cancel" without showing.
+        ClearConfirmation::setNextAnswer(false);
         QTest::keyClick(view.searchField(), Qt::Key_Return);
-        settle();
         EXPECT_EQ(view.state().showClearConfirmation(), runs) << typed.toStdString();
+        settle();
         EXPECT_EQ(view.searchField()->text(), runs ? QString() : typed) << typed.toStdString();
         EXPECT_FALSE(view.state().selectionState().selectedItemIndex()) << "nothing is selected to paste";
+        EXPECT_FALSE(view.state().showClearConfirmation());
     }
-    view.state().setShowClearConfirmation(false);
     type(QStringLiteral("/clear"));
+    ClearConfirmation::setNextAnswer(false);
     QTest::keyClick(view.searchField(), Qt::Key_Enter, Qt::KeypadModifier);
     EXPECT_TRUE(view.state().showClearConfirmation()) << "the keypad Enter is Return";
+    settle();
+    ClearConfirmation::setNextAnswer(std::nullopt);
 }
 
 TEST_F(PanelView, TheArrowsMoveTheSelectionFromTheSearchFieldAndLeaveItsTextAlone)
