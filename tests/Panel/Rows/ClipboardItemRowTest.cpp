@@ -12,17 +12,6 @@
 
 namespace {
 
-QByteArray png(QColor color, QSize size = {40, 30})
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 // Whether any pixel of the area has the colour (within a small tolerance).
 bool areaShows(const QImage& image, const QRect& area, QColor color)
 {

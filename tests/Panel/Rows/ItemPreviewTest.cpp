@@ -16,17 +16,6 @@ namespace {
 
 using Kind = RowContent::Preview::Kind;
 
-QByteArray png(QColor color, QSize size)
-{
-    QImage image(size, QImage::Format_ARGB32);
-    image.fill(color);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
-
 QImage filled(QColor color, QSize size)
 {
     QImage image(size, QImage::Format_ARGB32_Premultiplied);

@@ -10,7 +10,9 @@
 #include "support/ExpectLog.h"
 #include "support/TempDir.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QImage>
 #include <QElapsedTimer>
 #include <gtest/gtest.h>
 
@@ -45,6 +47,18 @@ protected:
         }
         store->mainContext().insert(item);
         return item;
+    }
+
+    // A picture of one colour, as the bytes of a PNG file.
+    static QByteArray png(const QColor& color, QSize size = {40, 30})
+    {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(color);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        return bytes;
     }
 
     // Runs the event loop until done() holds or five seconds pass.
