@@ -3,6 +3,7 @@
 
 #include "App/PreviewPanelManager.h"
 #include "App/SettingsLinkHelper.h"
+#include "App/SharedLook.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
 #include "Panel/Rows/ActionMenuTarget.h"
@@ -140,10 +141,12 @@ void ClipboardItemRow::startLabelEdit()
         if (!text.isEmpty())
             labelField_->setPlaceholderText(QString());
     };
+    // The chip's colour, and a fainter one for the placeholder, both from the
+    // row's own text colour so they follow the appearance.
     QPalette colors = labelField_->palette();
-    QColor secondary = palette().color(QPalette::WindowText);
-    secondary.setAlphaF(0.55f * 0.65f);
-    colors.setColor(QPalette::Text, secondary);
+    const QColor primary = palette().color(QPalette::WindowText);
+    colors.setColor(QPalette::Text, SharedLook::withOpacity(primary, 0.55 * 0.65));
+    colors.setColor(QPalette::PlaceholderText, SharedLook::withOpacity(primary, 0.25));
     labelField_->setPalette(colors);
     contentDidChange();
     placeLabelField();

@@ -323,6 +323,68 @@ int main(int argc, char** argv)
         settle(100);
         sheet.grab().save(QDir(folder).filePath(QStringLiteral("item-previews-%1.png").arg(dark ? "dark" : "light")));
     }
+    // Label chips of the three contents, and the editor with and without a label.
+    for (const bool dark : {false, true}) {
+        app.setPalette(paletteFor(dark));
+        QWidget sheet;
+        sheet.setAutoFillBackground(true);
+        auto* grid = new QGridLayout(&sheet);
+        grid->setContentsMargins(10, 10, 10, 10);
+        grid->setHorizontalSpacing(12);
+        grid->setVerticalSpacing(4);
+        const auto pinned = [&context](ClipboardItemType type, const QString& text, const std::optional<QString>& label) {
+            auto item = ClipboardItem::create(type);
+            item->setTextContent(text);
+            item->setPreviewText(text);
+            item->setIsPinned(true);
+            item->setPinnedLabel(label);
+            if (type == ClipboardItemType::code)
+                item->setCodeLanguage(QStringLiteral("python"));
+            context.insert(item);
+            return item;
+        };
+        struct Line {
+            const char* name;
+            std::shared_ptr<ClipboardItem> item;
+            bool edit;
+        };
+        const Line lines[] = {
+            {"text", pinned(ClipboardItemType::text, QStringLiteral("Deploy checklist for Friday"),
+                            QStringLiteral("release")), false},
+            {"link", pinned(ClipboardItemType::link, QStringLiteral("https://www.example.org/handbook"),
+                            QStringLiteral("Team handbook, the version everyone should read first")), false},
+            {"code", pinned(ClipboardItemType::code, QStringLiteral("import os\nprint(os.getcwd())"),
+                            QStringLiteral("snippet")), false},
+            {"editing, new", pinned(ClipboardItemType::text, QStringLiteral("A pin without a label"), std::nullopt),
+             true},
+        };
+        std::vector<ClipboardItemRow*> editors;
+        int line = 0;
+        for (const Line& l : lines) {
+            grid->addWidget(new QLabel(QString::fromLatin1(l.name), &sheet), line, 0);
+            for (const bool compact : {false, true}) {
+                ClipboardItemRow::Options options;
+                options.compact = compact;
+                auto* row = new ClipboardItemRow(l.item, options, {}, &sheet);
+                grid->addWidget(row, line, compact ? 2 : 1, Qt::AlignVCenter);
+                if (l.edit && !compact)
+                    editors.push_back(row);
+            }
+            ++line;
+        }
+        grid->setColumnMinimumWidth(1, 260);
+        grid->setColumnMinimumWidth(2, 220);
+        sheet.show();
+        settle(1500);
+        for (ClipboardItemRow* row : editors)
+            row->startLabelEdit();
+        settle(300);
+        sheet.adjustSize();
+        settle(100);
+        sheet.grab().save(QDir(folder).filePath(QStringLiteral("labels-%1.png").arg(dark ? "dark" : "light")));
+        for (ClipboardItemRow* row : editors)
+            row->commitLabel();
+    }
     // Hover previews of a few kinds, side by side.
     for (const bool dark : {false, true}) {
         app.setPalette(paletteFor(dark));
