@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The panel's keyboard in the real stovary under a private Xvfb with openbox
+# and a tray host, pasting into another program's text window:
+#  - an arrow-key move down the filtered History column, then Return: the
+#    window that was active before the panel receives the item moved to,
+#    not the first result;
+#  - part of a stored text typed into the search, then Return: the window
+#    receives that text;
+#  - Ctrl+3 pastes the third item of the History column;
+#  - Escape empties the search first and hides the panel next.
+# Screenshots go to $3 (a folder, made if needed).
+# Usage: panel_keys_e2e.sh <path to stovary> <target window> <artifact folder>. Exits 77 without the tools.
+set -uo pipefail
+
+stovary=$1
+target_window=$2
+artifacts=$3
+e2e_tools=(xclip sqlite3 import)
+source "$(dirname "$0")/e2e_session.sh"
+. "$(dirname "$0")/panel_window.sh"
+[ -x "$stovary" ] || fail "no stovary at $stovary"
+[ -x "$target_window" ] || fail "no target window at $target_window"
+mkdir -p "$artifacts" || fail "cannot make $artifacts"
+
+count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem" 2>/dev/null || echo 0; }
+count_is() { [ "$(count)" -eq "$1" ]; }
+copy_text() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; sleep 0.6; }
+received="$work/received.txt"
+# The target's whole text, as it last wrote it.
+target_text() { tail -n1 "$received" 2>/dev/null; }
+target_text_is() { [ "$(target_text)" = "$1" ]; }
+target_id() { xdotool search --onlyvisible --name '^Paste target$' 2>/dev/null | head -n1; }
+focus_target() {
+  xdotool windowactivate --sync "$(target_id)" 2>/dev/null
+  sleep 0.3
+}
+show_panel() {
+  wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
+  sleep 0.5
+}
+
+start_stovary first
+finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
+wait_for 50 test -e "$store" || fail "no history store at $store"
+sleep 0.5
+# Stored oldest first, so the History column lists them gamma, beta, alpha.
+copy_text "e2e alpha first"
+copy_text "e2e beta second"
+copy_text "e2e gamma third"
+wait_for 30 count_is 3 || fail "the three copies were not stored: $(count)"
+
+: >"$received"
+"$target_window" "$received" >"$work/target.log" 2>&1 &
+pids+=($!)
+wait_for 50 sh -c "xdotool search --onlyvisible --name '^Paste target\$' >/dev/null" || fail "the target window did not show"
+
+# --- an arrow move, then Return ------------------------------------------------------
+focus_target
+show_panel
+xdotool type --delay 40 "e2e"
+sleep 0.5
+xdotool key Down
+sleep 0.3
+import -window root "$artifacts/keys-arrow.png" || fail "no screenshot"
+xdotool key Return
+wait_for 50 target_text_is "e2e beta second" || fail "Down and Return did not paste the second item: '$(target_text)'"
+wait_for 30 panel_hidden || fail "the panel stayed after the paste"
+
+# --- type part of a text, Return --------------------------------------------------
+focus_target
+xdotool key ctrl+a BackSpace
+wait_for 30 target_text_is "" || fail "the target's text was not emptied: '$(target_text)'"
+show_panel
+# A show soon after keeps the search, all selected: typing replaces it.
+xdotool type --delay 40 "alpha fi"
+sleep 0.5
+import -window root "$artifacts/keys-search.png" || fail "no screenshot"
+xdotool key Return
+wait_for 50 target_text_is "e2e alpha first" || fail "Return did not paste the search's first result: '$(target_text)'"
+
+# --- Ctrl+digit pastes that item of the History column ---------------------------------------
+focus_target
+xdotool key ctrl+a BackSpace
+wait_for 30 target_text_is "" || fail "the target's text was not emptied: '$(target_text)'"
+show_panel
+xdotool type --delay 40 "e2e"
+sleep 0.5
+xdotool key ctrl+3
+wait_for 50 target_text_is "e2e alpha first" || fail "Ctrl+3 did not paste the third item: '$(target_text)'"
+
+# --- Escape empties the search, then hides -----------------------------------------------
+focus_target
+show_panel
+xdotool type --delay 40 "alpha"
+sleep 0.3
+xdotool key Escape
+sleep 0.3
+panel_shown || fail "the first Escape hid the panel instead of emptying the search"
+xdotool key Escape
+wait_for 30 panel_hidden || fail "the second Escape did not hide the panel"
+echo "PASS"
