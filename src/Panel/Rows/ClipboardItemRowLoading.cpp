@@ -1,0 +1,142 @@
+// What a row loads once it is on screen: the code lines cut off the GUI
+// thread, the link's page picture, the small thumbnail of a file or picture,
+// and the relative time of its diagnostics line.
+#include "Panel/Rows/ClipboardItemRow.h"
+
+#include "Model/AppSettings.h"
+#include "Model/ClipboardItem.h"
+#include "Panel/Rows/PreviewLines.h"
+#include "Panel/Rows/RelativeTimestamp.h"
+#include "Panel/State/ImageCacheService.h"
+#include "Platform/Core/Clock.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QtConcurrent>
+
+void ClipboardItemRow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    loadLinkThumbnailOnAppear();
+    loadPreviewThumbnail();
+    refreshTimestamp();
+    loadCodeLines();
+    if (AppSettings::shared().debugShowTimestamps() && item_->type() != ClipboardItemType::link)
+        timestampTimer_.start();
+}
+
+void ClipboardItemRow::hideEvent(QHideEvent* event)
+{
+    timestampTimer_.stop();
+    hidePreviewAtOnce();
+    QWidget::hideEvent(event);
+}
+
+void ClipboardItemRow::refreshTimestamp()
+{
+    const QString text = RelativeTimestamp::text(item_->timestamp(), Clock::shared().now());
+    if (text == cachedTimestamp_)
+        return;
+    cachedTimestamp_ = text;
+    if (AppSettings::shared().debugShowTimestamps())
+        contentDidChange();
+}
+
+void ClipboardItemRow::loadCodeLines()
+{
+    if (item_->type() != ClipboardItemType::code || !truncatedLines_.isEmpty() || linesLoading_)
+        return;
+    linesLoading_ = true;
+    const auto text = item_->textContent();
+    const auto item = item_;
+    // Cut off the GUI thread; the lines are stored on the item even when the
+    // row has gone by the time they arrive.
+    QtConcurrent::run([text] { return buildPreviewLines(text); })
+        .then(QCoreApplication::instance(), [item, self = QPointer<ClipboardItemRow>(this)](const QStringList& lines) {
+            item->cachedTruncatedLines() = lines;
+            if (!self)
+                return;
+            self->linesLoading_ = false;
+            self->truncatedLines_ = lines;
+            self->contentDidChange();
+        });
+}
+
+void ClipboardItemRow::loadLinkThumbnailOnAppear()
+{
+    if (cachedLinkThumbnail_ || item_->type() != ClipboardItemType::link)
+        return;
+    requestLinkThumbnail(item_->resolvedLinkThumbnailData());
+}
+
+void ClipboardItemRow::itemDidChange()
+{
+    contentDidChange();
+    if (item_->type() != ClipboardItemType::link)
+        return;
+    const auto data = item_->resolvedLinkThumbnailData();
+    const std::optional<qsizetype> size = data ? std::optional<qsizetype>(data->size()) : std::nullopt;
+    if (size == linkThumbnailSize_)
+        return;
+    linkThumbnailSize_ = size;
+    if (!size || !item_->isLive())
+        return;
+    requestLinkThumbnail(item_->resolvedItem()->linkThumbnailData());
+}
+
+void ClipboardItemRow::requestLinkThumbnail(const std::optional<QByteArray>& bytes)
+{
+    if (!bytes)
+        return;
+    ImageCacheService::shared()
+        .image(item_->id(), bytes, QStringLiteral("link_"))
+        .then(this, [this](const std::optional<QImage>& image) {
+            if (!image)
+                return;
+            cachedLinkThumbnail_ = image;
+            contentDidChange();
+        });
+}
+
+void ClipboardItemRow::loadPreviewThumbnail()
+{
+    const auto type = item_->type();
+    if (previewThumbnail_ || (type != ClipboardItemType::file && type != ClipboardItemType::media))
+        return;
+    if (!item_->fileURL()) {
+        loadStoredPreviewThumbnail();
+        return;
+    }
+    // The file's own picture first; the one stored with the item when the
+    // file gives none (gone, or no picture of it can be made).
+    ImageCacheService::shared()
+        .thumbnail(*item_, QStringLiteral("thumb_"))
+        .then(this, [this](const std::optional<QImage>& image) {
+            if (image)
+                showPreviewThumbnail(*image);
+            else
+                loadStoredPreviewThumbnail();
+        });
+}
+
+void ClipboardItemRow::loadStoredPreviewThumbnail()
+{
+    const auto data = item_->type() == ClipboardItemType::file ? item_->resolvedFileThumbnailData()
+                                                               : item_->resolvedMediaThumbnailData();
+    if (!data)
+        return;
+    ImageCacheService::shared()
+        .image(item_->id(), data, QStringLiteral("thumb_"))
+        .then(this, [this](const std::optional<QImage>& image) {
+            if (image)
+                showPreviewThumbnail(*image);
+        });
+}
+
+void ClipboardItemRow::showPreviewThumbnail(const QImage& image)
+{
+    // It replaces the placeholder already drawn, so it fades in.
+    previewThumbnail_ = image;
+    thumbnailFade_.start();
+    contentDidChange();
+}
