@@ -2,10 +2,12 @@
 // up to 100 KB, 20 images): one show of the warm view, that is the rebuild
 // each show runs, the layout of its columns and the first paint; and the
 // part of a pin or unpin the user waits for (the override, the list edit,
-// the columns and their layout), before its commit.
+// the columns and their layout), before its commit; and one arrow key.
 #include "Model/ClipboardItem.h"
 #include "Panel/State/ClipboardPanelViewState.h"
+#include "Panel/State/KeyboardNavigation.h"
 #include "Panel/State/PanelController.h"
+#include "Panel/State/PanelSelectionState.h"
 #include "Panel/State/PanelPinToggle.h"
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Store/ModelContext.h"
@@ -92,5 +94,30 @@ void BM_TogglePinInShownPanelView(benchmark::State& state)
         view.pinToggle().togglePin(item);
 }
 BENCHMARK(BM_TogglePinInShownPanelView)->Unit(benchmark::kMillisecond);
+
+// One Down key in the shown panel over the full history: the move through
+// the Text column's display order (its pins expanded) with the column's
+// reveal of the row (argument 0), and with the turn of the event loop that
+// lays out and paints it (argument 1), as a held key repeats it.
+void BM_ArrowKeyInShownPanelView(benchmark::State& state)
+{
+    auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
+    fillHistory(store->mainContext());
+    PanelController controller(nullptr);
+    ClipboardPanelView view(controller, store->mainContext());
+    view.resize(960, 520);
+    view.show();
+    QApplication::processEvents();
+    view.state().setPinnedExpandedCategories({QStringLiteral("Text")});
+    view.relayout();
+    const auto text = indexOfTitle(view.state().cachedCategories().visible, QStringLiteral("Text"));
+    view.state().selectionState().selectByKeyboard(text.value_or(0), 0);
+    for (auto _ : state) {
+        view.navigation().handleVerticalArrowKey(true);
+        if (state.range(0))
+            QApplication::processEvents();
+    }
+}
+BENCHMARK(BM_ArrowKeyInShownPanelView)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace
