@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QObject>
-
 #include "Platform/Core/Clock.h"
+
+#include <QObject>
 
 #include <chrono>
 #include <functional>
