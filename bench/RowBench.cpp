@@ -31,9 +31,17 @@ QByteArray png()
 
 std::shared_ptr<ClipboardItem> makeItem(ModelContext& context, int kind)
 {
-    const ClipboardItemType types[] = {ClipboardItemType::text, ClipboardItemType::code, ClipboardItemType::link,
-                                       ClipboardItemType::color, ClipboardItemType::file, ClipboardItemType::media};
+    // The last two are a video (play badge over its picture) and a group of files.
+    const ClipboardItemType types[] = {ClipboardItemType::text,  ClipboardItemType::code,  ClipboardItemType::link,
+                                       ClipboardItemType::color, ClipboardItemType::file,  ClipboardItemType::media,
+                                       ClipboardItemType::media, ClipboardItemType::file};
     auto item = ClipboardItem::create(types[kind]);
+    if (kind == 6)
+        item->setMediaSubtypeRaw(QStringLiteral("video"));
+    if (kind == 7) {
+        item->setFileURLString(QStringLiteral("file:///tmp/a.txt"));
+        item->setAdditionalFileURLStrings(QStringList{QStringLiteral("file:///tmp/b.txt")});
+    }
     switch (types[kind]) {
     case ClipboardItemType::code:
         item->setTextContent(QStringLiteral("for (int i = 0; i < n; ++i) {\n    total += values[i] * weights[i];\n"
@@ -87,7 +95,8 @@ void paintRow(benchmark::State& state, bool hovered, bool cold)
         QPainter painter(&target);
         row.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     }
-    state.SetLabel(item->itemType().toStdString());
+    state.SetLabel(item->itemType().toStdString() + (item->mediaSubtype() == MediaSubtype::video ? " video" : "") +
+                   (item->additionalFileURLStrings() ? " several" : ""));
 }
 
 void BM_RowPaintWarm(benchmark::State& state)
@@ -138,6 +147,6 @@ void BM_SwipeStep(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_SwipeStep)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RowPaintWarm)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RowPaintHovered)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RowPaintCold)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RowPaintWarm)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RowPaintHovered)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RowPaintCold)->DenseRange(0, 7)->Unit(benchmark::kMicrosecond);
