@@ -27,15 +27,6 @@ show_panel() {
   sleep 0.4
 }
 hide_panel() { xdotool key Escape; wait_for 30 panel_hidden || fail "Escape did not hide the panel"; }
-# The clear confirmation: a dialog window of ours.
-alert_window() {
-  local window
-  for window in $(xdotool search --onlyvisible --class stovary 2>/dev/null); do
-    xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && { echo "$window"; return 0; }
-  done
-  return 1
-}
-alert_gone() { ! alert_window >/dev/null; }
 count_is() { [ "$(count)" -eq "$1" ]; }
 ask_to_clear() {
   xdotool type --delay 40 "/clear"

@@ -7,6 +7,7 @@
 #  - part of a stored text typed into the search, then Return: the window
 #    receives that text;
 #  - Ctrl+3 pastes the third item of the History column;
+#  - "/CL" and Tab complete to "/clear", which Return runs: it asks first;
 #  - Escape empties the search first and hides the panel next.
 # Screenshots go to $3 (a folder, made if needed).
 # Usage: panel_keys_e2e.sh <path to stovary> <target window> <artifact folder>. Exits 77 without the tools.
@@ -15,7 +16,7 @@ set -uo pipefail
 stovary=$1
 target_window=$2
 artifacts=$3
-e2e_tools=(xclip sqlite3 import)
+e2e_tools=(xclip xprop sqlite3 import)
 source "$(dirname "$0")/e2e_session.sh"
 . "$(dirname "$0")/panel_window.sh"
 [ -x "$stovary" ] || fail "no stovary at $stovary"
@@ -87,6 +88,17 @@ xdotool type --delay 40 "e2e"
 sleep 0.5
 xdotool key ctrl+3
 wait_for 50 target_text_is "e2e alpha first" || fail "Ctrl+3 did not paste the third item: '$(target_text)'"
+
+# --- Tab completes a slash command, Return runs it -------------------------------------------
+focus_target
+show_panel
+xdotool type --delay 40 "/CL"
+xdotool key Tab Return
+wait_for 30 alert_window >/dev/null || fail "\"/CL\", Tab and Return did not ask to clear the history"
+xdotool key Escape
+wait_for 30 alert_gone || fail "Escape did not close the confirmation"
+[ "$(count)" -eq 3 ] || fail "cancelling the clear deleted items: $(count) left"
+panel_shown || show_panel
 
 # --- Escape empties the search, then hides -----------------------------------------------
 focus_target

@@ -14,3 +14,12 @@ panel_shown() { panel_window >/dev/null; }
 # Presses the keys in $1 and waits up to a second for the panel: slow enough that
 # a busy machine's late show is not toggled away by the next press.
 press_for_panel() { xdotool key $1; wait_for 10 panel_shown; } # $1 split: several keys
+# The clear confirmation: a dialog window of ours (needs xprop).
+alert_window() {
+  local window
+  for window in $(xdotool search --onlyvisible --class stovary 2>/dev/null); do
+    xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && { echo "$window"; return 0; }
+  done
+  return 1
+}
+alert_gone() { ! alert_window >/dev/null; }
