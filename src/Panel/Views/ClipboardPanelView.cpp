@@ -30,6 +30,7 @@
 #include "Panel/State/SearchFieldState.h"
 #include "Panel/State/TabSelectionState.h"
 #include "Panel/Views/EmptyStateView.h"
+#include "Panel/Views/MouseMovedDetector.h"
 #include "Panel/Views/NoResultsView.h"
 #include "Panel/Views/OpacityFade.h"
 #include "Panel/Views/PanelBannerView.h"
@@ -294,8 +295,6 @@ void ClipboardPanelView::showEvent(QShowEvent* event)
         shownOnce_ = true;
         show_->handleAppear();
     }
-    // A row left swiped open when the panel hid closes as it comes back.
-    SwipeStateManager::shared().closeOpenRow();
 }
 
 void ClipboardPanelView::resizeEvent(QResizeEvent* event)
@@ -601,6 +600,9 @@ void ClipboardPanelView::makeItemActions()
         clearing_->clearColumn(title, items);
     };
     columnCallbacks_ = new PanelColumnCallbacks(*state_, state_->hoverMarkerStore(), std::move(hooks), this);
+    // Hover selection follows the pointer over the panel (the rows' hover
+    // looks, previews and swipes read it).
+    new MouseMovedDetector(this, &state_->selectionState(), &state_->hoverMarkerStore(), this);
 }
 
 void ClipboardPanelView::makeKeyHandling()

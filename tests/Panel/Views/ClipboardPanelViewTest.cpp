@@ -12,6 +12,8 @@
 #include "Panel/Views/PanelBannerView.h"
 #include "Panel/Views/TabButton.h"
 #include "Panel/Views/TabStrip.h"
+#include "Model/NotificationNames.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
 #include "support/PanelTestItems.h"
@@ -253,9 +255,26 @@ TEST_F(PanelView, TheFirstShowWatchesSwipesAndShowingTypingOrATabClosesAnOpenRow
     QTest::mouseClick(view.tabStrip()->buttons().at(1), Qt::LeftButton);
     EXPECT_EQ(tracker.openItemId(), std::nullopt);
 
-    view.hide();
     tracker.setOpenItemId(QStringLiteral("History-some row"));
-    view.show();
+    NotificationCenter::defaultCenter().post(NotificationName::panelWillShow);
+    settle();
     EXPECT_EQ(tracker.openItemId(), std::nullopt) << "showing the panel again closes a row left open";
     tracker.setClosingItemId(std::nullopt);
+}
+
+TEST_F(PanelView, ThePointerOverARowSelectsItByHover)
+{
+    CategoryColumn* history = view.shownColumns().at(0);
+    QWidget* row = nullptr;
+    for (QWidget* child : history->findChildren<QWidget*>())
+        if (child->inherits("SwipeableRow") && child->isVisible()) {
+            row = child;
+            break;
+        }
+    ASSERT_NE(row, nullptr);
+    const QPoint inWindow = row->mapTo(view.window(), row->rect().center());
+    QTest::mouseMove(view.window()->windowHandle(), inWindow);
+    settle();
+    ASSERT_TRUE(view.state().selectionState().hoveredItemID().has_value());
+    EXPECT_TRUE(history->shownItem(*view.state().selectionState().hoveredItemID()));
 }

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Wheel steps over the panel's list rows in the real stovary under a private
+# Xvfb with openbox: the swipe tracker watches every wheel event of the
+# program, and a mouse wheel must get through it untouched.
+#  - sideways notches of a tilt wheel over a row leave the row where it is
+#    (a mouse wheel never swipes a row open);
+#  - downward notches over the same row still scroll the History column.
+# Screenshots go to $2 (a folder, made if needed).
+# Usage: wheel_rows_e2e.sh <path to stovary> <artifact folder>. Exits 77 (skipped) without the tools.
+set -uo pipefail
+
+stovary=$1
+artifacts=$2
+e2e_tools=(xclip sqlite3 import compare)
+source "$(dirname "$0")/e2e_session.sh"
+. "$(dirname "$0")/panel_window.sh"
+[ -x "$stovary" ] || fail "no stovary at $stovary"
+mkdir -p "$artifacts" || fail "cannot make $artifacts"
+
+count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem" 2>/dev/null || echo 0; }
+count_is() { [ "$(count)" -eq "$1" ]; }
+panel_origin() { xwininfo -id "$(panel_window)" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
+# The History column below its header, as a picture in $1 (short of the
+# column's trailing edge, where the hover preview opens beside the row).
+shoot_history() { import -window root -crop "120x260+$((px + 12))+$((py + 115))" +repage "$1" || fail "no screenshot"; }
+# How many pixels differ between two pictures.
+differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+
+start_stovary first
+finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
+wait_for 50 test -e "$store" || fail "no history store at $store"
+sleep 0.5
+for i in $(seq 1 14); do
+  printf 'wheel test line %02d' "$i" | xclip -selection clipboard 2>/dev/null
+  sleep 0.5
+done
+wait_for 50 count_is 14 || fail "the copies were not stored: $(count)"
+
+xdotool mousemove 600 300
+wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
+sleep 0.6
+read -r px py <<<"$(panel_origin)"
+# Move onto the second row of the History column (it turns hovered, the
+# row a swipe would move), then take the picture.
+for y in 180 190 200; do xdotool mousemove $((px + 90)) $((py + y)); sleep 0.15; done
+sleep 0.4
+shoot_history "$artifacts/wheel-before.png"
+
+xdotool click --repeat 6 --delay 40 6
+xdotool click --repeat 6 --delay 40 7
+sleep 0.3
+shoot_history "$artifacts/wheel-tilted.png"
+moved=$(differing "$artifacts/wheel-before.png" "$artifacts/wheel-tilted.png")
+[ "$moved" = 0 ] || fail "sideways wheel notches moved something in the History column ($moved pixels)"
+
+xdotool click --repeat 4 --delay 40 5
+sleep 0.5
+shoot_history "$artifacts/wheel-scrolled.png"
+scrolled=$(differing "$artifacts/wheel-tilted.png" "$artifacts/wheel-scrolled.png")
+[ "$scrolled" -gt 500 ] || fail "downward wheel notches did not scroll the History column ($scrolled pixels changed)"
+echo "PASS"
