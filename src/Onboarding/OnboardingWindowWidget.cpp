@@ -1,8 +1,12 @@
 #include "Onboarding/OnboardingWindowWidget.h"
 
+#include "Platform/Desktop/WindowHints.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QWindow>
 
 OnboardingWindowWidget::OnboardingWindowWidget(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -22,16 +26,44 @@ bool OnboardingWindowWidget::eventFilter(QObject* watched, QEvent* event)
     const bool inThisWindow = watched->isWidgetType() && static_cast<QWidget*>(watched)->window() == this;
     if (!inThisWindow)
         return false;
-    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
-        && onMouseDown) {
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         // A child's press reaches the filter first; the window's own too.
-        onMouseDown();
+        if (onMouseDown)
+            onMouseDown();
+        dragFrom_.reset();
+        if (isBackground(static_cast<QWidget*>(watched)))
+            dragFrom_ = static_cast<QMouseEvent*>(event)->globalPosition();
     }
+    if (event->type() == QEvent::MouseMove && dragFrom_) {
+        const auto* move = static_cast<QMouseEvent*>(event);
+        const QPointF travelled = move->globalPosition() - *dragFrom_;
+        if (!move->buttons().testFlag(Qt::LeftButton)) {
+            dragFrom_.reset();
+        } else if (travelled.manhattanLength() >= QApplication::startDragDistance() && windowHandle()) {
+            // Dragging the background moves the window, as its title bar would.
+            dragFrom_.reset();
+            WindowHints::shared().startSystemMove(*windowHandle());
+        }
+    }
+    if (event->type() == QEvent::MouseButtonRelease)
+        dragFrom_.reset();
     // The keys are the window's whatever has the focus: a focused button would
     // otherwise take the arrows to move the focus.
     if (event->type() == QEvent::KeyPress)
         return handleKey(*static_cast<QKeyEvent*>(event));
     return false;
+}
+
+bool OnboardingWindowWidget::isBackground(const QWidget* widget)
+{
+    // Buttons and check boxes take their presses; everything else is background.
+    for (; widget; widget = widget->parentWidget()) {
+        if (qobject_cast<const QAbstractButton*>(widget))
+            return false;
+        if (widget->isWindow())
+            return true;
+    }
+    return true;
 }
 
 bool OnboardingWindowWidget::event(QEvent* event)

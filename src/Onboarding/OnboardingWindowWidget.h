@@ -1,12 +1,15 @@
 #pragma once
 
+#include <QPointF>
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 // The first-run window itself: whichever of its widgets has the focus, the
 // arrow keys page, Escape does nothing and Return presses the forward button;
-// every left press anywhere in it is reported before it is delivered.
+// every left press anywhere in it is reported before it is delivered, and
+// dragging its background moves it.
 class OnboardingWindowWidget : public QWidget {
     Q_OBJECT
 public:
@@ -19,6 +22,9 @@ public:
     std::function<void()> onClose;
     std::function<void()> onActivate;
 
+    // Whether a press on widget (one of ours) is on the window's background.
+    static bool isBackground(const QWidget* widget);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool event(QEvent* event) override;
@@ -26,4 +32,7 @@ protected:
 
 private:
     bool handleKey(const QKeyEvent& event);
+
+    // Where a left press on the background went down, until it moves the window or is released.
+    std::optional<QPointF> dragFrom_;
 };

@@ -7,9 +7,11 @@
 
 #include "Platform/Core/Bundle.h"
 #include "support/FakeFrameClock.h"
+#include "support/FakeWindowHints.h"
 
 #include <QAbstractButton>
 #include <QLayout>
+#include <QMouseEvent>
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTest>
@@ -155,6 +157,51 @@ TEST_F(OnboardingTransitionTest, ScreenReadersAreSentToTheHeadlineOnEveryPage)
     pressKey(c.window(), Qt::Key_Left); // clamped: no page change, nothing to send
     runLaterSteps();
     EXPECT_EQ(focused.count(), 3);
+}
+
+void sendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
+{
+    const QPointF global = widget->mapToGlobal(QPointF(at));
+    QMouseEvent event(type, QPointF(at), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
+        Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &event);
+}
+
+TEST_F(OnboardingFixture, DraggingTheBackgroundMovesTheWindowButtonsKeepTheirPresses)
+{
+    FakeWindowHints hints;
+    OnboardingWindowController& c = makeController();
+    c.show();
+    struct Case {
+        const char* name;
+        QWidget* target;
+        int distance;
+        int moves;
+    };
+    QAbstractButton* next = nullptr;
+    for (QAbstractButton* button : c.window()->findChildren<QAbstractButton*>())
+        if (button->text() == QStringLiteral("Next"))
+            next = button;
+    ASSERT_NE(next, nullptr);
+    const Case cases[] = {
+        {"headline", c.view()->headline(), 30, 1},
+        {"copy area", c.view()->copyArea(), 30, 1},
+        {"headline, a small shake", c.view()->headline(), 2, 0},
+        {"the forward button", next, 30, 0},
+    };
+    for (const Case& k : cases) {
+        const int before = hints.moveRequests;
+        const QPoint start(5, 5);
+        sendMouse(k.target, QEvent::MouseButtonPress, start, Qt::LeftButton);
+        sendMouse(k.target, QEvent::MouseMove, start + QPoint(k.distance, 0), Qt::LeftButton);
+        sendMouse(k.target, QEvent::MouseMove, start + QPoint(k.distance + 5, 0), Qt::LeftButton);
+        sendMouse(k.target, QEvent::MouseButtonRelease, start + QPoint(k.distance + 5, 0), Qt::NoButton);
+        EXPECT_EQ(hints.moveRequests - before, k.moves) << k.name;
+    }
+    // A move after the release starts nothing.
+    const int before = hints.moveRequests;
+    sendMouse(c.view()->headline(), QEvent::MouseMove, QPoint(60, 5), Qt::NoButton);
+    EXPECT_EQ(hints.moveRequests, before);
 }
 
 TEST_F(OnboardingFixture, DoneClosesOnceAndGivesTheKeyboardBack)

@@ -2,6 +2,7 @@
 # The first-run window of the real stovary under a private Xvfb with openbox
 # and a tray host:
 #  - a first launch with a fresh HOME shows it, centred on the screen;
+#  - dragging its background moves it;
 #  - Escape leaves it open, and the tray menu opens while it is shown;
 #  - the arrow keys and Return page through it; Return on the last page
 #    closes it;
@@ -40,6 +41,17 @@ read -r x y width height <<<"$(client_geometry "$id")"
 centre_x=$((x + width / 2)) centre_y=$((y + height / 2))
 [ "$centre_x" -ge 636 ] && [ "$centre_x" -le 644 ] || fail "the first-run window is not centred across (centre x $centre_x)"
 [ "$centre_y" -ge 380 ] && [ "$centre_y" -le 430 ] || fail "the first-run window is not centred down (centre y $centre_y)"
+
+# --- dragging the background (below the headline) moves the window ---------------------
+xdotool mousemove $((x + 280)) $((y + 520)) mousedown 1
+# The first steps start the move; the window manager follows the pointer from then on.
+xdotool mousemove_relative -- 10 6
+sleep 0.3
+for step in 1 2 3 4 5 6; do xdotool mousemove_relative -- 10 6; sleep 0.05; done
+sleep 0.2
+xdotool mouseup 1
+moved() { read -r nx ny _ <<<"$(client_geometry "$id")"; [ $((nx - x)) -ge 40 ] && [ $((ny - y)) -ge 20 ]; }
+wait_for 20 moved || fail "dragging the background did not move the first-run window ($(client_geometry "$id"))"
 
 # --- Escape does nothing; the tray menu still opens --------------------------------
 press_in_onboarding Escape
