@@ -40,6 +40,17 @@ OnboardingMediaView::OnboardingMediaView(QHash<QString, QPixmap>& posterCache, s
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
+    videoStart_.setSingleShot(true);
+    videoStart_.setInterval(videoDelayMs);
+    connect(&videoStart_, &QTimer::timeout, this, &OnboardingMediaView::startVideo);
+}
+
+void OnboardingMediaView::startVideo()
+{
+    video_ = videoFor(pendingVideo_);
+    pendingVideo_.clear();
+    applyVisibility();
+    update();
 }
 
 OnboardingMediaView::~OnboardingMediaView() = default;
@@ -67,9 +78,16 @@ void OnboardingMediaView::setPage(const OnboardingPage& page, bool fade)
         video_->setVisible(false);
     video_ = nullptr;
     const bool reduce = reduceMotion_ && reduceMotion_();
-    if (page.media.kind == OnboardingPage::MediaKind::loop && !reduce)
-        video_ = videoFor(onboardingVideoPath(page.media.resource, appearance));
-    applyVisibility();
+    pendingVideo_ = page.media.kind == OnboardingPage::MediaKind::loop && !reduce
+        ? onboardingVideoPath(page.media.resource, appearance)
+        : QString();
+    // The still shows first; a page stayed on for a moment starts its loop. A
+    // page passed through makes no player: the first one costs the main
+    // thread a fifth of a second, which start-up and paging should not wait for.
+    if (pendingVideo_.isEmpty())
+        videoStart_.stop();
+    else
+        videoStart_.start();
     if (!fade) {
         fade_.stop();
         previous_ = {};

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -30,8 +31,11 @@ public:
     // Shows page's media, fading over from the current one when fade is set.
     void setPage(const OnboardingPage& page, bool fade);
 
-    // The video of the page shown; null on a still page or under reduced motion.
+    // The video of the page shown, from videoDelayMs after the page was set;
+    // null before, on a still page and under reduced motion.
     LoopingVideo* video() const { return video_; }
+    bool isVideoPending() const { return videoStart_.isActive(); }
+    static constexpr int videoDelayMs = 600;
     bool isFading() const { return fade_.isRunning(); }
     static constexpr double fadeSeconds = 0.3;
 
@@ -45,6 +49,7 @@ private:
     QImage composed() const;
     // The old picture fading out, then the still and the video frame over it.
     void paintLayers(QPainter& painter) const;
+    void startVideo();
     void watchWindow();
     void applyVisibility();
 
@@ -56,6 +61,8 @@ private:
     LoopingVideo* videoFor(const QString& path);
     std::map<QString, std::unique_ptr<LoopingVideo>> videos_;
     LoopingVideo* video_ = nullptr;
+    QString pendingVideo_;
+    QTimer videoStart_;
     QImage previous_;
     double progress_ = 1;
     PageTransition fade_;

@@ -15,6 +15,9 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 // Without a GPU the video frames are converted on the processor, which Qt
@@ -111,20 +114,30 @@ TEST(LoopingVideo, UnplayableFileDropsThePlayerAndSaysSoOnce)
     EXPECT_FALSE(none.hasPlayer());
 }
 
-TEST(OnboardingMediaView, VideoOnlyOnLoopPagesWithoutReducedMotion)
+TEST(OnboardingMediaView, VideoOnlyOnLoopPagesStayedOnWithoutReducedMotion)
 {
     struct Case {
-        int page;
+        std::vector<int> pages; // set one after the other at once
         bool reduceMotion;
         bool video;
     };
-    const Case cases[] = {{0, false, true}, {3, false, true}, {0, true, false}, {3, true, false}, {4, false, false},
-        {5, false, false}};
+    const Case cases[] = {{{0}, false, true}, {{3}, false, true}, {{0}, true, false}, {{3}, true, false},
+        {{4}, false, false}, {{5}, false, false}, {{0, 4}, false, false}, {{4, 1}, false, true}};
+    QHash<QString, QPixmap> cache;
+    std::vector<std::unique_ptr<OnboardingMediaView>> views;
     for (const Case& c : cases) {
-        QHash<QString, QPixmap> cache;
-        OnboardingMediaView view(cache, [&c] { return c.reduceMotion; });
-        view.setPage(OnboardingPage::all().at(c.page), false);
-        EXPECT_EQ(view.video() != nullptr, c.video) << "page " << c.page << " reduce motion " << c.reduceMotion;
+        const bool reduce = c.reduceMotion;
+        views.push_back(std::make_unique<OnboardingMediaView>(cache, [reduce] { return reduce; }));
+        for (const int page : c.pages)
+            views.back()->setPage(OnboardingPage::all().at(page), false);
+        EXPECT_EQ(views.back()->video(), nullptr) << "the still shows first";
+        EXPECT_EQ(views.back()->isVideoPending(), c.video);
+    }
+    QTest::qWait(OnboardingMediaView::videoDelayMs + 100);
+    for (size_t i = 0; i < views.size(); ++i) {
+        EXPECT_EQ(views[i]->video() != nullptr, cases[i].video)
+            << "case " << i << ", last page " << cases[i].pages.back() << ", reduce motion " << cases[i].reduceMotion;
+        EXPECT_FALSE(views[i]->isVideoPending());
     }
 }
 
@@ -132,8 +145,8 @@ TEST(OnboardingMediaView, PlaysOnlyWhileTheWindowCanBeSeen)
 {
     MediaWindow media(false);
     media.view->setPage(OnboardingPage::all().at(0), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return media.view->video() != nullptr; }, 5000));
     LoopingVideo* video = media.view->video();
-    ASSERT_NE(video, nullptr);
     EXPECT_FALSE(video->isPlaying()) << "not before the window is shown";
     media.window.show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return video->isPlaying(); }, 5000));
@@ -151,6 +164,7 @@ TEST(OnboardingMediaView, PlaysOnlyWhileTheWindowCanBeSeen)
     EXPECT_EQ(media.view->video(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !video->isPlaying(); }, 5000));
     media.view->setPage(OnboardingPage::all().at(0), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return media.view->video() != nullptr; }, 5000));
     EXPECT_EQ(media.view->video(), video);
     EXPECT_TRUE(QTest::qWaitFor([&] { return video->isPlaying(); }, 5000));
 }
