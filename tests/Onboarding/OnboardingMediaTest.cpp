@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -133,7 +134,10 @@ TEST(OnboardingMediaView, VideoOnlyOnLoopPagesStayedOnWithoutReducedMotion)
         EXPECT_EQ(views.back()->video(), nullptr) << "the still shows first";
         EXPECT_EQ(views.back()->isVideoPending(), c.video);
     }
-    QTest::qWait(OnboardingMediaView::videoDelayMs + 100);
+    // A busy machine may be late with the timers.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&views] { return std::none_of(views.begin(), views.end(), [](const auto& v) { return v->isVideoPending(); }); },
+        10000));
     for (size_t i = 0; i < views.size(); ++i) {
         EXPECT_EQ(views[i]->video() != nullptr, cases[i].video)
             << "case " << i << ", last page " << cases[i].pages.back() << ", reduce motion " << cases[i].reduceMotion;
