@@ -23,8 +23,13 @@ HistoryClearer::Outcome HistoryClearer::clear(ModelContext& context)
     for (const ModelContext::Row& row : *rows)
         identifiers.push_back(row.persistentIdentifier);
     context.remove(ClipboardItem::entityDescription(), identifiers);
-    if (!context.save())
-        return {false, 0, context.lastError() ? context.lastError()->description() : QString()};
+    if (!context.save()) {
+        const QString error = context.lastError() ? context.lastError()->description() : QString();
+        // Nothing was deleted: a later save of this context must not do it
+        // behind the user's back.
+        context.restore(ClipboardItem::entityDescription(), identifiers);
+        return {false, 0, error};
+    }
     return {true, static_cast<int>(identifiers.size()), {}};
 }
 

@@ -59,6 +59,9 @@ public:
     std::optional<std::vector<Row>> fetchRows(const EntityDescription& entity, const FetchDescriptor& descriptor);
     // Deletes the objects with these identifiers, made into objects or not.
     void remove(const EntityDescription& entity, const std::vector<qint64>& persistentIdentifiers);
+    // Takes back those deletions while they are not saved (after a failed
+    // save). References they cleared stay cleared.
+    void restore(const EntityDescription& entity, const std::vector<qint64>& persistentIdentifiers);
 
     template <typename T>
     std::optional<std::vector<std::shared_ptr<T>>> fetch(const FetchDescriptor& descriptor = {})

@@ -35,6 +35,25 @@ void ModelContext::remove(const EntityDescription& entity, const std::vector<qin
     }
 }
 
+void ModelContext::restore(const EntityDescription& entity, const std::vector<qint64>& persistentIdentifiers)
+{
+    std::vector<qint64>* rows = nullptr;
+    if (auto found = deletedRows_.find(&entity); found != deletedRows_.end())
+        rows = &found->second;
+    for (qint64 rowId : persistentIdentifiers) {
+        if (auto found = registered_.find(rowId); found != registered_.end()) {
+            if (auto object = found->second.lock()) {
+                restore(object);
+                continue;
+            }
+        }
+        if (rows)
+            std::erase(*rows, rowId);
+    }
+    if (rows && rows->empty())
+        deletedRows_.erase(&entity);
+}
+
 std::optional<std::vector<ModelContext::Row>> ModelContext::fetchRows(
     const EntityDescription& entity, const FetchDescriptor& descriptor)
 {
