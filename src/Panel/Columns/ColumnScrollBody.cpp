@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -86,8 +87,8 @@ void ColumnScrollBody::setPinnedHeaderBar(QWidget* bar)
 
 void ColumnScrollBody::setContent(Content content)
 {
-    content_ = std::move(content);
-    rebuildWhole();
+    const Content old = std::exchange(content_, std::move(content));
+    keepOrMakeFixedViews(old);
     // History views whose slot changed (index, pin state, role) are made anew.
     for (auto it = historyViews_.begin(); it != historyViews_.end();) {
         const auto slot = std::find_if(content_.history.begin(), content_.history.end(),
@@ -147,25 +148,43 @@ QWidget* ColumnScrollBody::makeView(const ColumnItemSlot& slot, QWidget* parent)
     return view;
 }
 
-void ColumnScrollBody::rebuildWhole()
+std::vector<QWidget*> ColumnScrollBody::keptOrMade(const std::vector<ColumnItemSlot>& oldSlots,
+                                                 std::vector<QWidget*> oldViews,
+                                                 const std::vector<ColumnItemSlot>& wanted, QWidget* parent)
 {
-    // Leading pins and the pinned section are few and made whole.
-    for (QWidget* view : leadingViews_)
-        delete view;
-    for (QWidget* view : pinnedViews_)
-        delete view;
-    leadingViews_.clear();
-    pinnedViews_.clear();
-    if (!content_.grid) {
-        for (const ColumnItemSlot& slot : content_.leadingRows)
-            leadingViews_.push_back(makeView(slot, viewport()));
+    QHash<QUuid, std::size_t> oldAt;
+    for (std::size_t i = 0; i < oldSlots.size() && i < oldViews.size(); ++i)
+        oldAt.insert(oldSlots[i].id(), i);
+    std::vector<QWidget*> views;
+    views.reserve(wanted.size());
+    for (const ColumnItemSlot& slot : wanted) {
+        const auto found = oldAt.constFind(slot.id());
+        const bool same = found != oldAt.constEnd() && oldViews[*found] && oldSlots[*found] == slot;
+        views.push_back(same ? std::exchange(oldViews[*found], nullptr) : makeView(slot, parent));
     }
-    if (content_.hasPinnedSection) {
-        for (const ColumnItemSlot& slot : content_.pinnedSingleCharacters)
-            pinnedViews_.push_back(makeView(slot, pinnedClip_));
-        for (const ColumnItemSlot& slot : content_.pinnedRegular)
-            pinnedViews_.push_back(makeView(slot, pinnedClip_));
-    }
+    for (QWidget* view : oldViews)
+        delete view;
+    return views;
+}
+
+void ColumnScrollBody::keepOrMakeFixedViews(const Content& old)
+{
+    // Leading pins and the pinned section are few and made whole; a view
+    // whose slot did not change (same item, index, pin state and kind) is
+    // kept, so a change elsewhere in the panel costs no new views.
+    const auto pinnedOf = [](const Content& content) {
+        std::vector<ColumnItemSlot> pinned;
+        if (!content.hasPinnedSection)
+            return pinned;
+        pinned = content.pinnedSingleCharacters;
+        pinned.insert(pinned.end(), content.pinnedRegular.begin(), content.pinnedRegular.end());
+        return pinned;
+    };
+    const auto leadingOf = [](const Content& content) {
+        return content.grid ? std::vector<ColumnItemSlot>{} : content.leadingRows;
+    };
+    leadingViews_ = keptOrMade(leadingOf(old), std::move(leadingViews_), leadingOf(content_), viewport());
+    pinnedViews_ = keptOrMade(pinnedOf(old), std::move(pinnedViews_), pinnedOf(content_), pinnedClip_);
     pinnedClip_->setVisible(content_.hasPinnedSection);
     if (pinnedHeaderBar_)
         pinnedHeaderBar_->setVisible(content_.hasPinnedSection);

@@ -108,7 +108,9 @@ private:
     qreal innerWidth() const;
     qreal measure(QWidget* view, qreal width) const;
     QWidget* makeView(const ColumnItemSlot& slot, QWidget* parent);
-    void rebuildWhole();
+    void keepOrMakeFixedViews(const Content& old);
+    std::vector<QWidget*> keptOrMade(const std::vector<ColumnItemSlot>& oldSlots, std::vector<QWidget*> oldViews,
+                                     const std::vector<ColumnItemSlot>& wanted, QWidget* parent);
     void layoutPinned();
     void updateHistoryHeights();
     void relayout();

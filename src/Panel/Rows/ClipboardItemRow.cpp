@@ -380,7 +380,9 @@ bool ClipboardItemRow::isDark() const
 
 int ClipboardItemRow::heightForWidth(int width) const
 {
-    return content_.height(width);
+    if (measured_.width != width || measured_.version != contentVersion_)
+        measured_ = {width, contentVersion_, content_.height(width)};
+    return measured_.height;
 }
 
 QSize ClipboardItemRow::sizeHint() const

@@ -182,6 +182,14 @@ private:
     RowContent content_;
     QImage contentImage_;
     quint64 contentVersion_ = 0;
+    // The last height asked for, per width and content version: the column
+    // measures its rows at every layout pass, and wrapping the title is costly.
+    struct MeasuredHeight {
+        int width = -1;
+        quint64 version = 0;
+        int height = 0;
+    };
+    mutable MeasuredHeight measured_;
     quint64 imageVersion_ = ~quint64(0);
     // The content with the fades of the corner and the badge, kept while
     // neither the content nor the fades change.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 
@@ -135,6 +136,55 @@ TEST_F(ColumnScrollBodyTest, ThePinnedSectionShowsAsFarAsItsClipAndMeasuresItsCo
     static_cast<FixedView*>(body.viewFor(content.pinnedRegular[0].id()))->setHeight(70);
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(body.pinnedFullHeight(), 150);
+}
+
+TEST_F(ColumnScrollBodyTest, NewContentKeepsTheViewsOfPinsAndLeadingRowsWhoseSlotsAreUnchanged)
+{
+    ColumnScrollBody::Content content;
+    content.hasPinnedSection = true;
+    content.leadingRows = makeSlots(2, ColumnItemSlot::Role::row, true);
+    content.pinnedSingleCharacters = makeSlots(2, ColumnItemSlot::Role::singleCharacterTile, true);
+    content.pinnedRegular = makeSlots(3, ColumnItemSlot::Role::row, true);
+    content.history = makeSlots(5, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    const auto viewOf = [this](const ColumnItemSlot& slot) { return body.viewFor(slot.id()); };
+    QWidget* lead = viewOf(content.leadingRows[0]);
+    QWidget* character = viewOf(content.pinnedSingleCharacters[1]);
+    QWidget* firstPin = viewOf(content.pinnedRegular[0]);
+    QWidget* secondPin = viewOf(content.pinnedRegular[1]);
+    QWidget* thirdPin = viewOf(content.pinnedRegular[2]);
+
+    // Elsewhere in the panel something changed: a new history item, one pin
+    // reads unpinned for a moment, another moved to the end of the pins.
+    content.history.insert(content.history.begin(), makeSlots(1, ColumnItemSlot::Role::row).front());
+    content.pinnedRegular[1].pinned = false;
+    std::swap(content.pinnedRegular[0], content.pinnedRegular[2]);
+    const int madeBefore = made;
+    body.setContent(content);
+
+    EXPECT_EQ(viewOf(content.leadingRows[0]), lead);
+    EXPECT_EQ(viewOf(content.pinnedSingleCharacters[1]), character);
+    EXPECT_EQ(viewOf(content.pinnedRegular[0]), thirdPin) << "a moved pin keeps its view";
+    EXPECT_EQ(viewOf(content.pinnedRegular[2]), firstPin);
+    EXPECT_NE(viewOf(content.pinnedRegular[1]), secondPin) << "a pin shown otherwise is made anew";
+    EXPECT_EQ(made, madeBefore + 2) << "the changed pin and the new history row";
+    EXPECT_GT(firstPin->y(), thirdPin->y()) << "kept views are placed in the new order";
+
+    // The same pin as a tile in grid mode, or gone with the section: no old view stays.
+    const QPointer<QWidget> listPin = thirdPin;
+    content.grid = true;
+    for (ColumnItemSlot& slot : content.pinnedRegular)
+        slot.role = ColumnItemSlot::Role::tile;
+    body.setContent(content);
+    EXPECT_EQ(body.viewFor(content.leadingRows[0].id()), nullptr) << "grid mode shows no leading rows";
+    EXPECT_TRUE(listPin.isNull()) << "a row does not stand for a tile";
+    QPointer<QWidget> tile = viewOf(content.pinnedRegular[0]);
+    ASSERT_TRUE(tile);
+    content.hasPinnedSection = false;
+    content.pinnedSingleCharacters.clear();
+    content.pinnedRegular.clear();
+    body.setContent(content);
+    EXPECT_TRUE(tile.isNull()) << "the views of a section no longer shown are deleted";
 }
 
 TEST_F(ColumnScrollBodyTest, AClickBesideEveryItemIsABackgroundClick)

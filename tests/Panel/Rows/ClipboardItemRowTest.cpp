@@ -215,3 +215,23 @@ TEST_F(ClipboardItemRowTest, RowsFollowTheTextSize)
     // Never shorter than the least content height plus its insets.
     EXPECT_GE(row->heightForWidth(320), settings.minRowContentHeight() + 2 * 5);
 }
+
+TEST_F(ClipboardItemRowTest, TheHeightFollowsAChangeOfTheShownItem)
+{
+    auto item = insert(ClipboardItemType::text, QStringLiteral("pinned"));
+    item->setIsPinned(true);
+    const auto row = makeRow(item);
+    const int plain = row->heightForWidth(320);
+    EXPECT_EQ(row->heightForWidth(320), plain) << "asked again, the same";
+
+    // A label given while the row is shown adds its chip, as in a row made with it.
+    item->setPinnedLabel(QStringLiteral("work"));
+    const int labelled = row->heightForWidth(320);
+    EXPECT_GT(labelled, plain);
+    auto made = insert(ClipboardItemType::text, QStringLiteral("pinned"));
+    made->setIsPinned(true);
+    made->setPinnedLabel(QStringLiteral("work"));
+    EXPECT_EQ(makeRow(made)->heightForWidth(320), labelled);
+    item->setPinnedLabel(std::nullopt);
+    EXPECT_EQ(row->heightForWidth(320), plain);
+}
