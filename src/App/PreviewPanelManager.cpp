@@ -4,6 +4,7 @@
 #include "App/WindowFade.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Desktop/Screens.h"
+#include "Platform/Desktop/WindowHints.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -29,14 +30,22 @@ public:
     }
 
 protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        // Without a compositor the transparent padding and corners would
+        // show black: keep only the card.
+        if (WindowHints::shared().isCompositing())
+            return;
+        setMask(QRegion(cardShape().toFillPolygon().toPolygon()));
+    }
+
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF card = QRectF(rect()).adjusted(PreviewPlacement::padding, PreviewPlacement::padding,
-                                                    -PreviewPlacement::padding, -PreviewPlacement::padding);
-        QPainterPath shape;
-        shape.addRoundedRect(card, chromeRadius, chromeRadius);
+        const QRectF card = cardRect();
+        const QPainterPath shape = cardShape();
         QColor fill = palette().color(QPalette::Window);
         fill.setAlphaF(0.94);
         painter.fillPath(shape, fill);
@@ -46,6 +55,19 @@ protected:
         inner.addRoundedRect(card.adjusted(0.25, 0.25, -0.25, -0.25), chromeRadius, chromeRadius);
         painter.setPen(QPen(edge, hairline, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
         painter.drawPath(inner);
+    }
+
+private:
+    QRectF cardRect() const
+    {
+        return QRectF(rect()).adjusted(PreviewPlacement::padding, PreviewPlacement::padding,
+                                       -PreviewPlacement::padding, -PreviewPlacement::padding);
+    }
+    QPainterPath cardShape() const
+    {
+        QPainterPath shape;
+        shape.addRoundedRect(cardRect(), chromeRadius, chromeRadius);
+        return shape;
     }
 };
 

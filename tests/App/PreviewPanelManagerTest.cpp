@@ -3,6 +3,7 @@
 #include "support/FakeClock.h"
 #include "support/FakeFrameClock.h"
 #include "support/FakeScreens.h"
+#include "support/FakeWindowHints.h"
 #include "support/GeometryPrinters.h"
 
 #include <QLabel>
@@ -25,7 +26,7 @@ protected:
         return content;
     }
 
-    ExpectLog opacity{QStringLiteral("does not support (setting window opacity|raise|grabbing the keyboard)")};
+    ExpectLog opacity{QStringLiteral("does not support (setting window opacity|raise|grabbing the keyboard|setting window masks)")};
     FakeClock clock;
     FakeFrameClock frames;
     FakeScreens screens;
@@ -105,4 +106,23 @@ TEST_F(PreviewPanelManagerTest, HideWithoutFadeIsImmediateAndAnOpenMenuKeepsPrev
     EXPECT_FALSE(manager.isMenuTracking());
     manager.show(second, card(), anchor);
     EXPECT_EQ(manager.currentItemId(), second);
+}
+
+TEST_F(PreviewPanelManagerTest, WithoutACompositorOnlyTheCardIsShown)
+{
+    FakeWindowHints hints;
+    hints.compositing = false;
+    manager.show(first, card(), anchor);
+    const QRegion shown = manager.window()->mask();
+    const QRect frame = manager.window()->rect();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(shown.contains(frame.center()));
+    EXPECT_FALSE(shown.contains(QPoint(1, 1))) << "the transparent padding is cut away";
+    EXPECT_FALSE(shown.contains(QPoint(frame.width() - 12, 12))) << "so are the rounded corners";
+    manager.hide(false);
+
+    PreviewPanelManager composited;
+    hints.compositing = true;
+    composited.show(second, card(), anchor);
+    EXPECT_TRUE(composited.window()->mask().isEmpty()) << "a compositor draws the translucency itself";
 }

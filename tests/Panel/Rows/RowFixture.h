@@ -72,7 +72,7 @@ protected:
     }
 
     // The offscreen platform cannot do everything a window asks of it.
-    ExpectLog platformLimits{QStringLiteral("does not support (propagateSizeHints|raise|setting window opacity)")};
+    ExpectLog platformLimits{QStringLiteral("does not support (propagateSizeHints|raise|setting window opacity|setting window masks)")};
     TempDir dir;
     UserDefaults defaults;
     AppSettings settings;
