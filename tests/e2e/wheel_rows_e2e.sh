@@ -43,8 +43,14 @@ read -r px py <<<"$(panel_origin)"
 # Move onto the second row of the History column (it turns hovered, the
 # row a swipe would move), then take the picture.
 for y in 180 190 200; do xdotool mousemove $((px + 90)) $((py + y)); sleep 0.15; done
-sleep 0.4
-shoot_history "$artifacts/wheel-before.png"
+# Until the picture holds still (the hover look has been drawn).
+settled() {
+  shoot_history "$artifacts/wheel-before.png"
+  sleep 0.2
+  shoot_history "$artifacts/wheel-again.png"
+  [ "$(differing "$artifacts/wheel-before.png" "$artifacts/wheel-again.png")" = 0 ]
+}
+wait_for 10 settled || fail "the History column did not hold still under the resting pointer"
 
 xdotool click --repeat 6 --delay 40 6
 xdotool click --repeat 6 --delay 40 7
