@@ -36,6 +36,7 @@
 #include "Panel/Views/PanelBannerView.h"
 #include "Panel/Views/PanelClearPrompts.h"
 #include "Panel/Views/PanelPasteActions.h"
+#include "Panel/Views/PanelPointerLayers.h"
 #include "App/PanelHost.h"
 #include "Panel/Views/CharacterPalette.h"
 #include "Panel/Views/EmojiPickerWindow.h"
@@ -112,6 +113,7 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     noResults_->hide();
     noResults_->setAttribute(Qt::WA_TransparentForMouseEvents);
     buildHeader();
+    pointerLayers_ = new PanelPointerLayers(*this, *searchBar_, state_->selectionState(), state_->hoverMarkerStore());
     makeKeyHandling();
     tabStrip_->hide();
     tabStrip_->onActivateTab = [this](const QString& title) {
@@ -204,6 +206,7 @@ void ClipboardPanelView::buildHeader()
         state_->searchState(),
         [this](const QString&, const QString& text) {
             searchBar_->setText(text);
+            syncPointerLayers();
             searchHandler_->handleSearchTextChange(text);
         },
         this);
@@ -280,12 +283,19 @@ void ClipboardPanelView::updateHeader()
     const bool compact = decision_.mode == PanelChrome::Mode::compact;
     searchBar_->setCompact(compact);
     searchBar_->setPinned(state_->isPinned());
+    syncPointerLayers();
     // Clear Column is offered for the selected tab only, and only when it
     // has something to clear.
     if (decision_.mode == PanelChrome::Mode::tabs && state_->queries().selectedTabHasUnpinnedItems())
         searchBar_->setOnClearColumn([this] { state_->requestClearSelectedTab(); });
     else
         searchBar_->setOnClearColumn(nullptr);
+}
+
+void ClipboardPanelView::syncPointerLayers()
+{
+    if (pointerLayers_)
+        pointerLayers_->setSearchBarControls(!state_->searchState().text().isEmpty(), state_->isPinned());
 }
 
 void ClipboardPanelView::showEvent(QShowEvent* event)

@@ -24,6 +24,7 @@ class PanelViewWindow;
 class NoResultsView;
 class CharacterPalette;
 class PanelPasteActions;
+class PanelPointerLayers;
 class PanelItemDeletion;
 class PanelPinToggle;
 class PanelHistoryClearing;
@@ -74,6 +75,7 @@ public:
     PanelHistoryClearing& clearing() const { return *clearing_; }
     KeyboardNavigation& navigation() const { return *navigation_; }
     PanelShowReactions& showReactions() const { return *show_; }
+    PanelPointerLayers& pointerLayers() const { return *pointerLayers_; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -86,6 +88,8 @@ protected:
 private:
     void buildHeader();
     void updateHeader();
+    // The search-bar overlay lets clicks through to the clear and pin buttons shown now.
+    void syncPointerLayers();
     // Shows the banner the two update flags call for, or none.
     void updateBanner();
     void installCommandShortcuts();
@@ -117,6 +121,7 @@ private:
     PanelColumnCallbacks* columnCallbacks_ = nullptr;
     HistoryColumnToggle* historyToggle_;
     SearchBar* searchBar_ = nullptr;
+    PanelPointerLayers* pointerLayers_ = nullptr;
     std::unique_ptr<SearchTextChangeHandler> searchHandler_;
     std::unique_ptr<PanelPasteActions> paste_;
     std::unique_ptr<KeyboardNavigation> navigation_;

@@ -1,0 +1,54 @@
+#include "Panel/Views/PanelPointerLayers.h"
+
+#include "App/AppDelegate.h"
+#include "App/PanelHost.h"
+#include "Panel/Views/DraggableOverlay.h"
+#include "Panel/Views/FirstMouseView.h"
+#include "Panel/Views/MouseMovedDetector.h"
+#include "Panel/Views/PrimaryCursorTextField.h"
+
+#include <QEvent>
+
+PanelPointerLayers::PanelPointerLayers(
+    QWidget& view, QWidget& searchBar, PanelSelectionState& selectionState, HoverMarkerStore& markerStore)
+    : QObject(&view)
+    , view_(view)
+    , searchBar_(searchBar)
+    , firstMouse_(new FirstMouseView(&view))
+    , overlay_(new DraggableOverlay(&searchBar))
+    , detector_(new MouseMovedDetector(&view, &selectionState, &markerStore, this))
+{
+    firstMouse_->lower();
+    firstMouse_->setGeometry(view.rect());
+    overlay_->setGeometry(searchBar.rect());
+    overlay_->raise();
+    overlay_->setCaretPlacedHandler([](QLineEdit* field) {
+        if (auto* primary = qobject_cast<PrimaryCursorTextField*>(field))
+            primary->applyCursorColor();
+    });
+    // The rows' number badges follow Ctrl while the pointer moves.
+    detector_->setModifiersHandler([](Qt::KeyboardModifiers modifiers) {
+        AppDelegate* delegate = AppDelegate::shared();
+        if (delegate && delegate->panel())
+            delegate->panel()->updateNumberShortcutBadges(modifiers);
+    });
+    view.installEventFilter(this);
+    searchBar.installEventFilter(this);
+}
+
+void PanelPointerLayers::setSearchBarControls(bool showClearButton, bool isPinned)
+{
+    overlay_->setShowClearButton(showClearButton);
+    overlay_->setIsPinned(isPinned);
+}
+
+bool PanelPointerLayers::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == &view_)
+            firstMouse_->setGeometry(view_.rect());
+        else if (watched == &searchBar_)
+            overlay_->setGeometry(searchBar_.rect());
+    }
+    return false;
+}
