@@ -1,0 +1,128 @@
+#!/usr/bin/env bash
+# The panel's pointer in the real stovary under a private Xvfb with openbox
+# and a tray host, pasting into another program's text window:
+#  - the pointer over a row of the History column selects that row, though
+#    the panel is not the active window; Return pastes it into the window
+#    that was active before the panel;
+#  - a drag on the search bar moves the panel window;
+#  - a click on the search bar puts the keyboard in the search field;
+#  - the search bar's clear button still takes its click.
+# Screenshots go to $3 (a folder, made if needed).
+# Usage: panel_pointer_e2e.sh <path to stovary> <target window> <artifact folder>. Exits 77 without the tools.
+set -uo pipefail
+
+stovary=$1
+target_window=$2
+artifacts=$3
+e2e_tools=(xclip xwininfo sqlite3 import)
+source "$(dirname "$0")/e2e_session.sh"
+. "$(dirname "$0")/panel_window.sh"
+[ -x "$stovary" ] || fail "no stovary at $stovary"
+[ -x "$target_window" ] || fail "no target window at $target_window"
+mkdir -p "$artifacts" || fail "cannot make $artifacts"
+
+count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem" 2>/dev/null || echo 0; }
+count_is() { [ "$(count)" -eq "$1" ]; }
+copy_text() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; sleep 0.6; }
+received="$work/received.txt"
+target_text() { tail -n1 "$received" 2>/dev/null; }
+target_text_is() { [ "$(target_text)" = "$1" ]; }
+target_id() { xdotool search --onlyvisible --name '^Paste target$' 2>/dev/null | head -n1; }
+focus_target() {
+  xdotool windowactivate --sync "$(target_id)" 2>/dev/null
+  sleep 0.3
+}
+show_panel() {
+  wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
+  sleep 0.5
+}
+# The panel's top-left corner on the screen: "x y".
+panel_origin() {
+  xwininfo -id "$(panel_window)" 2>/dev/null \
+    | sed -n -e 's/^ *Absolute upper-left X: *//p' -e 's/^ *Absolute upper-left Y: *//p' | paste -sd' '
+}
+panel_moved_from() { [ "$(panel_origin)" != "$1" ]; }
+
+start_stovary first
+finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
+wait_for 50 test -e "$store" || fail "no history store at $store"
+sleep 0.5
+copy_text "e2e alpha first"
+copy_text "e2e beta second"
+copy_text "e2e gamma third"
+wait_for 30 count_is 3 || fail "the three copies were not stored: $(count)"
+
+: >"$received"
+"$target_window" "$received" >"$work/target.log" 2>&1 &
+pids+=($!)
+wait_for 50 sh -c "xdotool search --onlyvisible --name '^Paste target\$' >/dev/null" || fail "the target window did not show"
+
+# Places inside the panel, from its top-left corner: the History column's
+# second row, the Text column's third row, the search field, the clear button.
+beta_row=(80 212)
+alpha_text_row=(260 275)
+search_field=(150 30)
+clear_button=(283 30)
+pointer_at() { xdotool mousemove $((px + $1)) $((py + $2)); sleep 0.4; }
+
+# --- the pointer over a row selects it; Return pastes it ----------------------------
+focus_target
+show_panel
+read -r px py <<<"$(panel_origin)"
+[ -n "$px" ] && [ -n "$py" ] || fail "no place for the panel window"
+pointer_at "${alpha_text_row[@]}"
+import -window root "$artifacts/pointer-hover-text.png" || fail "no screenshot"
+pointer_at "${beta_row[@]}"
+pointer_at $((beta_row[0] + 10)) $((beta_row[1] + 2))
+import -window root "$artifacts/pointer-hover-history.png" || fail "no screenshot"
+xdotool key Return
+wait_for 50 target_text_is "e2e beta second" || fail "the hovered row was not pasted: '$(target_text)'"
+wait_for 30 panel_hidden || fail "the panel stayed after the paste"
+
+# --- a drag on the search bar moves the window --------------------------------------
+focus_target
+xdotool key ctrl+a BackSpace
+wait_for 30 target_text_is "" || fail "the target's text was not emptied: '$(target_text)'"
+show_panel
+read -r px py <<<"$(panel_origin)"
+before="$px $py"
+pointer_at "${search_field[@]}"
+xdotool mousedown 1
+for step in 1 2 3 4 5 6; do xdotool mousemove_relative -- 10 6; sleep 0.1; done
+xdotool mouseup 1
+wait_for 30 panel_moved_from "$before" || fail "a drag on the search bar did not move the panel from $before"
+read -r px py <<<"$(panel_origin)"
+[ $((px - ${before% *})) -ge 30 ] || fail "the panel moved to $px $py, not with the pointer from $before"
+import -window root "$artifacts/pointer-dragged.png" || fail "no screenshot"
+
+# --- a click on the search bar puts the caret at the end of the field ---------------
+xdotool type --delay 40 "e2e"
+xdotool key Home
+pointer_at "${search_field[@]}"
+xdotool click 1
+sleep 0.4
+# With the caret at the start this would read " alphae2e" and find nothing.
+xdotool type --delay 40 " alpha"
+sleep 0.5
+import -window root "$artifacts/pointer-search-click.png" || fail "no screenshot"
+xdotool key Return
+wait_for 50 target_text_is "e2e alpha first" || fail "typing after a click on the search bar went elsewhere: '$(target_text)'"
+
+# --- the clear button of the search bar takes its click ------------------------------
+focus_target
+xdotool key ctrl+a BackSpace
+wait_for 30 target_text_is "" || fail "the target's text was not emptied: '$(target_text)'"
+show_panel
+read -r px py <<<"$(panel_origin)"
+xdotool type --delay 40 "zzz"
+sleep 0.5
+import -window root "$artifacts/pointer-clear-button.png" || fail "no screenshot"
+pointer_at "${clear_button[@]}"
+xdotool click 1
+sleep 0.4
+# Left at "zzz", the search would read "zzzgamma" and find nothing.
+xdotool type --delay 40 "gamma"
+sleep 0.5
+xdotool key Return
+wait_for 50 target_text_is "e2e gamma third" || fail "the clear button did not empty the search: '$(target_text)'"
+echo "PASS"
