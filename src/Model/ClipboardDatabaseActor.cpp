@@ -85,8 +85,11 @@ QFuture<bool> ClipboardDatabaseActor::deleteExpiredItems(double seconds)
 
 QFuture<void> ClipboardDatabaseActor::checkpointWAL()
 {
+    // A save of the main context may be under way; it is short, so the
+    // checkpoint waits for it rather than failing.
     return modelExecutor_.submit([this] {
-        runMaintenance("PRAGMA wal_checkpoint(TRUNCATE)", QStringLiteral("[ClipboardDatabaseActor] WAL checkpoint failed ("));
+        runMaintenance("PRAGMA wal_checkpoint(TRUNCATE)", QStringLiteral("[ClipboardDatabaseActor] WAL checkpoint failed ("),
+            checkpointWaitMs);
     });
 }
 
@@ -166,11 +169,12 @@ bool ClipboardDatabaseActor::deleteExpiredItemsNow(double seconds)
     return !deleted.empty() && static_cast<int>(deleted.size()) == unpinned;
 }
 
-void ClipboardDatabaseActor::runMaintenance(const char* statement, const QString& failurePrefix)
+void ClipboardDatabaseActor::runMaintenance(const char* statement, const QString& failurePrefix, int waitMs)
 {
     sqlite3* db = openStoreFile(*modelContainer_);
     if (!db)
         return;
+    sqlite3_busy_timeout(db, waitMs);
     char* message = nullptr;
     const int code = sqlite3_exec(db, statement, nullptr, nullptr, &message);
     if (code != SQLITE_OK)

@@ -37,6 +37,8 @@ public:
 
     // Bytes a file, and its free pages, must exceed before a vacuum runs by itself.
     static constexpr qint64 vacuumThreshold = 5242880;
+    // How long a checkpoint waits for a write of another connection to end.
+    static constexpr int checkpointWaitMs = 2000;
 
 private:
     ModelContext& modelContext();
@@ -44,7 +46,9 @@ private:
     bool deleteItemNow(const QUuid& id);
     bool hasPinnedTextNow(const QString& text);
     bool deleteExpiredItemsNow(double seconds);
-    void runMaintenance(const char* statement, const QString& failurePrefix);
+    // waitMs: how long the statement may wait for another connection's write
+    // (0: it gives way at once and says so).
+    void runMaintenance(const char* statement, const QString& failurePrefix, int waitMs = 0);
     void vacuumIfNeeded();
 
     std::shared_ptr<ObjectStore> modelContainer_;

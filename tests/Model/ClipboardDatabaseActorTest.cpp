@@ -7,6 +7,7 @@
 
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
 
 #include <sqlite3.h>
 #include <unistd.h>
@@ -135,6 +136,24 @@ TEST_F(ClipboardDatabaseActorTest, CheckpointEmptiesTheLog)
     ASSERT_GT(QFileInfo(storePath() + QStringLiteral("-wal")).size(), 0);
     ClipboardDatabaseActor actor(store);
     actor.checkpointWAL().waitForFinished();
+    EXPECT_EQ(QFileInfo(storePath() + QStringLiteral("-wal")).size(), 0);
+}
+
+TEST_F(ClipboardDatabaseActorTest, ACheckpointWaitsForAWriteOfAnotherConnection)
+{
+    // A save of the main context running at the same time used to make the
+    // checkpoint fail at once ("database is locked") and leave the log full.
+    fill(20);
+    sqlite3* writer = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(storePath().toUtf8().constData(), &writer, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(writer, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    ClipboardDatabaseActor actor(store);
+    QFuture<void> checkpoint = actor.checkpointWAL();
+    QThread::msleep(150); // the checkpoint is now waiting on the write lock
+    EXPECT_FALSE(checkpoint.isFinished());
+    sqlite3_exec(writer, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(writer);
+    checkpoint.waitForFinished();
     EXPECT_EQ(QFileInfo(storePath() + QStringLiteral("-wal")).size(), 0);
 }
 
