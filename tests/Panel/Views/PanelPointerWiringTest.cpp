@@ -120,6 +120,21 @@ TEST_F(PanelPointerWiring, ThePointerOverARowSelectsItsItemAndOffTheRowsClears)
     EXPECT_EQ(selection.selectedItemIndex(), std::nullopt);
 }
 
+TEST_F(PanelPointerWiring, HoverSelectsWhileAnotherWindowIsActive)
+{
+    QWidget other;
+    other.resize(200, 100);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    ASSERT_FALSE(view.isActiveWindow());
+
+    ClipboardItemRow* target = row(QStringLiteral("History"), QStringLiteral("third note"));
+    ASSERT_NE(target, nullptr);
+    move(centreOf(target));
+    EXPECT_EQ(view.state().selectionState().hoveredItemID(), target->item()->id());
+}
+
 TEST_F(PanelPointerWiring, ADragOnTheSearchBarMovesTheWindowAndAClickFocusesTheField)
 {
     PrimaryCursorTextField* field = searchBar()->field();
