@@ -2,16 +2,23 @@
 
 #include "Platform/Highlighter/HighlightHtmlReader.h"
 #include "Platform/Highlighter/HighlightJsContext.h"
+#include "Platform/Core/LibraryPages.h"
 #include "Platform/Core/SerialExecutor.h"
 
+#include <JavaScriptCore/JavaScript.h>
 #include <QCoreApplication>
 
 JavaScriptSyntaxHighlighter::JavaScriptSyntaxHighlighter() : context_(std::make_shared<HighlightJsContext>()) {}
 
 JavaScriptSyntaxHighlighter::~JavaScriptSyntaxHighlighter()
 {
-    // Queued jobs hold the context too; the last of them drops it on the executor thread.
-    executor().post([context = std::move(context_)]() mutable { context.reset(); });
+    // Queued jobs hold the context too; the last of them drops it on the
+    // executor thread. Then the engine's code pages are given back: an idle
+    // program should not keep some 20 MB of them resident.
+    executor().post([context = std::move(context_)]() mutable {
+        context.reset();
+        LibraryPages::pageOut(reinterpret_cast<const void*>(&JSGlobalContextCreate));
+    });
 }
 
 SerialExecutor& JavaScriptSyntaxHighlighter::executor()

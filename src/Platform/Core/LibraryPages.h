@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+
+// The resident pages of a shared library's code and constants. Once a large
+// engine has been let go (the highlighter's JavaScript engine), the pages of
+// its library that it touched stay resident as clean file pages until the
+// kernel needs memory; asking for them to be reclaimed at once gives that
+// memory back now. They are read in again from the file on the next use.
+namespace LibraryPages {
+
+// Asks the kernel to reclaim the pages of every read-only mapping of the
+// shared object that holds address (pages other processes map too stay).
+// Returns the bytes of the mappings asked for; 0 when the address lies in
+// no mapped file or the kernel refuses.
+std::size_t pageOut(const void* address);
+
+} // namespace LibraryPages

@@ -1,0 +1,47 @@
+#include "Platform/Core/LibraryPages.h"
+
+#include <QtGlobal>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace {
+
+// Whether this kernel takes the request at all (it came with Linux 5.4).
+bool kernelPagesOut()
+{
+#ifdef MADV_PAGEOUT
+    const int file = open("/proc/self/exe", O_RDONLY);
+    if (file < 0)
+        return false;
+    const long page = sysconf(_SC_PAGESIZE);
+    void* mapped = mmap(nullptr, std::size_t(page), PROT_READ, MAP_PRIVATE, file, 0);
+    close(file);
+    if (mapped == MAP_FAILED)
+        return false;
+    const bool taken = madvise(mapped, std::size_t(page), MADV_PAGEOUT) == 0;
+    munmap(mapped, std::size_t(page));
+    return taken;
+#else
+    return false;
+#endif
+}
+
+TEST(LibraryPages, AsksForTheReadOnlyPagesOfTheLibraryThatHoldsAnAddress)
+{
+    if (!kernelPagesOut())
+        GTEST_SKIP() << "this kernel does not reclaim pages on request";
+    // Qt's core library: its code and constants, several mappings of one file.
+    EXPECT_GT(LibraryPages::pageOut(reinterpret_cast<const void*>(&qVersion)), 0u);
+    EXPECT_STREQ(qVersion(), QT_VERSION_STR); // its code is read in again when it runs
+
+    int onTheStack = 0;
+    const std::size_t stack = LibraryPages::pageOut(&onTheStack);
+    EXPECT_EQ(stack, 0u); // no file
+    EXPECT_EQ(LibraryPages::pageOut(nullptr), 0u);
+}
+
+} // namespace
