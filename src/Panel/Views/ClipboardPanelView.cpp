@@ -30,7 +30,6 @@
 #include "Panel/State/SearchFieldState.h"
 #include "Panel/State/TabSelectionState.h"
 #include "Panel/Views/EmptyStateView.h"
-#include "Panel/Views/MouseMovedDetector.h"
 #include "Panel/Views/NoResultsView.h"
 #include "Panel/Views/OpacityFade.h"
 #include "Panel/Views/PanelBannerView.h"
@@ -610,9 +609,6 @@ void ClipboardPanelView::makeItemActions()
         clearing_->clearColumn(title, items);
     };
     columnCallbacks_ = new PanelColumnCallbacks(*state_, state_->hoverMarkerStore(), std::move(hooks), this);
-    // Hover selection follows the pointer over the panel (the rows' hover
-    // looks, previews and swipes read it).
-    new MouseMovedDetector(this, &state_->selectionState(), &state_->hoverMarkerStore(), this);
 }
 
 void ClipboardPanelView::makeKeyHandling()
