@@ -116,7 +116,14 @@ void CategoryColumn::setEnvironment(const ColumnEnvironment& environment)
     header_->setChromeMode(environment.columnChromeMode);
     header_->setPanelController(environment.panelController);
     body_->setContentPadding(environment.columnCompactStyle ? 5 : 10);
+    if (hasInputs_ && viewsMadeWith_ != viewBasis())
+        applyLayout();
     update();
+}
+
+CategoryColumn::ViewBasis CategoryColumn::viewBasis() const
+{
+    return {inputs_.columnIndex, environment_.columnCompactStyle, environment_.columnShowsNumberBadges};
 }
 
 void CategoryColumn::setSelectionState(PanelSelectionState* selection)
@@ -253,6 +260,9 @@ void CategoryColumn::applyLayout()
     }
     content.history = slotsFor(layout.unpinned, layout, overrides, regularRole);
     updatePinnedInputs();
+    if (viewsMadeWith_ && *viewsMadeWith_ != viewBasis())
+        body_->discardViews();
+    viewsMadeWith_ = viewBasis();
     pinnedBar_->setExpanded(inputs_.pinnedExpandedSnapshot);
     pinnedBar_->setSearching(inputs_.isSearching);
     body_->setContent(std::move(content));

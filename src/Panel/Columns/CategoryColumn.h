@@ -134,7 +134,18 @@ private:
     void setDropTarget(const std::shared_ptr<ClipboardItem>& target, std::optional<DropEdge> edge);
     void clearPinDrag();
 
+    // What the item views read from the column when they are made; views
+    // made under another are made again.
+    struct ViewBasis {
+        int columnIndex = 0;
+        bool compact = false;
+        bool numberBadges = false;
+        bool operator==(const ViewBasis&) const = default;
+    };
+    ViewBasis viewBasis() const;
+
     Inputs inputs_;
+    std::optional<ViewBasis> viewsMadeWith_;
     ColumnEnvironment environment_;
     QPointer<PanelSelectionState> selection_;
     HoverMarkerStore* markerStore_ = nullptr;

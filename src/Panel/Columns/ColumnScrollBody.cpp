@@ -105,6 +105,18 @@ void ColumnScrollBody::setContent(Content content)
     relayout();
 }
 
+void ColumnScrollBody::discardViews()
+{
+    for (auto* views : {&leadingViews_, &pinnedViews_}) {
+        for (QWidget* view : *views)
+            delete view;
+        views->clear();
+    }
+    qDeleteAll(historyViews_);
+    historyViews_.clear();
+    historySlots_.clear();
+}
+
 void ColumnScrollBody::setContentPadding(qreal padding)
 {
     if (padding_ == padding)

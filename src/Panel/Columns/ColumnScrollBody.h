@@ -47,6 +47,9 @@ public:
     // The bar under the pinned section; shown while the content has one.
     void setPinnedHeaderBar(QWidget* bar);
     void setContent(Content content);
+    // Drops every item view; the next content makes them all anew (views
+    // carry what their factory read when they were made).
+    void discardViews();
     const Content& content() const { return content_; }
     void setContentPadding(qreal padding);
     void setDisplayScale(qreal scale) { displayScale_ = scale; }

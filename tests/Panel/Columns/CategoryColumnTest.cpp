@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -193,6 +194,40 @@ TEST_F(CategoryColumnTest, VisibleRowsRegisterHoverMarkersWithTheirIndex)
     EXPECT_GT(store.entryCount(), 5u);
     EXPECT_TRUE(store.visibilityOfItem(1, 0));
     EXPECT_FALSE(store.visibilityOfItem(1, 90)) << "a row far below is not made, so not visible";
+}
+
+TEST_F(CategoryColumnTest, ViewsAreMadeAgainWhenTheColumnMovesToAnotherPlaceOrForm)
+{
+    // A column that appears on its left moves this one to the next place:
+    // its rows and pins answer the keys and the pointer there, not at the old place.
+    column.setHoverMarkerStore(&store);
+    CategoryColumn::Inputs inputs = inputsFor(QStringLiteral("Text"), makeItems(20, 3));
+    inputs.columnIndex = 1;
+    inputs.pinnedExpandedSnapshot = true;
+    column.setInputs(inputs);
+    ASSERT_TRUE(store.visibilityOfItem(1, 0));
+    const QUuid pin = column.layout().pinned.front()->id();
+    const QUuid row = column.layout().unpinned.front()->id();
+    const QPointer<QWidget> pinView = column.body()->viewFor(pin);
+    const QPointer<QWidget> rowView = column.body()->viewFor(row);
+
+    inputs.columnIndex = 2;
+    column.setInputs(inputs);
+    EXPECT_TRUE(store.visibilityOfItem(2, 0)) << "the first pin";
+    EXPECT_TRUE(store.visibilityOfItem(2, 3)) << "the first history row";
+    EXPECT_FALSE(store.visibilityOfItem(1, 0));
+    EXPECT_TRUE(pinView.isNull());
+    EXPECT_TRUE(rowView.isNull());
+
+    // The compact form makes its views anew as well; the same place and form keep them.
+    const QPointer<QWidget> kept = column.body()->viewFor(row);
+    column.setInputs(inputs);
+    EXPECT_EQ(column.body()->viewFor(row), kept.data());
+    ColumnEnvironment compact = column.environment();
+    compact.columnCompactStyle = true;
+    column.setEnvironment(compact);
+    EXPECT_TRUE(kept.isNull());
+    EXPECT_TRUE(column.body()->viewFor(row));
 }
 
 TEST_F(CategoryColumnTest, DraggingAPinOverAnotherMovesItThereOnDrop)
