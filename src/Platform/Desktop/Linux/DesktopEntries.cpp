@@ -1,7 +1,8 @@
 #include "Platform/Desktop/Linux/DesktopEntries.h"
 
+#include "Platform/Desktop/Linux/KeyFileGroup.h"
+
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QStandardPaths>
@@ -16,23 +17,7 @@ struct DesktopFile {
 
 DesktopFile readDesktopEntryGroup(const QString& path)
 {
-    DesktopFile file;
-    QFile input(path);
-    if (!input.open(QIODevice::ReadOnly | QIODevice::Text))
-        return file;
-    bool inEntry = false;
-    while (!input.atEnd()) {
-        const QString line = QString::fromUtf8(input.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            inEntry = line == u"[Desktop Entry]";
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (!inEntry || line.startsWith(u'#') || equals <= 0)
-            continue;
-        file.values.insert(line.left(equals).trimmed(), line.mid(equals + 1).trimmed());
-    }
-    return file;
+    return DesktopFile{readKeyFileGroup(path, QStringLiteral("Desktop Entry"))};
 }
 
 QString localisedName(const DesktopFile& file)

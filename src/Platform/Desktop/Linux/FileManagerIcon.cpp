@@ -1,8 +1,8 @@
 #include "Platform/Desktop/Linux/FileManagerIcon.h"
 
 #include "Platform/Desktop/Linux/DesktopEntries.h"
+#include "Platform/Desktop/Linux/KeyFileGroup.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QIcon>
 #include <QStandardPaths>
@@ -12,26 +12,13 @@ namespace {
 constexpr int iconPixels = 128;
 const QString folderType = QStringLiteral("inode/directory");
 
-// The values of one key in the [Default Applications] group of a mimeapps.list file.
+// The desktop-file ids a mimeapps.list file names as defaults for a type.
 QStringList defaultsIn(const QString& path, const QString& mimeType)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return {};
     QStringList ids;
-    bool inDefaults = false;
-    while (!file.atEnd()) {
-        const QString line = QString::fromUtf8(file.readLine()).trimmed();
-        if (line.startsWith(u'[')) {
-            inDefaults = line == u"[Default Applications]";
-            continue;
-        }
-        const qsizetype equals = line.indexOf(u'=');
-        if (!inDefaults || equals <= 0 || line.left(equals).trimmed() != mimeType)
-            continue;
-        for (const QString& id : line.mid(equals + 1).split(u';', Qt::SkipEmptyParts))
-            ids.append(id.trimmed());
-    }
+    const QString value = readKeyFileGroup(path, QStringLiteral("Default Applications")).value(mimeType);
+    for (const QString& id : value.split(u';', Qt::SkipEmptyParts))
+        ids.append(id.trimmed());
     return ids;
 }
 
