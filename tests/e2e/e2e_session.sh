@@ -94,3 +94,8 @@ finish_onboarding() {
 }
 visible_stovary_window_ids() { xdotool search --onlyvisible --class stovary 2>/dev/null | sort; }
 new_stovary_window_since() { [ -n "$(comm -13 <(echo "$1") <(visible_stovary_window_ids))" ]; }
+# Stored items, optionally those matching an SQL condition of the test's own (needs sqlite3).
+count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem${1:+ WHERE $1}" 2>/dev/null || echo 0; }
+count_is() { [ "$(count)" -eq "$1" ]; }
+# Puts a text on the clipboard and gives the capture a moment (needs xclip).
+copy_text() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; sleep 0.6; }

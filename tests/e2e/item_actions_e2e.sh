@@ -17,17 +17,13 @@ source "$(dirname "$0")/e2e_session.sh"
 [ -x "$stovary" ] || fail "no stovary at $stovary"
 mkdir -p "$artifacts" || fail "cannot make $artifacts"
 
-count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem${1:+ WHERE $1}" 2>/dev/null || echo 0; }
 is_pinned() { [ "$(count "textContent = '$1' AND isPinned = 1")" -eq 1 ]; }
-copy_text() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; sleep 0.6; }
-panel_origin() { xwininfo -id "$(panel_window)" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
 show_panel() {
   xdotool mousemove 600 300
   wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
   sleep 0.4
 }
 hide_panel() { xdotool key Escape; wait_for 30 panel_hidden || fail "Escape did not hide the panel"; }
-count_is() { [ "$(count)" -eq "$1" ]; }
 ask_to_clear() {
   xdotool type --delay 40 "/clear"
   xdotool key Return

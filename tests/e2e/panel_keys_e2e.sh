@@ -19,26 +19,11 @@ artifacts=$3
 e2e_tools=(xclip xprop sqlite3 import)
 source "$(dirname "$0")/e2e_session.sh"
 . "$(dirname "$0")/panel_window.sh"
+. "$(dirname "$0")/paste_target.sh"
 [ -x "$stovary" ] || fail "no stovary at $stovary"
 [ -x "$target_window" ] || fail "no target window at $target_window"
 mkdir -p "$artifacts" || fail "cannot make $artifacts"
 
-count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem" 2>/dev/null || echo 0; }
-count_is() { [ "$(count)" -eq "$1" ]; }
-copy_text() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; sleep 0.6; }
-received="$work/received.txt"
-# The target's whole text, as it last wrote it.
-target_text() { tail -n1 "$received" 2>/dev/null; }
-target_text_is() { [ "$(target_text)" = "$1" ]; }
-target_id() { xdotool search --onlyvisible --name '^Paste target$' 2>/dev/null | head -n1; }
-focus_target() {
-  xdotool windowactivate --sync "$(target_id)" 2>/dev/null
-  sleep 0.3
-}
-show_panel() {
-  wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
-  sleep 0.5
-}
 
 start_stovary first
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"

@@ -23,3 +23,5 @@ alert_window() {
   return 1
 }
 alert_gone() { ! alert_window >/dev/null; }
+# The panel's top-left corner on the screen: "x y".
+panel_origin() { xwininfo -id "$(panel_window)" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }

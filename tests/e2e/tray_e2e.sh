@@ -21,7 +21,6 @@ source "$(dirname "$0")/e2e_session.sh"
 
 stored_count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem WHERE $1" 2>/dev/null || echo 0; }
 is_stored() { [ "$(stored_count "textContent = '$1'")" -ge 1 ]; }
-copy_text() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; sleep 0.6; }
 
 # --- first copy: tray icon, shortcut, capture ------------------------------
 start_stovary first

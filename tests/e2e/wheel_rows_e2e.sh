@@ -17,9 +17,6 @@ source "$(dirname "$0")/e2e_session.sh"
 [ -x "$stovary" ] || fail "no stovary at $stovary"
 mkdir -p "$artifacts" || fail "cannot make $artifacts"
 
-count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem" 2>/dev/null || echo 0; }
-count_is() { [ "$(count)" -eq "$1" ]; }
-panel_origin() { xwininfo -id "$(panel_window)" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
 # The History column below its header, as a picture in $1 (short of the
 # column's trailing edge, where the hover preview opens beside the row).
 shoot_history() { import -window root -crop "120x260+$((px + 12))+$((py + 115))" +repage "$1" || fail "no screenshot"; }
