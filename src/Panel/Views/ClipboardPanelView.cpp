@@ -34,6 +34,7 @@
 #include "Panel/Views/OpacityFade.h"
 #include "Panel/Views/PanelBannerView.h"
 #include "Panel/Views/PanelClearPrompts.h"
+#include "Panel/Views/PanelItemDragHooks.h"
 #include "Panel/Views/PanelPasteActions.h"
 #include "Panel/Views/PanelPointerLayers.h"
 #include "App/PanelHost.h"
@@ -635,8 +636,10 @@ void ClipboardPanelView::makeKeyHandling()
     PanelShowReactions::Hooks show;
     show.closeOpenSwipeRow = [] { SwipeStateManager::shared().closeOpenRow(); };
     show.focusSearch = [this] { focusSearch(); };
-    show.prepareMonitors = [] {
+    dragHooks_ = new PanelItemDragHooks(*this, state_->hoverMarkerStore(), context_, state_->controller());
+    show.prepareMonitors = [this] {
         SwipeStateManager::shared().startMonitoring();
+        dragHooks_->attach();
         DragTemporaryFiles::shared().purgeStaleDragFiles();
     };
     show_ = new PanelShowReactions(*state_, *navigation_, *deletion_, std::move(show), this);

@@ -25,6 +25,7 @@ class NoResultsView;
 class CharacterPalette;
 class PanelPasteActions;
 class PanelPointerLayers;
+class PanelItemDragHooks;
 class PanelItemDeletion;
 class PanelPinToggle;
 class PanelHistoryClearing;
@@ -127,6 +128,7 @@ private:
     std::unique_ptr<KeyboardNavigation> navigation_;
     std::unique_ptr<PanelKeyCommands> keys_;
     PanelShowReactions* show_ = nullptr;
+    PanelItemDragHooks* dragHooks_ = nullptr;
     PanelNotificationReactions* notifications_ = nullptr;
     CharacterPalette* palette_ = nullptr;
     SearchTextObserver* searchObserver_ = nullptr;

@@ -1,0 +1,122 @@
+#include "Panel/Views/PanelItemDragHooks.h"
+
+#include "App/AppDelegate.h"
+#include "App/PanelHost.h"
+#include "App/PreviewPanelManager.h"
+#include "Model/ClipboardItem.h"
+#include "Panel/Rows/ClipboardItemRow.h"
+#include "Panel/Rows/LabelEditState.h"
+#include "Panel/Rows/SwipeStateManager.h"
+#include "Panel/State/HoverMarkerStore.h"
+#include "Panel/State/ImageCacheService.h"
+#include "Panel/State/PanelController.h"
+#include "Platform/Store/ModelContext.h"
+
+#include <QPainter>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+// The view whose hooks the coordinator holds now: a view going away only
+// detaches the coordinator from itself, never from a newer view.
+PanelItemDragHooks* attachedHooks = nullptr;
+
+PanelHost* panelHost()
+{
+    AppDelegate* delegate = AppDelegate::shared();
+    return delegate ? delegate->panel() : nullptr;
+}
+
+} // namespace
+
+PanelItemDragHooks::PanelItemDragHooks(QWidget& view, HoverMarkerStore& markers, ModelContext& context,
+    PanelController& controller, ItemDragCoordinator& coordinator)
+    : QObject(&view)
+    , view_(&view)
+    , markers_(markers)
+    , context_(context)
+    , controller_(&controller)
+    , coordinator_(coordinator)
+{
+}
+
+PanelItemDragHooks::~PanelItemDragHooks()
+{
+    if (attachedHooks != this)
+        return;
+    attachedHooks = nullptr;
+    coordinator_.setHooks({});
+    coordinator_.setPanelWindow(nullptr);
+}
+
+void PanelItemDragHooks::attach()
+{
+    attachedHooks = this;
+    coordinator_.setPanelWindow(view_ ? view_->window()->windowHandle() : nullptr);
+    coordinator_.setHooks(makeHooks());
+    coordinator_.installMonitors();
+}
+
+ItemDragCoordinator::Hooks PanelItemDragHooks::makeHooks()
+{
+    ItemDragCoordinator::Hooks hooks;
+    hooks.hitTest = [this](const QPointF& point) -> std::optional<QUuid> {
+        const auto hit = markers_.hitTest(point);
+        return hit ? std::optional(hit->itemID) : std::nullopt;
+    };
+    hooks.itemFrameInWindow = [this](const QUuid& id) { return markers_.itemFrameInWindow(id); };
+    hooks.isInteractionBlocked = [] {
+        return LabelEditState::shared().isEditing() || SwipeStateManager::shared().openItemId().has_value();
+    };
+    hooks.fetchItem = [this](const QUuid& id) -> std::shared_ptr<ClipboardItem> {
+        FetchDescriptor byId;
+        byId.predicate = Predicate::equal(ClipboardItem::Key::id, id);
+        byId.limit = 1;
+        const auto found = context_.fetch<ClipboardItem>(byId);
+        fetched_ = found && !found->empty() ? found->front() : nullptr;
+        return fetched_;
+    };
+    hooks.renderRow = [this](const ClipboardItem& item, int width) {
+        // The row keeps its item shared: the one just fetched for this drag.
+        if (!view_ || !fetched_ || fetched_.get() != &item)
+            return QImage();
+        return renderRow(fetched_, width, view_->palette(), controller_, view_->devicePixelRatioF());
+    };
+    hooks.prepareRowsForDrag = [] {
+        PreviewPanelManager::shared().hide(false);
+        SwipeStateManager::shared().closeOpenRow();
+        SwipeStateManager::shared().setActiveItemId(std::nullopt);
+    };
+    hooks.prepareForItemDrag = [] {
+        if (PanelHost* host = panelHost())
+            host->prepareForItemDrag();
+    };
+    hooks.itemDragMoved = [](const QPoint& screenPoint) {
+        if (PanelHost* host = panelHost())
+            host->itemDragMoved(screenPoint);
+    };
+    hooks.itemDragEnded = [] {
+        SwipeStateManager::shared().setActiveItemId(std::nullopt);
+        if (AppDelegate* delegate = AppDelegate::shared())
+            delegate->itemDragEnded();
+    };
+    return hooks;
+}
+
+QImage PanelItemDragHooks::renderRow(const std::shared_ptr<ClipboardItem>& item, int width, const QPalette& palette,
+    PanelController* controller, qreal devicePixelRatio)
+{
+    ClipboardItemRow::Options options;
+    options.isSnapshot = true;
+    options.panelController = controller;
+    options.cachedLinkThumbnail = ImageCacheService::shared().cached(ImageCacheService::imageKey(QStringLiteral("link_"), item->id()));
+    ClipboardItemRow row(item, options, {});
+    row.setPalette(palette);
+    row.resize(width, row.heightForWidth(width));
+    QImage picture(row.size() * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
+    picture.setDevicePixelRatio(devicePixelRatio);
+    picture.fill(Qt::transparent);
+    row.render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}

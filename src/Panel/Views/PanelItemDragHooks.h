@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Panel/State/ItemDragCoordinator.h"
+
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+
+#include <memory>
+
+class ClipboardItem;
+class HoverMarkerStore;
+class ModelContext;
+class PanelController;
+class QWidget;
+
+// Connects a panel view to the item drag coordinator: the hit test and the
+// row frames come from the view's hover markers, the item from the store's
+// main context, the drag picture from a list row drawn for the item, and the
+// drag's start, moves and end go to the shell. Destroying it detaches the
+// coordinator when it still points at this view. Main thread only.
+class PanelItemDragHooks : public QObject {
+    Q_OBJECT
+public:
+    PanelItemDragHooks(QWidget& view, HoverMarkerStore& markers, ModelContext& context, PanelController& controller,
+        ItemDragCoordinator& coordinator = ItemDragCoordinator::shared());
+    ~PanelItemDragHooks() override;
+
+    // Points the coordinator at the view's window and hooks and starts its
+    // mouse watch (the watch is installed once).
+    void attach();
+    ItemDragCoordinator::Hooks makeHooks();
+
+    // The item as a list row width pixels wide at its natural height, in the
+    // palette given, on a transparent ground at the device pixel ratio.
+    static QImage renderRow(const std::shared_ptr<ClipboardItem>& item, int width, const QPalette& palette,
+        PanelController* controller, qreal devicePixelRatio);
+
+private:
+    QPointer<QWidget> view_;
+    HoverMarkerStore& markers_;
+    ModelContext& context_;
+    QPointer<PanelController> controller_;
+    ItemDragCoordinator& coordinator_;
+    // The item of the drag being started, for its picture.
+    std::shared_ptr<ClipboardItem> fetched_;
+};
