@@ -13,16 +13,12 @@ artifacts=$3
 e2e_tools=(xclip sqlite3 import)
 source "$(dirname "$0")/e2e_session.sh"
 . "$(dirname "$0")/panel_window.sh"
+. "$(dirname "$0")/paste_target.sh"
 [ -x "$stovary" ] || fail "no stovary at $stovary"
 [ -x "$target_window" ] || fail "no target window at $target_window"
 mkdir -p "$artifacts" || fail "cannot make $artifacts"
 
-count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem" 2>/dev/null || echo 0; }
-count_is() { [ "$(count)" -eq "$1" ]; }
-received="$work/received.txt"
-target_text() { tail -n1 "$received" 2>/dev/null; }
 target_has() { case "$(target_text)" in *"$1"*) return 0 ;; esac; return 1; }
-target_id() { xdotool search --onlyvisible --name '^Paste target$' 2>/dev/null | head -n1; }
 # "x y width height" of a window, its frame left out.
 geometry_of() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
