@@ -32,10 +32,7 @@ item="e2e dragged out of the panel"
 printf '%s' "$item" | xclip -selection clipboard 2>/dev/null
 wait_for 30 count_is 1 || fail "the copy was not stored: $(count)"
 
-: >"$received"
-"$target_window" "$received" >"$work/target.log" 2>&1 &
-pids+=($!)
-wait_for 50 sh -c "xdotool search --onlyvisible --name '^Paste target\$' >/dev/null" || fail "the target window did not show"
+start_target
 target=$(target_id)
 # The left of the screen; the panel opens under the pointer, further right.
 xdotool windowmove --sync "$target" 20 250 2>/dev/null

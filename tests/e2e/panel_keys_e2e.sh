@@ -35,10 +35,7 @@ copy_text "e2e beta second"
 copy_text "e2e gamma third"
 wait_for 30 count_is 3 || fail "the three copies were not stored: $(count)"
 
-: >"$received"
-"$target_window" "$received" >"$work/target.log" 2>&1 &
-pids+=($!)
-wait_for 50 sh -c "xdotool search --onlyvisible --name '^Paste target\$' >/dev/null" || fail "the target window did not show"
+start_target
 
 # --- an arrow move, then Return ------------------------------------------------------
 focus_target

@@ -14,3 +14,10 @@ show_panel() {
   wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
   sleep 0.5
 }
+# Starts the target window ($target_window) with an empty $received and waits until it shows.
+start_target() {
+  : >"$received"
+  "$target_window" "$received" >"$work/target.log" 2>&1 &
+  pids+=($!)
+  wait_for 50 sh -c "xdotool search --onlyvisible --name '^Paste target\$' >/dev/null" || fail "the target window did not show"
+}
