@@ -1,19 +1,9 @@
-#include "Capture/ClipboardMonitor.h"
-#include "Model/AppSettings.h"
-#include "Model/ClipboardItem.h"
-#include "Panel/State/ClipboardPanelViewState.h"
-#include "Panel/State/HistoryQuery.h"
-#include "Panel/State/PanelController.h"
+#include "PanelStoreFixture.h"
+
 #include "Panel/State/PanelItemDeletion.h"
-#include "Platform/Core/UserDefaults.h"
-#include "Platform/Store/ModelContext.h"
-#include "Platform/Store/ObjectStore.h"
 #include "support/ExpectLog.h"
-#include "support/FakeClock.h"
-#include "support/TempDir.h"
 
 #include <QSignalSpy>
-#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,41 +12,10 @@ using namespace std::chrono_literals;
 
 // The delete action against a history store in a file, with the capture
 // engine's database actor doing the store work.
-class PanelItemDeletionTest : public ::testing::Test {
+class PanelItemDeletionTest : public PanelStoreTest {
 protected:
-    PanelItemDeletionTest()
-    {
-        UserDefaults::setStandardFilePath(dir.file(QStringLiteral("standard.json")));
-        defaults = std::make_unique<UserDefaults>(dir.file(QStringLiteral("settings.json")));
-        settings = std::make_unique<AppSettings>(*defaults, AppSettings::Services{});
-        AppSettings::setShared(settings.get());
-        StoreConfiguration configuration;
-        configuration.name = QStringLiteral("default.store");
-        configuration.filePath = dir.file(QStringLiteral("default.store"));
-        store = ObjectStore::open({&ClipboardItem::entityDescription()}, configuration);
-        monitor = std::make_unique<ClipboardMonitor>(store);
-        query = std::make_unique<HistoryQuery>(store->mainContext());
-        state = std::make_unique<ClipboardPanelViewState>(controller, *query);
-        deletion = std::make_unique<PanelItemDeletion>(*state);
-    }
-
-    ~PanelItemDeletionTest() override
-    {
-        deletion.reset();
-        state.reset();
-        query.reset();
-        monitor.reset();
-        AppSettings::setShared(nullptr);
-    }
-
-    std::shared_ptr<ClipboardItem> stored(const QString& text)
-    {
-        auto item = ClipboardItem::create(ClipboardItemType::text);
-        item->setTextContent(text);
-        store->mainContext().insert(item);
-        EXPECT_TRUE(store->mainContext().save());
-        return item;
-    }
+    PanelItemDeletionTest() { deletion = std::make_unique<PanelItemDeletion>(*state); }
+    ~PanelItemDeletionTest() override { deletion.reset(); }
 
     bool inStore(const QUuid& id)
     {
@@ -74,15 +33,6 @@ protected:
         return finished.front().at(1).toBool();
     }
 
-    TempDir dir;
-    FakeClock clock;
-    std::unique_ptr<UserDefaults> defaults;
-    std::unique_ptr<AppSettings> settings;
-    std::shared_ptr<ObjectStore> store;
-    std::unique_ptr<ClipboardMonitor> monitor;
-    PanelController controller{nullptr};
-    std::unique_ptr<HistoryQuery> query;
-    std::unique_ptr<ClipboardPanelViewState> state;
     std::unique_ptr<PanelItemDeletion> deletion;
 };
 
@@ -117,15 +67,13 @@ TEST_F(PanelItemDeletionTest, AFailedStoreDeletionShowsTheItemAgainAtOnce)
     deletion->deleteItem(item);
     // Another program holds the write lock: the actor's save fails.
     ExpectLog shownAgain(QStringLiteral("could not be deleted from the history"));
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(dir.file(QStringLiteral("default.store"))).constData(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    WriteLock lock(storePath());
+    ASSERT_TRUE(lock.locked);
     QSignalSpy finished(deletion.get(), &PanelItemDeletion::storeDeletionFinished);
     clock.advance(PanelItemDeletion::storeDelay);
     ASSERT_TRUE(finished.wait(30000));
     const bool deleted = finished.front().at(1).toBool();
-    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
+    lock.release();
     EXPECT_FALSE(deleted);
     EXPECT_FALSE(state->pendingDeletionIds().contains(item->id()));
     EXPECT_FALSE(monitor->deletingIds().contains(item->id()));

@@ -13,7 +13,7 @@ class DesktopEntries;
 // XDG mimeapps.list files), else the icon theme's "system-file-manager".
 namespace FileManagerIcon {
 
-// The mimeapps.list files in the order the XDG specification gives them
+// The mimeapps.list files in their order of
 // precedence: $XDG_CONFIG_HOME, $XDG_CONFIG_DIRS, then the "applications"
 // folders of $XDG_DATA_HOME and $XDG_DATA_DIRS.
 QStringList mimeappsFiles();
