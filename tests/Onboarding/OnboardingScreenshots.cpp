@@ -8,6 +8,7 @@
 #include "Onboarding/OnboardingWindowController.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Desktop/GlobalShortcut.h"
+#include "support/DarkPalette.h"
 #include "support/FakeKeyGrabber.h"
 #include "support/FakeLoginItem.h"
 
@@ -17,20 +18,6 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTemporaryDir>
-
-namespace {
-QPalette darkPalette()
-{
-    QPalette palette;
-    palette.setColor(QPalette::Window, QColor(0x1e, 0x1e, 0x1e));
-    palette.setColor(QPalette::WindowText, QColor(0xe8, 0xe8, 0xe8));
-    palette.setColor(QPalette::Base, QColor(0x2a, 0x2a, 0x2a));
-    palette.setColor(QPalette::Text, QColor(0xe8, 0xe8, 0xe8));
-    palette.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
-    palette.setColor(QPalette::ButtonText, QColor(0xe8, 0xe8, 0xe8));
-    return palette;
-}
-} // namespace
 
 int main(int argc, char** argv)
 {
