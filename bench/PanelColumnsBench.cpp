@@ -3,8 +3,8 @@
 // one search keystroke (filter and recompute) with warm search texts.
 #include "Model/ClipboardItem.h"
 #include "Model/FileAvailabilityService.h"
-#include "Panel/State/ColumnBucketing.h"
-#include "Panel/State/DisplayItemOrder.h"
+#include "Panel/State/Items/ColumnBucketing.h"
+#include "Panel/State/Items/DisplayItemOrder.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
 

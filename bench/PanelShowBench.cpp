@@ -3,8 +3,8 @@
 // (QT_QPA_PLATFORM=xcb with a window manager for real figures; offscreen
 // measures the program's own part only). Each iteration shows and hides once;
 // the panel is created and warmed up before, as at start-up.
-#include "App/ClipboardPanel.h"
-#include "App/PanelShell.h"
+#include "Panel/Window/ClipboardPanel.h"
+#include "Panel/Window/PanelShell.h"
 #include "Model/ClipboardItem.h"
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Core/UserDefaults.h"

@@ -10,9 +10,9 @@
 // column, computed in view bodies on every change, and the hover hit test,
 // run on every pointer move over a panel of 500 rows.
 #include "Model/ClipboardItem.h"
-#include "Panel/State/ColumnLayout.h"
-#include "Panel/State/HoverMarker.h"
-#include "Panel/State/HoverMarkerStore.h"
+#include "Panel/State/Layout/ColumnLayout.h"
+#include "Panel/State/Pointer/HoverMarker.h"
+#include "Panel/State/Pointer/HoverMarkerStore.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/PanelWindowStatus.h"
 

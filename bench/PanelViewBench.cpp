@@ -5,10 +5,10 @@
 // the columns and their layout), before its commit; and one arrow key.
 #include "Model/ClipboardItem.h"
 #include "Panel/State/ClipboardPanelViewState.h"
-#include "Panel/State/KeyboardNavigation.h"
+#include "Panel/State/Selection/KeyboardNavigation.h"
 #include "Panel/State/PanelController.h"
-#include "Panel/State/PanelSelectionState.h"
-#include "Panel/State/PanelPinToggle.h"
+#include "Panel/State/Selection/PanelSelectionState.h"
+#include "Panel/State/Actions/PanelPinToggle.h"
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"

@@ -6,8 +6,8 @@
 // Goals: a paste's own work under 2 ms, so the keystroke follows the
 // caller's delay at once.
 #include "Model/ClipboardItem.h"
-#include "Panel/State/ItemPasteboardWriters.h"
-#include "Panel/State/PasteService.h"
+#include "Panel/State/Paste/ItemPasteboardWriters.h"
+#include "Panel/State/Paste/PasteService.h"
 #include "Platform/Desktop/Pasteboard.h"
 #include "Platform/Desktop/Thumbnailer.h"
 #include "Platform/Store/ModelContext.h"

@@ -1,9 +1,9 @@
 #include "App/AppDelegate.h"
 
 #include "App/ActivationModeController.h"
-#include "App/OnboardingWindow.h"
-#include "App/PanelHost.h"
-#include "App/SettingsLinkHelper.h"
+#include "Onboarding/OnboardingWindow.h"
+#include "Panel/State/PanelHost.h"
+#include "Panel/State/SettingsLinkHelper.h"
 #include "App/SettingsWindowLevel.h"
 #include "App/StatusIcon.h"
 #include "App/StatusMenu.h"
@@ -215,14 +215,6 @@ void AppDelegate::togglePanel()
         return;
     }
     Log::standardOutput(QStringLiteral("AppDelegate: togglePanel; this build has no panel window yet"));
-}
-
-void AppDelegate::itemDragEnded()
-{
-    QTimer::singleShot(0, this, [this] {
-        if (services_.panel)
-            services_.panel->restoreAfterItemDrag();
-    });
 }
 
 void AppDelegate::updaterWillRelaunchApplication()

@@ -101,8 +101,6 @@ public:
     bool installUpdateNow();
 
     void togglePanel();
-    // The drag-out has ended; the panel's drag-end handling runs on a later turn.
-    void itemDragEnded();
 
     // SoftwareUpdater::Delegate
     void updaterWillRelaunchApplication() override;

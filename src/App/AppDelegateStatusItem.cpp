@@ -1,7 +1,7 @@
 // The status item's icon, clicks and menu, and the menu's actions.
 #include "App/AppDelegate.h"
 
-#include "App/SettingsLinkHelper.h"
+#include "Panel/State/SettingsLinkHelper.h"
 #include "App/StatusIcon.h"
 #include "App/StatusMenu.h"
 #include "Model/AppSettings.h"

@@ -3,15 +3,16 @@
 #include "App/CodeItemRecheck.h"
 #include "App/ActivationModeController.h"
 #include "App/DoubleTapService.h"
-#include "App/PanelColumnCount.h"
-#include "App/ClipboardPanel.h"
-#include "App/PanelShell.h"
+#include "Panel/Window/PanelColumnCount.h"
+#include "Panel/Window/ClipboardPanel.h"
+#include "Panel/Window/PanelShell.h"
+#include "Panel/Window/PreviewPanelManager.h"
 #include "Panel/State/NumberShortcutBadges.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/Rows/LabelEditState.h"
 #include "Panel/Rows/RowEventCatcher.h"
 #include "Panel/Views/ClipboardPanelView.h"
-#include "App/SettingsLinkHelper.h"
+#include "Panel/State/SettingsLinkHelper.h"
 #include "App/UnixSignalWatcher.h"
 #include "App/UpdateOutcomeMessage.h"
 #include "App/VersionBookkeeping.h"
@@ -24,7 +25,7 @@
 #include "Model/StoreBootstrap.h"
 #include "Model/StoreRecoveryAlert.h"
 #include "Onboarding/OnboardingWindowController.h"
-#include "Panel/State/PasteService.h"
+#include "Panel/State/Paste/PasteService.h"
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/NotificationCenter.h"
@@ -229,14 +230,17 @@ void SystemShell::linkPanel()
         }
     };
     linkRows();
+    PreviewPanelManager::shared(); // the rows' and tiles' preview window from the first hover on
     PanelShell::Services panel;
     panel.links = &panelLinks_;
     panel.defaults = &UserDefaults::standard();
     panel.previousApp = [this] { return delegate_ ? delegate_->previousApp() : std::nullopt; };
+    panel.installUpdateNow = [this] { return delegate_ && delegate_->installUpdateNow(); };
     panel.makeContent = [this](ClipboardPanel& window) -> QWidget* {
         linkPanelState(window.controller());
         auto* view = new ClipboardPanelView(window.controller(), StoreBootstrap::shared().sharedModelContainer()->mainContext());
         view->setWindow(&window);
+        view->setHost(panelShell_.get());
         return view;
     };
     panelShell_ = std::make_unique<PanelShell>(std::move(panel));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "App/AppDelegate.h"
-#include "App/PanelLinks.h"
+#include "Panel/Window/PanelLinks.h"
 #include "Onboarding/OnboardingWindowController.h"
 #include "Platform/Desktop/Linux/PressureStallSource.h"
 #include "Platform/Desktop/Linux/XdgAutostartLoginItem.h"

@@ -1,6 +1,6 @@
 #include "Onboarding/OnboardingControls.h"
 
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 
 #include <QPainter>
 #include <QPainterPath>

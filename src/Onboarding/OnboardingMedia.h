@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 
 #include <QHash>
 #include <QPixmap>

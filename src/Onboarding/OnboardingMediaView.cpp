@@ -1,6 +1,6 @@
 #include "Onboarding/OnboardingMediaView.h"
 
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 #include "Onboarding/LoopingVideo.h"
 #include "Onboarding/OnboardingMedia.h"
 #include "Onboarding/OnboardingPage.h"

@@ -1,6 +1,6 @@
 #include "Onboarding/OnboardingSetupRows.h"
 
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 #include "Model/AppSettings.h"
 #include "Onboarding/OnboardingControls.h"
 #include "Onboarding/PasteAccessWatch.h"

@@ -1,6 +1,6 @@
 #include "Onboarding/OnboardingView.h"
 
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 #include "Onboarding/OnboardingControls.h"
 #include "Onboarding/OnboardingMediaView.h"
 #include "Onboarding/OnboardingModel.h"

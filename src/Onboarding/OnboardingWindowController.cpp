@@ -1,6 +1,6 @@
 #include "Onboarding/OnboardingWindowController.h"
 
-#include "App/PanelHost.h"
+#include "Panel/State/PanelHost.h"
 #include "Model/AppSettings.h"
 #include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/OnboardingWindow.h"
+#include "Onboarding/OnboardingWindow.h"
 #include "Onboarding/PasteAccessWatch.h"
 #include "Platform/Desktop/Workspace.h"
 

@@ -1,6 +1,6 @@
 #include "Settings/AppearanceTab.h"
 
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 #include "Model/AppSettings.h"
 #include "Platform/Highlighter/HighlightTheme.h"
 #include "Platform/Highlighter/SyntaxHighlighter.h"

@@ -1,6 +1,6 @@
 #include "Settings/FormPage.h"
 
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -1,8 +1,8 @@
 #include "App/ActivationModeController.h"
 #include "App/AppDelegate.h"
-#include "App/OnboardingWindow.h"
-#include "App/PanelHost.h"
-#include "App/SettingsLinkHelper.h"
+#include "Onboarding/OnboardingWindow.h"
+#include "Panel/State/PanelHost.h"
+#include "Panel/State/SettingsLinkHelper.h"
 #include "Model/NotificationNames.h"
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/NotificationCenter.h"
@@ -31,6 +31,9 @@ public:
     bool isWarmingUpPanel() const override { return warming; }
     void rebuildBackground() override { steps_ << QStringLiteral("rebuildBackground"); }
     void restoreAfterItemDrag() override { steps_ << QStringLiteral("restoreAfterItemDrag"); }
+    void itemDragEnded() override {}
+    std::optional<RunningApplication> previousApp() const override { return std::nullopt; }
+    bool installUpdateNow() override { return false; }
     void hidePanel(bool) override { visible = false; }
     Qt::KeyboardModifiers residualHotkeyModifiers() const override { return {}; }
     void updateNumberShortcutBadges(std::optional<Qt::KeyboardModifiers>) override {}
@@ -329,11 +332,6 @@ TEST_F(AppDelegateTest, SettingObserversReachTheDetectorsAndThePanel)
     settings->setUseLiquidGlass(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(steps, (QStringList{"applyDetectCodeSetting", "rebuildBackground"}));
-
-    delegate.itemDragEnded();
-    EXPECT_EQ(steps.count("restoreAfterItemDrag"), 0) << "never inside the call";
-    QCoreApplication::processEvents();
-    EXPECT_EQ(steps.count("restoreAfterItemDrag"), 1);
 }
 
 TEST_F(AppDelegateTest, TheToggleRemembersTheApplicationInFrontUnlessItIsThisOne)

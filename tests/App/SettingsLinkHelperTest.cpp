@@ -1,4 +1,4 @@
-#include "App/SettingsLinkHelper.h"
+#include "Panel/State/SettingsLinkHelper.h"
 #include "App/SettingsWindowLevel.h"
 #include "Model/NotificationNames.h"
 #include "Platform/Core/NotificationCenter.h"

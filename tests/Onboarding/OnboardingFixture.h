@@ -1,6 +1,6 @@
 #pragma once
 
-#include "App/PanelHost.h"
+#include "Panel/State/PanelHost.h"
 #include "Model/AppSettings.h"
 #include "Onboarding/OnboardingWindowController.h"
 #include "Platform/Core/UserDefaults.h"
@@ -31,6 +31,9 @@ public:
     void prepareForItemDrag() override {}
     void itemDragMoved(QPointF) override {}
     void restoreAfterItemDrag() override {}
+    void itemDragEnded() override {}
+    std::optional<RunningApplication> previousApp() const override { return std::nullopt; }
+    bool installUpdateNow() override { return false; }
 
     bool visible = false;
     bool warming = false;

@@ -10,9 +10,9 @@
 // Usage: stovary_paste_driver <runs> <target window program> [terminal...]
 // Each terminal is "name=command" and must run its -e argument.
 #include "Model/ClipboardItem.h"
-#include "Panel/State/DragTemporaryFiles.h"
-#include "Panel/State/ItemDragCoordinator.h"
-#include "Panel/State/PasteService.h"
+#include "Panel/State/Drag/DragTemporaryFiles.h"
+#include "Panel/State/Drag/ItemDragCoordinator.h"
+#include "Panel/State/Paste/PasteService.h"
 #include "Platform/Desktop/ActiveWindow.h"
 #include "Platform/Desktop/Pasteboard.h"
 #include "Platform/Desktop/WindowList.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Panel/State/BeforeWaitScheduler.h"
+#include "Panel/State/Staging/BeforeWaitScheduler.h"
 
 #include <vector>
 

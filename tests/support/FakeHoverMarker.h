@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Panel/State/HoverMarker.h"
+#include "Panel/State/Pointer/HoverMarker.h"
 
 #include <QObject>
 

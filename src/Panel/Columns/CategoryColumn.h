@@ -5,7 +5,7 @@
 #include "Panel/Columns/ColumnLayoutMemo.h"
 #include "Panel/Columns/PinReorder.h"
 #include "Panel/Columns/PinnedSectionState.h"
-#include "Panel/State/ColumnEnvironment.h"
+#include "Panel/State/Layout/ColumnEnvironment.h"
 
 #include <QDateTime>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "Panel/Columns/ColumnChangeTest.h"
 
-#include "Panel/State/StagingDeadlines.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 
 namespace ColumnChangeTest {
 

@@ -1,8 +1,8 @@
 #include "Panel/Columns/ColumnHeaderShell.h"
 
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 #include "Panel/Columns/ColumnHeaderRules.h"
-#include "Panel/State/HistoryToggleFades.h"
+#include "Panel/State/Layout/HistoryToggleFades.h"
 #include "Panel/State/PanelController.h"
 #include "Platform/Shell/Symbols.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/AppSettings.h"
-#include "Panel/State/PanelChrome.h"
+#include "Panel/State/Layout/PanelChrome.h"
 #include "Panel/State/PanelController.h"
 
 #include <QPointer>

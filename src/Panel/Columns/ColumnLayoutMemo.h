@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Panel/State/ColumnLayout.h"
+#include "Panel/State/Layout/ColumnLayout.h"
 
 #include <QString>
 

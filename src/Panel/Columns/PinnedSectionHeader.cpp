@@ -1,6 +1,6 @@
 #include "Panel/Columns/PinnedSectionHeader.h"
 
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 #include "Platform/Shell/Symbols.h"
 
 #include <QFontMetrics>

@@ -2,7 +2,7 @@
 
 #include "Panel/Columns/PinnedHeightCache.h"
 #include "Panel/Columns/PinnedSectionMotion.h"
-#include "Panel/State/ColumnPinnedHeights.h"
+#include "Panel/State/Layout/ColumnPinnedHeights.h"
 
 #include <QEasingCurve>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/AppSettings.h"
-#include "Panel/State/ClipboardItemList.h"
+#include "Panel/State/Items/ClipboardItemList.h"
 #include "Platform/Core/Clock.h"
 
 #include <QDateTime>

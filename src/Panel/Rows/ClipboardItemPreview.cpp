@@ -1,13 +1,13 @@
 #include "Panel/Rows/ClipboardItemPreview.h"
 
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
 #include "Panel/Rows/CachedCodeLine.h"
 #include "Panel/Rows/CodeLineParts.h"
 #include "Panel/Rows/HoverPreviewLines.h"
 #include "Panel/Rows/RowSymbols.h"
-#include "Panel/State/ImageCacheService.h"
+#include "Panel/State/Images/ImageCacheService.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
 
 #include <QApplication>

@@ -1,18 +1,16 @@
 #include "Panel/Rows/ClipboardItemRow.h"
 
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
 #include "Model/ModifierKeyManager.h"
-#include "Panel/Columns/CategoryColumn.h"
-#include "Panel/Columns/ColumnItemSlot.h"
 #include "Panel/Rows/CachedCodeLine.h"
 #include "Panel/Rows/CodeLineParts.h"
 #include "Panel/Rows/HoverPreviewTrigger.h"
 #include "Panel/Rows/LabelEditState.h"
 #include "Panel/Rows/LabelTextField.h"
 #include "Panel/Rows/RowEventCatcher.h"
-#include "App/PreviewPanelManager.h"
+#include "Panel/Rows/PreviewPresenter.h"
 #include "Panel/State/PanelController.h"
 #include "Platform/Store/ModelContext.h"
 #include "Panel/Rows/ItemPreview.h"
@@ -20,10 +18,10 @@
 #include "Panel/Rows/RowGlyphStack.h"
 #include "Panel/Rows/RowInsets.h"
 #include "Panel/Rows/SwipeableRow.h"
-#include "Panel/State/ImageCacheService.h"
+#include "Panel/State/Images/ImageCacheService.h"
 #include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/State/NumberShortcutBadges.h"
-#include "Panel/State/PanelSelectionState.h"
+#include "Panel/State/Selection/PanelSelectionState.h"
 #include "Platform/Desktop/Linux/FileManagerIcon.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
 
@@ -136,38 +134,6 @@ void ClipboardItemRow::watchItem()
 }
 
 ClipboardItemRow::~ClipboardItemRow() = default;
-
-ClipboardItemRow::ViewFactory ClipboardItemRow::makeFactory(CategoryColumn* column, PanelSelectionState* selection)
-{
-    QPointer<CategoryColumn> guard(column);
-    return [guard, selection](const ColumnItemSlot& slot, QWidget* parent) -> QWidget* {
-        if (slot.role != ColumnItemSlot::Role::row || !slot.item || !guard)
-            return nullptr;
-        const CategoryColumn::Inputs& inputs = guard->inputs();
-        const ColumnEnvironment& environment = guard->environment();
-        Options options;
-        options.columnId = inputs.title;
-        options.columnIndex = inputs.columnIndex;
-        options.itemIndex = slot.itemIndex;
-        options.selection = selection;
-        options.panelController = environment.panelController;
-        options.compact = environment.columnCompactStyle;
-        options.effectiveIsPinned = slot.pinned;
-        if (environment.columnShowsNumberBadges && slot.itemIndex && *slot.itemIndex < 9)
-            options.numberBadge = *slot.itemIndex + 1;
-        options.cachedLinkThumbnail =
-            ImageCacheService::shared().cached(ImageCacheService::imageKey(QStringLiteral("link_"), slot.item->id()));
-        const auto item = slot.item;
-        // Every action looks the item up again when it runs: the swipe
-        // buttons and the menus act a moment later, when it may be gone.
-        Actions actions;
-        actions.onSelect = guard->itemAction(inputs.onItemSelected, item->id());
-        actions.onDelete = guard->itemAction(inputs.onItemDeleted, item->id());
-        actions.onPin = guard->itemAction(inputs.onItemPinToggled, item->id());
-        actions.onPasteString = inputs.onPasteString;
-        return makeSwipeable(new ClipboardItemRow(item, std::move(options), std::move(actions)), parent);
-    };
-}
 
 SwipeableRow* ClipboardItemRow::makeSwipeable(ClipboardItemRow* row, QWidget* parent)
 {

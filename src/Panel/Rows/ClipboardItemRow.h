@@ -24,12 +24,10 @@ class QMenu;
 class RowEventCatcher;
 class SwipeableRow;
 class ItemNumberBadge;
-class CategoryColumn;
 class ClipboardItem;
 class PanelController;
 class PanelSelectionState;
 class RowSelectionFlag;
-struct ColumnItemSlot;
 
 // The list-mode view of one history item in a column: the content of its
 // kind (code card, link, or the small preview beside the title), the
@@ -59,16 +57,11 @@ public:
         std::optional<int> numberBadge;
         std::optional<QImage> cachedLinkThumbnail;
     };
-    using ViewFactory = std::function<QWidget*(const ColumnItemSlot& slot, QWidget* parent)>;
 
     ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options options, Actions actions,
                      QWidget* parent = nullptr);
     ~ClipboardItemRow() override;
 
-    // The rows of a column, each inside its swipe wrapper: reads the
-    // column's callbacks, index and environment when each row is made.
-    // Slots of other roles get no view.
-    static ViewFactory makeFactory(CategoryColumn* column, PanelSelectionState* selection);
     // Puts row inside a swipe wrapper (as its content) and links the two.
     static SwipeableRow* makeSwipeable(ClipboardItemRow* row, QWidget* parent = nullptr);
 

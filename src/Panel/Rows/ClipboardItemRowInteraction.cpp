@@ -1,9 +1,9 @@
 // The row's hover preview, menus and label editing.
 #include "Panel/Rows/ClipboardItemRow.h"
 
-#include "App/PreviewPanelManager.h"
-#include "App/SettingsLinkHelper.h"
-#include "App/SharedLook.h"
+#include "Panel/Rows/PreviewPresenter.h"
+#include "Panel/State/SettingsLinkHelper.h"
+#include "Look/SharedLook.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
 #include "Panel/Rows/ActionMenuTarget.h"
@@ -15,7 +15,7 @@
 #include "Panel/Rows/RowEventCatcher.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/PanelController.h"
-#include "Panel/State/SvgFileText.h"
+#include "Panel/State/Paste/SvgFileText.h"
 #include "Platform/Store/ModelContext.h"
 
 #include <QApplication>
@@ -59,8 +59,8 @@ void ClipboardItemRow::setUpHoverPreview()
     hooks.isKeyboardNavigating = [this] { return isKeyboardNavigating_; };
     hooks.isOptionHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
     hooks.open = [this] { openHoverPreview(); };
-    hooks.hideAnimated = [] { PreviewPanelManager::shared().hide(true); };
-    hooks.scheduleHide = [] { PreviewPanelManager::shared().scheduleHide(); };
+    hooks.hideAnimated = [] { PreviewPresenter::current().hide(true); };
+    hooks.scheduleHide = [] { PreviewPresenter::current().scheduleHide(); };
     trigger_ = std::make_unique<HoverPreviewTrigger>(std::move(hooks));
 }
 
@@ -75,20 +75,20 @@ void ClipboardItemRow::openHoverPreview()
     const auto anchor = frameState_->anchor(QRectF(window()->geometry()));
     if (!anchor)
         return;
-    PreviewPanelManager::shared().show(item_->id(), new ClipboardItemPreview(item_), *anchor);
+    PreviewPresenter::current().show(item_->id(), new ClipboardItemPreview(item_), *anchor);
 }
 
 void ClipboardItemRow::handlePointerLeave()
 {
     trigger_->cancel();
-    PreviewPanelManager::shared().hide(true);
+    PreviewPresenter::current().hide(true);
 }
 
 void ClipboardItemRow::hidePreviewAtOnce()
 {
     trigger_->cancel();
-    if (PreviewPanelManager::shared().currentItemId() == item_->id())
-        PreviewPanelManager::shared().hide(false);
+    if (PreviewPresenter::current().currentItemId() == item_->id())
+        PreviewPresenter::current().hide(false);
 }
 
 // ---- Menus -----------------------------------------------------------------

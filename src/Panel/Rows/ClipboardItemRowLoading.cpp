@@ -7,7 +7,7 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Rows/PreviewLines.h"
 #include "Panel/Rows/RelativeTimestamp.h"
-#include "Panel/State/ImageCacheService.h"
+#include "Panel/State/Images/ImageCacheService.h"
 #include "Platform/Core/Clock.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "Panel/Rows/ItemNumberBadge.h"
 
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 #include "Panel/Rows/RowLook.h"
 #include "Panel/State/NumberShortcutBadges.h"
 

@@ -1,7 +1,7 @@
 #include "Panel/Rows/ItemPreview.h"
 
 #include "Model/ClipboardItem.h"
-#include "Panel/State/ImageCacheService.h"
+#include "Panel/State/Images/ImageCacheService.h"
 #include "Platform/Core/Bundle.h"
 
 #include <QIcon>

@@ -1,5 +1,5 @@
 #include "Panel/Rows/RowLook.h"
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 
 #include "Panel/Rows/RowInsets.h"
 

@@ -1,6 +1,6 @@
 #include "Panel/Rows/SwipeActionButtons.h"
 
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 #include "Model/AppSettings.h"
 #include "Platform/Shell/Symbols.h"
 

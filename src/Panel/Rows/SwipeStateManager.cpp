@@ -1,7 +1,7 @@
 #include "Panel/Rows/SwipeStateManager.h"
 
-#include "App/PowerSourceMonitor.h"
-#include "App/PreviewPanelManager.h"
+#include "Platform/Desktop/PowerSourceMonitor.h"
+#include "Panel/Rows/PreviewPresenter.h"
 #include "Panel/Rows/SwipeActiveFlag.h"
 #include "Panel/Rows/WheelPhaseAdapter.h"
 #include "Platform/Core/Clock.h"
@@ -261,5 +261,5 @@ void SwipeStateManager::noteVerticalScroll()
 
 void SwipeStateManager::hidePreview()
 {
-    PreviewPanelManager::shared().hide(false);
+    PreviewPresenter::current().hide(false);
 }

@@ -2,14 +2,14 @@
 
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
-#include "Panel/State/ColumnBucketing.h"
-#include "Panel/State/HistoryQuery.h"
-#include "Panel/State/PanelChrome.h"
+#include "Panel/State/Items/ColumnBucketing.h"
+#include "Panel/State/Items/HistoryQuery.h"
+#include "Panel/State/Layout/PanelChrome.h"
 #include "Panel/State/PanelController.h"
-#include "Panel/State/PanelSelectionState.h"
-#include "Panel/State/SearchFieldState.h"
-#include "Panel/State/SearchTextPrewarm.h"
-#include "Panel/State/TabSelectionState.h"
+#include "Panel/State/Selection/PanelSelectionState.h"
+#include "Panel/State/Search/SearchFieldState.h"
+#include "Panel/State/Search/SearchTextPrewarm.h"
+#include "Panel/State/Selection/TabSelectionState.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "Panel/State/CategoryCache.h"
-#include "Panel/State/ColumnLayout.h"
-#include "Panel/State/ColumnQueries.h"
-#include "Panel/State/DisplayItemOrder.h"
-#include "Panel/State/HoverMarkerStore.h"
-#include "Panel/State/PinOverrideEntry.h"
+#include "Panel/State/Items/CategoryCache.h"
+#include "Panel/State/Layout/ColumnLayout.h"
+#include "Panel/State/Items/ColumnQueries.h"
+#include "Panel/State/Items/DisplayItemOrder.h"
+#include "Panel/State/Pointer/HoverMarkerStore.h"
+#include "Panel/State/Items/PinOverrideEntry.h"
 
 #include <QDateTime>
 #include <QObject>

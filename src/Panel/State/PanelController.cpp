@@ -2,7 +2,7 @@
 
 #include "Panel/State/NotifyingAssign.h"
 #include "Panel/State/PanelWindowStatus.h"
-#include "Panel/State/StagingDeadlines.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 #include "Platform/Core/Clock.h"
 
 PanelController::PanelController(PanelWindowStatus* panel, QObject* parent)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Panel/State/ColumnItemsTrickle.h"
-#include "Panel/State/ColumnPrebuild.h"
+#include "Panel/State/Staging/ColumnItemsTrickle.h"
+#include "Panel/State/Staging/ColumnPrebuild.h"
 
 #include <QObject>
 #include <QPointer>

@@ -3,10 +3,10 @@
 #include "Model/NotificationNames.h"
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/PanelController.h"
-#include "Panel/State/PanelKeyCommands.h"
-#include "Panel/State/PanelSelectionState.h"
+#include "Panel/State/Selection/PanelKeyCommands.h"
+#include "Panel/State/Selection/PanelSelectionState.h"
 #include "Panel/State/PanelShowReactions.h"
-#include "Panel/State/SearchFieldState.h"
+#include "Panel/State/Search/SearchFieldState.h"
 #include "Platform/Core/NotificationCenter.h"
 
 #include <QTimer>

@@ -1,16 +1,16 @@
 #include "Panel/State/PanelShowReactions.h"
 
 #include "Panel/State/ClipboardPanelViewState.h"
-#include "Panel/State/ColumnItemsTrickle.h"
-#include "Panel/State/ColumnPrebuild.h"
-#include "Panel/State/KeyboardNavigation.h"
+#include "Panel/State/Staging/ColumnItemsTrickle.h"
+#include "Panel/State/Staging/ColumnPrebuild.h"
+#include "Panel/State/Selection/KeyboardNavigation.h"
 #include "Panel/State/LastPanelHiddenAt.h"
 #include "Panel/State/PanelController.h"
-#include "Panel/State/PanelItemDeletion.h"
-#include "Panel/State/PanelSelectionState.h"
-#include "Panel/State/SearchFieldState.h"
-#include "Panel/State/StagingDeadlines.h"
-#include "Panel/State/TabSelectionState.h"
+#include "Panel/State/Actions/PanelItemDeletion.h"
+#include "Panel/State/Selection/PanelSelectionState.h"
+#include "Panel/State/Search/SearchFieldState.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
+#include "Panel/State/Selection/TabSelectionState.h"
 
 #include <QPointer>
 

@@ -1,34 +1,34 @@
 #include "Panel/Views/ClipboardPanelView.h"
 
-#include "App/AppDelegate.h"
-#include "App/PowerSourceMonitor.h"
-#include "App/SharedLook.h"
+#include "Platform/Desktop/PowerSourceMonitor.h"
+#include "Look/SharedLook.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/CategoryColumn.h"
+#include "Panel/Columns/RowViewFactory.h"
 #include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/Rows/LabelEditState.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/ClipboardPanelViewState.h"
-#include "Panel/State/DragTemporaryFiles.h"
-#include "Panel/State/HoverMarkerStore.h"
-#include "Panel/State/KeyboardNavigation.h"
-#include "Panel/State/PanelKeyCommands.h"
+#include "Panel/State/Drag/DragTemporaryFiles.h"
+#include "Panel/State/Pointer/HoverMarkerStore.h"
+#include "Panel/State/Selection/KeyboardNavigation.h"
+#include "Panel/State/Selection/PanelKeyCommands.h"
 #include "Panel/State/PanelNotificationReactions.h"
 #include "Panel/State/PanelShowReactions.h"
-#include "Panel/State/PanelChrome.h"
-#include "Panel/State/HistoryColumnToggle.h"
-#include "Panel/State/HistoryToggleFades.h"
-#include "Panel/State/HistoryQuery.h"
+#include "Panel/State/Layout/PanelChrome.h"
+#include "Panel/State/Layout/HistoryColumnToggle.h"
+#include "Panel/State/Layout/HistoryToggleFades.h"
+#include "Panel/State/Items/HistoryQuery.h"
 #include "Panel/State/PanelController.h"
-#include "Panel/State/PanelLayoutReactions.h"
-#include "Panel/State/PanelColumnCallbacks.h"
-#include "Panel/State/PanelHistoryClearing.h"
-#include "Panel/State/PanelItemDeletion.h"
-#include "Panel/State/PanelPinToggle.h"
-#include "Panel/State/PanelSelectionState.h"
-#include "Panel/State/SearchFieldState.h"
-#include "Panel/State/TabSelectionState.h"
+#include "Panel/State/Layout/PanelLayoutReactions.h"
+#include "Panel/State/Actions/PanelColumnCallbacks.h"
+#include "Panel/State/Actions/PanelHistoryClearing.h"
+#include "Panel/State/Actions/PanelItemDeletion.h"
+#include "Panel/State/Actions/PanelPinToggle.h"
+#include "Panel/State/Selection/PanelSelectionState.h"
+#include "Panel/State/Search/SearchFieldState.h"
+#include "Panel/State/Selection/TabSelectionState.h"
 #include "Panel/Views/EmptyStateView.h"
 #include "Panel/Views/NoResultsView.h"
 #include "Panel/Views/OpacityFade.h"
@@ -37,7 +37,7 @@
 #include "Panel/Views/PanelItemDragHooks.h"
 #include "Panel/Views/PanelPasteActions.h"
 #include "Panel/Views/PanelPointerLayers.h"
-#include "App/PanelHost.h"
+#include "Panel/State/PanelHost.h"
 #include "Panel/Views/CharacterPalette.h"
 #include "Panel/Views/EmojiPickerWindow.h"
 #include "Panel/Views/PrimaryCursorTextField.h"
@@ -113,7 +113,8 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     noResults_->hide();
     noResults_->setAttribute(Qt::WA_TransparentForMouseEvents);
     buildHeader();
-    pointerLayers_ = new PanelPointerLayers(*this, *searchBar_, state_->selectionState(), state_->hoverMarkerStore());
+    pointerLayers_ = new PanelPointerLayers(*this, *searchBar_, state_->selectionState(), state_->hoverMarkerStore(),
+        [this] { return host_; });
     makeKeyHandling();
     tabStrip_->hide();
     tabStrip_->onActivateTab = [this](const QString& title) {
@@ -269,10 +270,7 @@ void ClipboardPanelView::updateBanner()
     else
         actions.onDismiss = [](bool) {};
     // "Restart to Update" installs only through an action an updater left.
-    actions.installUpdateNow = [] {
-        AppDelegate* delegate = AppDelegate::shared();
-        return delegate && delegate->installUpdateNow();
-    };
+    actions.installUpdateNow = [this] { return host_ && host_->installUpdateNow(); };
     actions.isOnBattery = [] { return PowerSourceMonitor::shared().isOnBattery(); };
     banner_ = new PanelBannerView(type, actions, AppSettings::shared().fontSize(), this);
     OpacityFade::fadeIn(banner_, animated);
@@ -346,7 +344,7 @@ CategoryColumn* ClipboardPanelView::makeColumn()
     auto* column = new CategoryColumn(this);
     column->setSelectionState(&state_->selectionState());
     column->setHoverMarkerStore(&state_->hoverMarkerStore());
-    column->setViewFactory(ClipboardItemRow::makeFactory(column, &state_->selectionState()));
+    column->setViewFactory(makeRowViewFactory(column, &state_->selectionState()));
     return column;
 }
 
@@ -568,9 +566,8 @@ void ClipboardPanelView::paintEvent(QPaintEvent*)
 void ClipboardPanelView::hidePanel()
 {
     // Through the shell, which gives the focus back; alone, the window only.
-    AppDelegate* delegate = AppDelegate::shared();
-    if (delegate && delegate->panel())
-        delegate->panel()->hidePanel(true);
+    if (host_)
+        host_->hidePanel(true);
     else
         window()->hide();
 }
@@ -580,16 +577,10 @@ void ClipboardPanelView::makePasteActions()
     PanelPasteActions::Host host;
     host.isPanelPinned = [this] { return state_->isPinned(); };
     host.showToast = [this](const QString& text) { state_->setToastMessage(text); };
-    host.previousApp = [] {
-        AppDelegate* delegate = AppDelegate::shared();
-        return delegate ? delegate->previousApp() : std::nullopt;
-    };
+    host.previousApp = [this] { return host_ ? host_->previousApp() : std::nullopt; };
     host.hidePanel = [this] { hidePanel(); };
     host.modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
-    host.residualModifiers = [] {
-        AppDelegate* delegate = AppDelegate::shared();
-        return delegate && delegate->panel() ? delegate->panel()->residualHotkeyModifiers() : Qt::NoModifier;
-    };
+    host.residualModifiers = [this] { return host_ ? host_->residualHotkeyModifiers() : Qt::NoModifier; };
     paste_ = std::make_unique<PanelPasteActions>(context_, std::move(host));
 }
 
@@ -636,7 +627,8 @@ void ClipboardPanelView::makeKeyHandling()
     PanelShowReactions::Hooks show;
     show.closeOpenSwipeRow = [] { SwipeStateManager::shared().closeOpenRow(); };
     show.focusSearch = [this] { focusSearch(); };
-    dragHooks_ = new PanelItemDragHooks(*this, state_->hoverMarkerStore(), context_, state_->controller());
+    dragHooks_ = new PanelItemDragHooks(*this, state_->hoverMarkerStore(), context_, state_->controller(),
+        [this] { return host_; });
     show.prepareMonitors = [this] {
         SwipeStateManager::shared().startMonitoring();
         dragHooks_->attach();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Panel/State/LayoutModes.h"
+#include "Panel/State/Layout/LayoutModes.h"
 
 #include <QHash>
 #include <QPointer>
@@ -21,6 +21,7 @@ class ModelContext;
 class PanelController;
 class PanelLayoutReactions;
 class PanelViewWindow;
+class PanelHost;
 class NoResultsView;
 class CharacterPalette;
 class PanelPasteActions;
@@ -55,6 +56,9 @@ public:
     HistoryColumnToggle& historyToggle() const { return *historyToggle_; }
     // The panel window; absent while the view is not hosted.
     void setWindow(PanelViewWindow* window);
+    // The panel's shell: hiding with the focus given back, the previous
+    // application, badges and drags. Without one the view hides its window only.
+    void setHost(PanelHost* host) { host_ = host; }
 
     // The form of the last layout pass.
     PanelChrome::Mode mode() const { return decision_.mode; }
@@ -129,6 +133,7 @@ private:
     std::unique_ptr<PanelKeyCommands> keys_;
     PanelShowReactions* show_ = nullptr;
     PanelItemDragHooks* dragHooks_ = nullptr;
+    PanelHost* host_ = nullptr;
     PanelNotificationReactions* notifications_ = nullptr;
     CharacterPalette* palette_ = nullptr;
     SearchTextObserver* searchObserver_ = nullptr;

@@ -1,6 +1,6 @@
 #include "Panel/Views/ColumnRealizeGate.h"
 
-#include "Panel/State/ColumnRealizedFlag.h"
+#include "Panel/State/Staging/ColumnRealizedFlag.h"
 
 #include <QVBoxLayout>
 

@@ -1,6 +1,6 @@
 #include "Panel/Views/DraggableOverlay.h"
 
-#include "Panel/State/DraggableOverlayRules.h"
+#include "Panel/State/Pointer/DraggableOverlayRules.h"
 #include "Platform/Desktop/WindowHints.h"
 
 #include <QLineEdit>

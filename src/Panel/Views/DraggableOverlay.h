@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Panel/State/WindowDragGesture.h"
+#include "Panel/State/Pointer/WindowDragGesture.h"
 
 #include <QWidget>
 

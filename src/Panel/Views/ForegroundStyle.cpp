@@ -1,6 +1,6 @@
 #include "Panel/Views/ForegroundStyle.h"
 
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 
 namespace ForegroundStyle {
 

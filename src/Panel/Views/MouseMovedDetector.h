@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Panel/State/MouseMovedCoordinator.h"
+#include "Panel/State/Pointer/MouseMovedCoordinator.h"
 
 #include <QObject>
 #include <QPointer>

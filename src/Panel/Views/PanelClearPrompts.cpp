@@ -2,7 +2,7 @@
 
 #include "Panel/Columns/ClearConfirmation.h"
 #include "Panel/State/ClipboardPanelViewState.h"
-#include "Panel/State/PanelHistoryClearing.h"
+#include "Panel/State/Actions/PanelHistoryClearing.h"
 
 #include <QTimer>
 #include <QWidget>

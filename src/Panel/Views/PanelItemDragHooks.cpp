@@ -1,14 +1,13 @@
 #include "Panel/Views/PanelItemDragHooks.h"
 
-#include "App/AppDelegate.h"
-#include "App/PanelHost.h"
-#include "App/PreviewPanelManager.h"
+#include "Panel/State/PanelHost.h"
+#include "Panel/Rows/PreviewPresenter.h"
 #include "Model/ClipboardItem.h"
 #include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/Rows/LabelEditState.h"
 #include "Panel/Rows/SwipeStateManager.h"
-#include "Panel/State/HoverMarkerStore.h"
-#include "Panel/State/ImageCacheService.h"
+#include "Panel/State/Pointer/HoverMarkerStore.h"
+#include "Panel/State/Images/ImageCacheService.h"
 #include "Panel/State/PanelController.h"
 #include "Platform/Store/ModelContext.h"
 
@@ -22,22 +21,17 @@ namespace {
 // detaches the coordinator from itself, never from a newer view.
 PanelItemDragHooks* attachedHooks = nullptr;
 
-PanelHost* panelHost()
-{
-    AppDelegate* delegate = AppDelegate::shared();
-    return delegate ? delegate->panel() : nullptr;
-}
-
 } // namespace
 
 PanelItemDragHooks::PanelItemDragHooks(QWidget& view, HoverMarkerStore& markers, ModelContext& context,
-    PanelController& controller, ItemDragCoordinator& coordinator)
+    PanelController& controller, std::function<PanelHost*()> host, ItemDragCoordinator& coordinator)
     : QObject(&view)
     , view_(&view)
     , markers_(markers)
     , context_(context)
     , controller_(&controller)
     , coordinator_(coordinator)
+    , host_(std::move(host))
 {
 }
 
@@ -84,22 +78,22 @@ ItemDragCoordinator::Hooks PanelItemDragHooks::makeHooks()
         return renderRow(fetched_, width, view_->palette(), controller_, view_->devicePixelRatioF());
     };
     hooks.prepareRowsForDrag = [] {
-        PreviewPanelManager::shared().hide(false);
+        PreviewPresenter::current().hide(false);
         SwipeStateManager::shared().closeOpenRow();
         SwipeStateManager::shared().setActiveItemId(std::nullopt);
     };
-    hooks.prepareForItemDrag = [] {
-        if (PanelHost* host = panelHost())
+    hooks.prepareForItemDrag = [this] {
+        if (PanelHost* host = host_())
             host->prepareForItemDrag();
     };
-    hooks.itemDragMoved = [](const QPoint& screenPoint) {
-        if (PanelHost* host = panelHost())
+    hooks.itemDragMoved = [this](const QPoint& screenPoint) {
+        if (PanelHost* host = host_())
             host->itemDragMoved(screenPoint);
     };
-    hooks.itemDragEnded = [] {
+    hooks.itemDragEnded = [this] {
         SwipeStateManager::shared().setActiveItemId(std::nullopt);
-        if (AppDelegate* delegate = AppDelegate::shared())
-            delegate->itemDragEnded();
+        if (PanelHost* host = host_())
+            host->itemDragEnded();
     };
     return hooks;
 }

@@ -1,17 +1,19 @@
 #pragma once
 
-#include "Panel/State/ItemDragCoordinator.h"
+#include "Panel/State/Drag/ItemDragCoordinator.h"
 
 #include <QImage>
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
 #include <memory>
 
 class ClipboardItem;
 class HoverMarkerStore;
 class ModelContext;
 class PanelController;
+class PanelHost;
 class QWidget;
 
 // Connects a panel view to the item drag coordinator: the hit test and the
@@ -22,8 +24,9 @@ class QWidget;
 class PanelItemDragHooks : public QObject {
     Q_OBJECT
 public:
+    // host answers the panel's shell at the time of each call (none yet: nothing is told).
     PanelItemDragHooks(QWidget& view, HoverMarkerStore& markers, ModelContext& context, PanelController& controller,
-        ItemDragCoordinator& coordinator = ItemDragCoordinator::shared());
+        std::function<PanelHost*()> host, ItemDragCoordinator& coordinator = ItemDragCoordinator::shared());
     ~PanelItemDragHooks() override;
 
     // Points the coordinator at the view's window and hooks and starts its
@@ -42,6 +45,7 @@ private:
     ModelContext& context_;
     QPointer<PanelController> controller_;
     ItemDragCoordinator& coordinator_;
+    std::function<PanelHost*()> host_;
     // The item of the drag being started, for its picture.
     std::shared_ptr<ClipboardItem> fetched_;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Panel/State/PasteService.h"
+#include "Panel/State/Paste/PasteService.h"
 #include "Platform/Desktop/Workspace.h"
 
 #include <QString>

@@ -1,7 +1,6 @@
 #include "Panel/Views/PanelPointerLayers.h"
 
-#include "App/AppDelegate.h"
-#include "App/PanelHost.h"
+#include "Panel/State/PanelHost.h"
 #include "Panel/Views/DraggableOverlay.h"
 #include "Panel/Views/FirstMouseView.h"
 #include "Panel/Views/MouseMovedDetector.h"
@@ -10,7 +9,8 @@
 #include <QEvent>
 
 PanelPointerLayers::PanelPointerLayers(
-    QWidget& view, QWidget& searchBar, PanelSelectionState& selectionState, HoverMarkerStore& markerStore)
+    QWidget& view, QWidget& searchBar, PanelSelectionState& selectionState, HoverMarkerStore& markerStore,
+    std::function<PanelHost*()> host)
     : QObject(&view)
     , view_(view)
     , searchBar_(searchBar)
@@ -27,10 +27,9 @@ PanelPointerLayers::PanelPointerLayers(
             primary->applyCursorColor();
     });
     // The rows' number badges follow Ctrl while the pointer moves.
-    detector_->setModifiersHandler([](Qt::KeyboardModifiers modifiers) {
-        AppDelegate* delegate = AppDelegate::shared();
-        if (delegate && delegate->panel())
-            delegate->panel()->updateNumberShortcutBadges(modifiers);
+    detector_->setModifiersHandler([host = std::move(host)](Qt::KeyboardModifiers modifiers) {
+        if (PanelHost* panel = host())
+            panel->updateNumberShortcutBadges(modifiers);
     });
     view.installEventFilter(this);
     searchBar.installEventFilter(this);

@@ -3,10 +3,13 @@
 #include <QObject>
 #include <QPointer>
 
+#include <functional>
+
 class DraggableOverlay;
 class FirstMouseView;
 class HoverMarkerStore;
 class MouseMovedDetector;
+class PanelHost;
 class PanelSelectionState;
 class QWidget;
 
@@ -18,8 +21,9 @@ class QWidget;
 class PanelPointerLayers : public QObject {
     Q_OBJECT
 public:
+    // host answers the panel's shell at the time of each call.
     PanelPointerLayers(QWidget& view, QWidget& searchBar, PanelSelectionState& selectionState,
-        HoverMarkerStore& markerStore);
+        HoverMarkerStore& markerStore, std::function<PanelHost*()> host);
 
     // The search bar's trailing controls the overlay lets clicks through to.
     void setSearchBarControls(bool showClearButton, bool isPinned);

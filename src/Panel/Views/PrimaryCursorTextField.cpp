@@ -1,6 +1,6 @@
 #include "Panel/Views/PrimaryCursorTextField.h"
 
-#include "App/SharedLook.h"
+#include "Look/SharedLook.h"
 #include "Panel/Views/ForegroundStyle.h"
 
 #include <QEvent>

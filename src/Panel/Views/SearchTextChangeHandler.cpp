@@ -1,6 +1,6 @@
 #include "Panel/Views/SearchTextChangeHandler.h"
 
-#include "Panel/State/StagingDeadlines.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 #include "Panel/Views/EmojiText.h"
 
 #include <QCoreApplication>

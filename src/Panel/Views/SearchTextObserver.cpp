@@ -1,6 +1,6 @@
 #include "Panel/Views/SearchTextObserver.h"
 
-#include "Panel/State/SearchFieldState.h"
+#include "Panel/State/Search/SearchFieldState.h"
 
 SearchTextObserver::SearchTextObserver(SearchFieldState& searchState, OnChange onChange, QObject* parent)
     : QObject(parent), onChange_(std::move(onChange)), lastText_(searchState.text())

@@ -2,10 +2,10 @@
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Columns/ColumnHeaderShell.h"
 #include "Panel/Columns/ColumnScrollBody.h"
-#include "Panel/State/HoverMarkerStore.h"
-#include "Panel/State/ItemDragState.h"
-#include "Panel/State/PanelChrome.h"
-#include "Panel/State/PanelSelectionState.h"
+#include "Panel/State/Pointer/HoverMarkerStore.h"
+#include "Panel/State/Drag/ItemDragState.h"
+#include "Panel/State/Layout/PanelChrome.h"
+#include "Panel/State/Selection/PanelSelectionState.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/ColumnChangeTest.h"
-#include "Panel/State/StagingDeadlines.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/PinnedHeightCache.h"
 #include "Panel/Columns/PinnedSectionState.h"
-#include "Panel/State/ColumnPinnedHeights.h"
+#include "Panel/State/Layout/ColumnPinnedHeights.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "RowFixture.h"
 
 #include "Panel/Rows/ClipboardItemRow.h"
-#include "Panel/State/ImageCacheService.h"
-#include "Panel/State/PanelSelectionState.h"
+#include "Panel/State/Images/ImageCacheService.h"
+#include "Panel/State/Selection/PanelSelectionState.h"
 #include "support/SignalCounter.h"
 
 #include <QBuffer>

@@ -1,6 +1,6 @@
 #include "RowFixture.h"
 
-#include "App/PreviewPanelManager.h"
+#include "Panel/Window/PreviewPanelManager.h"
 #include "Panel/Rows/ClipboardItemPreview.h"
 #include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/Rows/RowEventCatcher.h"

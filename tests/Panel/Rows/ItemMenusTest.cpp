@@ -3,7 +3,7 @@
 #include "Panel/Rows/ActionMenuTarget.h"
 #include "Panel/Rows/ItemMenuEntries.h"
 #include "Panel/Rows/LabelEditState.h"
-#include "Panel/State/SvgFileText.h"
+#include "Panel/State/Paste/SvgFileText.h"
 
 #include <QFile>
 #include <QMenu>

@@ -1,7 +1,7 @@
 #include "RowFixture.h"
 
-#include "Panel/Columns/GridItemCell.h"
-#include "Panel/Columns/SingleCharButton.h"
+#include "Panel/Rows/GridItemCell.h"
+#include "Panel/Rows/SingleCharButton.h"
 #include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/State/NumberShortcutBadges.h"

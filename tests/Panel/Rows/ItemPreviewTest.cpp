@@ -5,7 +5,7 @@
 #include "Panel/Rows/ItemPreview.h"
 #include "Panel/Rows/ThumbnailBorder.h"
 #include "Panel/Rows/VideoPlayBadge.h"
-#include "Panel/State/ImageCacheService.h"
+#include "Panel/State/Images/ImageCacheService.h"
 #include "support/FakeFrameClock.h"
 
 #include <QBuffer>

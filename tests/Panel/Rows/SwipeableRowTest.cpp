@@ -1,13 +1,14 @@
 #include "RowFixture.h"
 
-#include "App/PowerSourceMonitor.h"
-#include "App/PreviewPanelManager.h"
+#include "Platform/Desktop/PowerSourceMonitor.h"
+#include "Panel/Window/PreviewPanelManager.h"
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Columns/ColumnLayoutMemo.h"
+#include "Panel/Columns/RowViewFactory.h"
 #include "Panel/Rows/ClipboardItemRow.h"
-#include "Panel/State/HoverMarkerStore.h"
-#include "Panel/State/PanelChrome.h"
-#include "Panel/State/PanelSelectionState.h"
+#include "Panel/State/Pointer/HoverMarkerStore.h"
+#include "Panel/State/Layout/PanelChrome.h"
+#include "Panel/State/Selection/PanelSelectionState.h"
 #include "Panel/Rows/AnimatedValue.h"
 #include "Panel/Rows/SwipeActionButtons.h"
 #include "Panel/Rows/SwipeActionMetrics.h"
@@ -448,13 +449,14 @@ class SwipeRowInColumnTest : public RowFixture {
 protected:
     SwipeRowInColumnTest()
     {
+        PreviewPanelManager::shared(); // the preview window, installed as the program does at start
         ColumnLayoutMemo::clearSharedCache();
         window.resize(320, 500);
         column.setParent(&window);
         column.resize(320, 500);
         column.setSelectionState(&selection);
         column.setHoverMarkerStore(&markers);
-        column.setViewFactory(ClipboardItemRow::makeFactory(&column, &selection));
+        column.setViewFactory(makeRowViewFactory(&column, &selection));
         ColumnEnvironment environment;
         environment.panelChrome = &chrome;
         column.setEnvironment(environment);

@@ -1,4 +1,4 @@
-#include "Panel/State/ColumnBucketing.h"
+#include "Panel/State/Items/ColumnBucketing.h"
 #include "support/PanelTestItems.h"
 
 #include <gtest/gtest.h>

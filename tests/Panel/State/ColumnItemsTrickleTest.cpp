@@ -1,7 +1,7 @@
-#include "Panel/State/ColumnItemsTrickle.h"
+#include "Panel/State/Staging/ColumnItemsTrickle.h"
 
 #include "Panel/State/PanelController.h"
-#include "Panel/State/StagingDeadlines.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 
 #include "PanelStateFixture.h"
 #include "support/FakePanelWindow.h"

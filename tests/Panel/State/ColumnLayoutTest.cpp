@@ -1,4 +1,4 @@
-#include "Panel/State/ColumnLayout.h"
+#include "Panel/State/Layout/ColumnLayout.h"
 
 #include "PanelStateFixture.h"
 

@@ -1,4 +1,4 @@
-#include "Panel/State/ColumnPrebuild.h"
+#include "Panel/State/Staging/ColumnPrebuild.h"
 
 #include "PanelStateFixture.h"
 

@@ -1,4 +1,4 @@
-#include "Panel/State/ColumnQueries.h"
+#include "Panel/State/Items/ColumnQueries.h"
 #include "support/PanelTestItems.h"
 
 #include <gtest/gtest.h>

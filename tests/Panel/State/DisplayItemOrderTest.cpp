@@ -1,5 +1,5 @@
 #include "Model/FileAvailabilityService.h"
-#include "Panel/State/DisplayItemOrder.h"
+#include "Panel/State/Items/DisplayItemOrder.h"
 #include "support/PanelTestItems.h"
 #include "support/TempDir.h"
 

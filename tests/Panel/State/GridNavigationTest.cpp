@@ -1,5 +1,5 @@
-#include "Panel/State/ColumnLayout.h"
-#include "Panel/State/GridNavigation.h"
+#include "Panel/State/Layout/ColumnLayout.h"
+#include "Panel/State/Selection/GridNavigation.h"
 #include "support/PanelTestItems.h"
 
 #include <gtest/gtest.h>

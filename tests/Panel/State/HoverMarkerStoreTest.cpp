@@ -1,4 +1,4 @@
-#include "Panel/State/HoverMarkerStore.h"
+#include "Panel/State/Pointer/HoverMarkerStore.h"
 
 #include "support/FakeHoverMarker.h"
 

@@ -1,6 +1,6 @@
 #include "PasteFixture.h"
 
-#include "Panel/State/ImageCacheService.h"
+#include "Panel/State/Images/ImageCacheService.h"
 #include "Platform/Core/MemoryPressure.h"
 #include "Platform/Desktop/Thumbnailer.h"
 

@@ -1,8 +1,8 @@
 #include "PasteFixture.h"
 
-#include "Panel/State/ItemDragCoordinator.h"
-#include "Panel/State/ItemDragState.h"
-#include "Panel/State/PasteService.h"
+#include "Panel/State/Drag/ItemDragCoordinator.h"
+#include "Panel/State/Drag/ItemDragState.h"
+#include "Panel/State/Paste/PasteService.h"
 #include "support/ExpectLog.h"
 #include "support/FakeWindowList.h"
 

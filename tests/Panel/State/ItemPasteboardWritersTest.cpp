@@ -1,6 +1,6 @@
 #include "PasteFixture.h"
 
-#include "Panel/State/ItemPasteboardWriters.h"
+#include "Panel/State/Paste/ItemPasteboardWriters.h"
 
 #include <QBuffer>
 #include <QImage>

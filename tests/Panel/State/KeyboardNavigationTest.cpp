@@ -1,6 +1,6 @@
 #include "Model/AppSettings.h"
-#include "Panel/State/KeyboardNavigation.h"
-#include "Panel/State/TabSelectionState.h"
+#include "Panel/State/Selection/KeyboardNavigation.h"
+#include "Panel/State/Selection/TabSelectionState.h"
 #include "PanelViewFixture.h"
 
 #include <QHash>

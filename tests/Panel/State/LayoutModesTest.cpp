@@ -1,4 +1,4 @@
-#include "Panel/State/LayoutModes.h"
+#include "Panel/State/Layout/LayoutModes.h"
 
 #include <gtest/gtest.h>
 

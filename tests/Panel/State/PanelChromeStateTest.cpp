@@ -1,8 +1,8 @@
-#include "Panel/State/ColumnEnvironment.h"
-#include "Panel/State/ColumnPinnedHeights.h"
-#include "Panel/State/PanelChrome.h"
-#include "Panel/State/SearchFieldState.h"
-#include "Panel/State/TabSelectionState.h"
+#include "Panel/State/Layout/ColumnEnvironment.h"
+#include "Panel/State/Layout/ColumnPinnedHeights.h"
+#include "Panel/State/Layout/PanelChrome.h"
+#include "Panel/State/Search/SearchFieldState.h"
+#include "Panel/State/Selection/TabSelectionState.h"
 
 #include "support/SignalCounter.h"
 

@@ -1,6 +1,6 @@
-#include "Panel/State/PanelColumnCallbacks.h"
-#include "Panel/State/PanelSelectionState.h"
-#include "Panel/State/SearchFieldState.h"
+#include "Panel/State/Actions/PanelColumnCallbacks.h"
+#include "Panel/State/Selection/PanelSelectionState.h"
+#include "Panel/State/Search/SearchFieldState.h"
 #include "PanelStoreFixture.h"
 #include "support/FakeHoverMarker.h"
 

@@ -1,8 +1,8 @@
 #include "Panel/State/PanelController.h"
 
-#include "Panel/State/HistoryToggleFades.h"
+#include "Panel/State/Layout/HistoryToggleFades.h"
 #include "Panel/State/NumberShortcutBadges.h"
-#include "Panel/State/StagingDeadlines.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 
 #include "PanelStateFixture.h"
 #include "support/FakePanelWindow.h"

@@ -1,6 +1,6 @@
 #include "PanelStoreFixture.h"
 
-#include "Panel/State/PanelItemDeletion.h"
+#include "Panel/State/Actions/PanelItemDeletion.h"
 #include "support/ExpectLog.h"
 
 #include <QSignalSpy>

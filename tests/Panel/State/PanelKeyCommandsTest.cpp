@@ -1,6 +1,6 @@
-#include "Panel/State/PanelKeyCommands.h"
-#include "Panel/State/PanelSelectionState.h"
-#include "Panel/State/SearchFieldState.h"
+#include "Panel/State/Selection/PanelKeyCommands.h"
+#include "Panel/State/Selection/PanelSelectionState.h"
+#include "Panel/State/Search/SearchFieldState.h"
 #include "PanelViewFixture.h"
 
 namespace {

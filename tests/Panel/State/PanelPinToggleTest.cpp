@@ -1,6 +1,6 @@
-#include "Panel/State/ColumnLayout.h"
-#include "Panel/State/PanelItemDeletion.h"
-#include "Panel/State/PanelPinToggle.h"
+#include "Panel/State/Layout/ColumnLayout.h"
+#include "Panel/State/Actions/PanelItemDeletion.h"
+#include "Panel/State/Actions/PanelPinToggle.h"
 #include "PanelStoreFixture.h"
 
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "Panel/State/PanelSelectionState.h"
+#include "Panel/State/Selection/PanelSelectionState.h"
 
 #include "support/SignalCounter.h"
 

@@ -1,6 +1,6 @@
 #include "PanelStateFixture.h"
 
-#include "Panel/State/StagingDeadlines.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 
 
 PanelStateTest::PanelStateTest()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/ClipboardItem.h"
-#include "Panel/State/ClipboardItemList.h"
+#include "Panel/State/Items/ClipboardItemList.h"
 #include "support/FakeBeforeWaitScheduler.h"
 #include "support/FakeClock.h"
 

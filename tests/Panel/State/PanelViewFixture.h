@@ -2,7 +2,7 @@
 
 #include "Model/ClipboardItem.h"
 #include "Panel/State/ClipboardPanelViewState.h"
-#include "Panel/State/HistoryQuery.h"
+#include "Panel/State/Items/HistoryQuery.h"
 #include "Panel/State/PanelController.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"

@@ -2,7 +2,7 @@
 
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
-#include "Panel/State/DragTemporaryFiles.h"
+#include "Panel/State/Drag/DragTemporaryFiles.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Core/UserDefaults.h"

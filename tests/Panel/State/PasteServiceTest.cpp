@@ -2,8 +2,8 @@
 
 #include "Capture/CaptureProcessor.h"
 #include "Capture/ClipboardMonitor.h"
-#include "Panel/State/PasteChordTable.h"
-#include "Panel/State/PasteService.h"
+#include "Panel/State/Paste/PasteChordTable.h"
+#include "Panel/State/Paste/PasteService.h"
 #include "support/CapturedOutput.h"
 #include "support/FakeWorkspace.h"
 

@@ -1,7 +1,7 @@
-#include "Panel/State/DraggableOverlayRules.h"
-#include "Panel/State/MouseMovedCoordinator.h"
-#include "Panel/State/PanelSelectionState.h"
-#include "Panel/State/WindowDragGesture.h"
+#include "Panel/State/Pointer/DraggableOverlayRules.h"
+#include "Panel/State/Pointer/MouseMovedCoordinator.h"
+#include "Panel/State/Selection/PanelSelectionState.h"
+#include "Panel/State/Pointer/WindowDragGesture.h"
 
 #include "PanelStateFixture.h"
 #include "support/FakeHoverMarker.h"

@@ -1,4 +1,4 @@
-#include "Panel/State/SearchFilter.h"
+#include "Panel/State/Search/SearchFilter.h"
 #include "support/PanelTestItems.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "Panel/State/StagingDeadlines.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 
-#include "Panel/State/BeforeWaitScheduler.h"
+#include "Panel/State/Staging/BeforeWaitScheduler.h"
 
 #include "PanelStateFixture.h"
 

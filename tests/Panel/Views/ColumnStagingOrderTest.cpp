@@ -1,4 +1,4 @@
-#include "Panel/State/ColumnStagingOrder.h"
+#include "Panel/State/Staging/ColumnStagingOrder.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "Panel/Views/MouseMovedDetector.h"
 
-#include "Panel/Views/HoverMarkerView.h"
-#include "Panel/State/HoverMarkerStore.h"
-#include "Panel/State/PanelSelectionState.h"
+#include "Panel/Columns/HoverMarkerView.h"
+#include "Panel/State/Pointer/HoverMarkerStore.h"
+#include "Panel/State/Selection/PanelSelectionState.h"
 
 #include "support/FakeClock.h"
 

@@ -1,4 +1,4 @@
-#include "Panel/State/MultiFileEntryKey.h"
+#include "Panel/State/Items/MultiFileEntryKey.h"
 
 #include "Model/ClipboardItem.h"
 #include "Model/FileAvailabilityService.h"

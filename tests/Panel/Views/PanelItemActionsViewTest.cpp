@@ -4,7 +4,7 @@
 #include "Panel/Columns/ClearConfirmation.h"
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/PanelController.h"
-#include "Panel/State/PanelPinToggle.h"
+#include "Panel/State/Actions/PanelPinToggle.h"
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"

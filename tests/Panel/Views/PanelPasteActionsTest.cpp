@@ -1,6 +1,6 @@
 #include "Panel/State/PasteFixture.h"
 
-#include "Panel/State/PasteService.h"
+#include "Panel/State/Paste/PasteService.h"
 #include "Panel/Views/PanelPasteActions.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "Panel/Views/SearchTextChangeHandler.h"
 
-#include "Panel/State/SearchFieldState.h"
-#include "Panel/State/StagingDeadlines.h"
+#include "Panel/State/Search/SearchFieldState.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 #include "Panel/Views/SearchTextObserver.h"
 #include "support/FakeBeforeWaitScheduler.h"
 

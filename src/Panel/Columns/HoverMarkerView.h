@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Panel/State/Pointer/HoverMarker.h"
+
+#include <QUuid>
+#include <QWidget>
+
+class HoverMarkerStore;
+
+// The invisible widget that every list row and grid tile embeds: a child of
+// the row that always covers the whole row, registered in the panel's marker
+// registry, answering the registry's geometry questions from its own place
+// in the widget tree. It draws nothing and takes no input.
+class HoverMarkerView final : public QWidget, public HoverMarker {
+    Q_OBJECT
+
+public:
+    static constexpr int revealDurationMs = 150;
+
+    // row: the row or tile the marker stands for (its parent).
+    HoverMarkerView(HoverMarkerStore& store, int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid,
+        QWidget* row = nullptr);
+
+    // Registers again for what the row now stands for.
+    void setItem(int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid);
+
+    QObject* markerWindow() const override;
+    QRectF rectInWindow() const override;
+    std::optional<QRectF> windowContentFrame() const override;
+    bool isHiddenOrHasHiddenAncestor() const override;
+    std::optional<QRectF> scrollClipRectInWindow() const override;
+    QRectF windowRectToScreen(const QRectF& rect) const override;
+    void scrollToVisible(bool animated) override;
+
+protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void followRow();
+
+    HoverMarkerStore& store_;
+};

@@ -1,0 +1,41 @@
+#include "Panel/Columns/RowViewFactory.h"
+
+#include "Model/ClipboardItem.h"
+#include "Panel/Columns/ColumnItemSlot.h"
+#include "Panel/Rows/ClipboardItemRow.h"
+#include "Panel/Rows/SwipeableRow.h"
+#include "Panel/State/Images/ImageCacheService.h"
+
+#include <QPointer>
+
+CategoryColumn::ViewFactory makeRowViewFactory(CategoryColumn* column, PanelSelectionState* selection)
+{
+    QPointer<CategoryColumn> guard(column);
+    return [guard, selection](const ColumnItemSlot& slot, QWidget* parent) -> QWidget* {
+        if (slot.role != ColumnItemSlot::Role::row || !slot.item || !guard)
+            return nullptr;
+        const CategoryColumn::Inputs& inputs = guard->inputs();
+        const ColumnEnvironment& environment = guard->environment();
+        ClipboardItemRow::Options options;
+        options.columnId = inputs.title;
+        options.columnIndex = inputs.columnIndex;
+        options.itemIndex = slot.itemIndex;
+        options.selection = selection;
+        options.panelController = environment.panelController;
+        options.compact = environment.columnCompactStyle;
+        options.effectiveIsPinned = slot.pinned;
+        if (environment.columnShowsNumberBadges && slot.itemIndex && *slot.itemIndex < 9)
+            options.numberBadge = *slot.itemIndex + 1;
+        options.cachedLinkThumbnail =
+            ImageCacheService::shared().cached(ImageCacheService::imageKey(QStringLiteral("link_"), slot.item->id()));
+        const auto item = slot.item;
+        // Every action looks the item up again when it runs: the swipe
+        // buttons and the menus act a moment later, when it may be gone.
+        ClipboardItemRow::Actions actions;
+        actions.onSelect = guard->itemAction(inputs.onItemSelected, item->id());
+        actions.onDelete = guard->itemAction(inputs.onItemDeleted, item->id());
+        actions.onPin = guard->itemAction(inputs.onItemPinToggled, item->id());
+        actions.onPasteString = inputs.onPasteString;
+        return ClipboardItemRow::makeSwipeable(new ClipboardItemRow(item, std::move(options), std::move(actions)), parent);
+    };
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "Panel/Columns/CategoryColumn.h"
+
+class PanelSelectionState;
+
+// The rows of a column, each inside its swipe wrapper: reads the column's
+// callbacks, index and environment when each row is made. Slots of other
+// roles get no view.
+CategoryColumn::ViewFactory makeRowViewFactory(CategoryColumn* column, PanelSelectionState* selection);

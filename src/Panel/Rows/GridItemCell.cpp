@@ -1,0 +1,416 @@
+#include "Panel/Rows/GridItemCell.h"
+
+#include "Look/SharedLook.h"
+#include "Model/AppSettings.h"
+#include "Model/ClipboardItem.h"
+#include "Panel/Rows/PreviewPresenter.h"
+#include "Panel/Rows/ItemSelectionFlags.h"
+#include "Panel/Rows/ClipboardItemPreview.h"
+#include "Panel/Rows/HoverPreviewTrigger.h"
+#include "Panel/State/Drag/ItemDragState.h"
+#include "Panel/Rows/ItemNumberBadge.h"
+#include "Panel/Rows/RowInsets.h"
+#include "Panel/Rows/SwipeStateManager.h"
+#include "Panel/State/Images/ImageCacheService.h"
+#include "Platform/Shell/Symbols.h"
+#include "Recognition/Color/ColorFormatter.h"
+
+#include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QFutureWatcher>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRadialGradient>
+#include <QTextLayout>
+
+namespace {
+
+constexpr qreal selectionRadius = 10;
+constexpr qreal pictureRadius = 6;
+constexpr int accessoryPadding = 6;
+constexpr int pinGlyphSide = 10;
+constexpr int deleteGlyphSide = 12;
+constexpr qreal cornerFadeOpacity = 0.65;
+const QString thumbnailPrefix = QStringLiteral("thumb_");
+
+// Up to two centred lines, shortened in the middle when the text is longer.
+QStringList captionLines(const QString& text, const QFont& font, int width)
+{
+    const QFontMetrics metrics(font);
+    if (metrics.horizontalAdvance(text) <= width)
+        return {text};
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QTextLine first = layout.createLine();
+    first.setLineWidth(width);
+    layout.endLayout();
+    // A word wider than the tile has no break: one line, shortened in the middle.
+    if (first.naturalTextWidth() > width || first.textLength() >= text.size())
+        return {metrics.elidedText(text, Qt::ElideMiddle, width)};
+    const QString head = text.left(first.textLength()).trimmed();
+    const QString rest = text.mid(first.textLength());
+    return {head, metrics.elidedText(rest, Qt::ElideMiddle, width)};
+}
+
+} // namespace
+
+GridItemCell::GridItemCell(std::shared_ptr<ClipboardItem> item, bool pinned, Actions actions, QWidget* parent)
+    : QWidget(parent), item_(std::move(item)), pinned_(pinned), actions_(std::move(actions))
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    loadThumbnail();
+    // Resting the pointer on a tile opens the large preview beside it; the
+    // opening itself refuses while the panel changes its columns.
+    HoverPreviewTrigger::Hooks hooks;
+    hooks.isAnyItemDragging = [] { return ItemDragState::shared().isDragging(); };
+    hooks.isKeyboardNavigating = [this] { return flags_ && flags_->isKeyboardNavigating(); };
+    hooks.isOptionHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
+    hooks.open = [this] { openHoverPreview(); };
+    hooks.hideAnimated = [] { PreviewPresenter::current().hide(true); };
+    hooks.scheduleHide = [] { PreviewPresenter::current().hide(true); };
+    trigger_ = std::make_unique<HoverPreviewTrigger>(std::move(hooks));
+}
+
+GridItemCell::~GridItemCell()
+{
+    trigger_->cancel();
+}
+
+void GridItemCell::selectionChanged()
+{
+    const bool hovered = isHoverSelected();
+    const bool highlighted = isHighlighted();
+    if (hovered != wasHoverSelected_)
+        trigger_->handleHoverChange(hovered);
+    else if (wasHighlighted_ && !highlighted)
+        trigger_->cancel();
+    wasHoverSelected_ = hovered;
+    wasHighlighted_ = highlighted;
+    update();
+}
+
+void GridItemCell::openHoverPreview()
+{
+    // No preview while a list row is swiped open, closing or being swiped.
+    if (SwipeStateManager::shared().isSwipeActive() || !window() || !window()->isVisible())
+        return;
+    const QRectF anchor(mapToGlobal(QPoint(0, 0)), size());
+    if (anchor.isEmpty())
+        return;
+    PreviewPresenter::current().show(item_->id(), new ClipboardItemPreview(item_), anchor);
+}
+
+void GridItemCell::enterEvent(QEnterEvent* event)
+{
+    // A list row left active elsewhere must not move under this tile.
+    if (auto& swipes = SwipeStateManager::shared(); !swipes.isGestureActive())
+        swipes.setActiveItemId(std::nullopt);
+    QWidget::enterEvent(event);
+}
+
+void GridItemCell::leaveEvent(QEvent*)
+{
+    trigger_->cancel();
+    PreviewPresenter::current().hide(true);
+}
+
+void GridItemCell::hideEvent(QHideEvent*)
+{
+    trigger_->cancel();
+    if (PreviewPresenter::current().currentItemId() == item_->id())
+        PreviewPresenter::current().hide(false);
+}
+
+void GridItemCell::watchSelection(PanelSelectionState* selection, int columnIndex, std::optional<int> itemIndex)
+{
+    delete flags_;
+    flags_ = new ItemSelectionFlags(selection, columnIndex, item_->id(), itemIndex, this);
+    connect(flags_, &ItemSelectionFlags::changed, this, &GridItemCell::selectionChanged);
+    connect(flags_, &ItemSelectionFlags::changed, this, &GridItemCell::syncBadge);
+    syncBadge();
+}
+
+void GridItemCell::setNumberBadge(std::optional<int> number)
+{
+    if (!number) {
+        delete badge_;
+        badge_ = nullptr;
+        return;
+    }
+    if (badge_) {
+        badge_->setNumber(*number);
+        return;
+    }
+    // Beside the pin glyph on a pinned tile.
+    badge_ = new ItemNumberBadge(*number, ItemNumberBadge::Style::chip,
+                                 ItemNumberBadge::trailingChip(pinned_ ? 20 : 6, 6), this);
+    badge_->show();
+    syncBadge();
+}
+
+void GridItemCell::syncBadge()
+{
+    if (badge_)
+        badge_->setSuppressed(isHoverSelected());
+}
+
+bool GridItemCell::isHighlighted() const
+{
+    return flags_ && flags_->isHighlighted();
+}
+
+bool GridItemCell::isHoverSelected() const
+{
+    return flags_ && flags_->isHoverSelected();
+}
+
+void GridItemCell::setCachedImage(const QImage& image)
+{
+    const bool grew = image_.isNull() != image.isNull();
+    image_ = image;
+    if (grew)
+        updateGeometry();
+    update();
+}
+
+void GridItemCell::loadThumbnail()
+{
+    const ClipboardItemType type = item_->type();
+    if (type != ClipboardItemType::media && type != ClipboardItemType::file)
+        return;
+    ImageCacheService& cache = ImageCacheService::shared();
+    const std::optional<QUrl> file = item_->fileURL();
+    const QString key = file ? ImageCacheService::thumbnailKey(thumbnailPrefix, *file)
+                             : ImageCacheService::imageKey(thumbnailPrefix, item_->id());
+    if (const std::optional<QImage> cached = cache.cached(key)) {
+        image_ = *cached;
+        return;
+    }
+    const std::optional<QByteArray> data = type == ClipboardItemType::file ? item_->resolvedFileThumbnailData()
+                                                                          : item_->resolvedMediaThumbnailData();
+    ImageCacheService::Answer answer = file ? cache.thumbnail(*item_, thumbnailPrefix)
+                                            : cache.image(item_->id(), data, thumbnailPrefix);
+    auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        if (const std::optional<QImage> image = watcher->result(); image && !image->isNull())
+            setCachedImage(*image);
+    });
+    watcher->setFuture(answer);
+}
+
+qreal GridItemCell::fontSize() const
+{
+    return AppSettings::shared().fontSize();
+}
+
+int GridItemCell::labelPadding() const
+{
+    return static_cast<int>(RowInsets::fontScaledInset(6, fontSize()));
+}
+
+int GridItemCell::captionHeight() const
+{
+    QFont font = this->font();
+    font.setPixelSize(qRound(fontSize()));
+    return std::max(static_cast<int>(std::ceil(fontSize() * 2.4)), 2 * QFontMetrics(font).lineSpacing());
+}
+
+bool GridItemCell::hasPicture() const
+{
+    switch (item_->type()) {
+    case ClipboardItemType::media:
+    case ClipboardItemType::file:
+        return true;
+    case ClipboardItemType::color:
+        return item_->sourceColor().has_value();
+    default:
+        return false;
+    }
+}
+
+QString GridItemCell::caption() const
+{
+    const std::optional<QStringList> more = item_->additionalFileURLStrings();
+    if (more && !more->isEmpty()) {
+        const int count = item_->itemCount();
+        return count == 1 ? QStringLiteral("1 Item") : QStringLiteral("%1 Items").arg(count);
+    }
+    return item_->displayTitle().value_or(QStringLiteral("Unknown"));
+}
+
+int GridItemCell::heightForWidth(int) const
+{
+    const int picture = hasPicture() ? pictureSide + 4 : 0;
+    return 2 * outerPadding + 2 * labelPadding() + picture + captionHeight();
+}
+
+QSize GridItemCell::sizeHint() const
+{
+    return {56, heightForWidth(56)};
+}
+
+QRect GridItemCell::deleteButtonRect() const
+{
+    if (pinned_ || !isHoverSelected())
+        return {};
+    const QRect card = rect().adjusted(outerPadding, outerPadding, -outerPadding, -outerPadding);
+    return {card.right() - accessoryPadding - deleteGlyphSide + 1, card.top() + accessoryPadding, deleteGlyphSide,
+            deleteGlyphSide};
+}
+
+void GridItemCell::paintPicture(QPainter& painter, const QRect& frame)
+{
+    QPainterPath rounded;
+    rounded.addRoundedRect(QRectF(frame), pictureRadius, pictureRadius);
+    const ClipboardItemType type = item_->type();
+    if (type == ClipboardItemType::color) {
+        painter.fillPath(rounded, *item_->sourceColor());
+        painter.strokePath(rounded, QPen(SharedLook::primaryAt(palette(), 0.15), 1));
+        return;
+    }
+    if (!image_.isNull()) {
+        painter.save();
+        painter.setClipPath(rounded);
+        const QSize fitted = image_.size().scaled(frame.size(), Qt::KeepAspectRatio);
+        const QRect target(frame.center() - QPoint(fitted.width() / 2, fitted.height() / 2), fitted);
+        painter.drawImage(target, image_);
+        painter.restore();
+        return;
+    }
+    // A stored thumbnail or file still on its way keeps a blank square.
+    const bool waiting = item_->fileURL() || (type == ClipboardItemType::file ? item_->resolvedFileThumbnailData()
+                                                                              : item_->resolvedMediaThumbnailData());
+    if (waiting)
+        return;
+    QString symbol = QStringLiteral("doc.fill");
+    if (type == ClipboardItemType::media) {
+        const std::optional<MediaSubtype> subtype = item_->mediaSubtype();
+        symbol = subtype == MediaSubtype::audio ? QStringLiteral("music.note")
+                 : subtype == MediaSubtype::video ? QStringLiteral("play.fill")
+                                                  : QStringLiteral("doc.fill");
+    }
+    painter.fillPath(rounded, SharedLook::primaryAt(palette(), 0.1));
+    const int side = 24;
+    painter.drawPixmap(frame.center() - QPoint(side / 2 - 1, side / 2 - 1),
+                       Symbols::pixmap(symbol, side, SharedLook::secondaryGlyph(palette()), devicePixelRatioF()));
+}
+
+void GridItemCell::paintContent(QPainter& painter, const QRect& card)
+{
+    const int padding = labelPadding();
+    QRect area = card.adjusted(padding, padding, -padding, -padding);
+    if (hasPicture()) {
+        paintPicture(painter, QRect(area.center().x() - pictureSide / 2 + 1, area.top(), pictureSide, pictureSide));
+        area.setTop(area.top() + pictureSide + 4);
+    }
+    QFont font = this->font();
+    font.setPixelSize(qRound(fontSize()));
+    const std::optional<QStringList> more = item_->additionalFileURLStrings();
+    font.setWeight(more && !more->isEmpty() ? QFont::Medium : QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(palette().color(QPalette::WindowText));
+    const int lineHeight = QFontMetrics(font).lineSpacing();
+    int y = area.top();
+    for (const QString& line : captionLines(caption(), font, area.width())) {
+        painter.drawText(QRect(area.left(), y, area.width(), lineHeight), Qt::AlignHCenter | Qt::AlignTop, line);
+        y += lineHeight;
+    }
+}
+
+void GridItemCell::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRect card = rect().adjusted(outerPadding, outerPadding, -outerPadding, -outerPadding);
+    if (isHighlighted()) {
+        QPainterPath fill;
+        fill.addRoundedRect(QRectF(card), selectionRadius, selectionRadius);
+        painter.fillPath(fill, SharedLook::primaryAt(palette(), 0.075));
+    }
+
+    const bool hovered = isHoverSelected();
+    const bool cornerActive = hovered;
+    if (cornerActive || pinned_) {
+        // The content fades out towards the corner where the glyphs sit.
+        const qreal dpr = devicePixelRatioF();
+        QImage layer(size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        layer.setDevicePixelRatio(dpr);
+        layer.fill(Qt::transparent);
+        QPainter content(&layer);
+        content.setRenderHint(QPainter::Antialiasing);
+        paintContent(content, card);
+        const QSizeF fade = cornerActive && pinned_ ? QSizeF(65, 52) : QSizeF(30, 60);
+        const qreal radius = fade.width();
+        QRadialGradient punch(QPointF(0, 0), radius);
+        punch.setColorAt(0, QColor(0, 0, 0, 255));
+        punch.setColorAt(0.5, QColor(0, 0, 0, static_cast<int>(255 * cornerFadeOpacity)));
+        punch.setColorAt(1, QColor(0, 0, 0, 0));
+        content.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        content.translate(card.right() + 1, card.top());
+        content.scale(1, fade.height() / (2 * fade.width()));
+        content.fillRect(QRectF(-radius, -radius, 2 * radius, 2 * radius), punch);
+        content.end();
+        painter.drawImage(QPoint(0, 0), layer);
+    } else {
+        paintContent(painter, card);
+    }
+
+    const QColor glyph = SharedLook::primaryAt(palette(), 0.65);
+    if (pinned_) {
+        const QPoint at(card.right() - accessoryPadding - pinGlyphSide + 1, card.top() + accessoryPadding);
+        painter.drawPixmap(at, Symbols::pixmap(QStringLiteral("pin.fill"), pinGlyphSide, glyph, devicePixelRatioF()));
+    } else if (hovered) {
+        painter.drawPixmap(deleteButtonRect().topLeft(), Symbols::pixmap(QStringLiteral("xmark.circle.fill"),
+                                                                         deleteGlyphSide, glyph, devicePixelRatioF()));
+    }
+}
+
+void GridItemCell::mousePressEvent(QMouseEvent* event)
+{
+    event->setAccepted(event->button() == Qt::LeftButton);
+}
+
+void GridItemCell::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
+        return;
+    if (deleteButtonRect().adjusted(-3, -3, 3, 3).contains(event->position().toPoint())) {
+        if (actions_.onDelete)
+            actions_.onDelete();
+    } else if (actions_.onSelect) {
+        actions_.onSelect();
+    }
+}
+
+void GridItemCell::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    const QColor glyph = SharedLook::secondaryGlyph(palette());
+    if (item_->type() == ClipboardItemType::color && item_->colorHex()) {
+        AppSettings& settings = AppSettings::shared();
+        for (const ColorFormatter::MenuItem& entry : ColorFormatter::formatMenuItems(
+                 *item_->colorHex(), settings.orderedColorFormats(), settings.disabledColorFormats())) {
+            QAction* action = menu.addAction(entry.title);
+            connect(action, &QAction::triggered, this, [this, text = entry.text] {
+                if (actions_.onPasteString)
+                    actions_.onPasteString(text);
+            });
+        }
+        menu.addSeparator();
+    }
+    const QString pinSymbol = pinned_ ? QStringLiteral("pin.slash") : QStringLiteral("pin");
+    QAction* pin = menu.addAction(Symbols::pixmap(pinSymbol, 16, glyph, devicePixelRatioF()),
+                                  pinned_ ? tr("Unpin") : tr("Pin"));
+    menu.addSeparator();
+    QAction* remove = menu.addAction(Symbols::pixmap(QStringLiteral("trash"), 16, glyph, devicePixelRatioF()),
+                                     tr("Delete"));
+    const QAction* chosen = menu.exec(event->globalPos());
+    // Actions that change data run after the menu has closed.
+    if (chosen == pin && actions_.onPin)
+        actions_.onPin();
+    else if (chosen == remove && actions_.onDelete)
+        actions_.onDelete();
+}

@@ -1,0 +1,23 @@
+#include "Panel/State/Drag/ItemDragState.h"
+
+ItemDragState& ItemDragState::shared()
+{
+    static ItemDragState* const state = new ItemDragState;
+    return *state;
+}
+
+void ItemDragState::setDraggingItemID(const QUuid& id)
+{
+    if (draggingItemID_ == id)
+        return;
+    draggingItemID_ = id;
+    emit draggingItemIDChanged();
+}
+
+void ItemDragState::setLastDropWasInsidePanel(bool inside)
+{
+    if (lastDropWasInsidePanel_ == inside)
+        return;
+    lastDropWasInsidePanel_ = inside;
+    emit lastDropWasInsidePanelChanged();
+}

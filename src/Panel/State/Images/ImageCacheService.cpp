@@ -1,0 +1,122 @@
+#include "Panel/State/Images/ImageCacheService.h"
+
+#include <QFutureWatcher>
+#include <QPromise>
+
+#include "Model/ClipboardItem.h"
+#include "Platform/Core/MemoryPressure.h"
+#include "Platform/Desktop/Thumbnailer.h"
+
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+ImageCacheService::ImageCacheService(Thumbnailer& thumbnailer, QObject* parent)
+    : QObject(parent)
+    , thumbnailer_(thumbnailer)
+{
+    connect(&MemoryPressure::shared(), &MemoryPressure::pressure, this, [this](MemoryPressure::Level level) {
+        if (level == MemoryPressure::Level::Critical)
+            cache_.clear();
+        else
+            cache_.shrinkTo(cache_.totalCost() / 2);
+    });
+}
+
+ImageCacheService& ImageCacheService::shared()
+{
+    static ImageCacheService* const service = new ImageCacheService(Thumbnailer::shared());
+    return *service;
+}
+
+QString ImageCacheService::imageKey(const QString& prefix, const QUuid& itemID)
+{
+    return prefix + itemID.toString(QUuid::WithoutBraces).toUpper();
+}
+
+QString ImageCacheService::thumbnailKey(const QString& prefix, const QUrl& fileURL)
+{
+    return prefix + fileURL.toString(QUrl::FullyEncoded);
+}
+
+ImageCacheService::Answer ImageCacheService::image(
+    const QUuid& itemID, const std::optional<QByteArray>& bytes, const QString& prefix)
+{
+    if (!bytes)
+        return QtFuture::makeReadyFuture(std::optional<QImage>());
+    const QString key = imageKey(prefix, itemID);
+    if (auto image = cache_.object(key))
+        return QtFuture::makeReadyFuture(std::move(image));
+    if (const auto running = inFlightTasks_.constFind(key); running != inFlightTasks_.constEnd())
+        return shareRunning(*running);
+    auto work = QtConcurrent::run(QThreadPool::globalInstance(), [data = *bytes]() -> std::optional<QImage> {
+        QImage image = QImage::fromData(data);
+        if (image.isNull())
+            return std::nullopt;
+        return image;
+    });
+    return load(key, std::move(work), std::nullopt, 0);
+}
+
+ImageCacheService::Answer ImageCacheService::thumbnail(const ClipboardItem& item, const QString& prefix)
+{
+    return fileThumbnail(item, prefix, thumbnailPoints);
+}
+
+ImageCacheService::Answer ImageCacheService::largeThumbnail(const ClipboardItem& item, const QString& prefix)
+{
+    return fileThumbnail(item, prefix, largeThumbnailPoints);
+}
+
+ImageCacheService::Answer ImageCacheService::fileThumbnail(const ClipboardItem& item, const QString& prefix, int points)
+{
+    const auto fileURL = item.fileURL();
+    if (!fileURL)
+        return QtFuture::makeReadyFuture(std::optional<QImage>());
+    const QString key = thumbnailKey(prefix, *fileURL);
+    if (auto image = cache_.object(key))
+        return QtFuture::makeReadyFuture(std::move(image));
+    if (const auto running = inFlightTasks_.constFind(key); running != inFlightTasks_.constEnd())
+        return shareRunning(*running);
+    const auto bookmarked = item.bookmarkedFileURL();
+    if (!bookmarked || !bookmarked->url.isLocalFile())
+        return QtFuture::makeReadyFuture(std::optional<QImage>());
+    const QString path = bookmarked->url.toLocalFile();
+    const int pixels = points * thumbnailScale;
+    Thumbnailer* thumbnailer = &thumbnailer_;
+    auto work = QtConcurrent::run(QThreadPool::globalInstance(),
+        [thumbnailer, path, pixels] { return thumbnailer->thumbnail(path, pixels); });
+    return load(key, std::move(work), path, pixels);
+}
+
+ImageCacheService::Answer ImageCacheService::shareRunning(const Answer& running)
+{
+    // A future takes one continuation only, so every further waiter gets a
+    // future of its own, fulfilled when the running load ends.
+    auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
+    promise->start();
+    auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [watcher, promise] {
+        promise->addResult(watcher->future().resultCount() > 0 ? watcher->result() : std::nullopt);
+        promise->finish();
+        watcher->deleteLater();
+    });
+    watcher->setFuture(running);
+    return promise->future();
+}
+
+ImageCacheService::Answer ImageCacheService::load(
+    const QString& key, QFuture<std::optional<QImage>> work, std::optional<QString> iconPath, int iconPixels)
+{
+    Answer answer = work.then(this, [this, key, iconPath, iconPixels](std::optional<QImage> image) {
+        // The type icon stands in for a file that gives no thumbnail; the
+        // icon theme is read on the GUI thread.
+        if (!image && iconPath)
+            image = thumbnailer_.fileIcon(*iconPath, iconPixels);
+        inFlightTasks_.remove(key);
+        if (image)
+            cache_.insert(key, *image);
+        return image;
+    });
+    inFlightTasks_.insert(key, answer);
+    return answer;
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "Panel/State/Images/ImageMemoryCache.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QHash>
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+
+#include <optional>
+
+class ClipboardItem;
+class Thumbnailer;
+
+// Decodes each picture the panel shows once, off the GUI thread, keeps it in
+// a bounded memory cache under a text key, and lets requests for the same
+// key share one decoding. Keys are a caller's prefix ("thumb_", "large_",
+// "preview_", "preview_link_", "link_") followed by the item identifier, or
+// for file thumbnails by the file's URL. The answers are futures that
+// resolve on the GUI thread once the cache holds the picture. A failed
+// decoding stores nothing and is tried again on the next request. Main
+// thread only. Under memory pressure it gives back half of what it holds
+// (a warning) or everything (critical).
+class ImageCacheService : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int countLimit = 150;
+    static constexpr qint64 totalCostLimit = 50 * 1048576;
+    static constexpr int thumbnailPoints = 80;
+    static constexpr int largeThumbnailPoints = 200;
+    // Thumbnails are made at twice their size in points, for sharp pictures
+    // on high-density screens.
+    static constexpr int thumbnailScale = 2;
+
+    using Answer = QFuture<std::optional<QImage>>;
+
+    explicit ImageCacheService(Thumbnailer& thumbnailer, QObject* parent = nullptr);
+    // The one cache, created on first use over the desktop's thumbnailer.
+    static ImageCacheService& shared();
+
+    // The picture encoded in bytes; nothing without bytes.
+    Answer image(const QUuid& itemID, const std::optional<QByteArray>& bytes, const QString& prefix);
+    // An 80- or 200-point thumbnail of the item's file; the file's type icon
+    // when no thumbnail can be made.
+    Answer thumbnail(const ClipboardItem& item, const QString& prefix);
+    Answer largeThumbnail(const ClipboardItem& item, const QString& prefix);
+
+    // A look-up that does not wait (rows show what is decoded at once).
+    std::optional<QImage> cached(const QString& key) { return cache_.object(key); }
+    static QString imageKey(const QString& prefix, const QUuid& itemID);
+    static QString thumbnailKey(const QString& prefix, const QUrl& fileURL);
+
+    const ImageMemoryCache& cache() const { return cache_; }
+    bool isLoading(const QString& key) const { return inFlightTasks_.contains(key); }
+
+private:
+    Answer fileThumbnail(const ClipboardItem& item, const QString& prefix, int points);
+    Answer shareRunning(const Answer& running);
+    Answer load(const QString& key, QFuture<std::optional<QImage>> work, std::optional<QString> iconPath, int iconPixels);
+
+    Thumbnailer& thumbnailer_;
+    ImageMemoryCache cache_{countLimit, totalCostLimit};
+    QHash<QString, Answer> inFlightTasks_;
+};

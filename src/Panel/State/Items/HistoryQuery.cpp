@@ -1,0 +1,33 @@
+#include "Panel/State/Items/HistoryQuery.h"
+
+#include "Model/ClipboardItem.h"
+#include "Platform/Store/ModelContext.h"
+
+#include <QTimer>
+
+HistoryQuery::HistoryQuery(ModelContext& context, QObject* parent) : QObject(parent), context_(context)
+{
+    connect(&context_, &ModelContext::didSave, this, &HistoryQuery::scheduleRefetch);
+    refetch();
+}
+
+void HistoryQuery::scheduleRefetch()
+{
+    if (refetchPending_)
+        return;
+    refetchPending_ = true;
+    QTimer::singleShot(0, this, &HistoryQuery::refetch);
+}
+
+void HistoryQuery::refetch()
+{
+    refetchPending_ = false;
+    // A failed fetch keeps the last list: the panel shows what it had. A
+    // refetch always notifies, since a stored field (a merged copy's newer
+    // timestamp) may have changed under the same objects.
+    auto fetched = context_.fetch<ClipboardItem>();
+    if (!fetched)
+        return;
+    items_ = std::move(*fetched);
+    emit itemsChanged();
+}

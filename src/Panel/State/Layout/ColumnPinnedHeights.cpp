@@ -1,0 +1,38 @@
+#include "Panel/State/Layout/ColumnPinnedHeights.h"
+
+#include <QHash>
+
+#include <memory>
+
+ColumnPinnedHeights* ColumnPinnedHeights::forColumn(const QString& title)
+{
+    static QHash<QString, std::shared_ptr<ColumnPinnedHeights>> registry;
+    auto& entry = registry[title];
+    if (!entry)
+        entry.reset(new ColumnPinnedHeights);
+    return entry.get();
+}
+
+std::optional<double> ColumnPinnedHeights::height(bool grid, const QUuid& owner) const
+{
+    if (owner_ != owner)
+        return std::nullopt;
+    return grid ? grid_ : list_;
+}
+
+void ColumnPinnedHeights::record(double height, bool grid, const QUuid& owner)
+{
+    if (owner_ != owner) {
+        owner_ = owner;
+        list_.reset();
+        grid_.reset();
+    }
+    std::optional<double>& stored = grid ? grid_ : list_;
+    if (stored == height)
+        return;
+    stored = height;
+    if (grid)
+        emit gridChanged();
+    else
+        emit listChanged();
+}

@@ -1,0 +1,44 @@
+#include "Panel/State/Staging/BeforeWaitScheduler.h"
+
+#include <QAbstractEventDispatcher>
+#include <QCoreApplication>
+#include <QThread>
+
+#include <memory>
+
+namespace {
+BeforeWaitScheduler* installedScheduler = nullptr;
+}
+
+BeforeWaitScheduler& BeforeWaitScheduler::shared()
+{
+    static DispatcherBeforeWaitScheduler dispatcherScheduler;
+    return installedScheduler ? *installedScheduler : dispatcherScheduler;
+}
+
+void BeforeWaitScheduler::setShared(BeforeWaitScheduler* scheduler)
+{
+    installedScheduler = scheduler;
+}
+
+void DispatcherBeforeWaitScheduler::runOnceBeforeWaiting(std::function<void()> work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    QAbstractEventDispatcher* dispatcher = app ? QAbstractEventDispatcher::instance(app->thread()) : nullptr;
+    // Without an event loop there is no "before waiting": the work never runs.
+    if (!dispatcher)
+        return;
+    // A connection of its own per call, cut before the work runs, so the
+    // work runs once even when it re-enters the event loop.
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
+        [connection, work = std::move(work)] {
+            QObject::disconnect(*connection);
+            work();
+        });
+}
+
+void runOnceBeforeRunLoopWaits(std::function<void()> work)
+{
+    BeforeWaitScheduler::shared().runOnceBeforeWaiting(std::move(work));
+}

@@ -1,0 +1,480 @@
+#include "Panel/Window/ClipboardPanel.h"
+
+#include "Panel/Window/CompactHintWindow.h"
+#include "Panel/Window/HistoryColumnAnimation.h"
+#include "Panel/Window/PanelKeys.h"
+#include "Panel/Window/PanelResizeGeometry.h"
+#include "Panel/Window/PanelResizeHandle.h"
+#include "Panel/Window/PreviewPanelManager.h"
+#include "Panel/State/SettingsLinkHelper.h"
+#include "Model/AppSettings.h"
+#include "Model/NotificationNames.h"
+#include "Panel/State/PanelController.h"
+#include "Platform/Desktop/Screens.h"
+#include "Platform/Desktop/WindowHints.h"
+#include "Platform/Core/NotificationCenter.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollBar>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
+
+using PanelResizeGeometry::Handle;
+
+namespace {
+constexpr QSize minimumPanelSize(360, 300);
+constexpr QSize compactMinimumSize(200, 300);
+constexpr int positionSaveDelayMs = 100;
+constexpr int scrollerRestoreDelayMs = 300;
+constexpr int liveResizeRefocusDelayMs = 300;
+constexpr QSize fallbackScreenSize(1920, 1080);
+constexpr double defaultTextSize = 13;
+
+bool isDark(const QPalette& palette)
+{
+    return palette.color(QPalette::Window).lightnessF() < 0.5;
+}
+
+QList<QAbstractScrollArea*> scrollViews(QWidget* root)
+{
+    return root ? root->findChildren<QAbstractScrollArea*>() : QList<QAbstractScrollArea*>();
+}
+
+std::optional<Screens::Screen> screenHoldingCentre(const QRect& frame)
+{
+    return Screens::shared().screenContaining(frame.center());
+}
+} // namespace
+
+ClipboardPanel::ClipboardPanel(PanelLinks& links, UserDefaults& defaults)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      links_(links), memory_(defaults), history_(std::make_unique<HistoryColumnAnimation>())
+{
+    setObjectName(QStringLiteral("ClipboardPanel"));
+    setWindowTitle(QStringLiteral("Stovary"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+    setFocusPolicy(Qt::StrongFocus);
+
+    const auto main = Screens::shared().primary();
+    const int width = main ? static_cast<int>(main->geometry.width() * 0.8) : 1536;
+    resize(width, 500);
+    lockedInTabMode_ = memory_.tabModeLock();
+    memory_.migrateCompactLock();
+    lockedInCompact_ = memory_.compactLock();
+    controller_ = new PanelController(this, this);
+    controller_->setIsLockedInTabMode(lockedInTabMode_);
+    controller_->setIsLockedInCompact(lockedInCompact_);
+    setMinimumSize(minimumPanelSize);
+    setMaximumSize(main ? main->availableGeometry.size() : fallbackScreenSize);
+
+    clip_ = new QWidget(this);
+    const Handle order[] = {Handle::Top, Handle::Bottom, Handle::Left, Handle::Right,
+                            Handle::BottomRight, Handle::BottomLeft, Handle::TopRight, Handle::TopLeft};
+    for (std::size_t i = 0; i < handles_.size(); ++i)
+        handles_[i] = new PanelResizeHandle(order[i], *this);
+    qApp->installEventFilter(this);
+}
+
+ClipboardPanel::~ClipboardPanel()
+{
+    qApp->removeEventFilter(this);
+    // A panel that goes away mid-animation still ends it, so nobody waits
+    // for a history toggle that never finishes.
+    history_->complete();
+}
+
+void ClipboardPanel::setContent(QWidget* content)
+{
+    delete content_;
+    content_ = content;
+    if (!content)
+        return;
+    content->setParent(clip_);
+    content->setGeometry(clip_->rect());
+    content->show();
+    for (PanelResizeHandle* handle : handles_)
+        handle->raise();
+}
+
+void ClipboardPanel::saveSize()
+{
+    memory_.saveSize(QSizeF(size()));
+}
+
+void ClipboardPanel::saveFrame()
+{
+    if (const auto screen = screenHoldingCentre(geometry()))
+        memory_.saveTopLeft(screen->key, QPointF(geometry().topLeft()));
+}
+
+QRectF ClipboardPanel::visibleFrame() const
+{
+    if (auto screen = screenHoldingCentre(geometry()))
+        return QRectF(screen->availableGeometry);
+    if (auto main = Screens::shared().primary())
+        return QRectF(main->availableGeometry);
+    const auto all = Screens::shared().screens();
+    return all.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(fallbackScreenSize)) : QRectF(all.first().availableGeometry);
+}
+
+void ClipboardPanel::setFrame(const QRectF& frame)
+{
+    setGeometry(frame.toRect());
+}
+
+void ClipboardPanel::setLocks(bool tabMode, bool compact)
+{
+    if (tabMode != lockedInTabMode_) {
+        lockedInTabMode_ = tabMode;
+        memory_.setTabModeLock(tabMode);
+    }
+    if (compact != lockedInCompact_) {
+        lockedInCompact_ = compact;
+        memory_.setCompactLock(compact);
+    }
+    controller_->setIsLockedInTabMode(lockedInTabMode_);
+    controller_->setIsLockedInCompact(lockedInCompact_);
+    PanelLinks::tell(links_.mirrorLayoutLocks, lockedInTabMode_, lockedInCompact_);
+}
+
+void ClipboardPanel::liveResizeWillStart()
+{
+    focusSearchField(true);
+    ++scrollerRestoreGeneration_;
+    suppressedScrollViews_.clear();
+    for (QAbstractScrollArea* view : scrollViews(content_)) {
+        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        suppressedScrollViews_ << view;
+    }
+    scrollViewsDirty_ = false;
+    inLiveResize_ = true;
+    controller_->setInLiveResize(true);
+    PanelLinks::tell(links_.setInLiveResize, true);
+    PreviewPanelManager::shared().hide(false);
+    if (const auto screen = screenHoldingCentre(geometry()))
+        setMaximumSize(screen->availableGeometry.size());
+    setMinimumSize(compactMinimumSize);
+}
+
+void ClipboardPanel::liveResizeDidEnd()
+{
+    const int generation = ++scrollerRestoreGeneration_;
+    QPointer<ClipboardPanel> self(this);
+    QTimer::singleShot(scrollerRestoreDelayMs, this, [self, generation] {
+        if (self && self->scrollerRestoreGeneration_ == generation)
+            self->restoreScrollers();
+    });
+    QTimer::singleShot(liveResizeRefocusDelayMs, this, [self] {
+        if (self)
+            self->focusSearchField(true);
+    });
+    saveSize();
+    setMaximumSize(size());
+    // The locks are set before the state leaves the live resize: the view
+    // lays itself out at once on that change and must find the form the
+    // resize ended in, not flash the columns for a moment.
+    const auto locks = PanelColumnGeometry::afterLiveResize(width(), currentColumnCount_);
+    setLocks(locks.tabMode, locks.compact);
+    inLiveResize_ = false;
+    controller_->setInLiveResize(false);
+    PanelLinks::tell(links_.setInLiveResize, false);
+}
+
+void ClipboardPanel::suppressScrollers()
+{
+    ++scrollerRestoreGeneration_;
+    suppressedScrollViews_.clear();
+    const auto hideAll = [this] {
+        for (QAbstractScrollArea* view : scrollViews(content_)) {
+            view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            if (!suppressedScrollViews_.contains(view))
+                suppressedScrollViews_ << view;
+        }
+    };
+    hideAll();
+    const int generation = scrollerRestoreGeneration_;
+    QPointer<ClipboardPanel> self(this);
+    // Views made by the first layout after showing are caught one turn later.
+    QTimer::singleShot(0, this, [self, generation, hideAll] {
+        if (self && self->scrollerRestoreGeneration_ == generation)
+            hideAll();
+    });
+    QTimer::singleShot(scrollerRestoreDelayMs, this, [self, generation] {
+        if (self && self->scrollerRestoreGeneration_ == generation)
+            self->restoreScrollers();
+    });
+}
+
+void ClipboardPanel::restoreScrollers()
+{
+    for (const QPointer<QWidget>& view : std::as_const(suppressedScrollViews_)) {
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(view.data()))
+            area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    }
+    suppressedScrollViews_.clear();
+}
+
+void ClipboardPanel::updateCornerRadius(bool compact)
+{
+    const double target = compact ? compactCornerRadius : regularCornerRadius;
+    const bool changed = target != cornerRadius_;
+    if (changed) {
+        cornerRadius_ = target;
+        updateCornerMask();
+        update();
+    }
+    if (!compact) {
+        hideCompactHint();
+        return;
+    }
+    // Only a resize into the compact form shows the hint, not a panel that opens compact.
+    if (!changed || !inLiveResize_ || !isVisible())
+        return;
+    QPointer<ClipboardPanel> self(this);
+    QTimer::singleShot(0, this, [self] {
+        if (self && self->cornerRadius_ == compactCornerRadius && self->isVisible())
+            self->showCompactHint();
+    });
+}
+
+std::optional<QRectF> ClipboardPanel::screenFrame() const
+{
+    if (const auto screen = screenHoldingCentre(geometry()))
+        return QRectF(screen->availableGeometry);
+    return std::nullopt;
+}
+
+void ClipboardPanel::showCompactHint()
+{
+    if (!hint_)
+        hint_ = std::make_unique<CompactHintWindow>();
+    hint_->showUnder(QRectF(geometry()), screenFrame());
+}
+
+void ClipboardPanel::hideCompactHint()
+{
+    if (hint_)
+        hint_->dismiss();
+}
+
+bool ClipboardPanel::isCompactHintShown() const
+{
+    return hint_ && hint_->isVisible();
+}
+
+QLineEdit* ClipboardPanel::findSearchField() const
+{
+    return content_ ? content_->findChild<QLineEdit*>() : nullptr;
+}
+
+void ClipboardPanel::makeKey()
+{
+    activateWindow();
+    // Shown again right after a hide, the window system's focus may still
+    // rest on the panel (the focus-out was not settled yet) while the widget
+    // layer already let it go; the coming focus-in then changes nothing and
+    // the panel would never count as active. Tell the widget layer at once.
+    if (QGuiApplication::focusWindow() == windowHandle() && !isActiveWindow())
+        QApplication::setActiveWindow(this);
+}
+
+void ClipboardPanel::focusSearchField(bool makeKeyToo)
+{
+    if (!isVisible() || PanelLinks::ask(links_.isLabelEditing))
+        return;
+    QLineEdit* field = findSearchField();
+    if (!field)
+        return;
+    if (makeKeyToo && !isActiveWindow())
+        makeKey();
+    if (QApplication::focusWidget() != field)
+        field->setFocus(Qt::OtherFocusReason);
+}
+
+void ClipboardPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius_, cornerRadius_);
+    // No blur behind windows on X11: the window colour, tinted as the
+    // light and dark looks want it, carries the content.
+    const bool dark = isDark(palette());
+    QColor fill = palette().color(QPalette::Window);
+    fill = dark ? fill.darker(115) : fill.lighter(104);
+    fill.setAlphaF(0.97);
+    painter.fillPath(outline, fill);
+    QColor edge = dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 40);
+    painter.setPen(QPen(edge, 1));
+    painter.drawPath(outline);
+}
+
+void ClipboardPanel::layOutContent()
+{
+    if (revealing_)
+        return;
+    clip_->setGeometry(rect());
+    if (content_)
+        content_->setGeometry(clip_->rect());
+}
+
+void ClipboardPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOutContent();
+    if (hint_)
+        hint_->follow(QRectF(geometry()), screenFrame());
+    // Views the content replaced during a live resize lose their scroll bars too.
+    if (inLiveResize_ && scrollViewsDirty_) {
+        scrollViewsDirty_ = false;
+        for (QAbstractScrollArea* view : scrollViews(content_)) {
+            view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+            if (!suppressedScrollViews_.contains(view))
+                suppressedScrollViews_ << view;
+        }
+    }
+    for (PanelResizeHandle* handle : handles_)
+        handle->place(size());
+    updateCornerMask();
+}
+
+void ClipboardPanel::updateCornerMask()
+{
+    // Without a compositor the window's corners would show black: cut them.
+    if (WindowHints::shared().isCompositing())
+        return;
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
+    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+}
+
+void ClipboardPanel::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    if (!isVisible())
+        return;
+    if (hint_)
+        hint_->follow(QRectF(geometry()), screenFrame());
+    const int generation = ++positionSaveGeneration_;
+    QPointer<ClipboardPanel> self(this);
+    QTimer::singleShot(positionSaveDelayMs, this, [self, generation] {
+        if (self && self->positionSaveGeneration_ == generation)
+            self->saveFrame();
+    });
+}
+
+void ClipboardPanel::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        if (onCancel)
+            onCancel();
+        else
+            hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ClipboardPanel::mousePressEvent(QMouseEvent* event)
+{
+    // A press on the panel's own background drags the window.
+    if (event->button() == Qt::LeftButton && windowHandle())
+        WindowHints::shared().startSystemMove(*windowHandle());
+    QWidget::mousePressEvent(event);
+}
+
+void ClipboardPanel::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && !isActiveWindow() && isVisible() && onDeactivated)
+        onDeactivated();
+    if (event->type() == QEvent::PaletteChange)
+        update();
+}
+
+bool ClipboardPanel::belongsToPanel(QObject* object) const
+{
+    auto* widget = qobject_cast<QWidget*>(object);
+    return widget && widget->window() == this;
+}
+
+bool ClipboardPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::KeyRelease) {
+        if (!belongsToPanel(watched) || !isActiveWindow())
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        // An unhandled key travels from the focused widget up to the
+        // window; look at it once, where it starts.
+        QWidget* first = QApplication::focusWidget();
+        if (!first || first->window() != this)
+            first = this;
+        if (watched != first)
+            return false;
+        if (keyWatcher_ && keyWatcher_(key))
+            return true;
+        return type == QEvent::KeyPress && handleWindowKey(key);
+    }
+    if ((type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease) && belongsToPanel(watched)
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        QPointer<ClipboardPanel> self(this);
+        QTimer::singleShot(0, this, [self] {
+            if (self)
+                self->focusSearchField(true);
+        });
+    }
+    if (watched == windowHandle() && type == QEvent::PlatformSurface)
+        connect(windowHandle(), &QWindow::screenChanged, this, &ClipboardPanel::panelDidChangeScreen,
+                Qt::UniqueConnection);
+    return false;
+}
+
+bool ClipboardPanel::handleWindowKey(QKeyEvent* event)
+{
+    const bool metaFromShortcut = PanelLinks::ask(links_.isControlHeldFromShortcut);
+    switch (PanelKeys::windowAction(event->key(), event->modifiers(), metaFromShortcut)) {
+    case PanelKeys::WindowAction::Pass:
+        return false;
+    case PanelKeys::WindowAction::FontLarger:
+        AppSettings::shared().adjustFontSize(1);
+        return true;
+    case PanelKeys::WindowAction::FontSmaller:
+        AppSettings::shared().adjustFontSize(-1);
+        return true;
+    case PanelKeys::WindowAction::FontReset:
+        if (AppSettings::shared().fontSize() != defaultTextSize)
+            AppSettings::shared().setFontSize(defaultTextSize);
+        return true;
+    case PanelKeys::WindowAction::OpenSettings:
+        SettingsLinkHelper::shared().openSettings();
+        return true;
+    case PanelKeys::WindowAction::TabForward:
+        NotificationCenter::defaultCenter().post(NotificationName::tabNavigateForward);
+        return true;
+    case PanelKeys::WindowAction::TabBackward:
+        NotificationCenter::defaultCenter().post(NotificationName::tabNavigateBackward);
+        return true;
+    }
+    return false;
+}
+
+void ClipboardPanel::panelDidChangeScreen()
+{
+    completeHistoryAnimation();
+    const auto screen = screenHoldingCentre(geometry());
+    if (!screen)
+        return;
+    const QRectF fitted = PanelResizeGeometry::fittedToScreen(QRectF(geometry()), QRectF(screen->availableGeometry));
+    if (fitted != QRectF(geometry()))
+        setFrame(fitted);
+    setMaximumSize(fitted.size().toSize());
+}

@@ -1,0 +1,145 @@
+#pragma once
+
+#include "Panel/Window/PanelColumnGeometry.h"
+#include "Panel/Window/PanelFrameMemory.h"
+#include "Panel/Window/PanelLinks.h"
+#include "Panel/State/PanelViewWindow.h"
+#include "Panel/State/PanelWindowStatus.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class CompactHintWindow;
+class HistoryColumnAnimation;
+class PanelController;
+class PanelResizeHandle;
+class QLineEdit;
+class QKeyEvent;
+class UserDefaults;
+
+// The floating panel window that shows the clipboard history: frameless,
+// above other windows, off the taskbar and on every desktop. It hosts the
+// panel's content widget, carries its own resize handles, remembers its
+// size and one top-left corner per screen, follows the content's column
+// count, keeps the typing focus in the search field and handles the text
+// size, settings and Tab keys itself. Created once and kept; shown and
+// hidden by the shell. Main thread only.
+class ClipboardPanel final : public QWidget, public PanelWindowStatus, public PanelViewWindow {
+    Q_OBJECT
+public:
+    static constexpr double regularCornerRadius = 28;
+    static constexpr double compactCornerRadius = 12;
+
+    ClipboardPanel(PanelLinks& links, UserDefaults& defaults);
+    ~ClipboardPanel() override;
+
+    // The content fills the panel; the panel takes ownership.
+    void setContent(QWidget* content);
+    QWidget* content() const { return content_; }
+
+    // The panel's state, made with the panel and kept for its life.
+    PanelController& controller() const { return *controller_; }
+    PanelFrameMemory& memory() { return memory_; }
+    PanelLinks& links() { return links_; }
+    // PanelWindowStatus
+    bool isLockedInTabMode() const override { return lockedInTabMode_; }
+    bool isLockedInCompact() const override { return lockedInCompact_; }
+    bool isPanelOnScreen() const override { return isVisible(); }
+    // 2 compact, 1 tabs, 0 neither.
+    int layoutLock() const { return lockedInCompact_ ? 2 : lockedInTabMode_ ? 1 : 0; }
+    int currentColumnCount() const { return currentColumnCount_; }
+    void setCurrentColumnCount(int count) { currentColumnCount_ = count; }
+    double cornerRadius() const { return cornerRadius_; }
+
+    // Stores the frame's size, and its top-left corner for the screen that
+    // holds the frame's centre (nothing when no screen does).
+    void saveSize();
+    void saveFrame();
+
+    // Column geometry and the layout locks.
+    // PanelViewWindow. A column count follows at once (the view asks for no animation).
+    double frameWidth() const override { return width(); }
+    bool isAnimatingHistory() const override;
+    void updateColumnCount(int count, double animationDuration = 0) override;
+    bool lockInTabMode(int count) override;
+    void applyMinimumWidth(double width) override;
+    void markScrollViewsDirty() override { scrollViewsDirty_ = true; }
+    // Shows (expanding) or hides the history column; the callbacks run in
+    // the order landing, progress(1, 1), completion, each exactly once.
+    void animateColumnCountChange(bool expanding, int count, double seconds,
+                                  std::function<void(double eased, double linear)> progress,
+                                  std::function<void()> landing, std::function<void()> completion) override;
+    void completeHistoryAnimation();
+    // A history-column change runs: the size stays against the user's resizing.
+    bool isChangingColumns() const;
+
+    // Live resize by the handles.
+    void liveResizeWillStart();
+    void liveResizeDidEnd();
+    bool isInLiveResize() const { return inLiveResize_; }
+
+    void updateCornerRadius(bool compact) override;
+    // The hint under the panel after a resize into the compact form.
+    void showCompactHint();
+    void hideCompactHint();
+    bool isCompactHintShown() const;
+    // Hides the scroll bars until shortly after the panel appeared.
+    void suppressScrollers();
+    // The first line edit of the content: the search field.
+    QLineEdit* findSearchField() const;
+    void focusSearchField(bool makeKey);
+    // The window takes the keyboard (the panel is made key).
+    void makeKey();
+
+    // The shell's key watcher, asked first for every key and modifier event
+    // while the panel is the active window; true consumes the event.
+    void setKeyWatcher(std::function<bool(QKeyEvent*)> watcher) { keyWatcher_ = std::move(watcher); }
+    // Escape that no view took, and the loss of the keyboard.
+    std::function<void()> onCancel;
+    std::function<void()> onDeactivated;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setLocks(bool tabMode, bool compact);
+    bool handleWindowKey(QKeyEvent* event);
+    bool belongsToPanel(QObject* object) const;
+    void panelDidChangeScreen();
+    void restoreScrollers();
+    QRectF visibleFrame() const;
+    std::optional<QRectF> screenFrame() const;
+    void setFrame(const QRectF& frame);
+    void layOutContent();
+    void updateCornerMask();
+
+    PanelLinks& links_;
+    PanelFrameMemory memory_;
+    QWidget* clip_ = nullptr;
+    QPointer<QWidget> content_;
+    bool revealing_ = false;
+    bool scrollViewsDirty_ = false;
+    PanelController* controller_ = nullptr;
+    std::array<PanelResizeHandle*, 8> handles_{};
+    std::unique_ptr<HistoryColumnAnimation> history_;
+    std::unique_ptr<CompactHintWindow> hint_;
+    std::function<bool(QKeyEvent*)> keyWatcher_;
+    bool lockedInTabMode_ = false;
+    bool lockedInCompact_ = false;
+    bool inLiveResize_ = false;
+    int currentColumnCount_ = 1;
+    double cornerRadius_ = regularCornerRadius;
+    QList<QPointer<QWidget>> suppressedScrollViews_;
+    int scrollerRestoreGeneration_ = 0;
+    int positionSaveGeneration_ = 0;
+};

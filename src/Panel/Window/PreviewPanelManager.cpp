@@ -1,0 +1,210 @@
+#include "Panel/Window/PreviewPanelManager.h"
+
+#include "Panel/Window/PreviewPlacement.h"
+#include "Panel/Window/WindowFade.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Desktop/Screens.h"
+#include "Platform/Desktop/WindowHints.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QResizeEvent>
+
+namespace {
+constexpr double chromeRadius = 12;
+constexpr double hairline = 0.5;
+constexpr double hairlineOpacity = 0.04;
+
+// The preview's window: a rounded card with a hairline edge inside a
+// transparent padding, never focused.
+class PreviewWindow final : public QWidget {
+public:
+    PreviewWindow()
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+    {
+        setAttribute(Qt::WA_TranslucentBackground);
+        setAttribute(Qt::WA_ShowWithoutActivating);
+        setObjectName(QStringLiteral("PreviewPanel"));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QWidget::resizeEvent(event);
+        // Without a compositor the transparent padding and corners would
+        // show black: keep only the card.
+        if (WindowHints::shared().isCompositing())
+            return;
+        setMask(QRegion(cardShape().toFillPolygon().toPolygon()));
+    }
+
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = cardRect();
+        const QPainterPath shape = cardShape();
+        QColor fill = palette().color(QPalette::Window);
+        fill.setAlphaF(0.94);
+        painter.fillPath(shape, fill);
+        QColor edge = palette().color(QPalette::WindowText);
+        edge.setAlphaF(hairlineOpacity);
+        QPainterPath inner;
+        inner.addRoundedRect(card.adjusted(0.25, 0.25, -0.25, -0.25), chromeRadius, chromeRadius);
+        painter.setPen(QPen(edge, hairline, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+        painter.drawPath(inner);
+    }
+
+private:
+    QRectF cardRect() const
+    {
+        return QRectF(rect()).adjusted(PreviewPlacement::padding, PreviewPlacement::padding,
+                                       -PreviewPlacement::padding, -PreviewPlacement::padding);
+    }
+    QPainterPath cardShape() const
+    {
+        QPainterPath shape;
+        shape.addRoundedRect(cardRect(), chromeRadius, chromeRadius);
+        return shape;
+    }
+};
+
+PreviewPanelManager* sharedManager = nullptr;
+} // namespace
+
+PreviewPanelManager& PreviewPanelManager::shared()
+{
+    if (!sharedManager) {
+        sharedManager = new PreviewPanelManager; // lives for the process
+        PreviewPresenter::install(sharedManager);
+    }
+    return *sharedManager;
+}
+
+PreviewPanelManager::PreviewPanelManager()
+{
+    qApp->installEventFilter(this);
+}
+
+PreviewPanelManager::~PreviewPanelManager()
+{
+    cancelPendingHide();
+    if (sharedManager == this)
+        sharedManager = nullptr;
+}
+
+QWidget* PreviewPanelManager::window() const
+{
+    return window_.get();
+}
+
+void PreviewPanelManager::makeWindow()
+{
+    window_ = std::make_unique<PreviewWindow>();
+    window_->installEventFilter(this);
+    fade_ = std::make_unique<WindowFade>(*window_);
+}
+
+void PreviewPanelManager::show(const QUuid& itemId, QWidget* content, const QRectF& anchor)
+{
+    std::unique_ptr<QWidget> owned(content);
+    if (isMenuTracking())
+        return;
+    currentAnchorRect_ = anchor;
+    if (currentItemId_ == itemId && window_ && window_->isVisible())
+        return;
+    currentItemId_ = itemId;
+    cancelPendingHide();
+    if (!window_)
+        makeWindow();
+    for (QWidget* old : window_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        old->deleteLater();
+    if (owned) {
+        owned->setParent(window_.get());
+        owned->move(static_cast<int>(PreviewPlacement::padding), static_cast<int>(PreviewPlacement::padding));
+        owned->show();
+        place(*owned.release());
+    }
+    const bool wasShown = window_->isVisible();
+    window_->show();
+    if (!wasShown || window_->windowOpacity() < 1)
+        fade_->run(1, fadeInSeconds);
+}
+
+void PreviewPanelManager::place(QWidget& content)
+{
+    const int pad = static_cast<int>(2 * PreviewPlacement::padding);
+    const QSize size = content.sizeHint().expandedTo(content.minimumSizeHint()) + QSize(pad, pad);
+    content.resize(size - QSize(pad, pad));
+    const auto screen = Screens::shared().screenContaining(currentAnchorRect_->center().toPoint());
+    const std::optional<QRectF> visible = screen ? std::optional<QRectF>(QRectF(screen->availableGeometry)) : std::nullopt;
+    window_->setGeometry(PreviewPlacement::frameFor(QSizeF(size), *currentAnchorRect_, visible).toRect());
+}
+
+void PreviewPanelManager::hide(bool animated)
+{
+    currentItemId_.reset();
+    cancelPendingHide();
+    if (!window_ || !window_->isVisible())
+        return;
+    const auto dropContent = [this] {
+        window_->hide();
+        for (QWidget* child : window_->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            child->deleteLater();
+    };
+    if (!animated) {
+        fade_->stop();
+        window_->setWindowOpacity(1);
+        dropContent();
+        return;
+    }
+    // The opacity stays 0 after the fade; the next show fades in.
+    fade_->run(0, fadeOutSeconds, [this, dropContent] {
+        if (!currentItemId_)
+            dropContent();
+    });
+}
+
+void PreviewPanelManager::scheduleHide()
+{
+    if (!currentItemId_ && (!window_ || !window_->isVisible()) && !dismissTimer_)
+        return;
+    cancelPendingHide();
+    dismissTimer_ = Clock::shared().scheduleOnce(std::chrono::milliseconds(hideGraceMs), [this] {
+        dismissTimer_ = 0;
+        hide(true);
+    });
+}
+
+void PreviewPanelManager::cancelPendingHide()
+{
+    if (dismissTimer_)
+        Clock::shared().cancel(dismissTimer_);
+    dismissTimer_ = 0;
+}
+
+void PreviewPanelManager::recenterOnAnchor()
+{
+    if (!window_ || !currentAnchorRect_)
+        return;
+    window_->move(window_->x(), static_cast<int>(std::lround(currentAnchorRect_->center().y() - window_->height() / 2.0)));
+}
+
+bool PreviewPanelManager::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Resize && window_ && watched == window_.get())
+        recenterOnAnchor();
+    if ((type == QEvent::Show || type == QEvent::Hide) && qobject_cast<QMenu*>(watched)
+        && static_cast<QWidget*>(watched)->isWindow()) {
+        if (type == QEvent::Show) {
+            ++menusOpen_;
+            hide(true);
+        } else if (menusOpen_ > 0) {
+            --menusOpen_;
+        }
+    }
+    return false;
+}

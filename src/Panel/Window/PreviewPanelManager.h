@@ -1,0 +1,65 @@
+#pragma once
+
+#include "Panel/Rows/PreviewPresenter.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QRectF>
+#include <QUuid>
+
+#include <memory>
+#include <optional>
+
+class Clock;
+class QWidget;
+class WindowFade;
+
+// The one hover-preview window of the process: shows a preview of an item
+// beside its anchor (a row or tile, in screen coordinates) without taking
+// the focus, hides at once or with a short fade, hides after a grace period
+// when the pointer leaves (so moving to a neighbouring row does not
+// flicker), stays vertically centred on its anchor when it resizes, and
+// stays away while any menu is open. Main thread only.
+class PreviewPanelManager final : public QObject, public PreviewPresenter {
+    Q_OBJECT
+public:
+    static constexpr double fadeInSeconds = 0.1;
+    static constexpr double fadeOutSeconds = 0.15;
+    static constexpr int hideGraceMs = 150;
+
+    // The process's preview window; the first call installs it as the item
+    // views' presenter.
+    static PreviewPanelManager& shared();
+    PreviewPanelManager();
+    ~PreviewPanelManager() override;
+
+    // Shows content (the manager takes it) for the item beside anchor. For
+    // the item already shown only the anchor is kept.
+    void show(const QUuid& itemId, QWidget* content, const QRectF& anchor) override;
+    void hide(bool animated) override;
+    // Hides after the grace period unless a show or another hide comes first.
+    void scheduleHide() override;
+
+    std::optional<QUuid> currentItemId() const override { return currentItemId_; }
+    std::optional<QRectF> currentAnchorRect() const { return currentAnchorRect_; }
+    bool isMenuTracking() const { return menusOpen_ > 0; }
+    bool isHidePending() const { return dismissTimer_ != 0; }
+    // The window; nullptr before the first show.
+    QWidget* window() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void makeWindow();
+    void place(QWidget& content);
+    void recenterOnAnchor();
+    void cancelPendingHide();
+
+    std::unique_ptr<QWidget> window_;
+    std::unique_ptr<WindowFade> fade_;
+    std::optional<QUuid> currentItemId_;
+    std::optional<QRectF> currentAnchorRect_;
+    quint64 dismissTimer_ = 0;
+    int menusOpen_ = 0;
+};

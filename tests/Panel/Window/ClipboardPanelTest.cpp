@@ -1,0 +1,174 @@
+#include "Panel/Window/ClipboardPanel.h"
+#include "Panel/Window/CompactHintWindow.h"
+#include "Panel/Window/PanelResizeHandle.h"
+#include "Model/NotificationNames.h"
+#include "Model/SettingsFixture.h"
+#include "support/ExpectLog.h"
+#include "support/FakeClock.h"
+#include "support/FakeFrameClock.h"
+#include "support/FakeScreens.h"
+#include "support/FakeWindowHints.h"
+#include "support/GeometryPrinters.h"
+#include "support/NotificationRecorder.h"
+
+#include <QLineEdit>
+#include <QTest>
+#include <QVBoxLayout>
+#include <gtest/gtest.h>
+
+namespace {
+class ClipboardPanelTest : public SettingsFixture {
+protected:
+    void SetUp() override
+    {
+        start();
+        AppSettings::setShared(settings.get());
+        screens.add(QStringLiteral("main"), QRect(0, 0, 1440, 900));
+        links.setInLiveResize = [this](bool on) { liveResizes << on; };
+        links.mirrorLayoutLocks = [this](bool tabs, bool compact) { mirrored = {tabs, compact}; };
+        panel = std::make_unique<ClipboardPanel>(links, *defaults);
+        auto* content = new QWidget;
+        (new QVBoxLayout(content))->addWidget(new QLineEdit(content));
+        panel->setContent(content);
+        panel->setGeometry(100, 100, 600, 400);
+        panel->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    }
+    void TearDown() override
+    {
+        panel.reset();
+        AppSettings::setShared(nullptr);
+    }
+
+    PanelResizeHandle* handle(PanelResizeGeometry::Handle which)
+    {
+        for (auto* h : panel->findChildren<PanelResizeHandle*>()) {
+            if (h->handle() == which)
+                return h;
+        }
+        return nullptr;
+    }
+
+    // Drags a handle by delta, with modifiers held during the move.
+    void drag(PanelResizeGeometry::Handle which, QPoint delta, Qt::KeyboardModifiers modifiers = {})
+    {
+        PanelResizeHandle* h = handle(which);
+        ASSERT_NE(h, nullptr);
+        const QPoint start = h->rect().center();
+        QTest::mousePress(h, Qt::LeftButton, {}, start);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + delta), QPointF(h->mapToGlobal(start + delta)),
+                         Qt::NoButton, Qt::LeftButton, modifiers);
+        QCoreApplication::sendEvent(h, &move);
+        QTest::mouseRelease(h, Qt::LeftButton, {}, start + delta);
+    }
+
+    ExpectLog platformLimits{QStringLiteral("does not support (propagateSizeHints|raise|setting window opacity)")};
+    FakeClock clock;
+    FakeFrameClock frames;
+    FakeScreens screens;
+    FakeWindowHints hints;
+    PanelLinks links;
+    QList<bool> liveResizes;
+    std::pair<bool, bool> mirrored{false, false};
+    std::unique_ptr<ClipboardPanel> panel;
+};
+} // namespace
+
+TEST_F(ClipboardPanelTest, HandlesResizeFromTheirSideAndTheReleaseSavesAndSetsTheLocks)
+{
+    drag(PanelResizeGeometry::Handle::Right, QPoint(50, 0));
+    EXPECT_EQ(panel->geometry(), QRect(100, 100, 650, 400));
+    EXPECT_EQ(liveResizes, (QList<bool>{true, false}));
+    EXPECT_EQ(panel->memory().savedSize(), QSizeF(650, 400));
+    EXPECT_EQ(panel->maximumSize(), QSize(650, 400)) << "the maximum follows the panel after a resize";
+
+    drag(PanelResizeGeometry::Handle::Left, QPoint(40, 0), Qt::AltModifier); // about the centre, twice
+    EXPECT_EQ(panel->geometry(), QRect(140, 100, 570, 400));
+
+    // Narrower than 295: the compact lock, mirrored and stored.
+    drag(PanelResizeGeometry::Handle::Left, QPoint(300, 0));
+    EXPECT_EQ(panel->width(), 270);
+    EXPECT_TRUE(panel->isLockedInCompact());
+    EXPECT_EQ(mirrored, std::make_pair(false, true));
+    EXPECT_TRUE(panel->memory().compactLock());
+}
+
+TEST_F(ClipboardPanelTest, APressDuringAHistoryChangeNeitherResizesNorEndsALiveResize)
+{
+    links.isHistoryToggling = [] { return true; };
+    drag(PanelResizeGeometry::Handle::Right, QPoint(50, 0));
+    EXPECT_EQ(panel->geometry(), QRect(100, 100, 600, 400));
+    EXPECT_TRUE(liveResizes.isEmpty());
+    EXPECT_FALSE(panel->memory().savedSize());
+}
+
+TEST_F(ClipboardPanelTest, TextSizeKeysAreSwallowedWithinTheirLimitsAndTabNavigates)
+{
+    panel->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+    QLineEdit* field = panel->findSearchField();
+    field->setFocus();
+    settings->setFontSize(15);
+    QTest::keyClick(field, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(settings->fontSize(), 16);
+    QTest::keyClick(field, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(settings->fontSize(), 16) << "the limit holds";
+    EXPECT_TRUE(field->text().isEmpty()) << "swallowed, not typed";
+    QTest::keyClick(field, Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(settings->fontSize(), 13);
+
+    NotificationRecorder notes;
+    QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(notes.names(), QStringList{NotificationName::tabNavigateBackward});
+}
+
+TEST_F(ClipboardPanelTest, ColumnCountGrowsThePanelOnceAndTooManyColumnsLockTabs)
+{
+    panel->setGeometry(900, 100, 500, 400);
+    panel->setMaximumSize(1440, 900);
+    panel->updateColumnCount(4);
+    EXPECT_EQ(panel->geometry(), QRect(800, 100, 640, 400));
+    panel->updateColumnCount(4);
+    EXPECT_EQ(panel->geometry(), QRect(800, 100, 640, 400));
+    panel->updateColumnCount(10);
+    EXPECT_TRUE(panel->isLockedInTabMode());
+    EXPECT_TRUE(panel->memory().tabModeLock());
+    EXPECT_EQ(panel->geometry(), QRect(800, 100, 640, 400));
+}
+
+TEST_F(ClipboardPanelTest, TheCompactHintShowsOnlyAfterAResizeIntoTheCompactFormAndFadesAfterThreeSeconds)
+{
+    using namespace std::chrono_literals;
+    panel->updateCornerRadius(true); // opened compact: no hint
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(panel->isCompactHintShown());
+    panel->updateCornerRadius(false);
+
+    panel->liveResizeWillStart();
+    panel->updateCornerRadius(true);
+    EXPECT_EQ(panel->cornerRadius(), ClipboardPanel::compactCornerRadius);
+    QCoreApplication::processEvents(); // shown one turn later
+    ASSERT_TRUE(panel->isCompactHintShown());
+    clock.advance(2999ms);
+    frames.run(0.5);
+    EXPECT_TRUE(panel->isCompactHintShown());
+    clock.advance(1ms);
+    frames.run(0.5); // 0.35 s fade
+    EXPECT_FALSE(panel->isCompactHintShown());
+
+    panel->updateCornerRadius(false);
+    panel->updateCornerRadius(true);
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(panel->isCompactHintShown());
+    panel->updateCornerRadius(false); // back to the regular form: gone at once
+    EXPECT_FALSE(panel->isCompactHintShown());
+    panel->liveResizeDidEnd();
+}
+
+TEST(CompactHintWindow, StraddlesThePanelsBottomEdgeInsideTheScreen)
+{
+    const QSizeF hint(200, 30);
+    EXPECT_EQ(CompactHintWindow::origin(hint, QRectF(100, 100, 300, 400), QRectF(0, 0, 1440, 900)), QPointF(150, 483));
+    EXPECT_EQ(CompactHintWindow::origin(hint, QRectF(-50, 700, 200, 200), QRectF(0, 0, 1440, 900)), QPointF(0, 870));
+    EXPECT_EQ(CompactHintWindow::origin(hint, QRectF(-50, 700, 200, 200), std::nullopt), QPointF(-50, 883));
+}
