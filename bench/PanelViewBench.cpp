@@ -67,7 +67,8 @@ void BM_ShowWarmPanelView(benchmark::State& state)
         state.PauseTiming();
         view.hide();
         // A changed list on the next show: another item becomes the newest.
-        items[shows % 20]->setTimestamp(QDateTime::currentDateTimeUtc().addSecs(++shows));
+        ++shows;
+        items[shows % 20]->setTimestamp(QDateTime::currentDateTimeUtc().addSecs(shows));
         store->mainContext().save();
         QApplication::processEvents();
         state.ResumeTiming();

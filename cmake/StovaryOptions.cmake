@@ -25,3 +25,9 @@ function(stovary_library name)
   target_include_directories(${name} ${scope} ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} ${scope} stovary_options ${ARG_DEPENDS})
 endfunction()
+
+# CI builds with every warning as an error, so a warning never lands.
+option(STOVARY_WARNINGS_AS_ERRORS "Fail the build on any compiler warning" OFF)
+if(STOVARY_WARNINGS_AS_ERRORS)
+  target_compile_options(stovary_options INTERFACE -Werror)
+endif()

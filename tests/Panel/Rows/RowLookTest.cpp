@@ -47,8 +47,9 @@ TEST(RowLook, CardsPerVariantAndSelection)
         const auto card = RowLook::card(c.variant, c.flags, primary, c.dark);
         EXPECT_NEAR(card.fill.alpha(), c.fillAlpha, 1) << int(c.variant);
         EXPECT_EQ(card.border.has_value(), c.borderAlpha >= 0);
-        if (card.border)
+        if (card.border) {
             EXPECT_NEAR(card.border->alpha(), c.borderAlpha, 1);
+        }
     }
     // The unselected code card is black in the dark appearance, white in the light.
     EXPECT_EQ(RowLook::card(Variant::code, {}, primary, true).fill.rgb(), QColor(Qt::black).rgb());

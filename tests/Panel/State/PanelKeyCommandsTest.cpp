@@ -123,7 +123,7 @@ TEST_F(KeyCommands, SlashCommandsRunOnReturnAndNothingElseDoes)
     EXPECT_TRUE(state.searchState().text().isEmpty());
 
     state.setShowClearConfirmation(false);
-    for (const QString text : {QStringLiteral("/clear now"), QStringLiteral("/clear "), QStringLiteral("/clearx")}) {
+    for (const QString& text : {QStringLiteral("/clear now"), QStringLiteral("/clear "), QStringLiteral("/clearx")}) {
         state.searchState().setText(text);
         commands.handleReturnKey();
         EXPECT_EQ(state.searchState().text(), text) << "no command, the text stays";

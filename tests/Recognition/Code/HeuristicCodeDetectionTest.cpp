@@ -285,7 +285,8 @@ TEST(HeuristicCodeDetectionTest, LookAlikeLanguagesAreToldApart)
             EXPECT_TRUE(result.isCode);
             EXPECT_EQ(result.language.value_or(QString()), QString::fromLatin1(c.expected));
         }
-        if (c.notThis && result.isCode)
+        if (c.notThis && result.isCode) {
             EXPECT_NE(result.language.value_or(QString()), QString::fromLatin1(c.notThis));
+        }
     }
 }
