@@ -12,8 +12,8 @@ namespace {
 // Prose with code-like words, so the scan meets many near-misses.
 QString copiedText(qsizetype length)
 {
-    const QString sentence = QStringLiteral(
-        "The sk-ant config reads AKIA_LIKE values; set ghp path and xoxb hooks before deploy. ");
+    const QString sentence =
+        QStringLiteral("The sk-ant config reads AKIA_LIKE values; set ghp path and xoxb hooks before deploy. ");
     QString text;
     text.reserve(length + sentence.size());
     while (text.size() < length)

@@ -59,16 +59,14 @@ public:
         }
         context.save();
         actor = std::make_unique<ClipboardDatabaseActor>(store);
-        captureStore = std::make_unique<CaptureStore>(context, [limit] { return limit; }, deletingIds,
-                                                      CaptureStore::FollowUps{});
+        captureStore = std::make_unique<CaptureStore>(
+            context, [limit] { return limit; }, deletingIds, CaptureStore::FollowUps{});
         CaptureClassifier::Services services;
         services.parseColor = [](const QString& text) { return ColorFormatter::parse(text); };
         services.parseBareHex = [](const QString& text) { return ColorFormatter::parseBareHex(text); };
         services.hasPinnedText = [this](const QString& text) { return actor->hasPinnedText(text).result(); };
-        services.detectCode = [merge = CodeDetectionMerge()](const QString& normalised,
-                                                            const std::optional<QString>& html,
-                                                            const std::optional<QString>& bundleId,
-                                                            const std::optional<QString>& appName) {
+        services.detectCode = [merge = CodeDetectionMerge()](const QString& normalised, const std::optional<QString>& html,
+                                  const std::optional<QString>& bundleId, const std::optional<QString>& appName) {
             return merge.merge(normalised, CodeDetectionMerge::makeDetectionText(normalised), html, bundleId, appName);
         };
         services.isAdultURL = [](const QString&) { return false; };

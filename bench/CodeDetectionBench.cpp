@@ -15,12 +15,11 @@
 
 namespace {
 
-const char* const codeSnippet =
-    "func handle(_ request: Request) throws -> Response {\n"
-    "    guard let user = request.user else { return .unauthorized }\n"
-    "    let items = try store.items(for: user.id).filter { $0.isVisible }\n"
-    "    return Response(status: .ok, body: items.map(\\.summary).joined(separator: \"\\n\"))\n"
-    "}\n";
+const char* const codeSnippet = "func handle(_ request: Request) throws -> Response {\n"
+                                "    guard let user = request.user else { return .unauthorized }\n"
+                                "    let items = try store.items(for: user.id).filter { $0.isVisible }\n"
+                                "    return Response(status: .ok, body: items.map(\\.summary).joined(separator: \"\\n\"))\n"
+                                "}\n";
 const char* const proseSnippet =
     "We walked down to the harbour after lunch and watched the ferries come in. The light was soft, the water "
     "calm, and nobody was in a hurry to get back to the office before the rain.\n";
@@ -79,7 +78,7 @@ void BM_DetectCold(benchmark::State& state)
 {
     const QString text = textOf(proseSnippet, int(state.range(0)) - 8);
     auto& service = CodeDetectionService::shared();
-    static int counter = 0;  // across repetitions too, so every text is new
+    static int counter = 0; // across repetitions too, so every text is new
     for (auto _ : state)
         benchmark::DoNotOptimize(service.detect(QStringLiteral("%1").arg(++counter, 8) + text).result());
 }

@@ -75,11 +75,14 @@ void measureShows(benchmark::State& state, std::function<QWidget*(ClipboardPanel
 // A panel with a search field only: the window's own cost.
 void BM_ShortcutToFirstFrameOfTheWarmPanel(benchmark::State& state)
 {
-    measureShows(state, [](ClipboardPanel&) {
-        auto* content = new QWidget;
-        (new QVBoxLayout(content))->addWidget(new QLineEdit(content));
-        return content;
-    }, 3);
+    measureShows(
+        state,
+        [](ClipboardPanel&) {
+            auto* content = new QWidget;
+            (new QVBoxLayout(content))->addWidget(new QLineEdit(content));
+            return content;
+        },
+        3);
 }
 
 // The panel view over 200 texts and links: what the user sees.
@@ -88,16 +91,20 @@ void BM_ShortcutToFirstFrameOfTheWarmPanelView(benchmark::State& state)
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     for (int i = 0; i < 200; ++i) {
         auto item = ClipboardItem::create(i % 2 ? ClipboardItemType::text : ClipboardItemType::link);
-        item->setTextContent(i % 2 ? QStringLiteral("copied text %1").arg(i) : QStringLiteral("https://example.com/%1").arg(i));
+        item->setTextContent(
+            i % 2 ? QStringLiteral("copied text %1").arg(i) : QStringLiteral("https://example.com/%1").arg(i));
         item->setPreviewText(item->textContent());
         store->mainContext().insert(item);
     }
     store->mainContext().save();
-    measureShows(state, [&store](ClipboardPanel& window) -> QWidget* {
-        auto* view = new ClipboardPanelView(window.controller(), store->mainContext());
-        view->setWindow(&window);
-        return view;
-    }, 3);
+    measureShows(
+        state,
+        [&store](ClipboardPanel& window) -> QWidget* {
+            auto* view = new ClipboardPanelView(window.controller(), store->mainContext());
+            view->setWindow(&window);
+            return view;
+        },
+        3);
 }
 
 // One show per repetition, twenty repetitions: the median is the figure.

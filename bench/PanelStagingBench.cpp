@@ -29,8 +29,8 @@
 
 namespace {
 
-const QStringList titles{QStringLiteral("History"), QStringLiteral("Text"), QStringLiteral("Code"),
-    QStringLiteral("Links"), QStringLiteral("Files"), QStringLiteral("Media"), QStringLiteral("Colors")};
+const QStringList titles{QStringLiteral("History"), QStringLiteral("Text"), QStringLiteral("Code"), QStringLiteral("Links"),
+    QStringLiteral("Files"), QStringLiteral("Media"), QStringLiteral("Colors")};
 
 class ShownPanel final : public QObject, public PanelWindowStatus {
 public:
@@ -41,8 +41,8 @@ public:
 
 ClipboardItemType kindOf(int column)
 {
-    static const ClipboardItemType kinds[] = {ClipboardItemType::text, ClipboardItemType::code,
-        ClipboardItemType::link, ClipboardItemType::file, ClipboardItemType::media, ClipboardItemType::color};
+    static const ClipboardItemType kinds[] = {ClipboardItemType::text, ClipboardItemType::code, ClipboardItemType::link,
+        ClipboardItemType::file, ClipboardItemType::media, ClipboardItemType::color};
     return kinds[(column - 1) % 6];
 }
 
@@ -50,7 +50,8 @@ std::shared_ptr<ClipboardItem> makeItem(int column, int n, bool pinned)
 {
     auto item = ClipboardItem::create(kindOf(column));
     // Every 25th text is 100 KB, the rest short.
-    const QString text = n % 25 == 0 ? QString(100000, QLatin1Char('x')) : QStringLiteral("item %1 of %2").arg(n).arg(column);
+    const QString text =
+        n % 25 == 0 ? QString(100000, QLatin1Char('x')) : QStringLiteral("item %1 of %2").arg(n).arg(column);
     item->setTextContent(text);
     item->setPreviewText(text.left(200));
     item->setIsPinned(pinned);
@@ -136,8 +137,8 @@ void BM_ShowRealisesOneColumnPerStep(benchmark::State& state)
         BusyWatch watch;
         std::size_t sink = 0;
         for (const QString& title : titles) {
-            QObject::connect(controller.columnPrebuild().flag(title), &ColumnRealizedFlag::isRealizedChanged,
-                &controller, [&, title](bool realized) {
+            QObject::connect(controller.columnPrebuild().flag(title), &ColumnRealizedFlag::isRealizedChanged, &controller,
+                [&, title](bool realized) {
                     if (!realized)
                         return;
                     sink += buildColumn(title, columns.value(title));
@@ -224,14 +225,18 @@ BENCHMARK(BM_MakeColumnLayoutOfTheLargestColumn)->Unit(benchmark::kMicrosecond);
 // A marker with fixed geometry: the store's own walk is what is measured.
 class PlacedMarker final : public QObject, public HoverMarker {
 public:
-    PlacedMarker(QObject* window, QRectF rect) : window_(window), rect_(rect) {}
+    PlacedMarker(QObject* window, QRectF rect)
+        : window_(window)
+        , rect_(rect)
+    {
+    }
     QObject* markerWindow() const override { return window_; }
     QRectF rectInWindow() const override { return rect_; }
     std::optional<QRectF> windowContentFrame() const override { return QRectF(0, 0, 1120, 800); }
     bool isHiddenOrHasHiddenAncestor() const override { return false; }
     std::optional<QRectF> scrollClipRectInWindow() const override { return QRectF(rect_.left(), 0, 160, 800); }
     QRectF windowRectToScreen(const QRectF& rect) const override { return rect; }
-    void scrollToVisible(bool) override {}
+    void scrollToVisible(bool) override { }
 
 private:
     QObject* window_;

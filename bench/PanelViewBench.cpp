@@ -24,8 +24,8 @@ void fillHistory(ModelContext& context)
     const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-10);
     for (int i = 0; i < 500; ++i) {
         const bool image = i % 25 == 0;
-        auto item = ClipboardItem::create(image ? ClipboardItemType::media
-                : ClipboardItemTypes::allCases[static_cast<std::size_t>(i % 4)]);
+        auto item = ClipboardItem::create(
+            image ? ClipboardItemType::media : ClipboardItemTypes::allCases[static_cast<std::size_t>(i % 4)]);
         if (image) {
             item->setMediaImageData(QByteArray(64 * 1024, char(i)));
             item->setPreviewText(QStringLiteral("Image %1").arg(i));

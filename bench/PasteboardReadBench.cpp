@@ -91,8 +91,7 @@ void readCopy(benchmark::State& state, const QStringList& offer)
     owner.start(QStringLiteral(STOVARY_CLIPBOARD_OWNER), offer);
     const auto offered = [&](qint64 countBefore) {
         return spinUntil([&] { return owner.canReadLine() || owner.state() == QProcess::NotRunning; })
-            && owner.readLine().trimmed() == "ready"
-            && spinUntil([&] { return pasteboard.changeCount() != countBefore; });
+            && owner.readLine().trimmed() == "ready" && spinUntil([&] { return pasteboard.changeCount() != countBefore; });
     };
     if (!offered(pasteboard.changeCount())) {
         state.SkipWithError("the clipboard owner did not start");
@@ -132,8 +131,7 @@ void browserText(benchmark::State& state)
     readCopy(state,
         {QStringLiteral("text/plain=Copied words from a page"),
             QStringLiteral("text/html=<meta charset=\"utf-8\"><p>Copied <b>words</b> from a page</p>"),
-            QStringLiteral("text/_moz_htmlcontext=<html><body></body></html>"),
-            QStringLiteral("text/_moz_htmlinfo=0,0"),
+            QStringLiteral("text/_moz_htmlcontext=<html><body></body></html>"), QStringLiteral("text/_moz_htmlinfo=0,0"),
             QStringLiteral("text/x-moz-url-priv=https://docs.example.org/guide/page")});
 }
 

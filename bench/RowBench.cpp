@@ -32,9 +32,9 @@ QByteArray png()
 std::shared_ptr<ClipboardItem> makeItem(ModelContext& context, int kind)
 {
     // The last two are a video (play badge over its picture) and a group of files.
-    const ClipboardItemType types[] = {ClipboardItemType::text,  ClipboardItemType::code,  ClipboardItemType::link,
-                                       ClipboardItemType::color, ClipboardItemType::file,  ClipboardItemType::media,
-                                       ClipboardItemType::media, ClipboardItemType::file};
+    const ClipboardItemType types[] = {ClipboardItemType::text, ClipboardItemType::code, ClipboardItemType::link,
+        ClipboardItemType::color, ClipboardItemType::file, ClipboardItemType::media, ClipboardItemType::media,
+        ClipboardItemType::file};
     auto item = ClipboardItem::create(types[kind]);
     if (kind == 6)
         item->setMediaSubtypeRaw(QStringLiteral("video"));
@@ -95,8 +95,8 @@ void paintRow(benchmark::State& state, bool hovered, bool cold)
         QPainter painter(&target);
         row.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
     }
-    state.SetLabel(item->itemType().toStdString() + (item->mediaSubtype() == MediaSubtype::video ? " video" : "") +
-                   (item->additionalFileURLStrings() ? " several" : ""));
+    state.SetLabel(item->itemType().toStdString() + (item->mediaSubtype() == MediaSubtype::video ? " video" : "")
+        + (item->additionalFileURLStrings() ? " several" : ""));
 }
 
 void BM_RowPaintWarm(benchmark::State& state)
@@ -123,8 +123,8 @@ void BM_SwipeStep(benchmark::State& state)
     for (int i = 0; i < 40; ++i) {
         ClipboardItemRow::Options options;
         options.columnId = QStringLiteral("Bench");
-        auto* row = ClipboardItemRow::makeSwipeable(
-            new ClipboardItemRow(makeItem(store->mainContext(), 0), options, {}), &column);
+        auto* row =
+            ClipboardItemRow::makeSwipeable(new ClipboardItemRow(makeItem(store->mainContext(), 0), options, {}), &column);
         row->setGeometry(0, i * 50, 320, 50);
         rows.push_back(row);
     }

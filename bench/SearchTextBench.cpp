@@ -29,9 +29,8 @@ void BM_SearchKeystrokeHandlerShare(benchmark::State& state)
     hooks.armHandoffPause = [] {};
     hooks.setSearchText = [](const QString&) {};
     hooks.pasteText = [](const QString&) {};
-    SearchTextChangeHandler handler(std::move(hooks), [&posted](std::function<void()> work) {
-        posted.push_back(std::move(work));
-    });
+    SearchTextChangeHandler handler(
+        std::move(hooks), [&posted](std::function<void()> work) { posted.push_back(std::move(work)); });
     const QString texts[] = {QStringLiteral("s"), QStringLiteral("se"), QStringLiteral("sea")};
     int i = 0;
     for (auto _ : state) {
@@ -46,7 +45,8 @@ BENCHMARK(BM_SearchKeystrokeHandlerShare);
 
 void BM_IsEmojiOnly(benchmark::State& state)
 {
-    const QString texts[] = {QString::fromUtf8("👨‍👩‍👧"), QStringLiteral("search words"), QString::fromUtf8("🇫🇷❤️1️⃣")};
+    const QString texts[] = {
+        QString::fromUtf8("👨‍👩‍👧"), QStringLiteral("search words"), QString::fromUtf8("🇫🇷❤️1️⃣")};
     for (auto _ : state) {
         for (const QString& text : texts)
             benchmark::DoNotOptimize(isEmojiOnly(text));

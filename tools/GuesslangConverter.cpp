@@ -12,25 +12,68 @@ namespace {
 const QHash<QString, QString>& displayNames()
 {
     static const QHash<QString, QString> names = {
-        {"asm", "Assembly"}, {"bat", "Batchfile"}, {"c", "C"}, {"cs", "C#"}, {"cpp", "C++"},
-        {"clj", "Clojure"}, {"cmake", "CMake"}, {"cbl", "COBOL"}, {"coffee", "CoffeeScript"}, {"css", "CSS"},
-        {"csv", "CSV"}, {"dart", "Dart"}, {"dm", "DM"}, {"dockerfile", "Dockerfile"}, {"ex", "Elixir"},
-        {"erl", "Erlang"}, {"f90", "Fortran"}, {"go", "Go"}, {"groovy", "Groovy"}, {"hs", "Haskell"},
-        {"html", "HTML"}, {"ini", "INI"}, {"java", "Java"}, {"js", "JavaScript"}, {"json", "JSON"},
-        {"jl", "Julia"}, {"kt", "Kotlin"}, {"lisp", "Lisp"}, {"lua", "Lua"}, {"makefile", "Makefile"},
-        {"md", "Markdown"}, {"matlab", "Matlab"}, {"mm", "Objective-C"}, {"ml", "OCaml"}, {"pas", "Pascal"},
-        {"pm", "Perl"}, {"php", "PHP"}, {"ps1", "PowerShell"}, {"prolog", "Prolog"}, {"py", "Python"},
-        {"r", "R"}, {"rb", "Ruby"}, {"rs", "Rust"}, {"scala", "Scala"}, {"sh", "Shell"},
-        {"sql", "SQL"}, {"swift", "Swift"}, {"tex", "TeX"}, {"toml", "TOML"}, {"ts", "TypeScript"},
-        {"v", "Verilog"}, {"vba", "Visual Basic"}, {"xml", "XML"}, {"yaml", "YAML"},
+        {"asm", "Assembly"},
+        {"bat", "Batchfile"},
+        {"c", "C"},
+        {"cs", "C#"},
+        {"cpp", "C++"},
+        {"clj", "Clojure"},
+        {"cmake", "CMake"},
+        {"cbl", "COBOL"},
+        {"coffee", "CoffeeScript"},
+        {"css", "CSS"},
+        {"csv", "CSV"},
+        {"dart", "Dart"},
+        {"dm", "DM"},
+        {"dockerfile", "Dockerfile"},
+        {"ex", "Elixir"},
+        {"erl", "Erlang"},
+        {"f90", "Fortran"},
+        {"go", "Go"},
+        {"groovy", "Groovy"},
+        {"hs", "Haskell"},
+        {"html", "HTML"},
+        {"ini", "INI"},
+        {"java", "Java"},
+        {"js", "JavaScript"},
+        {"json", "JSON"},
+        {"jl", "Julia"},
+        {"kt", "Kotlin"},
+        {"lisp", "Lisp"},
+        {"lua", "Lua"},
+        {"makefile", "Makefile"},
+        {"md", "Markdown"},
+        {"matlab", "Matlab"},
+        {"mm", "Objective-C"},
+        {"ml", "OCaml"},
+        {"pas", "Pascal"},
+        {"pm", "Perl"},
+        {"php", "PHP"},
+        {"ps1", "PowerShell"},
+        {"prolog", "Prolog"},
+        {"py", "Python"},
+        {"r", "R"},
+        {"rb", "Ruby"},
+        {"rs", "Rust"},
+        {"scala", "Scala"},
+        {"sh", "Shell"},
+        {"sql", "SQL"},
+        {"swift", "Swift"},
+        {"tex", "TeX"},
+        {"toml", "TOML"},
+        {"ts", "TypeScript"},
+        {"v", "Verilog"},
+        {"vba", "Visual Basic"},
+        {"xml", "XML"},
+        {"yaml", "YAML"},
     };
     return names;
 }
 
 struct Matrix {
     const char* tensor;
-    std::int64_t rows;  // 0: the tensor's first dimension
-    std::int64_t cols;  // 0: the number of languages
+    std::int64_t rows; // 0: the tensor's first dimension
+    std::int64_t cols; // 0: the number of languages
 };
 
 } // namespace

@@ -18,16 +18,42 @@ namespace {
 const QSet<QString>& supportedOperations()
 {
     static const QSet<QString> ops = {
-        "Const", "Placeholder", "Shape", "StridedSlice", "Pack", "GreaterEqual", "Reshape", "Equal",
-        "BroadcastTo", "Switch", "Identity", "Merge", "Cast", "Einsum", "AddV2", "Mul", "Square", "Tanh",
-        "Sum", "Sub", "Maximum", "Rsqrt", "Transpose", "Conv2D", "Max", "_FusedMatMul", "Exp", "RealDiv",
+        "Const",
+        "Placeholder",
+        "Shape",
+        "StridedSlice",
+        "Pack",
+        "GreaterEqual",
+        "Reshape",
+        "Equal",
+        "BroadcastTo",
+        "Switch",
+        "Identity",
+        "Merge",
+        "Cast",
+        "Einsum",
+        "AddV2",
+        "Mul",
+        "Square",
+        "Tanh",
+        "Sum",
+        "Sub",
+        "Maximum",
+        "Rsqrt",
+        "Transpose",
+        "Conv2D",
+        "Max",
+        "_FusedMatMul",
+        "Exp",
+        "RealDiv",
     };
     return ops;
 }
 
 class Graph {
 public:
-    explicit Graph(const TfjsModel& model) : model_(model)
+    explicit Graph(const TfjsModel& model)
+        : model_(model)
     {
         for (const auto node : model.nodes)
             nodes_.append(node.toObject());
@@ -177,10 +203,14 @@ bool convertMagika(const QString& modelDirectory, const QString& outputDirectory
         return false;
     }
     const QJsonArray inputDims = inputs[0]
-                                     .value(QLatin1String("attr")).toObject()
-                                     .value(QLatin1String("shape")).toObject()
-                                     .value(QLatin1String("shape")).toObject()
-                                     .value(QLatin1String("dim")).toArray();
+                                     .value(QLatin1String("attr"))
+                                     .toObject()
+                                     .value(QLatin1String("shape"))
+                                     .toObject()
+                                     .value(QLatin1String("shape"))
+                                     .toObject()
+                                     .value(QLatin1String("dim"))
+                                     .toArray();
     const auto* embedding = graph.tensor(einsums[0], 1);
     const auto* embeddingBias = graph.tensor(graph.consumer(Graph::name(einsums[0]), QStringLiteral("AddV2"), 0), 1);
     const auto* conv = graph.tensor(convs[0], 1);
@@ -228,6 +258,6 @@ bool convertMagika(const QString& modelDirectory, const QString& outputDirectory
         *error = QStringLiteral("cannot write ") + weights;
         return false;
     }
-    return writeLabels(modelDirectory, outDir.filePath(QStringLiteral("magika_labels.txt")), denseBias->values.size(),
-                       error);
+    return writeLabels(
+        modelDirectory, outDir.filePath(QStringLiteral("magika_labels.txt")), denseBias->values.size(), error);
 }

@@ -47,8 +47,8 @@ bool readTensor(const QJsonObject& entry, const QByteArray& shard, qsizetype* of
     const QJsonObject quantization = entry.value(QLatin1String("quantization")).toObject();
     const QString stored = quantization.isEmpty() ? tensor.dtype : quantization.value(QLatin1String("dtype")).toString();
     const int width = stored == QLatin1String("uint8") || stored == QLatin1String("bool") ? 1
-        : stored == QLatin1String("uint16")                                                ? 2
-                                                                                           : 4;
+        : stored == QLatin1String("uint16")                                               ? 2
+                                                                                          : 4;
     if (count < 0 || remaining() < count * width)
         return false;
     const float minimum = float(quantization.value(QLatin1String("min")).toDouble());

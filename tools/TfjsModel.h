@@ -14,10 +14,10 @@
 // expanded (value = min + scale x stored integer).
 struct TfjsModel {
     struct Tensor {
-        QString dtype;  // "float32", "int32", "bool" or "string"
+        QString dtype; // "float32", "int32", "bool" or "string"
         std::vector<std::int64_t> shape;
-        std::vector<float> values;  // numeric tensors
-        QStringList strings;        // string tensors
+        std::vector<float> values; // numeric tensors
+        QStringList strings; // string tensors
     };
 
     QJsonArray nodes;

@@ -13,7 +13,8 @@ const QString panelShortcut = QString::fromLatin1(GlobalShortcut::togglePanel);
 }
 
 ActivationModeController::ActivationModeController(Dependencies dependencies, QObject* parent)
-    : QObject(parent), deps_(std::move(dependencies))
+    : QObject(parent)
+    , deps_(std::move(dependencies))
 {
 }
 

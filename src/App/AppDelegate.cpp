@@ -34,7 +34,9 @@ void call(const std::function<void()>& step)
 }
 } // namespace
 
-AppDelegate::AppDelegate(Services services, QObject* parent) : QObject(parent), services_(std::move(services))
+AppDelegate::AppDelegate(Services services, QObject* parent)
+    : QObject(parent)
+    , services_(std::move(services))
 {
 }
 
@@ -80,9 +82,9 @@ void AppDelegate::applicationDidFinishLaunching()
     observeCapturePause();
     settingsWindowLevel_ = std::make_unique<SettingsWindowLevel>();
     observeDetectCodeSetting();
-    activation_ = std::make_unique<ActivationModeController>(ActivationModeController::Dependencies{
-        services_.settings, services_.shortcuts, services_.clock, services_.makeDoubleTapService,
-        services_.isTrustedForKeyWatching, [this] { togglePanel(); }});
+    activation_ = std::make_unique<ActivationModeController>(
+        ActivationModeController::Dependencies{services_.settings, services_.shortcuts, services_.clock,
+            services_.makeDoubleTapService, services_.isTrustedForKeyWatching, [this] { togglePanel(); }});
     activation_->observeActivationMode();
     observeLiquidGlass();
 
@@ -117,7 +119,8 @@ void AppDelegate::createStatusItem()
     updateStatusIcon();
     statusItem_->show();
     if (!StatusItem::isTrayAvailable())
-        Log::standardOutput(QStringLiteral("AppDelegate: the desktop shows no system tray yet; the icon appears when one starts"));
+        Log::standardOutput(
+            QStringLiteral("AppDelegate: the desktop shows no system tray yet; the icon appears when one starts"));
 }
 
 void AppDelegate::registerPanelShortcut()
@@ -134,7 +137,7 @@ void AppDelegate::registerPanelShortcut()
     connect(services_.shortcuts, &GlobalShortcut::availabilityChanged, this, [this](const QString& name, bool available) {
         if (name == panelShortcut && !available && services_.shortcuts->isEnabled(name))
             Log::warning(QStringLiteral("AppDelegate: the panel shortcut is held by another program; "
-                                               "choose another one in the settings or use the double tap"));
+                                        "choose another one in the settings or use the double tap"));
     });
 }
 
@@ -146,8 +149,8 @@ void AppDelegate::observeDetectCodeSetting()
 
 void AppDelegate::observeLiquidGlass()
 {
-    NotificationCenter::defaultCenter().addObserver(NotificationName::liquidGlassSettingChanged, this,
-        [this](const QVariantMap&) {
+    NotificationCenter::defaultCenter().addObserver(
+        NotificationName::liquidGlassSettingChanged, this, [this](const QVariantMap&) {
             QTimer::singleShot(0, this, [this] {
                 if (services_.panel)
                     services_.panel->rebuildBackground();

@@ -18,8 +18,8 @@ void AppDelegate::updateStatusIcon()
     AppSettings& settings = *services_.settings;
     const auto path = [this](const QString& name) { return services_.imagePath ? services_.imagePath(name) : QString(); };
     const bool paused = settings.isCapturePaused();
-    const StatusIcon icon = StatusIcon::forState(paused, settings.pauseStatusText(),
-        !path(StatusIcon::pausedIconName).isEmpty());
+    const StatusIcon icon =
+        StatusIcon::forState(paused, settings.pauseStatusText(), !path(StatusIcon::pausedIconName).isEmpty());
     statusItem_->setImage(path(icon.imageName));
     statusItem_->setAccessibilityDescription(icon.accessibilityDescription);
     statusItem_->setToolTip(icon.toolTip);
@@ -28,11 +28,10 @@ void AppDelegate::updateStatusIcon()
 void AppDelegate::observeCapturePause()
 {
     QPointer<AppDelegate> self(this);
-    NotificationCenter::defaultCenter().addObserver(NotificationName::capturePauseChanged, this,
-        [self](const QVariantMap&) {
-            if (self)
-                self->updateStatusIcon();
-        });
+    NotificationCenter::defaultCenter().addObserver(NotificationName::capturePauseChanged, this, [self](const QVariantMap&) {
+        if (self)
+            self->updateStatusIcon();
+    });
     services_.settings->restoreCapturePause();
 }
 

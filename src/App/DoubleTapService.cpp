@@ -10,7 +10,9 @@ constexpr std::uint64_t allModifiers = ModifierTapSource::shiftFlag | ModifierTa
 }
 
 DoubleTapService::DoubleTapService(ModifierTapSource* source, std::function<void()> onDoubleTap, QObject* parent)
-    : QObject(parent), source_(source), onDoubleTap_(std::move(onDoubleTap))
+    : QObject(parent)
+    , source_(source)
+    , onDoubleTap_(std::move(onDoubleTap))
 {
 }
 

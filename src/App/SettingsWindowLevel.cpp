@@ -3,7 +3,8 @@
 #include <QGuiApplication>
 #include <QWindow>
 
-SettingsWindowLevel::SettingsWindowLevel(QObject* parent) : QObject(parent)
+SettingsWindowLevel::SettingsWindowLevel(QObject* parent)
+    : QObject(parent)
 {
     connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &SettingsWindowLevel::handleWindowDidBecomeKey);
 }

@@ -150,7 +150,8 @@ void applyDetectCodeSetting()
 }
 } // namespace
 
-SystemShell::SystemShell() : instance_(SingleInstance::defaultDirectory())
+SystemShell::SystemShell()
+    : instance_(SingleInstance::defaultDirectory())
 {
     quitSignals_ = std::make_unique<UnixSignalWatcher>(std::initializer_list<int>{SIGINT, SIGTERM});
     // exit() rather than quit(): quit() first asks the windows to close, and an
@@ -158,8 +159,8 @@ SystemShell::SystemShell() : instance_(SingleInstance::defaultDirectory())
     const auto exitNow = [] { QCoreApplication::exit(0); };
     QObject::connect(quitSignals_.get(), &UnixSignalWatcher::received, qApp, exitNow);
     QObject::connect(&instance_, &SingleInstance::quitRequested, qApp, exitNow);
-    NotificationCenter::defaultCenter().addObserver(NotificationName::historyStoreDamaged, qApp,
-        [](const QVariantMap&) { restartToRecoverTheStore(); });
+    NotificationCenter::defaultCenter().addObserver(
+        NotificationName::historyStoreDamaged, qApp, [](const QVariantMap&) { restartToRecoverTheStore(); });
     // Another copy counts as running only while it holds the lock this one could not take.
     StoreBootstrap::Environment environment = StoreBootstrap::systemEnvironment();
     environment.isAnotherCopyRunning = [this] { return instance_.isAnotherCopyRunning(); };
@@ -216,14 +217,15 @@ void SystemShell::linkPanel()
 {
     panelLinks_.initialColumnCount = [] {
         const AppSettings& settings = AppSettings::shared();
-        return initialColumnCount(StoreBootstrap::shared().sharedModelContainer()->mainContext(),
-            settings.historyLimit(), settings.detectCode());
+        return initialColumnCount(
+            StoreBootstrap::shared().sharedModelContainer()->mainContext(), settings.historyLimit(), settings.detectCode());
     };
     panelLinks_.statusItemGeometry = [this] {
         return delegate_ && delegate_->statusItem() ? delegate_->statusItem()->geometry() : QRect();
     };
     panelLinks_.resetDoubleTap = [this] {
-        DoubleTapService* service = delegate_ && delegate_->activation() ? delegate_->activation()->doubleTapService() : nullptr;
+        DoubleTapService* service =
+            delegate_ && delegate_->activation() ? delegate_->activation()->doubleTapService() : nullptr;
         if (service) {
             service->lastModifierDownTime = 0;
             service->tapCount = 0;
@@ -238,7 +240,8 @@ void SystemShell::linkPanel()
     panel.installUpdateNow = [this] { return delegate_ && delegate_->installUpdateNow(); };
     panel.makeContent = [this](ClipboardPanel& window) -> QWidget* {
         linkPanelState(window.controller());
-        auto* view = new ClipboardPanelView(window.controller(), StoreBootstrap::shared().sharedModelContainer()->mainContext());
+        auto* view =
+            new ClipboardPanelView(window.controller(), StoreBootstrap::shared().sharedModelContainer()->mainContext());
         view->setWindow(&window);
         view->setHost(panelShell_.get());
         return view;
@@ -334,7 +337,9 @@ OnboardingWindowController::Dependencies SystemShell::onboardingDependencies()
     };
     d.bundleIdentifier = QStringLiteral("stovary");
     d.pasteAccess.isTrusted = [] { return PasteAccess::isTrusted(); };
-    d.pasteAccess.hasRequested = [] { return UserDefaults::standard().boolValue(PasteService::requestedKey).value_or(false); };
+    d.pasteAccess.hasRequested = [] {
+        return UserDefaults::standard().boolValue(PasteService::requestedKey).value_or(false);
+    };
     d.pasteAccess.request = [] { UserDefaults::standard().setValue(PasteService::requestedKey, true); };
     d.pasteAccess.after = [](int ms, std::function<void()> work) { QTimer::singleShot(ms, qApp, std::move(work)); };
     d.reduceMotion = &ReduceMotion::isRequested;
@@ -359,8 +364,8 @@ AppDelegate::Services SystemShell::services()
     s.startCapture = [this](std::shared_ptr<ObjectStore> store) { startCapture(std::move(store)); };
     s.applyDetectCodeSetting = applyDetectCodeSetting;
     s.recheckCodeItems = [] {
-        recheckCodeItems(StoreBootstrap::shared().sharedModelContainer()->mainContext(),
-            &CodeDetectionService::textIsOnlyLinks);
+        recheckCodeItems(
+            StoreBootstrap::shared().sharedModelContainer()->mainContext(), &CodeDetectionService::textIsOnlyLinks);
     };
     s.warmUpDetectors = [] { CodeDetectionService::warmUpDetectors(); };
     s.makeDoubleTapService = [this](std::function<void()> onDoubleTap) {
@@ -373,9 +378,8 @@ AppDelegate::Services SystemShell::services()
         if (const auto alert = SettingsProblemAlert::afterLoading(UserDefaults::standard()))
             presentWarningLater(*alert);
         StoreBootstrap::shared().presentStoreRecoveryIfNeeded([](const StoreRecovery& recovery) {
-            StoreRecoveryAlert::show(recovery, presentStoreRecoveryAlert, [](const QString& folder) {
-                FileManagerReveal::reveal(folder);
-            });
+            StoreRecoveryAlert::show(
+                recovery, presentStoreRecoveryAlert, [](const QString& folder) { FileManagerReveal::reveal(folder); });
         });
     };
     s.saveHistoryStoreOnQuit = [] { StoreBootstrap::shared().saveHistoryStoreOnQuit(); };

@@ -10,8 +10,7 @@ UpdateOutcomeMessage UpdateOutcomeMessage::make(const SoftwareUpdater::CheckOutc
                            "New versions come through the package you installed it from."),
             {}};
     case Kind::upToDate:
-        return {QStringLiteral("Stovary is up to date"),
-            QStringLiteral("No newer version than this one is available."), {}};
+        return {QStringLiteral("Stovary is up to date"), QStringLiteral("No newer version than this one is available."), {}};
     case Kind::updateAvailable:
         return {QStringLiteral("A new version of Stovary is available"),
             QStringLiteral("Stovary %1 is available. Stovary does not install it by itself: get it through your "

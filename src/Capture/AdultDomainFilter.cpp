@@ -36,11 +36,10 @@ const AdultDomainFilter& AdultDomainFilter::shared()
 
 const QStringList& AdultDomainFilter::adultHostKeywords()
 {
-    static const QStringList keywords{
-        QStringLiteral("porn"), QStringLiteral("xxx"), QStringLiteral("xvideos"), QStringLiteral("xhamster"),
-        QStringLiteral("xnxx"), QStringLiteral("redtube"), QStringLiteral("youporn"), QStringLiteral("brazzers"),
-        QStringLiteral("hentai"), QStringLiteral("onlyfans"), QStringLiteral("fansly"), QStringLiteral("chaturbate"),
-        QStringLiteral("livejasmin"), QStringLiteral("stripchat"), QStringLiteral("bongacams"),
+    static const QStringList keywords{QStringLiteral("porn"), QStringLiteral("xxx"), QStringLiteral("xvideos"),
+        QStringLiteral("xhamster"), QStringLiteral("xnxx"), QStringLiteral("redtube"), QStringLiteral("youporn"),
+        QStringLiteral("brazzers"), QStringLiteral("hentai"), QStringLiteral("onlyfans"), QStringLiteral("fansly"),
+        QStringLiteral("chaturbate"), QStringLiteral("livejasmin"), QStringLiteral("stripchat"), QStringLiteral("bongacams"),
         QStringLiteral("cam4"), QStringLiteral("myfreecams"), QStringLiteral("camsoda"), QStringLiteral("spankbang"),
         QStringLiteral("tube8"), QStringLiteral("beeg"), QStringLiteral("motherless"), QStringLiteral("rule34"),
         QStringLiteral("nhentai"), QStringLiteral("fapello"), QStringLiteral("youjizz"), QStringLiteral("eporner"),

@@ -58,7 +58,8 @@ bool mayEqualAStoredText(const QString& text)
 }
 } // namespace
 
-CaptureClassifier::CaptureClassifier(Services services) : services_(std::move(services))
+CaptureClassifier::CaptureClassifier(Services services)
+    : services_(std::move(services))
 {
 }
 
@@ -162,8 +163,7 @@ std::optional<CapturedItem> CaptureClassifier::files(const CaptureInputs& inputs
     return item;
 }
 
-std::optional<CapturedItem> CaptureClassifier::link(const CaptureInputs& inputs,
-                                                                   const QUrl& candidate) const
+std::optional<CapturedItem> CaptureClassifier::link(const CaptureInputs& inputs, const QUrl& candidate) const
 {
     const auto refused = [&](const QString& text) {
         return AppSettings::matchesExcludedURLPattern(text, inputs.excludedURLPatterns)
@@ -214,13 +214,12 @@ std::optional<CapturedItem> CaptureClassifier::text(const CaptureInputs& inputs)
     }
     const QString normalised = normalisedLineEndings(copied);
     const std::optional<QString> html =
-        inputs.htmlString && inputs.htmlString->contains(QLatin1String("<!--(figma)")) ? inputs.htmlString
-                                                                                      : std::nullopt;
+        inputs.htmlString && inputs.htmlString->contains(QLatin1String("<!--(figma)")) ? inputs.htmlString : std::nullopt;
     // The pinned-text look-up matters only to detection; it scans the store,
     // so it is skipped when detection is off.
     const bool detect = inputs.detectCode && services_.detectCode;
-    const bool pinned = detect && services_.hasPinnedText && mayEqualAStoredText(normalised)
-        && services_.hasPinnedText(normalised);
+    const bool pinned =
+        detect && services_.hasPinnedText && mayEqualAStoredText(normalised) && services_.hasPinnedText(normalised);
     if (detect && !pinned)
         return services_.detectCode(normalised, html, inputs.bundleId, inputs.appName);
     CapturedItem item;
@@ -239,9 +238,8 @@ std::optional<CapturedItem> CaptureClassifier::imageData(const CaptureInputs& in
     // Bytes no decoder reads are no picture: nothing to show, nothing to keep.
     if (decoded.isNull())
         return std::nullopt;
-    const QByteArray stored = inputs.imageBytesAreStorageReady || CaptureImages::isPNG(raw)
-        ? raw
-        : pngData(decoded).value_or(raw);
+    const QByteArray stored =
+        inputs.imageBytesAreStorageReady || CaptureImages::isPNG(raw) ? raw : pngData(decoded).value_or(raw);
     CapturedItem item;
     item.type = ClipboardItemType::media;
     item.mediaSubtype = MediaSubtype::image;
@@ -259,8 +257,7 @@ std::optional<CapturedItem> CaptureClassifier::buildCapturedItem(const CaptureIn
             return std::nullopt;
         result = files(inputs);
     }
-    const bool textApplies = inputs.string && !inputs.string->isEmpty()
-        && !(inputs.textIsSVGMarkup && inputs.rawImageBytes);
+    const bool textApplies = inputs.string && !inputs.string->isEmpty() && !(inputs.textIsSVGMarkup && inputs.rawImageBytes);
     if (!result && textApplies) {
         // The text rule always decides: a record, or nothing to capture.
         result = text(inputs);

@@ -26,7 +26,7 @@ public:
         std::function<bool(const QString&)> hasPinnedText;
         // Builds the text-or-code record from both detectors.
         std::function<CapturedItem(const QString& normalised, const std::optional<QString>& html,
-                                   const std::optional<QString>& bundleId, const std::optional<QString>& appName)>
+            const std::optional<QString>& bundleId, const std::optional<QString>& appName)>
             detectCode;
         std::function<bool(const QString& url)> isAdultURL;
     };

@@ -27,8 +27,8 @@ CaptureFilter::Verdict CaptureFilter::evaluate(CaptureInputs& inputs, const Sett
 {
     if (hasIgnoredType(inputs.types))
         return Verdict::ignoredType;
-    inputs.isFromPasswordManager
-        = PasswordManagerSourceCheck::isPasswordManagerSource(inputs.types, inputs.bundleId, inputs.sourceURL);
+    inputs.isFromPasswordManager =
+        PasswordManagerSourceCheck::isPasswordManagerSource(inputs.types, inputs.bundleId, inputs.sourceURL);
     if (inputs.isFromPasswordManager && settings.filterPasswords)
         return Verdict::passwordManager;
     // Texts of any length are searched: a key inside a large copy must not

@@ -14,9 +14,11 @@ constexpr int thumbnailSize = 40;
 constexpr int previewSize = 200;
 } // namespace
 
-CaptureFollowUps::CaptureFollowUps(ModelContext& context, SerialExecutor& worker, LinkFetcher fetcher,
-                                   QObject* parent)
-    : QObject(parent), context_(context), worker_(worker), fetcher_(std::move(fetcher))
+CaptureFollowUps::CaptureFollowUps(ModelContext& context, SerialExecutor& worker, LinkFetcher fetcher, QObject* parent)
+    : QObject(parent)
+    , context_(context)
+    , worker_(worker)
+    , fetcher_(std::move(fetcher))
 {
     if (!fetcher_)
         fetcher_ = [](const QUrl& url) { return LinkMetadataService::shared().fetchMetadata(url); };

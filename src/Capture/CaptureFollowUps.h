@@ -25,8 +25,7 @@ public:
 
     // worker runs the artwork and image work; an empty fetcher means the
     // shared link preview service.
-    CaptureFollowUps(ModelContext& context, SerialExecutor& worker, LinkFetcher fetcher = {},
-                     QObject* parent = nullptr);
+    CaptureFollowUps(ModelContext& context, SerialExecutor& worker, LinkFetcher fetcher = {}, QObject* parent = nullptr);
 
     void loadLinkPreview(qint64 id, const QUrl& page);
     void loadMediaArtwork(qint64 id, const QUrl& audioFile);

@@ -41,8 +41,8 @@ std::optional<QByteArray> makeImageThumbnail(const QImage& image, int size)
         return std::nullopt;
     // Scaled first, then given its alpha channel: converting a large source
     // costs more than the scaling itself.
-    const QImage thumbnail = image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
-                                 .convertToFormat(QImage::Format_ARGB32);
+    const QImage thumbnail =
+        image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_ARGB32);
     return ::pngData(thumbnail);
 }
 

@@ -20,16 +20,16 @@ CapturePipeline::Parts CapturePipeline::realParts(ClipboardMonitor& monitor)
         return answer.resultCount() > 0 && answer.result();
     };
     parts.classifier.detectCode = [merge = CodeDetectionMerge()](const QString& normalised,
-                                                                 const std::optional<QString>& html,
-                                                                 const std::optional<QString>& bundleId,
-                                                                 const std::optional<QString>& appName) {
+                                      const std::optional<QString>& html, const std::optional<QString>& bundleId,
+                                      const std::optional<QString>& appName) {
         return merge.merge(normalised, CodeDetectionMerge::makeDetectionText(normalised), html, bundleId, appName);
     };
     parts.classifier.isAdultURL = [](const QString& url) { return AdultDomainFilter::shared().isAdultURL(url); };
     return parts;
 }
 
-CapturePipeline::CapturePipeline(ClipboardMonitor& monitor) : CapturePipeline(monitor, realParts(monitor))
+CapturePipeline::CapturePipeline(ClipboardMonitor& monitor)
+    : CapturePipeline(monitor, realParts(monitor))
 {
 }
 

@@ -34,10 +34,12 @@ std::optional<QUrl> linkURL(const std::optional<QString>& text)
 }
 } // namespace
 
-CaptureStore::CaptureStore(ModelContext& context, std::function<qint64()> historyLimit,
-                           const QSet<QUuid>& deletingIds, FollowUps followUps)
-    : context_(context), historyLimit_(std::move(historyLimit)), deletingIds_(deletingIds),
-      followUps_(std::move(followUps))
+CaptureStore::CaptureStore(
+    ModelContext& context, std::function<qint64()> historyLimit, const QSet<QUuid>& deletingIds, FollowUps followUps)
+    : context_(context)
+    , historyLimit_(std::move(historyLimit))
+    , deletingIds_(deletingIds)
+    , followUps_(std::move(followUps))
 {
 }
 
@@ -138,8 +140,7 @@ CaptureStore::Outcome CaptureStore::storeCapturedItem(const CapturedItem& captur
 void CaptureStore::mergeInto(ClipboardItem& twin, const ClipboardItem& capture, bool isFromPasswordManager)
 {
     twin.setTimestamp(Clock::shared().now());
-    if (!twin.pinnedReference() && capture.type() == ClipboardItemType::code
-        && twin.type() == ClipboardItemType::text) {
+    if (!twin.pinnedReference() && capture.type() == ClipboardItemType::code && twin.type() == ClipboardItemType::text) {
         twin.setItemType(QStringLiteral("code"));
         twin.setCodeLanguage(capture.codeLanguage());
         twin.setCodeConfidence(capture.codeConfidence());
@@ -166,7 +167,8 @@ void CaptureStore::repairStoredImage(ClipboardItem& twin, const ClipboardItem& c
         twin.setMediaImageData(fresh);
         twin.setMediaImageHash(capture.mediaImageHash());
     }
-    if (const auto thumbnail = capture.mediaThumbnailData(); thumbnail && twin.mediaThumbnailData().value_or(QByteArray()).isEmpty())
+    if (const auto thumbnail = capture.mediaThumbnailData();
+        thumbnail && twin.mediaThumbnailData().value_or(QByteArray()).isEmpty())
         twin.setMediaThumbnailData(thumbnail);
 }
 
@@ -189,8 +191,8 @@ bool CaptureStore::save()
     return false;
 }
 
-void CaptureStore::startFollowUps(const std::shared_ptr<ClipboardItem>& target, const CapturedItem& capture,
-                                  bool isFromPasswordManager, bool newItem)
+void CaptureStore::startFollowUps(
+    const std::shared_ptr<ClipboardItem>& target, const CapturedItem& capture, bool isFromPasswordManager, bool newItem)
 {
     const auto id = target->persistentIdentifier();
     if (!id)

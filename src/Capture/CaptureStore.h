@@ -28,8 +28,8 @@ public:
 
     enum class Outcome { inserted, insertedReference, merged, saveFailed };
 
-    CaptureStore(ModelContext& context, std::function<qint64()> historyLimit, const QSet<QUuid>& deletingIds,
-                 FollowUps followUps);
+    CaptureStore(
+        ModelContext& context, std::function<qint64()> historyLimit, const QSet<QUuid>& deletingIds, FollowUps followUps);
 
     Outcome storeCapturedItem(const CapturedItem& capture, bool isFromPasswordManager);
     // Deletes the unpinned items beyond the newest limit − 1 stored ones.
@@ -39,8 +39,8 @@ public:
 
 private:
     bool save();
-    void startFollowUps(const std::shared_ptr<ClipboardItem>& target, const CapturedItem& capture,
-                        bool isFromPasswordManager, bool newItem);
+    void startFollowUps(
+        const std::shared_ptr<ClipboardItem>& target, const CapturedItem& capture, bool isFromPasswordManager, bool newItem);
     static void mergeInto(ClipboardItem& twin, const ClipboardItem& capture, bool isFromPasswordManager);
     static void repairStoredImage(ClipboardItem& twin, const ClipboardItem& capture);
 

@@ -39,8 +39,8 @@ ClipboardMonitor::ClipboardMonitor(std::shared_ptr<ObjectStore> modelContainer, 
 ClipboardMonitor::~ClipboardMonitor()
 {
     Clock& clock = Clock::shared();
-    for (const auto& timer : {checkClipboardChangeTimer_, checkStaleHistoryTimer_, secretClearTask_,
-             themeDebounceTask_, lazyReadTask_, startupPrewarmTask_}) {
+    for (const auto& timer : {checkClipboardChangeTimer_, checkStaleHistoryTimer_, secretClearTask_, themeDebounceTask_,
+             lazyReadTask_, startupPrewarmTask_}) {
         if (timer)
             clock.cancel(*timer);
     }

@@ -19,12 +19,13 @@ std::optional<qint64> percentTruncated(float probability)
 
 CodeDetectionMerge::CodeDetectionMerge()
     : CodeDetectionMerge([](const QString& text) { return CodeDetectionService::shared().detect(text); },
-                         [](const QString& text) { return GuesslangDetection::shared().detect(text); })
+        [](const QString& text) { return GuesslangDetection::shared().detect(text); })
 {
 }
 
 CodeDetectionMerge::CodeDetectionMerge(CodeDetector detector, LanguageRanker ranker)
-    : detector_(std::move(detector)), ranker_(std::move(ranker))
+    : detector_(std::move(detector))
+    , ranker_(std::move(ranker))
 {
 }
 
@@ -53,9 +54,8 @@ QString CodeDetectionMerge::makeDetectionText(const QString& normalisedText)
 }
 
 CapturedItem CodeDetectionMerge::merge(const QString& normalisedText, const QString& detectionText,
-                                       const std::optional<QString>& htmlContent,
-                                       const std::optional<QString>& bundleId,
-                                       const std::optional<QString>& appName) const
+    const std::optional<QString>& htmlContent, const std::optional<QString>& bundleId,
+    const std::optional<QString>& appName) const
 {
     // Both start before either is awaited, so they run in parallel on their
     // own executors.

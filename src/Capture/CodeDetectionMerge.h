@@ -27,8 +27,8 @@ public:
 
     // Blocks until both detectors have answered; call it off the main thread.
     CapturedItem merge(const QString& normalisedText, const QString& detectionText,
-                       const std::optional<QString>& htmlContent, const std::optional<QString>& bundleId,
-                       const std::optional<QString>& appName) const;
+        const std::optional<QString>& htmlContent, const std::optional<QString>& bundleId,
+        const std::optional<QString>& appName) const;
 
 private:
     CodeDetector detector_;

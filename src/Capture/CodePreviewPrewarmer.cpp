@@ -11,11 +11,13 @@
 #include <QTimer>
 
 CodePreviewPrewarmer::CodePreviewPrewarmer(ModelContext& context, Prewarm prewarm, QObject* parent)
-    : QObject(parent), context_(context), prewarm_(std::move(prewarm))
+    : QObject(parent)
+    , context_(context)
+    , prewarm_(std::move(prewarm))
 {
     if (!prewarm_)
         prewarm_ = [](const QStringList& lines, const std::shared_ptr<ClipboardItem>& item,
-                      const std::optional<QString>& language, const QString& theme) {
+                       const std::optional<QString>& language, const QString& theme) {
             HighlightCacheService::shared().prewarm(lines, item, language, true, theme, QStringLiteral("preview"));
         };
 }

@@ -18,7 +18,7 @@ class CodePreviewPrewarmer : public QObject {
     Q_OBJECT
 public:
     using Prewarm = std::function<void(const QStringList& lines, const std::shared_ptr<ClipboardItem>& item,
-                                       const std::optional<QString>& language, const QString& theme)>;
+        const std::optional<QString>& language, const QString& theme)>;
 
     // An empty prewarm means the shared highlight cache, dark appearance,
     // the settings' code theme.

@@ -43,8 +43,8 @@ Predicate storeCondition(const ClipboardItem& item)
         if (item.fileURLString())
             return kinds && Predicate::equal(Key::fileURLString, *item.fileURLString());
         return kinds && Predicate::isNull(Key::fileURLString)
-            && (item.mediaImageHash() ? (Predicate::equal(Key::mediaImageHash, *item.mediaImageHash())
-                                         || Predicate::isNull(Key::mediaImageHash))
+            && (item.mediaImageHash() ? (
+                    Predicate::equal(Key::mediaImageHash, *item.mediaImageHash()) || Predicate::isNull(Key::mediaImageHash))
                                       : Predicate());
     default:
         return kinds && optionalEquals(Key::textContent, item.textContent());
@@ -151,8 +151,7 @@ bool contentMatches(ClipboardItem& newItem, ClipboardItem& candidate, const std:
 }
 } // namespace
 
-std::shared_ptr<ClipboardItem> findDuplicate(ClipboardItem& newItem, ModelContext& context,
-                                             const QSet<QUuid>& deletingIds)
+std::shared_ptr<ClipboardItem> findDuplicate(ClipboardItem& newItem, ModelContext& context, const QSet<QUuid>& deletingIds)
 {
     FetchDescriptor descriptor;
     descriptor.predicate = storeCondition(newItem);

@@ -17,7 +17,6 @@ constexpr int candidateLimit = 200;
 
 // newItem is built but not inserted. Items whose ids are in deletingIds are
 // being deleted by the panel and never match.
-std::shared_ptr<ClipboardItem> findDuplicate(ClipboardItem& newItem, ModelContext& context,
-                                             const QSet<QUuid>& deletingIds);
+std::shared_ptr<ClipboardItem> findDuplicate(ClipboardItem& newItem, ModelContext& context, const QSet<QUuid>& deletingIds);
 
 } // namespace DuplicateFinder

@@ -93,8 +93,8 @@ bool readsAsWebAddress(const QRegularExpressionMatch& m)
 
 const QRegularExpression& emailAddress()
 {
-    static const QRegularExpression re(QStringLiteral(
-        "\\A[A-Za-z0-9._%+-]+@((?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?\\.)+([A-Za-z]{2,63}))\\z"));
+    static const QRegularExpression re(
+        QStringLiteral("\\A[A-Za-z0-9._%+-]+@((?:[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?\\.)+([A-Za-z]{2,63}))\\z"));
     return re;
 }
 } // namespace

@@ -11,8 +11,8 @@
 // application and the page the copy came from. Pure and thread-safe.
 class PasswordManagerSourceCheck {
 public:
-    static bool isPasswordManagerSource(const QStringList& types, const std::optional<QString>& bundleId,
-        const std::optional<QString>& sourceURL);
+    static bool isPasswordManagerSource(
+        const QStringList& types, const std::optional<QString>& bundleId, const std::optional<QString>& sourceURL);
 
     // Application identifier prefixes, tested case-sensitively in order:
     // the bundle identifiers of the known password managers, then their

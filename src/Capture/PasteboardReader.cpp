@@ -45,8 +45,8 @@ std::optional<QString> nonEmpty(const QString& text)
 
 const QStringList& PasteboardReader::imageTypes()
 {
-    static const QStringList types{PasteboardType::png, PasteboardType::tiff, PasteboardType::jpeg,
-        PasteboardType::webp, PasteboardType::heic, PasteboardType::gif};
+    static const QStringList types{PasteboardType::png, PasteboardType::tiff, PasteboardType::jpeg, PasteboardType::webp,
+        PasteboardType::heic, PasteboardType::gif};
     return types;
 }
 

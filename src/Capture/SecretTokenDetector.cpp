@@ -8,8 +8,7 @@
 
 const QStringList& SecretTokenDetector::tokenPatterns()
 {
-    static const QStringList patterns{
-        // cloud access key id, long-term and temporary
+    static const QStringList patterns{// cloud access key id, long-term and temporary
         QStringLiteral(R"(\b(?:AKIA|ASIA)[A-Z0-9]{16}\b)"),
         // code-hosting tokens, classic form
         QStringLiteral(R"(\bgh[pousr]_[A-Za-z0-9]{36,}\b)"),

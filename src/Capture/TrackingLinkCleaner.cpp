@@ -27,10 +27,10 @@ const QSet<QString>& globalTrackingParameters()
 {
     static const QSet<QString> names = [] {
         QSet<QString> set;
-        for (const char* name : {"fbclid", "gclid", "gclsrc", "gad_source", "dclid", "gbraid", "wbraid", "srsltid",
-                                 "msclkid", "twclid", "ttclid", "epik", "_openstat", "mc_cid", "mkt_tok", "vero_id",
-                                 "vero_conv", "oly_enc_id", "oly_anon_id", "elqtrack", "elqtrackid",
-                                 "ck_subscriber_id", "s_kwcid", "_branch_match_id", "_ga"})
+        for (const char* name :
+            {"fbclid", "gclid", "gclsrc", "gad_source", "dclid", "gbraid", "wbraid", "srsltid", "msclkid", "twclid",
+                "ttclid", "epik", "_openstat", "mc_cid", "mkt_tok", "vero_id", "vero_conv", "oly_enc_id", "oly_anon_id",
+                "elqtrack", "elqtrackid", "ck_subscriber_id", "s_kwcid", "_branch_match_id", "_ga"})
             set.insert(QString::fromLatin1(name));
         return set;
     }();
@@ -167,8 +167,7 @@ QString cleanTrackingLink(const QString& text)
         changed = true;
     }
     const QString host = url.host().toLower();
-    const QStringList items =
-        parts.query ? parts.query->split(QLatin1Char('&'), Qt::SkipEmptyParts) : QStringList();
+    const QStringList items = parts.query ? parts.query->split(QLatin1Char('&'), Qt::SkipEmptyParts) : QStringList();
     if (!host.isEmpty()) {
         if (const auto target = unwrapRedirect(host, url.path(), items))
             return cleanTrackingLink(*target);

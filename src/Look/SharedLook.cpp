@@ -22,9 +22,8 @@ QColor withOpacity(QColor color, double opacity)
 
 Appearance appearanceOf(const QPalette& palette)
 {
-    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness()
-        ? Appearance::dark
-        : Appearance::light;
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness() ? Appearance::dark
+                                                                                                         : Appearance::light;
 }
 
 Appearance currentAppearance()
@@ -93,8 +92,8 @@ std::optional<EdgeFadeStrip> leadingEdgeFadeMask(double width, double opacity)
     if (!(width > 0))
         return std::nullopt;
     const QColor white(Qt::white);
-    return EdgeFadeStrip{width, opacity,
-        {{0.0, QColor(Qt::transparent)}, {0.2, withOpacity(white, 0.55)}, {0.35, white}, {1.0, white}}};
+    return EdgeFadeStrip{
+        width, opacity, {{0.0, QColor(Qt::transparent)}, {0.2, withOpacity(white, 0.55)}, {0.35, white}, {1.0, white}}};
 }
 
 void EdgeFadeStrip::eraseLeadingEdge(QPainter& painter, const QRectF& rect) const

@@ -17,7 +17,10 @@ AppSettings::Services sharedServices;
 } // namespace
 
 AppSettings::AppSettings(UserDefaults& defaults, Services services, QObject* parent)
-    : QObject(parent), defaults_(defaults), services_(std::move(services)), codeTheme_(defaultCodeTheme())
+    : QObject(parent)
+    , defaults_(defaults)
+    , services_(std::move(services))
+    , codeTheme_(defaultCodeTheme())
 {
     readPersistedSettings();
     showUpdateSuccessBanner_ = false;
@@ -111,15 +114,14 @@ AppSettings::ActivationMode AppSettings::readActivationMode()
     return chosen;
 }
 
-template <typename Setting, typename T>
-void AppSettings::write(const Setting& setting, const T& value)
+template <typename Setting, typename T> void AppSettings::write(const Setting& setting, const T& value)
 {
     defaults_.setValue(setting.key, SettingsSchema::stored(value));
 }
 
 template <typename T, typename Setting>
-void AppSettings::assign(T& field, const T& value, const Setting& setting, Signal changed,
-    const std::function<void()>& sideEffect)
+void AppSettings::assign(
+    T& field, const T& value, const Setting& setting, Signal changed, const std::function<void()>& sideEffect)
 {
     // A NaN never equals itself, so it always counts as a change.
     const bool different = !(field == value);
@@ -131,8 +133,7 @@ void AppSettings::assign(T& field, const T& value, const Setting& setting, Signa
         emit(this->*changed)();
 }
 
-template <typename T>
-void AppSettings::assignUnpersisted(T& field, const T& value, Signal changed)
+template <typename T> void AppSettings::assignUnpersisted(T& field, const T& value, Signal changed)
 {
     const bool different = !(field == value);
     field = value;
@@ -163,8 +164,7 @@ void AppSettings::setHistoryRetention(HistoryRetention value)
 
 void AppSettings::setFontSize(double value)
 {
-    assign(fontSize_, value, SettingsSchema::fontSize, &AppSettings::fontSizeChanged,
-        [this] { updateRowMetrics(); });
+    assign(fontSize_, value, SettingsSchema::fontSize, &AppSettings::fontSizeChanged, [this] { updateRowMetrics(); });
 }
 
 void AppSettings::setCodeTheme(const QString& value)
@@ -207,12 +207,14 @@ void AppSettings::setFilterSecrets(bool value)
 
 void AppSettings::setClearSecretsFromClipboard(bool value)
 {
-    assign(clearSecretsFromClipboard_, value, SettingsSchema::clearSecretsFromClipboard, &AppSettings::clearSecretsFromClipboardChanged);
+    assign(clearSecretsFromClipboard_, value, SettingsSchema::clearSecretsFromClipboard,
+        &AppSettings::clearSecretsFromClipboardChanged);
 }
 
 void AppSettings::setRemoveTrackingParameters(bool value)
 {
-    assign(removeTrackingParameters_, value, SettingsSchema::removeTrackingParameters, &AppSettings::removeTrackingParametersChanged);
+    assign(removeTrackingParameters_, value, SettingsSchema::removeTrackingParameters,
+        &AppSettings::removeTrackingParametersChanged);
 }
 
 void AppSettings::setExcludedURLPatterns(const QString& value)
@@ -240,17 +242,20 @@ void AppSettings::setCodeFontFamily(const QString& value)
 
 void AppSettings::setHasExplainedPasteAccess(bool value)
 {
-    assign(hasExplainedPasteAccess_, value, SettingsSchema::hasExplainedPasteAccess, &AppSettings::hasExplainedPasteAccessChanged);
+    assign(hasExplainedPasteAccess_, value, SettingsSchema::hasExplainedPasteAccess,
+        &AppSettings::hasExplainedPasteAccessChanged);
 }
 
 void AppSettings::setActivationMode(ActivationMode value)
 {
-    assign(activationMode_, value, SettingsSchema::activationMode, &AppSettings::activationModeChanged, [] { post(NotificationName::activationModeChanged); });
+    assign(activationMode_, value, SettingsSchema::activationMode, &AppSettings::activationModeChanged,
+        [] { post(NotificationName::activationModeChanged); });
 }
 
 void AppSettings::setDoubleTapModifier(DoubleTapModifier value)
 {
-    assign(doubleTapModifier_, value, SettingsSchema::doubleTapModifier, &AppSettings::doubleTapModifierChanged, [] { post(NotificationName::activationModeChanged); });
+    assign(doubleTapModifier_, value, SettingsSchema::doubleTapModifier, &AppSettings::doubleTapModifierChanged,
+        [] { post(NotificationName::activationModeChanged); });
 }
 
 void AppSettings::setFilesViewMode(ColumnViewMode value)
@@ -324,7 +329,8 @@ void AppSettings::setDebugShowTimestamps(bool value)
 
 void AppSettings::setDebugShowCodeConfidenceLabels(bool value)
 {
-    assign(debugShowCodeConfidenceLabels_, value, SettingsSchema::debugShowCodeConfidenceLabels, &AppSettings::debugShowCodeConfidenceLabelsChanged);
+    assign(debugShowCodeConfidenceLabels_, value, SettingsSchema::debugShowCodeConfidenceLabels,
+        &AppSettings::debugShowCodeConfidenceLabelsChanged);
 }
 
 void AppSettings::setMinRowContentHeight(double value)

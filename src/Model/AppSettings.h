@@ -49,11 +49,11 @@ public:
     enum class ColumnViewMode { list, grid };
     Q_ENUM(ColumnViewMode)
 
-    static constexpr std::array allHistoryRetentions{HistoryRetention::thirtyMinutes, HistoryRetention::eightHours,
-        HistoryRetention::sevenDays, HistoryRetention::never};
+    static constexpr std::array allHistoryRetentions{
+        HistoryRetention::thirtyMinutes, HistoryRetention::eightHours, HistoryRetention::sevenDays, HistoryRetention::never};
     static constexpr std::array allActivationModes{ActivationMode::doubleTap, ActivationMode::shortcut};
-    static constexpr std::array allDoubleTapModifiers{DoubleTapModifier::option, DoubleTapModifier::command,
-        DoubleTapModifier::control, DoubleTapModifier::shift};
+    static constexpr std::array allDoubleTapModifiers{
+        DoubleTapModifier::option, DoubleTapModifier::command, DoubleTapModifier::control, DoubleTapModifier::shift};
     static constexpr std::array allColumnViewModes{ColumnViewMode::list, ColumnViewMode::grid};
 
     // Raw values, and back: only an exact (case-sensitive) raw value gives a case.
@@ -118,7 +118,8 @@ public:
     // --- persisted settings (key = property name; default in brackets) ---
 
     Q_PROPERTY(qint64 historyLimit READ historyLimit WRITE setHistoryLimit NOTIFY historyLimitChanged)
-    Q_PROPERTY(HistoryRetention historyRetention READ historyRetention WRITE setHistoryRetention NOTIFY historyRetentionChanged)
+    Q_PROPERTY(
+        HistoryRetention historyRetention READ historyRetention WRITE setHistoryRetention NOTIFY historyRetentionChanged)
     Q_PROPERTY(double fontSize READ fontSize WRITE setFontSize NOTIFY fontSizeChanged)
     Q_PROPERTY(QString codeTheme READ codeTheme WRITE setCodeTheme NOTIFY codeThemeChanged)
     Q_PROPERTY(bool useLiquidGlass READ useLiquidGlass WRITE setUseLiquidGlass NOTIFY useLiquidGlassChanged)
@@ -126,30 +127,42 @@ public:
     Q_PROPERTY(bool filterAdultContent READ filterAdultContent WRITE setFilterAdultContent NOTIFY filterAdultContentChanged)
     Q_PROPERTY(bool filterPasswords READ filterPasswords WRITE setFilterPasswords NOTIFY filterPasswordsChanged)
     Q_PROPERTY(bool filterSecrets READ filterSecrets WRITE setFilterSecrets NOTIFY filterSecretsChanged)
-    Q_PROPERTY(bool clearSecretsFromClipboard READ clearSecretsFromClipboard WRITE setClearSecretsFromClipboard NOTIFY clearSecretsFromClipboardChanged)
-    Q_PROPERTY(bool removeTrackingParameters READ removeTrackingParameters WRITE setRemoveTrackingParameters NOTIFY removeTrackingParametersChanged)
-    Q_PROPERTY(QString excludedURLPatterns READ excludedURLPatterns WRITE setExcludedURLPatterns NOTIFY excludedURLPatternsChanged)
-    Q_PROPERTY(QStringList excludedAppBundleIDs READ excludedAppBundleIDs WRITE setExcludedAppBundleIDs NOTIFY excludedAppBundleIDsChanged)
+    Q_PROPERTY(bool clearSecretsFromClipboard READ clearSecretsFromClipboard WRITE setClearSecretsFromClipboard NOTIFY
+            clearSecretsFromClipboardChanged)
+    Q_PROPERTY(bool removeTrackingParameters READ removeTrackingParameters WRITE setRemoveTrackingParameters NOTIFY
+            removeTrackingParametersChanged)
+    Q_PROPERTY(
+        QString excludedURLPatterns READ excludedURLPatterns WRITE setExcludedURLPatterns NOTIFY excludedURLPatternsChanged)
+    Q_PROPERTY(QStringList excludedAppBundleIDs READ excludedAppBundleIDs WRITE setExcludedAppBundleIDs NOTIFY
+            excludedAppBundleIDsChanged)
     Q_PROPERTY(QString codeFontFamily READ codeFontFamily WRITE setCodeFontFamily NOTIFY codeFontFamilyChanged)
-    Q_PROPERTY(bool hasExplainedPasteAccess READ hasExplainedPasteAccess WRITE setHasExplainedPasteAccess NOTIFY hasExplainedPasteAccessChanged)
+    Q_PROPERTY(bool hasExplainedPasteAccess READ hasExplainedPasteAccess WRITE setHasExplainedPasteAccess NOTIFY
+            hasExplainedPasteAccessChanged)
     Q_PROPERTY(ActivationMode activationMode READ activationMode WRITE setActivationMode NOTIFY activationModeChanged)
-    Q_PROPERTY(DoubleTapModifier doubleTapModifier READ doubleTapModifier WRITE setDoubleTapModifier NOTIFY doubleTapModifierChanged)
+    Q_PROPERTY(DoubleTapModifier doubleTapModifier READ doubleTapModifier WRITE setDoubleTapModifier NOTIFY
+            doubleTapModifierChanged)
     Q_PROPERTY(ColumnViewMode filesViewMode READ filesViewMode WRITE setFilesViewMode NOTIFY filesViewModeChanged)
     Q_PROPERTY(ColumnViewMode mediaViewMode READ mediaViewMode WRITE setMediaViewMode NOTIFY mediaViewModeChanged)
     Q_PROPERTY(ColumnViewMode colorsViewMode READ colorsViewMode WRITE setColorsViewMode NOTIFY colorsViewModeChanged)
     Q_PROPERTY(QStringList colorFormatOrder READ colorFormatOrder WRITE setColorFormatOrder NOTIFY colorFormatOrderChanged)
-    Q_PROPERTY(QSet<QString> disabledColorFormats READ disabledColorFormats WRITE setDisabledColorFormats NOTIFY disabledColorFormatsChanged)
+    Q_PROPERTY(QSet<QString> disabledColorFormats READ disabledColorFormats WRITE setDisabledColorFormats NOTIFY
+            disabledColorFormatsChanged)
     Q_PROPERTY(QString lastSeenVersion READ lastSeenVersion WRITE setLastSeenVersion NOTIFY lastSeenVersionChanged)
     Q_PROPERTY(bool updatePending READ updatePending WRITE setUpdatePending NOTIFY updatePendingChanged)
-    Q_PROPERTY(bool openPanelAfterUpdate READ openPanelAfterUpdate WRITE setOpenPanelAfterUpdate NOTIFY openPanelAfterUpdateChanged)
+    Q_PROPERTY(
+        bool openPanelAfterUpdate READ openPanelAfterUpdate WRITE setOpenPanelAfterUpdate NOTIFY openPanelAfterUpdateChanged)
     // --- not read at start ---
     Q_PROPERTY(double minRowContentHeight READ minRowContentHeight NOTIFY minRowContentHeightChanged)
-    Q_PROPERTY(bool showUpdateSuccessBanner READ showUpdateSuccessBanner WRITE setShowUpdateSuccessBanner NOTIFY showUpdateSuccessBannerChanged)
+    Q_PROPERTY(bool showUpdateSuccessBanner READ showUpdateSuccessBanner WRITE setShowUpdateSuccessBanner NOTIFY
+            showUpdateSuccessBannerChanged)
     Q_PROPERTY(bool isUpdateReady READ isUpdateReady WRITE setIsUpdateReady NOTIFY isUpdateReadyChanged)
-    Q_PROPERTY(bool debugShowTimestamps READ debugShowTimestamps WRITE setDebugShowTimestamps NOTIFY debugShowTimestampsChanged)
-    Q_PROPERTY(bool debugShowCodeConfidenceLabels READ debugShowCodeConfidenceLabels WRITE setDebugShowCodeConfidenceLabels NOTIFY debugShowCodeConfidenceLabelsChanged)
+    Q_PROPERTY(
+        bool debugShowTimestamps READ debugShowTimestamps WRITE setDebugShowTimestamps NOTIFY debugShowTimestampsChanged)
+    Q_PROPERTY(bool debugShowCodeConfidenceLabels READ debugShowCodeConfidenceLabels WRITE setDebugShowCodeConfidenceLabels
+            NOTIFY debugShowCodeConfidenceLabelsChanged)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin WRITE setLaunchAtLogin NOTIFY launchAtLoginChanged)
-    Q_PROPERTY(bool launchAtLoginNeedsApproval READ launchAtLoginNeedsApproval WRITE setLaunchAtLoginNeedsApproval NOTIFY launchAtLoginNeedsApprovalChanged)
+    Q_PROPERTY(bool launchAtLoginNeedsApproval READ launchAtLoginNeedsApproval WRITE setLaunchAtLoginNeedsApproval NOTIFY
+            launchAtLoginNeedsApprovalChanged)
 
     // [50] Number of unpinned items kept, always within the settings
     // window's range 50...200: stored values and assignments are clamped
@@ -361,12 +374,10 @@ private:
     ActivationMode readActivationMode();
     // The setter rule: store, write, run the side effect, then signal when changed.
     template <typename T, typename Setting>
-    void assign(T& field, const T& value, const Setting& setting, Signal changed,
-        const std::function<void()>& sideEffect = {});
-    template <typename Setting, typename T>
-    void write(const Setting& setting, const T& value);
-    template <typename T>
-    void assignUnpersisted(T& field, const T& value, Signal changed);
+    void assign(
+        T& field, const T& value, const Setting& setting, Signal changed, const std::function<void()>& sideEffect = {});
+    template <typename Setting, typename T> void write(const Setting& setting, const T& value);
+    template <typename T> void assignUnpersisted(T& field, const T& value, Signal changed);
     void writeCaptureResumesAt();
     void setCaptureResumeTimer(std::optional<Clock::TimerId> timer);
     void cancelCaptureResumeTimer();

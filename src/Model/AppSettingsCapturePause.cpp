@@ -55,9 +55,8 @@ void AppSettings::pauseCapture(std::optional<double> duration)
     // A duration beyond the distant future means the same: until resumed.
     const QDateTime now = Clock::shared().now();
     const double longest = double(now.msecsTo(distantFuture())) / 1000.0;
-    const QDateTime resumesAt = duration && *duration < longest
-        ? now.addMSecs(qRound64(std::max(*duration, 0.0) * 1000))
-        : distantFuture();
+    const QDateTime resumesAt =
+        duration && *duration < longest ? now.addMSecs(qRound64(std::max(*duration, 0.0) * 1000)) : distantFuture();
     setCaptureResumesAt(resumesAt);
     scheduleResumeTimer();
     post(NotificationName::capturePauseChanged);

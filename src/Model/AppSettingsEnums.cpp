@@ -77,16 +77,15 @@ std::optional<AppSettings::ColumnViewMode> AppSettings::columnViewModeFromRawVal
 
 const QStringList& AppSettings::codeThemeNames()
 {
-    static const QStringList names{
-        QStringLiteral("a11y"), QStringLiteral("Atom One"), QStringLiteral("Classic"), QStringLiteral("Edge"),
-        QStringLiteral("GitHub"), QStringLiteral("Google"), QStringLiteral("Gradient"), QStringLiteral("Grayscale"),
-        QStringLiteral("Harmonic16"), QStringLiteral("Heetch"), QStringLiteral("Horizon"), QStringLiteral("Humanoid"),
-        QStringLiteral("iA"), QStringLiteral("ISBL Editor"), QStringLiteral("Kimbie"), QStringLiteral("NNFX"),
-        QStringLiteral("Panda Syntax"), QStringLiteral("Papercolor"), QStringLiteral("Paraiso"),
-        QStringLiteral("QT Creator"), QStringLiteral("Silk"), QStringLiteral("Solar Flare"),
-        QStringLiteral("Solarized"), QStringLiteral("StackOverflow"), QStringLiteral("Standard"),
-        QStringLiteral("Summerfruit"), QStringLiteral("Synth Midnight Terminal"), QStringLiteral("Tokyo Night"),
-        QStringLiteral("Unikitty"), QStringLiteral("Xcode")};
+    static const QStringList names{QStringLiteral("a11y"), QStringLiteral("Atom One"), QStringLiteral("Classic"),
+        QStringLiteral("Edge"), QStringLiteral("GitHub"), QStringLiteral("Google"), QStringLiteral("Gradient"),
+        QStringLiteral("Grayscale"), QStringLiteral("Harmonic16"), QStringLiteral("Heetch"), QStringLiteral("Horizon"),
+        QStringLiteral("Humanoid"), QStringLiteral("iA"), QStringLiteral("ISBL Editor"), QStringLiteral("Kimbie"),
+        QStringLiteral("NNFX"), QStringLiteral("Panda Syntax"), QStringLiteral("Papercolor"), QStringLiteral("Paraiso"),
+        QStringLiteral("QT Creator"), QStringLiteral("Silk"), QStringLiteral("Solar Flare"), QStringLiteral("Solarized"),
+        QStringLiteral("StackOverflow"), QStringLiteral("Standard"), QStringLiteral("Summerfruit"),
+        QStringLiteral("Synth Midnight Terminal"), QStringLiteral("Tokyo Night"), QStringLiteral("Unikitty"),
+        QStringLiteral("Xcode")};
     return names;
 }
 

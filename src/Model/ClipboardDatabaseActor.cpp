@@ -25,8 +25,8 @@ sqlite3* openStoreFile(const ObjectStore& store)
     if (store.isInMemory() || store.configuration().filePath.isEmpty())
         return nullptr;
     sqlite3* db = nullptr;
-    const int code = sqlite3_open_v2(QFile::encodeName(store.configuration().filePath).constData(), &db,
-        SQLITE_OPEN_READWRITE, nullptr);
+    const int code =
+        sqlite3_open_v2(QFile::encodeName(store.configuration().filePath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     if (code != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
@@ -46,7 +46,8 @@ std::optional<qint64> pragmaValue(sqlite3* db, const char* pragma)
 } // namespace
 
 ClipboardDatabaseActor::ClipboardDatabaseActor(std::shared_ptr<ObjectStore> modelContainer)
-    : modelContainer_(std::move(modelContainer)), modelExecutor_(QStringLiteral("ClipboardDatabaseActor"))
+    : modelContainer_(std::move(modelContainer))
+    , modelExecutor_(QStringLiteral("ClipboardDatabaseActor"))
 {
 }
 
@@ -95,7 +96,8 @@ QFuture<void> ClipboardDatabaseActor::checkpointWAL()
 
 QFuture<void> ClipboardDatabaseActor::vacuumStore()
 {
-    return modelExecutor_.submit([this] { runMaintenance("VACUUM", QStringLiteral("[ClipboardDatabaseActor] VACUUM failed (")); });
+    return modelExecutor_.submit(
+        [this] { runMaintenance("VACUUM", QStringLiteral("[ClipboardDatabaseActor] VACUUM failed (")); });
 }
 
 void ClipboardDatabaseActor::enforceHistoryLimitNow(qint64 limit)
@@ -137,7 +139,8 @@ bool ClipboardDatabaseActor::hasPinnedTextNow(const QString& text)
 {
     FetchDescriptor descriptor;
     descriptor.predicate = Predicate::equal(Key::isPinned, true)
-        && (Predicate::equal(Key::itemType, QStringLiteral("text")) || Predicate::equal(Key::itemType, QStringLiteral("code")))
+        && (Predicate::equal(Key::itemType, QStringLiteral("text"))
+            || Predicate::equal(Key::itemType, QStringLiteral("code")))
         && Predicate::equal(Key::textContent, text);
     const auto count = modelContext().count<ClipboardItem>(descriptor);
     return count && *count > 0;

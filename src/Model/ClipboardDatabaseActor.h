@@ -53,5 +53,5 @@ private:
 
     std::shared_ptr<ObjectStore> modelContainer_;
     std::unique_ptr<ModelContext> modelContext_; // created and used on the executor only
-    SerialExecutor modelExecutor_;               // last: stops first, before the context goes
+    SerialExecutor modelExecutor_; // last: stops first, before the context goes
 };

@@ -71,11 +71,13 @@ const EntityDescription& ClipboardItem::entityDescription()
     return entity;
 }
 
-ClipboardItem::ClipboardItem(CreateKey) : PersistentModel(entityDescription())
+ClipboardItem::ClipboardItem(CreateKey)
+    : PersistentModel(entityDescription())
 {
 }
 
-ClipboardItem::ClipboardItem(CreateKey key, ClipboardItemType type) : ClipboardItem(key)
+ClipboardItem::ClipboardItem(CreateKey key, ClipboardItemType type)
+    : ClipboardItem(key)
 {
     setValue(Key::id, QUuid::createUuid());
     setValue(Key::timestamp, Clock::shared().now());
@@ -92,8 +94,7 @@ std::shared_ptr<ClipboardItem> ClipboardItem::createForFetch()
     return std::make_shared<ClipboardItem>(CreateKey());
 }
 
-template <typename T>
-std::optional<T> ClipboardItem::optionalValue(int key) const
+template <typename T> std::optional<T> ClipboardItem::optionalValue(int key) const
 {
     const QVariant stored = value(key);
     if (!stored.isValid() || stored.isNull())
@@ -101,8 +102,7 @@ std::optional<T> ClipboardItem::optionalValue(int key) const
     return stored.value<T>();
 }
 
-template <typename T>
-void ClipboardItem::setOptionalValue(int key, const std::optional<T>& newValue)
+template <typename T> void ClipboardItem::setOptionalValue(int key, const std::optional<T>& newValue)
 {
     setValue(key, newValue ? QVariant::fromValue(*newValue) : QVariant());
 }
@@ -112,18 +112,45 @@ bool ClipboardItem::boolValue(int key) const
     return value(key).toBool();
 }
 
-QUuid ClipboardItem::id() const { return value(Key::id).toUuid(); }
-QDateTime ClipboardItem::timestamp() const { return value(Key::timestamp).toDateTime(); }
-void ClipboardItem::setTimestamp(const QDateTime& v) { setValue(Key::timestamp, v); }
-QString ClipboardItem::itemType() const { return value(Key::itemType).toString(); }
-void ClipboardItem::setItemType(const QString& v) { setValue(Key::itemType, v); }
+QUuid ClipboardItem::id() const
+{
+    return value(Key::id).toUuid();
+}
+QDateTime ClipboardItem::timestamp() const
+{
+    return value(Key::timestamp).toDateTime();
+}
+void ClipboardItem::setTimestamp(const QDateTime& v)
+{
+    setValue(Key::timestamp, v);
+}
+QString ClipboardItem::itemType() const
+{
+    return value(Key::itemType).toString();
+}
+void ClipboardItem::setItemType(const QString& v)
+{
+    setValue(Key::itemType, v);
+}
 
-#define STOVARY_OPTIONAL_PROPERTY(Type, getter, setter)                                                         \
-    std::optional<Type> ClipboardItem::getter() const { return optionalValue<Type>(Key::getter); }           \
-    void ClipboardItem::setter(const std::optional<Type>& v) { setOptionalValue<Type>(Key::getter, v); }
-#define STOVARY_BOOL_PROPERTY(getter, setter)                                                                   \
-    bool ClipboardItem::getter() const { return boolValue(Key::getter); }                                     \
-    void ClipboardItem::setter(bool v) { setValue(Key::getter, v); }
+#define STOVARY_OPTIONAL_PROPERTY(Type, getter, setter)                                                                     \
+    std::optional<Type> ClipboardItem::getter() const                                                                       \
+    {                                                                                                                       \
+        return optionalValue<Type>(Key::getter);                                                                            \
+    }                                                                                                                       \
+    void ClipboardItem::setter(const std::optional<Type>& v)                                                                \
+    {                                                                                                                       \
+        setOptionalValue<Type>(Key::getter, v);                                                                             \
+    }
+#define STOVARY_BOOL_PROPERTY(getter, setter)                                                                               \
+    bool ClipboardItem::getter() const                                                                                      \
+    {                                                                                                                       \
+        return boolValue(Key::getter);                                                                                      \
+    }                                                                                                                       \
+    void ClipboardItem::setter(bool v)                                                                                      \
+    {                                                                                                                       \
+        setValue(Key::getter, v);                                                                                           \
+    }
 
 STOVARY_OPTIONAL_PROPERTY(QString, textContent, setTextContent)
 STOVARY_OPTIONAL_PROPERTY(QByteArray, extendedTextData, setExtendedTextData)

@@ -32,14 +32,46 @@ public:
     // indices used in predicates and sort descriptors.
     struct Key {
         enum : int {
-            id, timestamp, itemType, textContent, extendedTextData, htmlContent, fileURLString,
-            fileBookmarkData, colorHex, originalColorFormat, mediaThumbnailData, mediaImageData,
-            mediaSubtypeRaw, mediaImageHash, previewText, fileThumbnailData, mediaPreviewData,
-            filePreviewData, linkPreviewData, highlightedLinesData, highlightedLinesTheme,
-            highlightedLinesIsDark, codeAsText, codeLanguage, codeConfidence, magikaTopLabel,
-            guesslangLanguage, guesslangConfidence, isFromPasswordManager, linkTitle, linkDescription,
-            linkThumbnailData, sourceAppBundleIdentifier, sourceAppName, isPinned, pinnedTimestamp,
-            pinnedLabel, pinnedReference, referencingItems, additionalFileURLStringsJoined,
+            id,
+            timestamp,
+            itemType,
+            textContent,
+            extendedTextData,
+            htmlContent,
+            fileURLString,
+            fileBookmarkData,
+            colorHex,
+            originalColorFormat,
+            mediaThumbnailData,
+            mediaImageData,
+            mediaSubtypeRaw,
+            mediaImageHash,
+            previewText,
+            fileThumbnailData,
+            mediaPreviewData,
+            filePreviewData,
+            linkPreviewData,
+            highlightedLinesData,
+            highlightedLinesTheme,
+            highlightedLinesIsDark,
+            codeAsText,
+            codeLanguage,
+            codeConfidence,
+            magikaTopLabel,
+            guesslangLanguage,
+            guesslangConfidence,
+            isFromPasswordManager,
+            linkTitle,
+            linkDescription,
+            linkThumbnailData,
+            sourceAppBundleIdentifier,
+            sourceAppName,
+            isPinned,
+            pinnedTimestamp,
+            pinnedLabel,
+            pinnedReference,
+            referencingItems,
+            additionalFileURLStringsJoined,
             count
         };
     };
@@ -209,18 +241,15 @@ public:
     void seedSearchableText(const std::optional<QString>& text);
 
 private:
-    template <typename T>
-    std::optional<T> optionalValue(int key) const;
-    template <typename T>
-    void setOptionalValue(int key, const std::optional<T>& value);
+    template <typename T> std::optional<T> optionalValue(int key) const;
+    template <typename T> void setOptionalValue(int key, const std::optional<T>& value);
     bool boolValue(int key) const;
     // The last item of the pinnedReference chain (this item when it has no reference).
     std::shared_ptr<const ClipboardItem> chainEnd() const;
 
     // Three-state cache: not computed (outer absent), computed without a
     // value (inner absent), or a value.
-    template <typename T>
-    using Cache = std::optional<std::optional<T>>;
+    template <typename T> using Cache = std::optional<std::optional<T>>;
 
     std::optional<QStringList> cachedTruncatedLines_;
     Cache<QString> searchableTextCache_;

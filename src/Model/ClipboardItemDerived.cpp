@@ -82,12 +82,15 @@ std::shared_ptr<const ClipboardItem> ClipboardItem::resolvedItem() const
     return const_cast<ClipboardItem*>(this)->resolvedItem();
 }
 
-#define STOVARY_RESOLVED_READER(Type, name, field)                                                              \
-    Type ClipboardItem::name() const { return resolvedItem()->field(); }
-#define STOVARY_RESOLVED_BYTES(name, field)                                                                     \
-    std::optional<QByteArray> ClipboardItem::name() const                                                       \
-    {                                                                                                           \
-        return isLive() ? resolvedItem()->field() : std::nullopt;                                             \
+#define STOVARY_RESOLVED_READER(Type, name, field)                                                                          \
+    Type ClipboardItem::name() const                                                                                        \
+    {                                                                                                                       \
+        return resolvedItem()->field();                                                                                     \
+    }
+#define STOVARY_RESOLVED_BYTES(name, field)                                                                                 \
+    std::optional<QByteArray> ClipboardItem::name() const                                                                   \
+    {                                                                                                                       \
+        return isLive() ? resolvedItem()->field() : std::nullopt;                                                           \
     }
 
 STOVARY_RESOLVED_READER(std::optional<QString>, resolvedColorHex, colorHex)

@@ -53,14 +53,16 @@ FileAvailabilityService& FileAvailabilityService::shared()
     return *sharedService;
 }
 
-FileAvailabilityService::FileAvailabilityService(FileEvents::MountTableSource mountTable, std::chrono::milliseconds eventLatency)
+FileAvailabilityService::FileAvailabilityService(
+    FileEvents::MountTableSource mountTable, std::chrono::milliseconds eventLatency)
 {
     streamThread_.setObjectName(QStringLiteral("FileAvailabilityStreamQueue"));
     fileEvents_ = new FileEvents(std::move(mountTable), eventLatency);
     fileEvents_->moveToThread(&streamThread_);
     // Both run on the stream thread, like the events themselves.
     connect(fileEvents_, &FileEvents::pathsChanged, this, &FileAvailabilityService::handleFileEvents, Qt::DirectConnection);
-    connect(fileEvents_, &FileEvents::mountsChanged, this, [this] { refreshMountedVolumes(true); }, Qt::DirectConnection);
+    connect(
+        fileEvents_, &FileEvents::mountsChanged, this, [this] { refreshMountedVolumes(true); }, Qt::DirectConnection);
     streamThread_.start(QThread::LowPriority);
     QMetaObject::invokeMethod(fileEvents_, &FileEvents::start, Qt::QueuedConnection);
     refreshMountedVolumes(true);
@@ -69,7 +71,8 @@ FileAvailabilityService::FileAvailabilityService(FileEvents::MountTableSource mo
 FileAvailabilityService::~FileAvailabilityService()
 {
     FileEvents* events = fileEvents_;
-    QMetaObject::invokeMethod(events, [events] { delete events; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        events, [events] { delete events; }, Qt::BlockingQueuedConnection);
     streamThread_.quit();
     streamThread_.wait();
 }
@@ -80,7 +83,8 @@ QFuture<void> FileAvailabilityService::watchesInPlace() const
     promise->start();
     QFuture<void> future = promise->future();
     // Queued behind every watch rebuild posted before this call.
-    QMetaObject::invokeMethod(fileEvents_, [promise] { promise->finish(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        fileEvents_, [promise] { promise->finish(); }, Qt::QueuedConnection);
     return future;
 }
 
@@ -121,7 +125,8 @@ void FileAvailabilityService::watch(const QString& folder)
     }
     // Rebuild the watch on the stream thread with the grown set.
     FileEvents* events = fileEvents_;
-    QMetaObject::invokeMethod(events, [events, snapshot] { events->watchDirectories(snapshot); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        events, [events, snapshot] { events->watchDirectories(snapshot); }, Qt::QueuedConnection);
 }
 
 bool FileAvailabilityService::isOnUnmountedVolume(const QString& path) const

@@ -24,7 +24,8 @@ bool isModifierKey(int key)
 } // namespace
 
 ModifierKeyManager::ModifierKeyManager(ModifierQuery currentModifiers, QObject* parent)
-    : QObject(parent), currentModifiers_(std::move(currentModifiers))
+    : QObject(parent)
+    , currentModifiers_(std::move(currentModifiers))
 {
     if (!currentModifiers_)
         currentModifiers_ = [] { return QGuiApplication::queryKeyboardModifiers(); };

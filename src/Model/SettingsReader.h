@@ -21,7 +21,10 @@ class UserDefaults;
 // missing or wrong-typed value, and its range or list of allowed values.
 class SettingsReader {
 public:
-    explicit SettingsReader(const UserDefaults& defaults) : defaults_(defaults) {}
+    explicit SettingsReader(const UserDefaults& defaults)
+        : defaults_(defaults)
+    {
+    }
 
     std::optional<qint64> integer(const QString& key) const;
     std::optional<double> floating(const QString& key) const;
@@ -41,8 +44,7 @@ public:
     // The case whose raw value is stored exactly; nothing for any other value.
     template <typename Enum, std::size_t N>
     std::optional<Enum> storedChoice(const SettingsSchema::Choice<Enum, N>& setting) const;
-    template <typename Enum, std::size_t N>
-    Enum read(const SettingsSchema::Choice<Enum, N>& setting) const
+    template <typename Enum, std::size_t N> Enum read(const SettingsSchema::Choice<Enum, N>& setting) const
     {
         return storedChoice(setting).value_or(setting.fallback);
     }

@@ -60,15 +60,13 @@ struct TextSet {
 };
 
 // One case of an enum, stored as its raw value (AppSettings::rawValue).
-template <typename Enum, std::size_t N>
-struct Choice {
+template <typename Enum, std::size_t N> struct Choice {
     QString key;
     Enum fallback;
     std::array<Enum, N> cases;
 };
 // Spelt out for compilers that deduce no template arguments of an aggregate.
-template <typename Enum, std::size_t N>
-Choice(QString, Enum, std::array<Enum, N>) -> Choice<Enum, N>;
+template <typename Enum, std::size_t N> Choice(QString, Enum, std::array<Enum, N>) -> Choice<Enum, N>;
 
 // An instant stored as seconds since origin; nothing further from origin
 // than latest is accepted (larger numbers overflow the clock).
@@ -81,8 +79,8 @@ struct Instant {
 // A stored limit nobody could have chosen says nothing of the history the
 // user wants kept, so it keeps as many items as the largest limit.
 inline const Count historyLimit{QStringLiteral("historyLimit"), 50, 50, 200, 200};
-inline const Choice historyRetention{QStringLiteral("historyRetention"), AppSettings::HistoryRetention::eightHours,
-    AppSettings::allHistoryRetentions};
+inline const Choice historyRetention{
+    QStringLiteral("historyRetention"), AppSettings::HistoryRetention::eightHours, AppSettings::allHistoryRetentions};
 inline const Measure fontSize{QStringLiteral("fontSize"), 13, 10, 16};
 inline const Text codeTheme{QStringLiteral("codeTheme"), AppSettings::defaultCodeTheme(), AppSettings::codeThemeNames()};
 inline const Instant captureResumesAt{QStringLiteral("captureResumesAt"),
@@ -100,16 +98,16 @@ inline const Text codeFontFamily{QStringLiteral("codeFontFamily"), QString(), {}
 inline const Flag hasExplainedPasteAccess{QStringLiteral("hasExplainedPasteAccess"), false};
 // Its default is worked out from the keyboard set-up when nothing valid is
 // stored (AppSettings::defaultActivationMode), and then stored.
-inline const Choice activationMode{QStringLiteral("activationMode"), AppSettings::ActivationMode::shortcut,
-    AppSettings::allActivationModes};
-inline const Choice doubleTapModifier{QStringLiteral("doubleTapModifier"), AppSettings::DoubleTapModifier::option,
-    AppSettings::allDoubleTapModifiers};
-inline const Choice filesViewMode{QStringLiteral("filesViewMode"), AppSettings::ColumnViewMode::list,
-    AppSettings::allColumnViewModes};
-inline const Choice mediaViewMode{QStringLiteral("mediaViewMode"), AppSettings::ColumnViewMode::list,
-    AppSettings::allColumnViewModes};
-inline const Choice colorsViewMode{QStringLiteral("colorsViewMode"), AppSettings::ColumnViewMode::list,
-    AppSettings::allColumnViewModes};
+inline const Choice activationMode{
+    QStringLiteral("activationMode"), AppSettings::ActivationMode::shortcut, AppSettings::allActivationModes};
+inline const Choice doubleTapModifier{
+    QStringLiteral("doubleTapModifier"), AppSettings::DoubleTapModifier::option, AppSettings::allDoubleTapModifiers};
+inline const Choice filesViewMode{
+    QStringLiteral("filesViewMode"), AppSettings::ColumnViewMode::list, AppSettings::allColumnViewModes};
+inline const Choice mediaViewMode{
+    QStringLiteral("mediaViewMode"), AppSettings::ColumnViewMode::list, AppSettings::allColumnViewModes};
+inline const Choice colorsViewMode{
+    QStringLiteral("colorsViewMode"), AppSettings::ColumnViewMode::list, AppSettings::allColumnViewModes};
 inline const TextList colorFormatOrder{QStringLiteral("colorFormatOrder"), AppSettings::colorFormatNames()};
 inline const TextSet disabledColorFormats{QStringLiteral("disabledColorFormats"), {}};
 inline const Text lastSeenVersion{QStringLiteral("lastSeenVersion"), QString(), {}};
@@ -135,9 +133,7 @@ QJsonValue stored(double value);
 QJsonValue stored(const QString& value);
 QJsonValue stored(const QStringList& value);
 QJsonValue stored(const QSet<QString>& value);
-template <typename Enum>
-QJsonValue stored(Enum value)
-    requires std::is_enum_v<Enum>
+template <typename Enum> QJsonValue stored(Enum value) requires std::is_enum_v<Enum>
 {
     return QJsonValue(AppSettings::rawValue(value));
 }

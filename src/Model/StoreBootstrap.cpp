@@ -71,11 +71,14 @@ StoreBootstrap::Environment StoreBootstrap::systemEnvironment()
     if (!data.isEmpty())
         environment.groupContainer = data;
     environment.applicationSupport = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    environment.isAnotherCopyRunning = [] { return SingleInstance(SingleInstance::defaultDirectory()).isAnotherCopyRunning(); };
+    environment.isAnotherCopyRunning = [] {
+        return SingleInstance(SingleInstance::defaultDirectory()).isAnotherCopyRunning();
+    };
     return environment;
 }
 
-StoreBootstrap::StoreBootstrap(Environment environment) : environment_(std::move(environment))
+StoreBootstrap::StoreBootstrap(Environment environment)
+    : environment_(std::move(environment))
 {
 }
 
@@ -169,8 +172,8 @@ std::optional<QString> StoreBootstrap::moveStoreAside(const QString& storeFile)
     setOwnerOnlyFolder(folder + QLatin1Char('/') + recoveryFolderName);
     setOwnerOnlyFolder(target);
     const QString name = store.fileName();
-    const QStringList names{name, name + QStringLiteral("-wal"), name + QStringLiteral("-shm"),
-        ObjectStore::supportDirectoryName(name)};
+    const QStringList names{
+        name, name + QStringLiteral("-wal"), name + QStringLiteral("-shm"), ObjectStore::supportDirectoryName(name)};
     bool moved = false;
     for (const QString& each : names) {
         const QString source = folder + QLatin1Char('/') + each;
@@ -276,8 +279,7 @@ void StoreBootstrap::checkpointStoreWAL()
     if (!store || store->isInMemory() || store->configuration().filePath.isEmpty())
         return;
     sqlite3* db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(store->configuration().filePath).constData(), &db, SQLITE_OPEN_READWRITE,
-            nullptr)
+    if (sqlite3_open_v2(QFile::encodeName(store->configuration().filePath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr)
         == SQLITE_OK)
         sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr);
     sqlite3_close(db);

@@ -5,7 +5,8 @@
 #include <QVideoFrame>
 #include <QVideoSink>
 
-LoopingVideo::LoopingVideo(const QString& path, QObject* parent) : QObject(parent)
+LoopingVideo::LoopingVideo(const QString& path, QObject* parent)
+    : QObject(parent)
 {
     if (path.isEmpty())
         return;

@@ -32,8 +32,8 @@ QPainterPath roundedPath(const QRectF& area)
 
 } // namespace
 
-OnboardingMediaView::OnboardingMediaView(QHash<QString, QPixmap>& posterCache, std::function<bool()> reduceMotion,
-    QWidget* parent)
+OnboardingMediaView::OnboardingMediaView(
+    QHash<QString, QPixmap>& posterCache, std::function<bool()> reduceMotion, QWidget* parent)
     : QWidget(parent)
     , posterCache_(posterCache)
     , reduceMotion_(std::move(reduceMotion))

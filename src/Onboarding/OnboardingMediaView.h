@@ -24,8 +24,7 @@ struct OnboardingPage;
 class OnboardingMediaView : public QWidget {
     Q_OBJECT
 public:
-    OnboardingMediaView(QHash<QString, QPixmap>& posterCache, std::function<bool()> reduceMotion,
-        QWidget* parent = nullptr);
+    OnboardingMediaView(QHash<QString, QPixmap>& posterCache, std::function<bool()> reduceMotion, QWidget* parent = nullptr);
     ~OnboardingMediaView() override;
 
     // Shows page's media, fading over from the current one when fade is set.

@@ -23,8 +23,8 @@ bool sameBundle(const std::optional<RunningApplication>& app, const QString& bun
 
 } // namespace
 
-OnboardingWindowController::OnboardingWindowController(Dependencies dependencies, std::function<void()> onClose,
-    QObject* parent)
+OnboardingWindowController::OnboardingWindowController(
+    Dependencies dependencies, std::function<void()> onClose, QObject* parent)
     : QObject(parent)
     , deps_(std::move(dependencies))
     , onClose_(std::move(onClose))
@@ -68,10 +68,11 @@ void OnboardingWindowController::show()
         pasteWatch_ = std::make_unique<PasteAccessWatch>(deps_.pasteAccess);
     QPointer<OnboardingWindowController> self(this);
     view_ = new OnboardingView(*model_,
-        {deps_.settings, deps_.shortcuts, pasteWatch_.get(), [self] {
-             if (self && self->window_)
-                 self->window_->close();
-         },
+        {deps_.settings, deps_.shortcuts, pasteWatch_.get(),
+            [self] {
+                if (self && self->window_)
+                    self->window_->close();
+            },
             deps_.reduceMotion},
         window_.get());
     if (pasteWatch_)

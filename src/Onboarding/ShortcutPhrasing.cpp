@@ -29,10 +29,14 @@ ModifierName doubleTapName(AppSettings::DoubleTapModifier modifier)
 {
     using M = AppSettings::DoubleTapModifier;
     switch (modifier) {
-    case M::option: return modifierNames()[1];
-    case M::command: return modifierNames()[3];
-    case M::control: return modifierNames()[0];
-    case M::shift: return modifierNames()[2];
+    case M::option:
+        return modifierNames()[1];
+    case M::command:
+        return modifierNames()[3];
+    case M::control:
+        return modifierNames()[0];
+    case M::shift:
+        return modifierNames()[2];
     }
     return modifierNames()[0];
 }
@@ -66,8 +70,8 @@ QString ShortcutPhrasing::keyLabel(QKeyCombination combination)
     return GlobalShortcut::keyEquivalent(combination);
 }
 
-ShortcutPhrasing ShortcutPhrasing::make(AppSettings::ActivationMode mode, AppSettings::DoubleTapModifier modifier,
-    std::optional<QKeyCombination> shortcut)
+ShortcutPhrasing ShortcutPhrasing::make(
+    AppSettings::ActivationMode mode, AppSettings::DoubleTapModifier modifier, std::optional<QKeyCombination> shortcut)
 {
     const QString opens = QStringLiteral("to open the panel,");
     if (mode == AppSettings::ActivationMode::doubleTap) {
@@ -90,6 +94,5 @@ ShortcutPhrasing ShortcutPhrasing::make(AppSettings::ActivationMode mode, AppSet
     const QString key = keyLabel(*shortcut);
     caps.append(key);
     words.append(spokenKeyName(key));
-    return {QStringLiteral("Press"), caps, opens,
-        QStringLiteral("Press %1 %2 %3").arg(words.join(u' '), opens, second)};
+    return {QStringLiteral("Press"), caps, opens, QStringLiteral("Press %1 %2 %3").arg(words.join(u' '), opens, second)};
 }

@@ -18,8 +18,8 @@ struct ShortcutPhrasing {
     QString spoken;
     bool operator==(const ShortcutPhrasing&) const = default;
 
-    static ShortcutPhrasing make(AppSettings::ActivationMode mode, AppSettings::DoubleTapModifier modifier,
-        std::optional<QKeyCombination> shortcut);
+    static ShortcutPhrasing make(
+        AppSettings::ActivationMode mode, AppSettings::DoubleTapModifier modifier, std::optional<QKeyCombination> shortcut);
     // The text on the cap of a key (no modifiers).
     static QString keyLabel(QKeyCombination combination);
 

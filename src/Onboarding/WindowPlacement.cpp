@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-std::optional<QPoint> centredOriginUnderPointer(QPoint pointer, const QList<ScreenArea>& screens,
-    int primary, QSize size)
+std::optional<QPoint> centredOriginUnderPointer(QPoint pointer, const QList<ScreenArea>& screens, int primary, QSize size)
 {
     if (screens.isEmpty())
         return std::nullopt;

@@ -17,5 +17,4 @@ struct ScreenArea {
 // The top-left corner for a window of size centred on the usable area of the
 // first screen whose frame holds pointer; else of the primary screen (index
 // primary), else of the first. nullopt without screens.
-std::optional<QPoint> centredOriginUnderPointer(QPoint pointer, const QList<ScreenArea>& screens,
-    int primary, QSize size);
+std::optional<QPoint> centredOriginUnderPointer(QPoint pointer, const QList<ScreenArea>& screens, int primary, QSize size);

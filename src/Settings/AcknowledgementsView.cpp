@@ -50,8 +50,8 @@ AcknowledgementsView::AcknowledgementsView(const QList<Acknowledgements::Compone
     title->setFont(titleFont);
     title->setAccessibleDescription(QStringLiteral("header"));
     headerColumn->addWidget(title);
-    headerColumn->addWidget(FormPage::captionLabel(
-        QStringLiteral("Stovary is built with these open source components."), header));
+    headerColumn->addWidget(
+        FormPage::captionLabel(QStringLiteral("Stovary is built with these open source components."), header));
     column->addWidget(header);
     column->addWidget(divider(this));
 

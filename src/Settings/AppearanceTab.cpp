@@ -21,7 +21,10 @@ const QString typeScript = QStringLiteral("typescript");
 } // namespace
 
 AppearanceTab::AppearanceTab(SettingsServices& services, QWidget* parent)
-    : FormPage(parent), services_(services), settings_(*services.settings), fontFamilies_(FontFamilyLists::load())
+    : FormPage(parent)
+    , services_(services)
+    , settings_(*services.settings)
+    , fontFamilies_(FontFamilyLists::load())
 {
     addWindowSection();
     addCodeSection();
@@ -97,9 +100,8 @@ void AppearanceTab::addCodeSection()
     auto* fonts = new QComboBox;
     fonts->setMaximumWidth(220);
     fillFontMenu(fonts);
-    connect(fonts, &QComboBox::activated, &settings_, [this, fonts](int index) {
-        settings_.setCodeFontFamily(fonts->itemData(index).toString());
-    });
+    connect(fonts, &QComboBox::activated, &settings_,
+        [this, fonts](int index) { settings_.setCodeFontFamily(fonts->itemData(index).toString()); });
     connect(&settings_, &AppSettings::codeFontFamilyChanged, fonts, [this, fonts] { fillFontMenu(fonts); });
     code->addLabeledRow(QStringLiteral("Code font"), fonts);
 
@@ -112,7 +114,7 @@ void AppearanceTab::addCodeSection()
     sample_->document()->setDocumentMargin(8);
     sample_->setStyleSheet(QStringLiteral("QTextEdit { background: palette(base); border-radius: %1px; "
                                           "border: 1px solid rgba(128, 128, 128, 60); }")
-            .arg(sampleRadius));
+                               .arg(sampleRadius));
     connect(&settings_, &AppSettings::codeFontFamilyChanged, this, &AppearanceTab::applySampleFont);
     connect(&settings_, &AppSettings::fontSizeChanged, this, &AppearanceTab::applySampleFont);
     showSample(std::nullopt);

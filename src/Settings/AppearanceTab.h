@@ -17,8 +17,7 @@ class AppearanceTab : public FormPage {
     Q_OBJECT
 public:
     // Three lines highlighted as TypeScript.
-    static inline const QString codeSample =
-        QStringLiteral("function greet(): string {\n    return \"Hello, World!\";\n}");
+    static inline const QString codeSample = QStringLiteral("function greet(): string {\n    return \"Hello, World!\";\n}");
 
     explicit AppearanceTab(SettingsServices& services, QWidget* parent = nullptr);
     ~AppearanceTab() override;

@@ -14,7 +14,8 @@ namespace {
 constexpr int idRole = Qt::UserRole;
 } // namespace
 
-ApplicationPicker::ApplicationPicker(QWidget* parent) : QDialog(parent)
+ApplicationPicker::ApplicationPicker(QWidget* parent)
+    : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Exclude Applications"));
     resize(380, 460);
@@ -23,8 +24,8 @@ ApplicationPicker::ApplicationPicker(QWidget* parent) : QDialog(parent)
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setIconSize(QSize(18, 18));
     for (const DesktopEntries::Entry& entry : DesktopEntries::system().applications()) {
-        auto* item = new QListWidgetItem(QIcon::fromTheme(entry.icon, QIcon::fromTheme(QStringLiteral("application-x-executable"))),
-            entry.name, list_);
+        auto* item = new QListWidgetItem(
+            QIcon::fromTheme(entry.icon, QIcon::fromTheme(QStringLiteral("application-x-executable"))), entry.name, list_);
         item->setData(idRole, entry.id);
         item->setToolTip(entry.id);
     }

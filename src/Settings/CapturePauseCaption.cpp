@@ -5,8 +5,8 @@ bool CapturePauseCaption::isToggleOn(const std::optional<QDateTime>& resumesAt, 
     return resumesAt && *resumesAt > now;
 }
 
-QString CapturePauseCaption::caption(const std::optional<QString>& statusText,
-    const std::optional<QDateTime>& resumesAt, const QDateTime& distantFuture)
+QString CapturePauseCaption::caption(
+    const std::optional<QString>& statusText, const std::optional<QDateTime>& resumesAt, const QDateTime& distantFuture)
 {
     if (!statusText)
         return runningText;

@@ -19,6 +19,6 @@ public:
     // On while a pause is in force: the instant lies after now.
     static bool isToggleOn(const std::optional<QDateTime>& resumesAt, const QDateTime& now);
     // statusText is AppSettings::pauseStatusText (nothing when no pause is in force).
-    static QString caption(const std::optional<QString>& statusText, const std::optional<QDateTime>& resumesAt,
-        const QDateTime& distantFuture);
+    static QString caption(
+        const std::optional<QString>& statusText, const std::optional<QDateTime>& resumesAt, const QDateTime& distantFuture);
 };

@@ -23,7 +23,10 @@ constexpr double draggedOpacity = 0.5;
 } // namespace
 
 ColorFormatRow::ColorFormatRow(QString format, AppSettings& settings, SettingsViewState& state, QWidget* parent)
-    : QWidget(parent), format_(std::move(format)), settings_(settings), state_(state)
+    : QWidget(parent)
+    , format_(std::move(format))
+    , settings_(settings)
+    , state_(state)
 {
     setAcceptDrops(true);
     auto* line = new QHBoxLayout(this);

@@ -6,7 +6,9 @@
 #include <QVBoxLayout>
 
 ColorsTab::ColorsTab(AppSettings& settings, SettingsViewState& state, QWidget* parent)
-    : FormPage(parent), settings_(settings), state_(state)
+    : FormPage(parent)
+    , settings_(settings)
+    , state_(state)
 {
     FormSection* formats = addSection(QStringLiteral("Paste Formats"));
     auto* list = new QWidget;
@@ -19,8 +21,8 @@ ColorsTab::ColorsTab(AppSettings& settings, SettingsViewState& state, QWidget* p
         list_->addWidget(row);
     }
     formats->addRow(list);
-    formats->setFooter(QStringLiteral(
-        "Drag to reorder. Keyboard shortcuts (Ctrl+1, Ctrl+2, ...) follow the order of enabled formats."));
+    formats->setFooter(
+        QStringLiteral("Drag to reorder. Keyboard shortcuts (Ctrl+1, Ctrl+2, ...) follow the order of enabled formats."));
     connect(&settings_, &AppSettings::colorFormatOrderChanged, this, &ColorsTab::arrangeRows);
 }
 

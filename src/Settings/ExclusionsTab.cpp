@@ -57,7 +57,10 @@ QVBoxLayout* rowList(FormSection* section)
 } // namespace
 
 ExclusionsTab::ExclusionsTab(AppSettings& settings, SettingsViewState& state, QWidget* parent)
-    : FormPage(parent), settings_(settings), state_(state), pickApps_([this] { return ApplicationPicker::pick(this); })
+    : FormPage(parent)
+    , settings_(settings)
+    , state_(state)
+    , pickApps_([this] { return ApplicationPicker::pick(this); })
 {
     addCaptureSection();
     addPrivacySection();
@@ -93,8 +96,8 @@ void ExclusionsTab::addCaptureSection()
 
 QString ExclusionsTab::pauseCaptionText() const
 {
-    return CapturePauseCaption::caption(settings_.pauseStatusText(), settings_.captureResumesAt(),
-        AppSettings::distantFuture());
+    return CapturePauseCaption::caption(
+        settings_.pauseStatusText(), settings_.captureResumesAt(), AppSettings::distantFuture());
 }
 
 void ExclusionsTab::showPause()
@@ -109,12 +112,12 @@ void ExclusionsTab::addPrivacySection()
     FormSection* privacy = addSection(QStringLiteral("Privacy"));
     privacy->addRow(SettingsBindings::toggle(QStringLiteral("Filter adult content"), settings_,
         &AppSettings::filterAdultContent, &AppSettings::setFilterAdultContent, &AppSettings::filterAdultContentChanged));
-    privacy->addRow(SettingsBindings::toggle(QStringLiteral("Password exclusion"), settings_,
-        &AppSettings::filterPasswords, &AppSettings::setFilterPasswords, &AppSettings::filterPasswordsChanged));
-    privacy->addRow(SettingsBindings::toggle(QStringLiteral("API key exclusion"), settings_,
-        &AppSettings::filterSecrets, &AppSettings::setFilterSecrets, &AppSettings::filterSecretsChanged));
-    QCheckBox* clear = SettingsBindings::toggle(QStringLiteral("Clear keys from clipboard after 90 seconds"),
-        settings_, &AppSettings::clearSecretsFromClipboard, &AppSettings::setClearSecretsFromClipboard,
+    privacy->addRow(SettingsBindings::toggle(QStringLiteral("Password exclusion"), settings_, &AppSettings::filterPasswords,
+        &AppSettings::setFilterPasswords, &AppSettings::filterPasswordsChanged));
+    privacy->addRow(SettingsBindings::toggle(QStringLiteral("API key exclusion"), settings_, &AppSettings::filterSecrets,
+        &AppSettings::setFilterSecrets, &AppSettings::filterSecretsChanged));
+    QCheckBox* clear = SettingsBindings::toggle(QStringLiteral("Clear keys from clipboard after 90 seconds"), settings_,
+        &AppSettings::clearSecretsFromClipboard, &AppSettings::setClearSecretsFromClipboard,
         &AppSettings::clearSecretsFromClipboardChanged);
     // Clearing follows a detected key, so it means nothing without detection.
     clear->setEnabled(settings_.filterSecrets());

@@ -2,8 +2,7 @@
 
 #include <QFontDatabase>
 
-FontFamilyLists FontFamilyLists::split(const QStringList& families,
-    const std::function<bool(const QString&)>& isFixedPitch)
+FontFamilyLists FontFamilyLists::split(const QStringList& families, const std::function<bool(const QString&)>& isFixedPitch)
 {
     FontFamilyLists lists;
     for (const QString& family : families) {

@@ -45,7 +45,8 @@ protected:
 };
 } // namespace
 
-FormSection::FormSection(const QString& header, QWidget* parent) : QWidget(parent)
+FormSection::FormSection(const QString& header, QWidget* parent)
+    : QWidget(parent)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -97,7 +98,8 @@ void FormSection::setFooter(const QString& text)
     footer_->setText(text);
 }
 
-FormPage::FormPage(QWidget* parent) : QScrollArea(parent)
+FormPage::FormPage(QWidget* parent)
+    : QScrollArea(parent)
 {
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
@@ -140,7 +142,9 @@ ToneLabel* FormPage::captionLabel(const QString& text, QWidget* parent)
     return label;
 }
 
-ToneLabel::ToneLabel(const QString& text, double opacity, QWidget* parent) : QLabel(text, parent), opacity_(opacity)
+ToneLabel::ToneLabel(const QString& text, double opacity, QWidget* parent)
+    : QLabel(text, parent)
+    , opacity_(opacity)
 {
     applyTone();
 }

@@ -4,12 +4,14 @@
 #include "Settings/SettingsViewState.h"
 
 FormatDropDelegate::FormatDropDelegate(QString target, AppSettings& settings, SettingsViewState& state)
-    : target_(std::move(target)), settings_(settings), state_(state)
+    : target_(std::move(target))
+    , settings_(settings)
+    , state_(state)
 {
 }
 
-std::optional<FormatDropDelegate::Move> FormatDropDelegate::moveFor(const QStringList& order,
-    const std::optional<QString>& dragged, const QString& target)
+std::optional<FormatDropDelegate::Move> FormatDropDelegate::moveFor(
+    const QStringList& order, const std::optional<QString>& dragged, const QString& target)
 {
     if (!dragged || *dragged == target)
         return std::nullopt;

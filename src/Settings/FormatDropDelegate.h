@@ -25,8 +25,8 @@ public:
 
     // The move that entering target's row makes in order; nothing when no
     // row is dragged, the dragged row is target, or either is missing.
-    static std::optional<Move> moveFor(const QStringList& order, const std::optional<QString>& dragged,
-        const QString& target);
+    static std::optional<Move> moveFor(
+        const QStringList& order, const std::optional<QString>& dragged, const QString& target);
 
     // A drop is accepted only while a row of the list is being dragged.
     bool validateDrop() const;

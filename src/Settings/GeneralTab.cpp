@@ -8,7 +8,9 @@
 #include <QUrl>
 
 GeneralTab::GeneralTab(SettingsServices& services, QWidget* parent)
-    : FormPage(parent), services_(services), settings_(*services.settings)
+    : FormPage(parent)
+    , services_(services)
+    , settings_(*services.settings)
 {
     addStartupSection();
     addUpdatesSection();

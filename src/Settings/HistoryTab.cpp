@@ -35,8 +35,11 @@ QToolButton* arrowButton(Qt::ArrowType arrow, QWidget* parent)
 } // namespace
 
 HistoryTab::HistoryTab(SettingsServices& services, SettingsViewState& state, QWidget* parent)
-    : FormPage(parent), services_(services), state_(state), settings_(*services.settings),
-      reportFailure_(showClearFailure)
+    : FormPage(parent)
+    , services_(services)
+    , state_(state)
+    , settings_(*services.settings)
+    , reportFailure_(showClearFailure)
 {
     state_.setHistoryLimitText(QString::number(settings_.historyLimit()));
     addLimitSection();

@@ -16,8 +16,8 @@ using Changed = void (AppSettings::*)();
 
 // After writing, the control reads the setting back: a setter may correct
 // the value (the login item springs back when registration fails).
-inline QCheckBox* toggle(const QString& text, AppSettings& settings, BoolGetter get, BoolSetter set, Changed changed,
-    QWidget* parent = nullptr)
+inline QCheckBox* toggle(
+    const QString& text, AppSettings& settings, BoolGetter get, BoolSetter set, Changed changed, QWidget* parent = nullptr)
 {
     auto* box = new QCheckBox(text, parent);
     box->setChecked((settings.*get)());

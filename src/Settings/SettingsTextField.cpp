@@ -6,7 +6,8 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-SettingsTextField::SettingsTextField(QWidget* parent) : QLineEdit(parent)
+SettingsTextField::SettingsTextField(QWidget* parent)
+    : QLineEdit(parent)
 {
     setFocusPolicy(Qt::ClickFocus);
     setFrame(true);
@@ -64,7 +65,8 @@ void SettingsTextField::stopMonitoring()
     qApp->removeEventFilter(this);
 }
 
-HistoryLimitTextField::HistoryLimitTextField(QWidget* parent) : SettingsTextField(parent)
+HistoryLimitTextField::HistoryLimitTextField(QWidget* parent)
+    : SettingsTextField(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     connect(this, &QLineEdit::textEdited, this, &HistoryLimitTextField::filterEdit);
@@ -95,7 +97,8 @@ void HistoryLimitTextField::filterEdit()
         onTextChanged_(filtered);
 }
 
-ExclusionTextField::ExclusionTextField(const QString& placeholder, QWidget* parent) : SettingsTextField(parent)
+ExclusionTextField::ExclusionTextField(const QString& placeholder, QWidget* parent)
+    : SettingsTextField(parent)
 {
     setPlaceholderText(placeholder);
     connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {

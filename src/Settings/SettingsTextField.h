@@ -22,7 +22,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Runs after every end of editing, whatever ended it.
-    virtual void editingEnded() {}
+    virtual void editingEnded() { }
 
 private:
     void startMonitoring();

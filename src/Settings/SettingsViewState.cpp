@@ -2,7 +2,10 @@
 
 #include "Model/NotificationNames.h"
 
-SettingsViewState::SettingsViewState(QObject* parent) : QObject(parent) {}
+SettingsViewState::SettingsViewState(QObject* parent)
+    : QObject(parent)
+{
+}
 
 void SettingsViewState::setSelectedTab(int tab)
 {

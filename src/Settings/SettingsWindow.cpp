@@ -28,7 +28,8 @@ constexpr int symbolSize = 20;
 } // namespace
 
 SettingsWindow::SettingsWindow(SettingsServices services, QWidget* parent)
-    : QWidget(parent, Qt::Window), services_(std::move(services))
+    : QWidget(parent, Qt::Window)
+    , services_(std::move(services))
 {
     // The window level helper recognises the settings window by this name.
     setObjectName(QStringLiteral("settings"));

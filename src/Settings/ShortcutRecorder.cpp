@@ -20,7 +20,9 @@ bool isFunctionKey(Qt::Key key)
 } // namespace
 
 ShortcutRecorder::ShortcutRecorder(GlobalShortcut& shortcuts, QString name, QWidget* parent)
-    : QPushButton(parent), shortcuts_(shortcuts), name_(std::move(name))
+    : QPushButton(parent)
+    , shortcuts_(shortcuts)
+    , name_(std::move(name))
 {
     setFocusPolicy(Qt::ClickFocus);
     setMinimumWidth(130);
@@ -73,8 +75,8 @@ bool ShortcutRecorder::record(QKeyCombination combination)
         emit messageChanged({});
         return true;
     }
-    const QString taken = displayText(combination)
-        + QStringLiteral(" is already used by another program. Choose another shortcut.");
+    const QString taken =
+        displayText(combination) + QStringLiteral(" is already used by another program. Choose another shortcut.");
     if (!shortcuts_.canHold(combination)) {
         refuse(taken);
         return false;

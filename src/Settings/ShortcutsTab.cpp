@@ -52,7 +52,10 @@ const QList<ShortcutsTab::Reference>& ShortcutsTab::panelShortcuts()
 }
 
 ShortcutsTab::ShortcutsTab(SettingsServices& services, SettingsViewState& state, QWidget* parent)
-    : FormPage(parent), services_(services), state_(state), settings_(*services.settings)
+    : FormPage(parent)
+    , services_(services)
+    , state_(state)
+    , settings_(*services.settings)
 {
     poll_.setInterval(pollInterval);
     connect(&poll_, &QTimer::timeout, this, &ShortcutsTab::watchAccessibilityTrust);
@@ -110,8 +113,8 @@ void ShortcutsTab::addQuickAccessSection()
     modifierLine->addWidget(new QLabel(QStringLiteral("Modifier key")));
     modifierLine->addStretch(1);
     modifierLine->addWidget(SettingsBindings::picker(AppSettings::allDoubleTapModifiers,
-        std::function<QString(AppSettings::DoubleTapModifier)>(modifierTitle), settings_,
-        &AppSettings::doubleTapModifier, &AppSettings::setDoubleTapModifier, &AppSettings::doubleTapModifierChanged));
+        std::function<QString(AppSettings::DoubleTapModifier)>(modifierTitle), settings_, &AppSettings::doubleTapModifier,
+        &AppSettings::setDoubleTapModifier, &AppSettings::doubleTapModifierChanged));
     modeRow_->addWidget(modifierRow);
     quickAccess_->addRow(modeRow_);
 
@@ -167,12 +170,12 @@ void ShortcutsTab::addLimitationsSection()
     headline.setBold(true);
     title->setFont(headline);
     column->addWidget(title);
-    for (const QString& text : {
-             QStringLiteral("Application shortcuts (e.g., Ctrl+C, Ctrl+V, Ctrl+Q) are reserved and cannot be used."),
-             QStringLiteral("Desktop-wide shortcuts (e.g., Alt+Tab, Meta+L) must be freed in the desktop's keyboard "
-                            "settings before use."),
-             QStringLiteral("Meta+1 and Meta+2 often switch workspaces or start applications on the desktop. If they "
-                            "do on yours, use Tab / Meta+Tab to change tabs instead.")}) {
+    for (const QString& text :
+        {QStringLiteral("Application shortcuts (e.g., Ctrl+C, Ctrl+V, Ctrl+Q) are reserved and cannot be used."),
+            QStringLiteral("Desktop-wide shortcuts (e.g., Alt+Tab, Meta+L) must be freed in the desktop's keyboard "
+                           "settings before use."),
+            QStringLiteral("Meta+1 and Meta+2 often switch workspaces or start applications on the desktop. If they "
+                           "do on yours, use Tab / Meta+Tab to change tabs instead.")}) {
         auto* label = new ToneLabel(text, ToneLabel::secondary);
         label->setWordWrap(true);
         column->addWidget(label);

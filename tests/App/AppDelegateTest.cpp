@@ -19,7 +19,10 @@ using namespace std::chrono_literals;
 namespace {
 class FakePanel final : public PanelHost {
 public:
-    explicit FakePanel(QStringList& steps) : steps_(steps) {}
+    explicit FakePanel(QStringList& steps)
+        : steps_(steps)
+    {
+    }
     void setUpPanel() override { steps_ << QStringLiteral("setUpPanel"); }
     void togglePanel() override
     {
@@ -31,14 +34,14 @@ public:
     bool isWarmingUpPanel() const override { return warming; }
     void rebuildBackground() override { steps_ << QStringLiteral("rebuildBackground"); }
     void restoreAfterItemDrag() override { steps_ << QStringLiteral("restoreAfterItemDrag"); }
-    void itemDragEnded() override {}
+    void itemDragEnded() override { }
     std::optional<RunningApplication> previousApp() const override { return std::nullopt; }
     bool installUpdateNow() override { return false; }
     void hidePanel(bool) override { visible = false; }
     Qt::KeyboardModifiers residualHotkeyModifiers() const override { return {}; }
-    void updateNumberShortcutBadges(std::optional<Qt::KeyboardModifiers>) override {}
-    void prepareForItemDrag() override {}
-    void itemDragMoved(QPointF) override {}
+    void updateNumberShortcutBadges(std::optional<Qt::KeyboardModifiers>) override { }
+    void prepareForItemDrag() override { }
+    void itemDragMoved(QPointF) override { }
     bool visible = false;
     bool warming = false;
 
@@ -48,7 +51,11 @@ private:
 
 class FakeOnboarding final : public OnboardingWindow {
 public:
-    FakeOnboarding(QStringList& steps, std::function<void()> onClose) : steps_(steps), onClose(std::move(onClose)) {}
+    FakeOnboarding(QStringList& steps, std::function<void()> onClose)
+        : steps_(steps)
+        , onClose(std::move(onClose))
+    {
+    }
     void show() override
     {
         steps_ << QStringLiteral("showOnboarding");
@@ -149,9 +156,9 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrderOnce)
     QCoreApplication::processEvents();
 
     EXPECT_EQ(AppDelegate::shared(), &delegate);
-    EXPECT_EQ(steps, (QStringList{"terminateDuplicateInstances", "statusItem", "sharedModelContainer", "startCapture",
-                         "recheckCodeItems", "setUpPanel", "showOnboarding", "presentStoreRecoveryIfNeeded",
-                         "warmUpDetectors"}))
+    EXPECT_EQ(steps,
+        (QStringList{"terminateDuplicateInstances", "statusItem", "sharedModelContainer", "startCapture", "recheckCodeItems",
+            "setUpPanel", "showOnboarding", "presentStoreRecoveryIfNeeded", "warmUpDetectors"}))
         << "the detector warm-up runs after the sequence has returned";
     EXPECT_TRUE(updater->isStarted());
     EXPECT_EQ(updater->delegate(), &delegate);
@@ -182,8 +189,8 @@ TEST_F(AppDelegateTest, StartAfterAnUpdateOpensThePanelAndNoOnboarding)
     delegate.applicationDidFinishLaunching();
     QCoreApplication::processEvents();
 
-    EXPECT_EQ(steps.mid(steps.indexOf("setUpPanel")),
-        (QStringList{"setUpPanel", "togglePanel", "presentStoreRecoveryIfNeeded"}));
+    EXPECT_EQ(
+        steps.mid(steps.indexOf("setUpPanel")), (QStringList{"setUpPanel", "togglePanel", "presentStoreRecoveryIfNeeded"}));
     EXPECT_FALSE(steps.contains("warmUpDetectors")) << "code detection is off";
     EXPECT_TRUE(settings->showUpdateSuccessBanner());
     EXPECT_FALSE(settings->updatePending());

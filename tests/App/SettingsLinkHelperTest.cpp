@@ -21,7 +21,9 @@ public:
     PostRecorder()
     {
         connect(&NotificationCenter::defaultCenter(), &NotificationCenter::posted, this,
-            [this](const QString& name, const QVariantMap& info) { posts.push_back({name, info}); });
+            [this](const QString& name, const QVariantMap& info) {
+                posts.push_back({name, info});
+            });
     }
     std::vector<Posted> posts;
 };

@@ -40,8 +40,9 @@ TEST(StatusMenu, RunningCaptureOffersPauseDurationsAndTheFixedCommands)
     state.openPanelKey = QKeySequence(Qt::MetaModifier | Qt::Key_Space);
     const QList<Entry> entries = StatusMenu::build(state, recorder.actions());
 
-    EXPECT_EQ(titles(entries), (QStringList{"Open Stovary", "---", "Pause Copying", "---", "Settings...",
-                                   "Check for Updates...", "---", "Quit Stovary"}));
+    EXPECT_EQ(titles(entries),
+        (QStringList{
+            "Open Stovary", "---", "Pause Copying", "---", "Settings...", "Check for Updates...", "---", "Quit Stovary"}));
     EXPECT_EQ(entries[0].keyEquivalent, QKeySequence(Qt::MetaModifier | Qt::Key_Space));
     EXPECT_EQ(entries[4].keyEquivalent, QKeySequence(Qt::ControlModifier | Qt::Key_Comma));
     EXPECT_EQ(entries[7].keyEquivalent, QKeySequence(Qt::ControlModifier | Qt::Key_Q));
@@ -69,8 +70,9 @@ TEST(StatusMenu, PausedCaptureOffersResumeAndADisabledStatusLine)
     state.pauseStatusText = QStringLiteral("Paused until resumed");
     const QList<Entry> entries = StatusMenu::build(state, recorder.actions());
 
-    EXPECT_EQ(titles(entries), (QStringList{"Open Stovary", "---", "Resume Copying", "Paused until resumed", "---",
-                                   "Settings...", "Check for Updates...", "---", "Quit Stovary"}));
+    EXPECT_EQ(titles(entries),
+        (QStringList{"Open Stovary", "---", "Resume Copying", "Paused until resumed", "---", "Settings...",
+            "Check for Updates...", "---", "Quit Stovary"}));
     EXPECT_TRUE(entries[2].enabled);
     EXPECT_FALSE(entries[3].enabled);
     EXPECT_FALSE(entries[3].action);

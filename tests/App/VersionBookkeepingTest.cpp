@@ -9,7 +9,7 @@ TEST(VersionBookkeeping, VersionTextKeepsMissingPartsEmpty)
     EXPECT_EQ(VersionBookkeeping::versionText(QStringLiteral("1.1"), std::nullopt), QStringLiteral("1.1 ()"));
 }
 
-class VersionBookkeepingTest : public SettingsFixture {};
+class VersionBookkeepingTest : public SettingsFixture { };
 
 TEST_F(VersionBookkeepingTest, DecidesBannerPanelAndFirstLaunchAndClearsTheUpdateFlags)
 {

@@ -42,7 +42,7 @@ TEST(AdultDomainFilter, MatchesListedDomainsAndTheirSubdomainsOnly)
         {"https://a.b.c.listed-site.test/video", true},
         {"HTTPS://WWW.LISTED-SITE.TEST", true},
         {"other-listed.example", true},
-        {"https://notlisted-site.test/", false},  // glued to a longer label
+        {"https://notlisted-site.test/", false}, // glued to a longer label
         {"https://listed-site.test.evil.example/", false},
         {"https://example.org/", false},
         {"not a url at all", false},

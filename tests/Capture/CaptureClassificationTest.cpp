@@ -24,8 +24,7 @@
 
 namespace {
 
-template <typename T>
-QFuture<T> ready(T value)
+template <typename T> QFuture<T> ready(T value)
 {
     QPromise<T> promise;
     promise.start();
@@ -56,33 +55,32 @@ class Classification : public ::testing::Test {
 protected:
     Classification()
         : classifier([this] {
-              CaptureClassifier::Services services;
-              services.parseColor = [](const QString& text) { return ColorFormatter::parse(text); };
-              services.parseBareHex = [](const QString& text) { return ColorFormatter::parseBareHex(text); };
-              services.hasPinnedText = [this](const QString& text) {
-                  pinnedLookUps.append(text.size());
-                  return pinnedTexts.contains(text);
-              };
-              services.detectCode = [this](const QString& normalised, const std::optional<QString>& html,
-                                           const std::optional<QString>& bundleId,
-                                           const std::optional<QString>& appName) {
-                  detectedTexts.append(normalised);
-                  CapturedItem item;
-                  const bool code = normalised.startsWith(QLatin1String("def "));
-                  item.type = code ? ClipboardItemType::code : ClipboardItemType::text;
-                  if (code)
-                      item.codeLanguage = QStringLiteral("python");
-                  item.codeConfidence = code ? 90 : 10;
-                  item.magikaTopLabel = QStringLiteral("python");
-                  item.textContent = normalised;
-                  item.htmlContent = html;
-                  item.sourceAppBundleIdentifier = bundleId;
-                  item.sourceAppName = appName;
-                  return item;
-              };
-              services.isAdultURL = [](const QString& url) { return QUrl(url).host() == QLatin1String("adult.example"); };
-              return services;
-          }())
+            CaptureClassifier::Services services;
+            services.parseColor = [](const QString& text) { return ColorFormatter::parse(text); };
+            services.parseBareHex = [](const QString& text) { return ColorFormatter::parseBareHex(text); };
+            services.hasPinnedText = [this](const QString& text) {
+                pinnedLookUps.append(text.size());
+                return pinnedTexts.contains(text);
+            };
+            services.detectCode = [this](const QString& normalised, const std::optional<QString>& html,
+                                      const std::optional<QString>& bundleId, const std::optional<QString>& appName) {
+                detectedTexts.append(normalised);
+                CapturedItem item;
+                const bool code = normalised.startsWith(QLatin1String("def "));
+                item.type = code ? ClipboardItemType::code : ClipboardItemType::text;
+                if (code)
+                    item.codeLanguage = QStringLiteral("python");
+                item.codeConfidence = code ? 90 : 10;
+                item.magikaTopLabel = QStringLiteral("python");
+                item.textContent = normalised;
+                item.htmlContent = html;
+                item.sourceAppBundleIdentifier = bundleId;
+                item.sourceAppName = appName;
+                return item;
+            };
+            services.isAdultURL = [](const QString& url) { return QUrl(url).host() == QLatin1String("adult.example"); };
+            return services;
+        }())
     {
     }
 
@@ -93,10 +91,7 @@ protected:
         return inputs;
     }
 
-    std::optional<CapturedItem> classify(const CaptureInputs& inputs) const
-    {
-        return classifier.buildCapturedItem(inputs);
-    }
+    std::optional<CapturedItem> classify(const CaptureInputs& inputs) const { return classifier.buildCapturedItem(inputs); }
 
     QSet<QString> pinnedTexts;
     QList<qsizetype> pinnedLookUps; // the size of each text looked up among the pins
@@ -232,13 +227,11 @@ TEST_F(Classification, CleanedAndUnwrappedLinksAreCheckedAgain)
         // the target of a redirector is a new link: it must pass the filters too
         {"https://l.facebook.com/l.php?u=https%3A%2F%2Fadult.example%2Fclip", {}, nullptr},
         {"https://l.facebook.com/l.php?u=https%3A%2F%2Fhidden.example%2Fx", {QStringLiteral("hidden.example")}, nullptr},
-        {"https://l.facebook.com/l.php?u=https%3A%2F%2Fshop.example%2Fitem%3Ffbclid%3D1", {},
-         "https://shop.example/item"},
+        {"https://l.facebook.com/l.php?u=https%3A%2F%2Fshop.example%2Fitem%3Ffbclid%3D1", {}, "https://shop.example/item"},
         // a target that is no web link is not taken; the copied link stays
-        {"https://l.facebook.com/l.php?u=javascript%3Aalert(1)", {},
-         "https://l.facebook.com/l.php?u=javascript%3Aalert(1)"},
+        {"https://l.facebook.com/l.php?u=javascript%3Aalert(1)", {}, "https://l.facebook.com/l.php?u=javascript%3Aalert(1)"},
         {"https://l.facebook.com/l.php?u=ftp%3A%2F%2Ffiles.example%2Fa", {},
-         "https://l.facebook.com/l.php?u=ftp%3A%2F%2Ffiles.example%2Fa"},
+            "https://l.facebook.com/l.php?u=ftp%3A%2F%2Ffiles.example%2Fa"},
         {"https://l.facebook.com/l.php?u=https%3A%2F%2F", {}, "https://l.facebook.com/l.php?u=https%3A%2F%2F"},
     };
     for (const Case& c : cases) {
@@ -269,7 +262,7 @@ TEST_F(Classification, ColoursFromTextAndFromAColourObject)
         const char* copied;
         const char* bundleId;
         const char* sourceURL;
-        const char* hex;      // nullptr: not a colour
+        const char* hex; // nullptr: not a colour
         const char* notation;
     };
     const Case cases[] = {
@@ -323,8 +316,8 @@ TEST_F(Classification, ColoursFromTextAndFromAColourObject)
     // Colour bytes that cannot be read, or of another length than four
     // channels: the next rules decide.
     object.detectCode = false;
-    for (const QByteArray& garbage : {QByteArray("\x01\x02", 2), colorObjectData(1, 2, 3, 4) + QByteArray("\0\0", 2),
-             QByteArray(64, '\x7f')}) {
+    for (const QByteArray& garbage :
+        {QByteArray("\x01\x02", 2), colorObjectData(1, 2, 3, 4) + QByteArray("\0\0", 2), QByteArray(64, '\x7f')}) {
         object.colorData = garbage;
         EXPECT_EQ(classify(object)->type, ClipboardItemType::text) << garbage.toHex().toStdString();
     }
@@ -564,7 +557,8 @@ TEST(CodeDetectionMerge, DetectionText)
     };
     const Case cases[] = {
         {QStringLiteral("a = 1 \t\n\r\n  "), QStringLiteral("a = 1")},
-        {QStringLiteral(" one\n  two\n   three\n    four\n     five"), QStringLiteral("one\n  two\n  three\n    four\n    five")},
+        {QStringLiteral(" one\n  two\n   three\n    four\n     five"),
+            QStringLiteral("one\n  two\n  three\n    four\n    five")},
         // tabs do not count as indentation; empty lines stay
         {QStringLiteral("\t x\n\n x"), QStringLiteral("\t x\n\nx")},
         {QString(), QString()},
@@ -594,25 +588,18 @@ TEST(CodeDetectionMerge, TheCodeDetectorDecidesAndTheLanguageModelIsRecorded)
         std::optional<qint64> guesslangConfidence;
     };
     const Case cases[] = {
-        {"code, the model ranks another language first",
-         {true, QStringLiteral("swift"), 80, QStringLiteral("swift")},
-         {{QStringLiteral("Kotlin"), 0.7f}, {QStringLiteral("Swift"), 0.2f}},
-         ClipboardItemType::code, QStringLiteral("swift"), QStringLiteral("Kotlin"), 70},
-        {"text, however sure the model is",
-         {false, QStringLiteral("python"), 12, QStringLiteral("txt")},
-         {{QStringLiteral("Python"), 0.999f}},
-         ClipboardItemType::text, std::nullopt, QStringLiteral("Python"), 99},
-        {"probabilities are truncated as the model's 32-bit values",
-         {false, std::nullopt, 0, std::nullopt},
-         {{QStringLiteral("Go"), 0.29f}},
-         ClipboardItemType::text, std::nullopt, QStringLiteral("Go"), 29},
-        {"no language model result",
-         {true, QStringLiteral("rust"), 95, QStringLiteral("rust")}, {},
-         ClipboardItemType::code, QStringLiteral("rust"), std::nullopt, std::nullopt},
-        {"a non-finite probability is not stored",
-         {true, QStringLiteral("c"), 60, QStringLiteral("c")},
-         {{QStringLiteral("C"), std::numeric_limits<float>::quiet_NaN()}},
-         ClipboardItemType::code, QStringLiteral("c"), std::nullopt, std::nullopt},
+        {"code, the model ranks another language first", {true, QStringLiteral("swift"), 80, QStringLiteral("swift")},
+            {{QStringLiteral("Kotlin"), 0.7f}, {QStringLiteral("Swift"), 0.2f}}, ClipboardItemType::code,
+            QStringLiteral("swift"), QStringLiteral("Kotlin"), 70},
+        {"text, however sure the model is", {false, QStringLiteral("python"), 12, QStringLiteral("txt")},
+            {{QStringLiteral("Python"), 0.999f}}, ClipboardItemType::text, std::nullopt, QStringLiteral("Python"), 99},
+        {"probabilities are truncated as the model's 32-bit values", {false, std::nullopt, 0, std::nullopt},
+            {{QStringLiteral("Go"), 0.29f}}, ClipboardItemType::text, std::nullopt, QStringLiteral("Go"), 29},
+        {"no language model result", {true, QStringLiteral("rust"), 95, QStringLiteral("rust")}, {}, ClipboardItemType::code,
+            QStringLiteral("rust"), std::nullopt, std::nullopt},
+        {"a non-finite probability is not stored", {true, QStringLiteral("c"), 60, QStringLiteral("c")},
+            {{QStringLiteral("C"), std::numeric_limits<float>::quiet_NaN()}}, ClipboardItemType::code, QStringLiteral("c"),
+            std::nullopt, std::nullopt},
     };
     for (const Case& c : cases) {
         QStringList seen;
@@ -627,8 +614,8 @@ TEST(CodeDetectionMerge, TheCodeDetectorDecidesAndTheLanguageModelIsRecorded)
             });
         const QString stored = QStringLiteral("let x = 1   \n");
         const QString detection = CodeDetectionMerge::makeDetectionText(stored);
-        const CapturedItem item = merge.merge(stored, detection, QStringLiteral("<html>"),
-                                              QStringLiteral("org.example.Editor"), std::nullopt);
+        const CapturedItem item =
+            merge.merge(stored, detection, QStringLiteral("<html>"), QStringLiteral("org.example.Editor"), std::nullopt);
         EXPECT_EQ(item.type, c.type) << c.name;
         EXPECT_EQ(item.codeLanguage, c.codeLanguage) << c.name;
         EXPECT_EQ(item.codeConfidence, c.verdict.confidence) << c.name;
@@ -694,8 +681,8 @@ TEST(CaptureImages, ThumbnailsFitTheSquareAndHashesAreStable)
     EXPECT_TRUE(CaptureImages::isPNG(fromBitmap));
     EXPECT_FALSE(CaptureImages::isPNG(bitmap));
     EXPECT_EQ(QImage::fromData(fromBitmap).size(), QSize(32, 16));
-    EXPECT_EQ(CaptureImages::sha256Hex("abc"),
-              QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_EQ(
+        CaptureImages::sha256Hex("abc"), QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
     EXPECT_EQ(CaptureImages::sha256Hex(QByteArray()).size(), 64);
 }
 
@@ -708,7 +695,7 @@ TEST(CapturedItemCompletion, PreviewAndSearchText)
         QString search;
     };
     const auto make = [](ClipboardItemType type, std::optional<QString> text, std::optional<QUrl> file = {},
-                         std::optional<QString> hex = {}, std::optional<QString> title = {}) {
+                          std::optional<QString> hex = {}, std::optional<QString> title = {}) {
         CapturedItem item;
         item.type = type;
         item.textContent = std::move(text);
@@ -721,19 +708,19 @@ TEST(CapturedItemCompletion, PreviewAndSearchText)
     const Case cases[] = {
         {"text", make(ClipboardItemType::text, words), words.left(200), words.toLower()},
         {"text without text", make(ClipboardItemType::text, std::nullopt), std::nullopt, QString()},
-        {"link with title", make(ClipboardItemType::link, QStringLiteral("https://Example.com/A"), {}, {},
-                                 QStringLiteral("The Title")),
-         QStringLiteral("https://Example.com/A"), QStringLiteral("the title https://example.com/a")},
+        {"link with title",
+            make(ClipboardItemType::link, QStringLiteral("https://Example.com/A"), {}, {}, QStringLiteral("The Title")),
+            QStringLiteral("https://Example.com/A"), QStringLiteral("the title https://example.com/a")},
         {"colour object", make(ClipboardItemType::color, std::nullopt, {}, QStringLiteral("#FF8800")),
-         QStringLiteral("#FF8800"), QStringLiteral("#ff8800")},
+            QStringLiteral("#FF8800"), QStringLiteral("#ff8800")},
         {"colour notation", make(ClipboardItemType::color, QStringLiteral("RGB(1, 2, 3)"), {}, QStringLiteral("#010203")),
-         QStringLiteral("RGB(1, 2, 3)"), QStringLiteral("rgb(1, 2, 3)")},
+            QStringLiteral("RGB(1, 2, 3)"), QStringLiteral("rgb(1, 2, 3)")},
         {"image data", make(ClipboardItemType::media, std::nullopt), QStringLiteral("Image"), QStringLiteral("image")},
         {"media file", make(ClipboardItemType::media, std::nullopt, QUrl::fromLocalFile(QStringLiteral("/music/Song.MP3"))),
-         QStringLiteral("Song.MP3"), QStringLiteral("song.mp3")},
+            QStringLiteral("Song.MP3"), QStringLiteral("song.mp3")},
         {"file without URL", make(ClipboardItemType::file, std::nullopt), std::nullopt, QString()},
         {"folder", make(ClipboardItemType::file, std::nullopt, QUrl(QStringLiteral("file:///home/me/My%20Photos/"))),
-         QStringLiteral("My Photos"), QStringLiteral("my photos")},
+            QStringLiteral("My Photos"), QStringLiteral("my photos")},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(CapturedItemCompletion::previewText(c.item), c.preview) << c.name;
@@ -748,8 +735,8 @@ TEST(CapturedItemCompletion, PreviewAndSearchText)
 
     // The search body is capped at 100,000 characters.
     const QString huge = QString(100005, QLatin1Char('x'));
-    EXPECT_EQ(CapturedItemCompletion::completeCapturedItem(make(ClipboardItemType::text, huge)).searchableText.size(),
-              100000);
+    EXPECT_EQ(
+        CapturedItemCompletion::completeCapturedItem(make(ClipboardItemType::text, huge)).searchableText.size(), 100000);
 }
 
 TEST(CapturedItemCompletion, AvailableFilesAndTheirCount)

@@ -101,9 +101,10 @@ protected:
         file.write(bytes);
         file.close();
         const int before = handled;
-        ASSERT_EQ(QProcess::execute(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
-                                                              QStringLiteral("-t"), target, QStringLiteral("-i"), path}),
-                  0);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("xclip"),
+                      {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"), target,
+                          QStringLiteral("-i"), path}),
+            0);
         ASSERT_TRUE(QTest::qWaitFor([&] { return handled > before; }, 20000)) << target.toStdString();
         // Changes closer together than the monitor's spacing are taken later.
         QTest::qWait(300);
@@ -195,14 +196,18 @@ TEST_F(CaptureEndToEndChild, TextsCodeLinksColoursImagesAndFilesAreStoredByKind)
     ASSERT_TRUE(item->mediaImageData());
     EXPECT_EQ(QImage::fromData(*item->mediaImageData()).size(), QSize(640, 320));
     EXPECT_EQ(QImage::fromData(item->mediaThumbnailData().value_or(QByteArray())).size(), QSize(80, 40));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A[0-9a-f]{64}\\z")).match(item->mediaImageHash().value_or(QString())).hasMatch());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("\\A[0-9a-f]{64}\\z"))
+                    .match(item->mediaImageHash().value_or(QString()))
+                    .hasMatch());
     EXPECT_EQ(item->previewText(), QStringLiteral("Image"));
     const qint64 imageId = *item->persistentIdentifier();
     // The preview follows after the save.
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        const auto stored = ModelContext(store).model<ClipboardItem>(imageId);
-        return stored && stored->mediaPreviewData();
-    }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto stored = ModelContext(store).model<ClipboardItem>(imageId);
+            return stored && stored->mediaPreviewData();
+        },
+        10000));
     const auto withPreview = ModelContext(store).model<ClipboardItem>(imageId);
     EXPECT_EQ(QImage::fromData(withPreview->mediaPreviewData().value_or(QByteArray())).size(), QSize(400, 200));
 
@@ -233,14 +238,15 @@ TEST_F(CaptureEndToEndChild, TextOfferedWithThePasswordManagerHintIsNeverStored)
     const qint64 before = general.changeCount();
     QProcess owner;
     owner.start(QStringLiteral(STOVARY_CLIPBOARD_OWNER),
-                {QStringLiteral("text/plain=my bank login for the weekend trip"),
-                 QStringLiteral("x-kde-passwordManagerHint=secret")});
+        {QStringLiteral("text/plain=my bank login for the weekend trip"),
+            QStringLiteral("x-kde-passwordManagerHint=secret")});
     ASSERT_TRUE(owner.waitForReadyRead(10000)) << owner.readAllStandardError().toStdString();
     ASSERT_EQ(owner.readLine().trimmed(), QByteArray("ready"));
     // The monitor has looked at the offer once its count caught up.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return general.changeCount() > before && monitor->lastChangeCount() == general.changeCount(); }, 10000));
-    EXPECT_TRUE(general.types().contains(QStringLiteral("x-kde-passwordManagerHint"))) << general.types().join(u' ').toStdString();
+    EXPECT_TRUE(general.types().contains(QStringLiteral("x-kde-passwordManagerHint")))
+        << general.types().join(u' ').toStdString();
 
     copy(QStringLiteral("UTF8_STRING"), "an ordinary copy after it");
     owner.kill();

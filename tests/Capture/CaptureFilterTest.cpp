@@ -102,17 +102,26 @@ TEST_F(CaptureFilterTest, FiltersApplyInOrder)
     CaptureFilter::Settings settings;
     settings.excludedAppBundleIDs = {QStringLiteral("org.example.Private")};
 
-    const Verdict expected[] = {Verdict::passwordManager, Verdict::secretToken, Verdict::excludedApplication,
-        Verdict::adultSource, Verdict::accept};
+    const Verdict expected[] = {
+        Verdict::passwordManager, Verdict::secretToken, Verdict::excludedApplication, Verdict::adultSource, Verdict::accept};
     for (const Verdict verdict : expected) {
         CaptureInputs inputs = all;
         EXPECT_EQ(run(inputs, settings), verdict);
         switch (verdict) {
-        case Verdict::passwordManager: settings.filterPasswords = false; break;
-        case Verdict::secretToken: settings.filterSecrets = false; break;
-        case Verdict::excludedApplication: settings.excludedAppBundleIDs.clear(); break;
-        case Verdict::adultSource: settings.filterAdultContent = false; break;
-        default: break;
+        case Verdict::passwordManager:
+            settings.filterPasswords = false;
+            break;
+        case Verdict::secretToken:
+            settings.filterSecrets = false;
+            break;
+        case Verdict::excludedApplication:
+            settings.excludedAppBundleIDs.clear();
+            break;
+        case Verdict::adultSource:
+            settings.filterAdultContent = false;
+            break;
+        default:
+            break;
         }
     }
 }

@@ -8,12 +8,12 @@ class FollowUpFixture : public StoreFixture {
 protected:
     FollowUpFixture()
         : followUps(context(), worker, [this](const QUrl& url) {
-              fetched.append(url);
-              auto promise = std::make_shared<QPromise<LinkMetadata>>();
-              promise->start();
-              pages.push_back(promise);
-              return promise->future();
-          })
+            fetched.append(url);
+            auto promise = std::make_shared<QPromise<LinkMetadata>>();
+            promise->start();
+            pages.push_back(promise);
+            return promise->future();
+        })
     {
         QObject::connect(&context(), &ModelContext::didSave, &context(), [this] { ++saves; });
     }
@@ -69,11 +69,11 @@ TEST_F(FollowUpFixture, LinkPreviewsKeepTheSourceTitleAndSkipVanishedItems)
     descriptionOnly.description = QStringLiteral("Only a description");
     const Case cases[] = {
         {"source title kept", QStringLiteral("Source title"), full, QStringLiteral("Source title"),
-         QStringLiteral("About the page"), true},
+            QStringLiteral("About the page"), true},
         {"no title", std::nullopt, full, QStringLiteral("Page title"), QStringLiteral("About the page"), true},
         {"blank title", QStringLiteral(" \n\t"), full, QStringLiteral("Page title"), QStringLiteral("About the page"), true},
         {"description only", QStringLiteral("Source title"), descriptionOnly, QStringLiteral("Source title"),
-         QStringLiteral("Only a description"), true},
+            QStringLiteral("Only a description"), true},
         {"nothing found", std::nullopt, LinkMetadata{}, std::nullopt, std::nullopt, false},
     };
     for (const Case& c : cases) {
@@ -150,8 +150,8 @@ QByteArray mp3WithPictures(const QList<QByteArray>& pictures)
 {
     QByteArray frames;
     for (const QByteArray& picture : pictures) {
-        const QByteArray body = QByteArray(1, '\0') + "image/png" + QByteArray(1, '\0') + QByteArray(1, '\x03')
-            + QByteArray(1, '\0') + picture;
+        const QByteArray body =
+            QByteArray(1, '\0') + "image/png" + QByteArray(1, '\0') + QByteArray(1, '\x03') + QByteArray(1, '\0') + picture;
         const quint32 size = static_cast<quint32>(body.size());
         frames += "APIC";
         for (int shift : {24, 16, 8, 0})
@@ -186,7 +186,8 @@ TEST_F(FollowUpFixture, MediaArtworkTakesTheFirstPictureThatScalesAndOnlyIntoALi
     };
     const Case cases[] = {
         {"one picture", {testPng(600, 300, Qt::green)}, QSize(80, 40), QSize(400, 200)},
-        {"an undecodable picture first", {QByteArray("not a picture"), testPng(100, 200, Qt::green)}, QSize(40, 80), QSize(200, 400)},
+        {"an undecodable picture first", {QByteArray("not a picture"), testPng(100, 200, Qt::green)}, QSize(40, 80),
+            QSize(200, 400)},
         {"no picture", {}, std::nullopt, std::nullopt},
         {"only undecodable pictures", {QByteArray("junk")}, std::nullopt, std::nullopt},
     };

@@ -136,7 +136,9 @@ TEST_F(CapturePasteboardTest, DroppedCopiesLeaveNoTrace)
         {"password manager app", {{PasteboardType::string, "p"}}, "org.keepassxc.KeePassXC"},
         {"secret", {{PasteboardType::string, SecretTokens::hubToken().toUtf8()}}, nullptr},
         {"excluded app", {{PasteboardType::string, "e"}}, "org.example.Private"},
-        {"adult source", {{PasteboardType::string, "caption"}, {QStringLiteral("chromium/x-source-url"), "https://www.xvideos.com/v"}}, nullptr},
+        {"adult source",
+            {{PasteboardType::string, "caption"}, {QStringLiteral("chromium/x-source-url"), "https://www.xvideos.com/v"}},
+            nullptr},
     };
     for (const auto& c : cases) {
         workspace.frontmost.reset();
@@ -277,11 +279,9 @@ TEST_F(CapturePasteboardTest, ACopyIsReadWithOneFormatListAndOnlyTheDataClassifi
                 {QStringLiteral("text/x-moz-url-priv"), "https://b.example/"}},
             {PasteboardType::string, QStringLiteral("chromium/x-source-url")}},
         {"an image in two formats: the bytes of the first, nothing decoded",
-            {{PasteboardType::png, "PNG-BYTES"}, {QStringLiteral("image/bmp"), bmpBytes()},
-                {PasteboardType::html, "<img>"}},
+            {{PasteboardType::png, "PNG-BYTES"}, {QStringLiteral("image/bmp"), bmpBytes()}, {PasteboardType::html, "<img>"}},
             {PasteboardType::html, PasteboardType::png}},
-        {"an image only in a format decoded here",
-            {{QStringLiteral("image/bmp"), bmpBytes()}},
+        {"an image only in a format decoded here", {{QStringLiteral("image/bmp"), bmpBytes()}},
             {QStringLiteral("image/bmp")}},
         {"files with GNOME's list beside the URI list",
             {{PasteboardType::fileURL, "file:///tmp/a.txt\r\n"}, {PasteboardType::string, "/tmp/a.txt"},
@@ -289,8 +289,7 @@ TEST_F(CapturePasteboardTest, ACopyIsReadWithOneFormatListAndOnlyTheDataClassifi
             {PasteboardType::string, PasteboardType::fileURL}},
         {"a colour", {{PasteboardType::color, QByteArray(8, '\x40')}}, {PasteboardType::color}},
         {"a password manager's hint that is no secret: read once",
-            {{PasteboardType::string, "shared note"}, {hint, "public"}},
-            {hint, PasteboardType::string}},
+            {{PasteboardType::string, "shared note"}, {hint, "public"}}, {hint, PasteboardType::string}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -304,8 +303,8 @@ TEST_F(CapturePasteboardTest, ACopyIsReadWithOneFormatListAndOnlyTheDataClassifi
         EXPECT_EQ(pasteboard.contentsReads() - readsBefore, 1);
         EXPECT_EQ(mime->formatLists, 1);
         EXPECT_EQ(mime->formatTests, 0);
-        EXPECT_EQ(QSet<QString>(mime->fetched.begin(), mime->fetched.end()),
-            QSet<QString>(c.fetched.begin(), c.fetched.end()));
+        EXPECT_EQ(
+            QSet<QString>(mime->fetched.begin(), mime->fetched.end()), QSet<QString>(c.fetched.begin(), c.fetched.end()));
         EXPECT_EQ(mime->fetched.size(), c.fetched.size()) << mime->fetched.join(u' ').toStdString();
     }
 }

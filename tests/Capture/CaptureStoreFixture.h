@@ -49,7 +49,6 @@ inline void PrintTo(CaptureStore::Outcome outcome, std::ostream* out)
 
 namespace {
 
-
 using namespace std::chrono_literals;
 
 inline CapturedItem finished(CapturedItem item)
@@ -161,8 +160,8 @@ protected:
     }
 
     // A stored item, saved at once.
-    std::shared_ptr<ClipboardItem> seed(ClipboardItemType type, const std::optional<QString>& text,
-                                        std::chrono::seconds age, bool pinned = false)
+    std::shared_ptr<ClipboardItem> seed(
+        ClipboardItemType type, const std::optional<QString>& text, std::chrono::seconds age, bool pinned = false)
     {
         auto item = ClipboardItem::create(type);
         item->setTextContent(text);

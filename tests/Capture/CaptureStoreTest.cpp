@@ -46,8 +46,8 @@ TEST_F(StoreFixture, ANewItemTakesTheCaptureFieldsAndLongTextsKeepTheirWholeText
     }
     EXPECT_TRUE(started.empty());
 
-    CapturedItem files = fileCapture({QUrl::fromLocalFile(dir.file(QStringLiteral("a b.txt"))),
-                                      QUrl::fromLocalFile(dir.file(QStringLiteral("c.txt")))});
+    CapturedItem files = fileCapture(
+        {QUrl::fromLocalFile(dir.file(QStringLiteral("a b.txt"))), QUrl::fromLocalFile(dir.file(QStringLiteral("c.txt")))});
     files.fileBookmarkData = QByteArray("bookmark");
     ASSERT_EQ(storeCapture(files, true), CaptureStore::Outcome::inserted);
     const auto stored = saved().front();
@@ -259,9 +259,9 @@ TEST_F(StoreFixture, FollowUpsStartedForEachRoad)
         {"image file", finished(imageFile), false, {}},
         {"image data", imageCapture(testPng(8, 8, Qt::green)), false, {QStringLiteral("image")}},
         {"link", textCapture(QStringLiteral("https://example.org/a"), ClipboardItemType::link), false,
-         {QStringLiteral("link")}},
+            {QStringLiteral("link")}},
         {"link from a password manager", textCapture(QStringLiteral("https://vault.example/"), ClipboardItemType::link),
-         true, {}},
+            true, {}},
         {"code", textCapture(QStringLiteral("fn main() {}"), ClipboardItemType::code), false, {QStringLiteral("code")}},
         {"text", textCapture(QStringLiteral("plain")), false, {}},
     };
@@ -285,7 +285,7 @@ TEST_F(StoreFixture, FollowUpsStartedForEachRoad)
     EXPECT_EQ(storeCapture(imageCapture(testPng(8, 8, Qt::green))), CaptureStore::Outcome::merged);
     EXPECT_TRUE(started.empty());
     EXPECT_EQ(storeCapture(textCapture(QStringLiteral("https://example.org/a"), ClipboardItemType::link)),
-              CaptureStore::Outcome::merged);
+        CaptureStore::Outcome::merged);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0].kind, QStringLiteral("link"));
 }
@@ -302,7 +302,7 @@ TEST_F(StoreFixture, AFailedSaveIsNotReportedAsStoredAndIsLoggedOnce)
     {
         CapturedOutput output(STDOUT_FILENO);
         EXPECT_EQ(storeCapture(textCapture(QStringLiteral("https://example.com/x"), ClipboardItemType::link)),
-                  CaptureStore::Outcome::saveFailed);
+            CaptureStore::Outcome::saveFailed);
         EXPECT_EQ(storeCapture(textCapture(QStringLiteral("twin"))), CaptureStore::Outcome::saveFailed);
         lines = output.lines();
     }
@@ -315,7 +315,7 @@ TEST_F(StoreFixture, AFailedSaveIsNotReportedAsStoredAndIsLoggedOnce)
     // later failure is reported again.
     executeOnFile("DROP TRIGGER refuse_inserts; DROP TRIGGER refuse_updates;");
     EXPECT_EQ(storeCapture(textCapture(QStringLiteral("https://example.com/y"), ClipboardItemType::link)),
-              CaptureStore::Outcome::inserted);
+        CaptureStore::Outcome::inserted);
     const auto items = saved();
     QStringList texts;
     for (const auto& item : items)
@@ -357,8 +357,8 @@ TEST_F(StoreFixture, ThePipelineReportsOnlyWhatItStored)
     parts.classifier.isAdultURL = [](const QString&) { return false; };
     CapturePipeline pipeline(monitor, parts);
     std::vector<bool> reports;
-    QObject::connect(&pipeline, &CapturePipeline::captureHandled, &pipeline,
-                     [&](bool stored) { reports.push_back(stored); });
+    QObject::connect(
+        &pipeline, &CapturePipeline::captureHandled, &pipeline, [&](bool stored) { reports.push_back(stored); });
     const auto process = [&](const QString& text, QStringList excluded = {}) {
         CaptureInputs inputs;
         inputs.string = text;
@@ -413,9 +413,9 @@ TEST_F(StoreFixture, TextLikeDuplicatesCompareTheirWholeTextAndFigmaSignatures)
         item.htmlContent = html;
         return item;
     };
-    EXPECT_EQ(findDuplicateOf(figmaCapture(figmaHtml(QStringLiteral("FILE"), QStringLiteral("1:2|1"),
-                                                     QStringLiteral("<p>other wrapping</p>")))),
-              element);
+    EXPECT_EQ(findDuplicateOf(figmaCapture(
+                  figmaHtml(QStringLiteral("FILE"), QStringLiteral("1:2|1"), QStringLiteral("<p>other wrapping</p>")))),
+        element);
     EXPECT_FALSE(findDuplicateOf(figmaCapture(figmaHtml(QStringLiteral("FILE"), QStringLiteral("3:4|1")))));
     EXPECT_FALSE(findDuplicateOf(textCapture(QStringLiteral("Figma Element"))));
 

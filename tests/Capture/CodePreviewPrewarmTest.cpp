@@ -14,9 +14,10 @@ TEST(CodePreviewLines, ExcerptIsBoundedAndUnindented)
     EXPECT_EQ(lines.first(), QStringLiteral("line 0"));
     EXPECT_EQ(lines.last(), QStringLiteral("line 39"));
 
-    EXPECT_EQ(CodePreviewPrewarmer::previewLines(QString(2000, QLatin1Char('x'))), QStringList{QString(500, QLatin1Char('x'))});
+    EXPECT_EQ(
+        CodePreviewPrewarmer::previewLines(QString(2000, QLatin1Char('x'))), QStringList{QString(500, QLatin1Char('x'))});
     EXPECT_EQ(CodePreviewPrewarmer::previewLines(QStringLiteral("a\r\n  b\n\nc")),
-              (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b"), QString(), QStringLiteral("c")}));
+        (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b"), QString(), QStringLiteral("c")}));
 
     // Only the first 20,000 code units are split into lines.
     const QString longLine = QString(19990, QLatin1Char('y'));
@@ -28,10 +29,11 @@ TEST(CodePreviewLines, ExcerptIsBoundedAndUnindented)
 class PrewarmFixture : public StoreFixture {
 protected:
     PrewarmFixture()
-        : prewarmer(context(), [this](const QStringList& lines, const std::shared_ptr<ClipboardItem>& item,
-                                      const std::optional<QString>& language, const QString& theme) {
-              prepared.push_back({item->textContent().value_or(QString()), lines, language, theme});
-          })
+        : prewarmer(context(),
+            [this](const QStringList& lines, const std::shared_ptr<ClipboardItem>& item,
+                const std::optional<QString>& language, const QString& theme) {
+                prepared.push_back({item->textContent().value_or(QString()), lines, language, theme});
+            })
     {
     }
 

@@ -42,9 +42,9 @@ TEST(FigmaClipboard, UnreadableBlocksGiveNothing)
     const QString cases[] = {
         QStringLiteral("<!--(figmeta)eyJmaWxlS2V5IjoiSyJ9"), // no end marker
         QStringLiteral("<p>no block at all</p>"),
-        QStringLiteral("<!--(figmeta)!!!!(/figmeta)-->"),                           // no base64 left
+        QStringLiteral("<!--(figmeta)!!!!(/figmeta)-->"), // no base64 left
         QStringLiteral("<!--(figmeta)") + QString::fromLatin1(QByteArray("[1,2]").toBase64())
-            + QStringLiteral("(/figmeta)-->"),                                    // JSON but no object
+            + QStringLiteral("(/figmeta)-->"), // JSON but no object
     };
     for (const QString& html : cases)
         EXPECT_FALSE(FigmaClipboard::parse(html).has_value()) << html.toStdString();
@@ -58,8 +58,8 @@ TEST(FigmaClipboard, MissingFileKeyOrWrongTypesGiveNoSignature)
     EXPECT_EQ(noKey->nodes.size(), 1);
     EXPECT_FALSE(FigmaClipboard::signature(noKey->fileKey, noKey->nodes));
 
-    const auto numberKey = FigmaClipboard::parse(
-        figmaHtml({{QStringLiteral("fileKey"), 7}, {QStringLiteral("selectedNodeData"), 9}}));
+    const auto numberKey =
+        FigmaClipboard::parse(figmaHtml({{QStringLiteral("fileKey"), 7}, {QStringLiteral("selectedNodeData"), 9}}));
     ASSERT_TRUE(numberKey);
     EXPECT_FALSE(numberKey->fileKey);
     EXPECT_TRUE(numberKey->nodes.isEmpty());
@@ -76,7 +76,7 @@ TEST(FigmaClipboard, SelectedNodeEntriesThatCannotBeReadAreSkipped)
     const Case cases[] = {
         {QStringLiteral("1:2|3,,4:5|x,6:7"), {{QStringLiteral("1:2"), 3}}},
         {QStringLiteral("a|+4,b|-2,c|+-1,d|99999999999999999999,e|3|extra"),
-         {{QStringLiteral("a"), 4}, {QStringLiteral("b"), -2}, {QStringLiteral("e"), 3}}},
+            {{QStringLiteral("a"), 4}, {QStringLiteral("b"), -2}, {QStringLiteral("e"), 3}}},
         {QStringLiteral("||,|5"), {}},
     };
     for (const Case& c : cases)

@@ -66,9 +66,9 @@ TEST_F(HistoryHousekeepingTest, ExpiredUnpinnedItemsGoWithinThirtySeconds)
 {
     settings->setHistoryRetention(AppSettings::HistoryRetention::thirtyMinutes);
     UserDefaults::standard().setValue(panelSizeKey, QStringLiteral("{800, 500}"));
-    addItem(1790);                  // expires 10 s from now
+    addItem(1790); // expires 10 s from now
     addItem(1790, /*pinned=*/true); // never expires
-    addItem(60);                    // still young
+    addItem(60); // still young
     startMonitor();
     drainActor();
     EXPECT_EQ(storedItems().size(), 3u);

@@ -20,7 +20,10 @@
 // Keeps every snapshot the monitor hands on.
 class RecordingProcessor final : public CaptureProcessor {
 public:
-    explicit RecordingProcessor(std::vector<CaptureInputs>& captured) : captured_(captured) {}
+    explicit RecordingProcessor(std::vector<CaptureInputs>& captured)
+        : captured_(captured)
+    {
+    }
     void process(CaptureInputs inputs) override { captured_.push_back(std::move(inputs)); }
 
 private:

@@ -32,7 +32,7 @@ TEST(PasswordManagerSourceCheck, BundlePrefixes)
         {"com.1password.1password", true},
         {"com.bitwarden.desktop", true},
         {"com.agilebits.onepassword7-helper", true}, // companion app extends the prefix
-        {"COM.1PASSWORD.1password", false},          // case-sensitive
+        {"COM.1PASSWORD.1password", false}, // case-sensitive
         {"org.keepassxc.KeePassXC", true},
         {"keepassxc", true},
         {"KeePassXC", true},

@@ -36,7 +36,8 @@ TEST_F(PasteboardReaderTest, ReadsTextsFilesColourAndSource)
     EXPECT_EQ(inputs.htmlString, QStringLiteral("<b>café</b>"));
     ASSERT_TRUE(inputs.fileURLs);
     EXPECT_EQ(*inputs.fileURLs,
-        (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt")), QUrl::fromLocalFile(QStringLiteral("/tmp/c.png"))}));
+        (QList<QUrl>{
+            QUrl::fromLocalFile(QStringLiteral("/tmp/a b.txt")), QUrl::fromLocalFile(QStringLiteral("/tmp/c.png"))}));
     EXPECT_EQ(inputs.colorData, QByteArray(8, '\x7f'));
     EXPECT_EQ(inputs.bundleId, QStringLiteral("org.mozilla.firefox"));
     EXPECT_EQ(inputs.appName, QStringLiteral("Firefox"));
@@ -67,11 +68,12 @@ TEST_F(PasteboardReaderTest, AbsentWhenNotOffered)
 
 TEST_F(PasteboardReaderTest, FilesCopiedInGnomeFileManagers)
 {
-    pasteboard.copy({{QStringLiteral("x-special/gnome-copied-files"), "copy\nfile:///home/u/a.png\nfile:///home/u/b%20c.txt"},
-        {PasteboardType::string, "/home/u/a.png\n/home/u/b c.txt"}});
+    pasteboard.copy(
+        {{QStringLiteral("x-special/gnome-copied-files"), "copy\nfile:///home/u/a.png\nfile:///home/u/b%20c.txt"},
+            {PasteboardType::string, "/home/u/a.png\n/home/u/b c.txt"}});
     EXPECT_EQ(pasteboard.fileURLs(),
-        (QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/home/u/a.png")),
-            QUrl::fromLocalFile(QStringLiteral("/home/u/b c.txt"))}));
+        (QList<QUrl>{
+            QUrl::fromLocalFile(QStringLiteral("/home/u/a.png")), QUrl::fromLocalFile(QStringLiteral("/home/u/b c.txt"))}));
 }
 
 TEST_F(PasteboardReaderTest, ApplicationWithoutNameHasNoName)

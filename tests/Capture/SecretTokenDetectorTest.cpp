@@ -27,8 +27,7 @@ TEST(SecretTokenDetector, FindsEachKindOfCredentialAmongOtherWords)
     const QString tokens[] = {cloudAccessKey(), codeHostingToken(), fineGrainedToken(), gitlabToken(), aiKey(),
         aiKeyOfSecondService(), paymentKey(), chatToken(), chatWebhook(), cloudApiKey(), mailKey(), registryToken(),
         hubToken(), hostingToken(), shopToken(), privateKeyLine(QStringLiteral("RSA ")),
-        privateKeyLine(QStringLiteral("OPENSSH ")), privateKeyLine(QStringLiteral("ENCRYPTED ")),
-        privateKeyLine(QString())};
+        privateKeyLine(QStringLiteral("OPENSSH ")), privateKeyLine(QStringLiteral("ENCRYPTED ")), privateKeyLine(QString())};
     for (const QString& token : tokens) {
         EXPECT_TRUE(isSecret(QStringLiteral("export VALUE=") + token + QStringLiteral(" # set it"))) << token.toStdString();
         EXPECT_TRUE(isSecret(token)) << token.toStdString();
@@ -48,8 +47,8 @@ TEST(SecretTokenDetector, FindsSignedWebTokens)
         EXPECT_TRUE(isSecret(text)) << text.left(120).toStdString();
 
     const QString header = token.left(token.indexOf(u'.'));
-    for (const QString& text : {header, header + QStringLiteral(".") + header.mid(3),
-             QStringLiteral("eyJ.eyJ.abc"), QStringLiteral("x") + token})
+    for (const QString& text :
+        {header, header + QStringLiteral(".") + header.mid(3), QStringLiteral("eyJ.eyJ.abc"), QStringLiteral("x") + token})
         EXPECT_FALSE(isSecret(text)) << text.toStdString();
 }
 
@@ -60,14 +59,14 @@ TEST(SecretTokenDetector, RespectsShapesBoundariesAndCase)
         QString text;
         bool secret;
     } cases[] = {
-        {QStringLiteral("x") + key, false},                    // letter directly before: no word boundary
-        {key + QStringLiteral("Z"), false},                    // 17 characters: no boundary after
-        {key.toLower(), false},                                // case-sensitive prefix
-        {key.left(19), false},                                 // too short
-        {codeHostingToken().left(30), false},                  // below the minimum length
+        {QStringLiteral("x") + key, false}, // letter directly before: no word boundary
+        {key + QStringLiteral("Z"), false}, // 17 characters: no boundary after
+        {key.toLower(), false}, // case-sensitive prefix
+        {key.left(19), false}, // too short
+        {codeHostingToken().left(30), false}, // below the minimum length
         {QStringLiteral("GH") + codeHostingToken().mid(2), false},
         {QStringLiteral("sk_") + QStringLiteral("prod_") + repeat("4eC3", 5), false}, // not a mode word
-        {mailKey().left(mailKey().size() - 1), false},         // 42 characters in the last part
+        {mailKey().left(mailKey().size() - 1), false}, // 42 characters in the last part
         {QStringLiteral("-----BEGIN PUBLIC") + QStringLiteral(" KEY-----"), false},
         {QStringLiteral("-----BEGIN rsa ") + QStringLiteral("PRIVATE KEY-----"), false},
         {QStringLiteral("The quick brown fox jumps over the lazy dog."), false},

@@ -23,11 +23,10 @@ TEST(TrackingLinkCleaner, CleansLinks)
         {"https://example.com/page?utm_id=1#", "https://example.com/page"},
         // redirectors unwrap to their cleaned target
         {"https://l.facebook.com/l.php?u=https%3A%2F%2Fshop.example%2Fitem%3Fid%3D3%26fbclid%3Dzz&h=AT0",
-         "https://shop.example/item?id=3"},
+            "https://shop.example/item?id=3"},
         {"https://l.facebook.com/other?u=https%3A%2F%2Fa.example&fbclid=1",
-         "https://l.facebook.com/other?u=https%3A%2F%2Fa.example"},
-        {"https://www.google.com/url?sa=t&url=https%3A%2F%2Fdocs.example%2Fguide&q2=1",
-         "https://docs.example/guide"},
+            "https://l.facebook.com/other?u=https%3A%2F%2Fa.example"},
+        {"https://www.google.com/url?sa=t&url=https%3A%2F%2Fdocs.example%2Fguide&q2=1", "https://docs.example/guide"},
         {"https://google.com/url?q=https://news.example/story%3Futm_campaign%3Dx", "https://news.example/story"},
         // per-host parameters: the host or a subdomain of it, nowhere else
         {"https://x.com/someone/status/1?s=20&t=abc", "https://x.com/someone/status/1"},
@@ -48,6 +47,7 @@ TEST(TrackingLinkCleaner, ShouldKeepQueryItem)
     EXPECT_FALSE(TrackingLinkCleaner::shouldKeepQueryItem(QStringLiteral("_ga"), QString()));
     EXPECT_FALSE(TrackingLinkCleaner::shouldKeepQueryItem(QStringLiteral("hsa_acc"), QStringLiteral("a.example")));
     EXPECT_FALSE(TrackingLinkCleaner::shouldKeepQueryItem(QStringLiteral("trk"), QStringLiteral("www.linkedin.com")));
-    EXPECT_TRUE(TrackingLinkCleaner::shouldKeepQueryItem(QStringLiteral("trk"), QStringLiteral("linkedin.com.evil.example")));
+    EXPECT_TRUE(
+        TrackingLinkCleaner::shouldKeepQueryItem(QStringLiteral("trk"), QStringLiteral("linkedin.com.evil.example")));
     EXPECT_TRUE(TrackingLinkCleaner::shouldKeepQueryItem(QStringLiteral("page"), QStringLiteral("x.com")));
 }

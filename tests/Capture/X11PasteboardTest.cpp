@@ -41,12 +41,14 @@ public:
         if (!process_.waitForStarted())
             return;
         // Ready once it has announced itself on the root window.
-        running_ = QTest::qWaitFor([&] {
-            QByteArray reply;
-            return server.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")},
-                       &reply)
-                && reply.contains("window id");
-        }, 10000);
+        running_ = QTest::qWaitFor(
+            [&] {
+                QByteArray reply;
+                return server.run(QStringLiteral("xprop"),
+                           {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}, &reply)
+                    && reply.contains("window id");
+            },
+            10000);
     }
     ~WindowManager()
     {
@@ -81,8 +83,8 @@ TEST(X11Pasteboard, RealClipboardUnderXvfb)
     QProcessEnvironment extra;
     if (windowManager.isRunning())
         extra.insert(QString::fromLatin1(windowManagerMarker), QStringLiteral("1"));
-    const XvfbChildRun child = XvfbChildRun::start(server, QStringLiteral("X11Child.*"),
-                                                   QString::fromLatin1(childMarker), extra, 120000);
+    const XvfbChildRun child =
+        XvfbChildRun::start(server, QStringLiteral("X11Child.*"), QString::fromLatin1(childMarker), extra, 120000);
     ASSERT_TRUE(child.finished);
     const QString& output = child.output;
     EXPECT_EQ(child.exitCode, 0) << output.toStdString();
@@ -222,7 +224,8 @@ TEST_F(X11Child, FrontmostApplicationIsTheActiveWindowsApplication)
 
     // Name the window's class in a desktop file, as an installed application does.
     QProcess xprop;
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("WM_CLASS")});
+    xprop.start(
+        QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("WM_CLASS")});
     ASSERT_TRUE(xprop.waitForFinished(5000));
     const QString reply = QString::fromUtf8(xprop.readAllStandardOutput()); // WM_CLASS(STRING) = "inst", "Class"
     const QString windowClass = reply.section(u'"', 3, 3);
@@ -231,14 +234,17 @@ TEST_F(X11Child, FrontmostApplicationIsTheActiveWindowsApplication)
     ASSERT_TRUE(QDir().mkpath(applications));
     QFile desktop(applications + QStringLiteral("/org.example.StovaryProbe.desktop"));
     ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
-    desktop.write("[Desktop Entry]\nType=Application\nName=Stovary Probe\nExec=true\nStartupWMClass=" + windowClass.toUtf8() + "\n");
+    desktop.write(
+        "[Desktop Entry]\nType=Application\nName=Stovary Probe\nExec=true\nStartupWMClass=" + windowClass.toUtf8() + "\n");
     desktop.close();
 
     std::optional<RunningApplication> frontmost;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
-        frontmost = Workspace::shared().frontmostApplication();
-        return frontmost && frontmost->windowId == window.winId();
-    }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            frontmost = Workspace::shared().frontmostApplication();
+            return frontmost && frontmost->windowId == window.winId();
+        },
+        10000));
     ASSERT_TRUE(frontmost);
     EXPECT_EQ(frontmost->bundleIdentifier, QStringLiteral("org.example.StovaryProbe"));
     EXPECT_EQ(frontmost->localizedName, QStringLiteral("Stovary Probe"));

@@ -24,9 +24,9 @@ using Modifier = AppSettings::DoubleTapModifier;
 using ViewMode = AppSettings::ColumnViewMode;
 using Signal = void (AppSettings::*)();
 
-const QStringList allFormats{QStringLiteral("hex"), QStringLiteral("rgb"), QStringLiteral("hsl"),
-    QStringLiteral("hwb"), QStringLiteral("lab"), QStringLiteral("lch"), QStringLiteral("oklab"),
-    QStringLiteral("oklch"), QStringLiteral("swiftUI"), QStringLiteral("nsColor"), QStringLiteral("uiColor")};
+const QStringList allFormats{QStringLiteral("hex"), QStringLiteral("rgb"), QStringLiteral("hsl"), QStringLiteral("hwb"),
+    QStringLiteral("lab"), QStringLiteral("lch"), QStringLiteral("oklab"), QStringLiteral("oklch"),
+    QStringLiteral("swiftUI"), QStringLiteral("nsColor"), QStringLiteral("uiColor")};
 
 void expectEveryDefault(const AppSettings& s)
 {
@@ -46,7 +46,7 @@ void expectEveryDefault(const AppSettings& s)
 
 unsigned mode(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
@@ -64,7 +64,7 @@ QStringList damagedCopies(const QString& path)
 }
 } // namespace
 
-class AppSettingsTest : public SettingsFixture {};
+class AppSettingsTest : public SettingsFixture { };
 
 TEST_F(AppSettingsTest, EmptyDefaultsGiveEveryDefaultAndStoreOnlyTheActivationMode)
 {
@@ -75,7 +75,8 @@ TEST_F(AppSettingsTest, EmptyDefaultsGiveEveryDefaultAndStoreOnlyTheActivationMo
     const QJsonObject file = QJsonDocument::fromJson([this] {
         QFile f(path());
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }()).object();
+    }())
+                                 .object();
     EXPECT_EQ(file.keys(), QStringList{QStringLiteral("activationMode")});
     EXPECT_EQ(file.value(QStringLiteral("activationMode")).toString(), QStringLiteral("shortcut"));
 }
@@ -159,7 +160,8 @@ TEST_F(AppSettingsTest, ReadsEachStoredSettingWithItsFallback)
         {"debugShowCodeConfidenceLabels", true, false},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.property) + " = " + QJsonDocument(QJsonArray{c.stored}).toJson(QJsonDocument::Compact).toStdString());
+        SCOPED_TRACE(std::string(c.property) + " = "
+            + QJsonDocument(QJsonArray{c.stored}).toJson(QJsonDocument::Compact).toStdString());
         writeDefaults({{QString::fromLatin1(c.property), c.stored}});
         const AppSettings& s = start();
         EXPECT_EQ(s.property(c.property), c.expected);
@@ -170,8 +172,8 @@ TEST_F(AppSettingsTest, ReadsEachStoredSettingWithItsFallback)
     writeDefaults({{QStringLiteral("captureResumesAt"), 86400.5}});
     EXPECT_EQ(start().captureResumesAt(), reference.addMSecs(86400500));
     // Beyond the distant future an instant overflows the clock: no pause.
-    for (const QJsonValue& unusable : {QJsonValue(QStringLiteral("tomorrow")), QJsonValue(9.2e15),
-             QJsonValue(-9.2e15), QJsonValue(63113904001.0)}) {
+    for (const QJsonValue& unusable :
+        {QJsonValue(QStringLiteral("tomorrow")), QJsonValue(9.2e15), QJsonValue(-9.2e15), QJsonValue(63113904001.0)}) {
         writeDefaults({{QStringLiteral("captureResumesAt"), unusable}});
         EXPECT_FALSE(start().captureResumesAt().has_value()) << unusable.toVariant().toString().toStdString();
     }
@@ -327,42 +329,37 @@ TEST_F(AppSettingsTest, EveryAssignmentWritesAndRunsItsSideEffectButSignalsOnlyA
         {"historyLimit", &AppSettings::historyLimitChanged, qint64(120), 120, {}},
         {"historyRetention", &AppSettings::historyRetentionChanged, QVariant::fromValue(Retention::never), 0, {}},
         {"fontSize", &AppSettings::fontSizeChanged, 15.0, 15.0, {}},
-        {"codeTheme", &AppSettings::codeThemeChanged,
-            QStringLiteral("Xcode"), QStringLiteral("Xcode"), QStringLiteral("codeThemeChanged")},
-        {"useLiquidGlass", &AppSettings::useLiquidGlassChanged,
-            false, false, QStringLiteral("liquidGlassSettingChanged")},
+        {"codeTheme", &AppSettings::codeThemeChanged, QStringLiteral("Xcode"), QStringLiteral("Xcode"),
+            QStringLiteral("codeThemeChanged")},
+        {"useLiquidGlass", &AppSettings::useLiquidGlassChanged, false, false, QStringLiteral("liquidGlassSettingChanged")},
         {"detectCode", &AppSettings::detectCodeChanged, false, false, QStringLiteral("detectCodeSettingChanged")},
         {"filterAdultContent", &AppSettings::filterAdultContentChanged, false, false, {}},
         {"filterPasswords", &AppSettings::filterPasswordsChanged, false, false, {}},
         {"filterSecrets", &AppSettings::filterSecretsChanged, false, false, {}},
         {"clearSecretsFromClipboard", &AppSettings::clearSecretsFromClipboardChanged, false, false, {}},
         {"removeTrackingParameters", &AppSettings::removeTrackingParametersChanged, true, true, {}},
-        {"excludedURLPatterns", &AppSettings::excludedURLPatternsChanged,
-            QStringLiteral("bank"), QStringLiteral("bank"), {}},
-        {"excludedAppBundleIDs", &AppSettings::excludedAppBundleIDsChanged,
-            QStringList{QStringLiteral("x.desktop")}, QJsonArray{QStringLiteral("x.desktop")}, {}},
-        {"codeFontFamily", &AppSettings::codeFontFamilyChanged,
-            QStringLiteral("DejaVu Sans Mono"), QStringLiteral("DejaVu Sans Mono"), {}},
+        {"excludedURLPatterns", &AppSettings::excludedURLPatternsChanged, QStringLiteral("bank"), QStringLiteral("bank"),
+            {}},
+        {"excludedAppBundleIDs", &AppSettings::excludedAppBundleIDsChanged, QStringList{QStringLiteral("x.desktop")},
+            QJsonArray{QStringLiteral("x.desktop")}, {}},
+        {"codeFontFamily", &AppSettings::codeFontFamilyChanged, QStringLiteral("DejaVu Sans Mono"),
+            QStringLiteral("DejaVu Sans Mono"), {}},
         {"hasExplainedPasteAccess", &AppSettings::hasExplainedPasteAccessChanged, true, true, {}},
-        {"activationMode", &AppSettings::activationModeChanged,
-            QVariant::fromValue(Mode::doubleTap), QStringLiteral("doubleTap"),
-            QStringLiteral("activationModeChanged")},
-        {"doubleTapModifier", &AppSettings::doubleTapModifierChanged,
-            QVariant::fromValue(Modifier::command), QStringLiteral("command"),
-            QStringLiteral("activationModeChanged")},
-        {"filesViewMode", &AppSettings::filesViewModeChanged,
-            QVariant::fromValue(ViewMode::grid), QStringLiteral("grid"), {}},
-        {"mediaViewMode", &AppSettings::mediaViewModeChanged,
-            QVariant::fromValue(ViewMode::grid), QStringLiteral("grid"), {}},
-        {"colorsViewMode", &AppSettings::colorsViewModeChanged,
-            QVariant::fromValue(ViewMode::grid), QStringLiteral("grid"), {}},
-        {"colorFormatOrder", &AppSettings::colorFormatOrderChanged,
-            QStringList{QStringLiteral("rgb")}, QJsonArray{QStringLiteral("rgb")}, {}},
+        {"activationMode", &AppSettings::activationModeChanged, QVariant::fromValue(Mode::doubleTap),
+            QStringLiteral("doubleTap"), QStringLiteral("activationModeChanged")},
+        {"doubleTapModifier", &AppSettings::doubleTapModifierChanged, QVariant::fromValue(Modifier::command),
+            QStringLiteral("command"), QStringLiteral("activationModeChanged")},
+        {"filesViewMode", &AppSettings::filesViewModeChanged, QVariant::fromValue(ViewMode::grid), QStringLiteral("grid"),
+            {}},
+        {"mediaViewMode", &AppSettings::mediaViewModeChanged, QVariant::fromValue(ViewMode::grid), QStringLiteral("grid"),
+            {}},
+        {"colorsViewMode", &AppSettings::colorsViewModeChanged, QVariant::fromValue(ViewMode::grid), QStringLiteral("grid"),
+            {}},
+        {"colorFormatOrder", &AppSettings::colorFormatOrderChanged, QStringList{QStringLiteral("rgb")},
+            QJsonArray{QStringLiteral("rgb")}, {}},
         {"disabledColorFormats", &AppSettings::disabledColorFormatsChanged,
-            QVariant::fromValue(QSet<QString>{QStringLiteral("lab")}),
-            QJsonArray{QStringLiteral("lab")}, {}},
-        {"lastSeenVersion", &AppSettings::lastSeenVersionChanged,
-            QStringLiteral("2.0 (1)"), QStringLiteral("2.0 (1)"), {}},
+            QVariant::fromValue(QSet<QString>{QStringLiteral("lab")}), QJsonArray{QStringLiteral("lab")}, {}},
+        {"lastSeenVersion", &AppSettings::lastSeenVersionChanged, QStringLiteral("2.0 (1)"), QStringLiteral("2.0 (1)"), {}},
         {"updatePending", &AppSettings::updatePendingChanged, true, true, {}},
         {"openPanelAfterUpdate", &AppSettings::openPanelAfterUpdateChanged, true, true, {}},
         {"debugShowTimestamps", &AppSettings::debugShowTimestampsChanged, true, true, {}},
@@ -414,8 +411,8 @@ TEST_F(AppSettingsTest, CodeThemeEmptiesTheLineCacheBeforeItsNotificationAndReje
     AppSettings& s = start();
     QStringList events;
     s.setHighlightLineCacheReset([&events] { events.append(QStringLiteral("reset")); });
-    NotificationCenter::defaultCenter().addObserver(QStringLiteral("codeThemeChanged"), &s,
-        [&events](const QVariantMap&) { events.append(QStringLiteral("posted")); });
+    NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("codeThemeChanged"), &s, [&events](const QVariantMap&) { events.append(QStringLiteral("posted")); });
 
     s.setCodeTheme(QStringLiteral("GitHub"));
     EXPECT_EQ(events, (QStringList{QStringLiteral("reset"), QStringLiteral("posted")}));

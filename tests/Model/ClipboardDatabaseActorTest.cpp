@@ -93,9 +93,7 @@ TEST_F(ClipboardDatabaseActorTest, DeletesOneItemById)
 
 TEST_F(ClipboardDatabaseActorTest, FindsPinnedTextOfTextAndCodeItemsOnly)
 {
-    auto add = [this](ClipboardItemType type, const QString& text, bool pinned) {
-        insert(type, text)->setIsPinned(pinned);
-    };
+    auto add = [this](ClipboardItemType type, const QString& text, bool pinned) { insert(type, text)->setIsPinned(pinned); };
     add(ClipboardItemType::link, QStringLiteral("https://pinned.link"), true);
     add(ClipboardItemType::text, QStringLiteral("loose text"), false);
     add(ClipboardItemType::code, QStringLiteral("let pinned = 1"), true);
@@ -178,7 +176,7 @@ TEST_F(ClipboardDatabaseActorTest, VacuumsOnlyALargeFileWithMuchFreeSpace)
     EXPECT_EQ(QFileInfo(storePath()).size(), full);
 
     actor.enforceHistoryLimit(5).waitForFinished(); // most of the file free: vacuum
-    actor.checkpointWAL().waitForFinished();         // the rebuilt file reaches the store file
+    actor.checkpointWAL().waitForFinished(); // the rebuilt file reaches the store file
     EXPECT_LT(QFileInfo(storePath()).size(), full / 4);
     EXPECT_EQ(storedTexts().size(), 5);
 }

@@ -3,7 +3,7 @@
 #include <QFile>
 
 namespace {
-class ClipboardItemDerivedTest : public StoreFixture {};
+class ClipboardItemDerivedTest : public StoreFixture { };
 } // namespace
 
 TEST_F(ClipboardItemDerivedTest, APinnedCopyReadsThePinnedItemOnlyWhileLive)
@@ -88,10 +88,10 @@ TEST_F(ClipboardItemDerivedTest, AdditionalFilesAndTheBundleList)
     auto item = insert(ClipboardItemType::text);
     item->setFileURLString(QStringLiteral("file:///tmp/first"));
     item->setAdditionalFileURLStringsJoined(QStringLiteral("file:///tmp/second\nnot a url\nfile:///tmp/third"));
-    EXPECT_EQ(item->additionalFileURLStrings(),
-        (QStringList{"file:///tmp/second", "not a url", "file:///tmp/third"}));
-    EXPECT_EQ(item->bundleFileURLs(), (QList<QUrl>{QUrl(QStringLiteral("file:///tmp/first")),
-                                          QUrl(QStringLiteral("file:///tmp/second")), QUrl(QStringLiteral("file:///tmp/third"))}));
+    EXPECT_EQ(item->additionalFileURLStrings(), (QStringList{"file:///tmp/second", "not a url", "file:///tmp/third"}));
+    EXPECT_EQ(item->bundleFileURLs(),
+        (QList<QUrl>{QUrl(QStringLiteral("file:///tmp/first")), QUrl(QStringLiteral("file:///tmp/second")),
+            QUrl(QStringLiteral("file:///tmp/third"))}));
     EXPECT_EQ(item->itemCount(), 4); // the unparsable text still counts for a non-file item
 
     item->setAdditionalFileURLStrings(QStringList{"file:///tmp/only"});

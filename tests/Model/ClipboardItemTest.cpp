@@ -7,13 +7,11 @@
 #include <functional>
 
 namespace {
-template <typename T>
-QVariant asVariant(const std::optional<T>& value)
+template <typename T> QVariant asVariant(const std::optional<T>& value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
 }
-template <typename T>
-QVariant asVariant(const T& value)
+template <typename T> QVariant asVariant(const T& value)
 {
     return QVariant::fromValue(value);
 }
@@ -25,11 +23,17 @@ struct Field {
     QVariant expected;
 };
 
-#define FIELD(getter, setter, value)                                                                              \
-    Field{#getter, [](ClipboardItem& item) { item.setter(value); },                                               \
-        [](const ClipboardItem& item) { return asVariant(item.getter()); }, QVariant::fromValue(value)}
+#define FIELD(getter, setter, value)                                                                                        \
+    Field                                                                                                                   \
+    {                                                                                                                       \
+#getter, [](ClipboardItem & item) { item.setter(value); },                                                          \
+            [](const ClipboardItem& item) { return asVariant(item.getter()); }, QVariant::fromValue(value)                  \
+    }
 
-const QByteArray large(const char fill) { return QByteArray(40000, fill); }
+const QByteArray large(const char fill)
+{
+    return QByteArray(40000, fill);
+}
 const QDateTime pinDate = QDateTime(QDate(2026, 3, 1), QTime(14, 5, 9, 123), Qt::UTC);
 
 std::vector<Field> everyField()
@@ -76,7 +80,7 @@ std::vector<Field> everyField()
 }
 #undef FIELD
 
-class ClipboardItemTest : public StoreFixture {};
+class ClipboardItemTest : public StoreFixture { };
 } // namespace
 
 TEST_F(ClipboardItemTest, EveryPersistedFieldRoundTripsThroughTheStoreFile)

@@ -45,9 +45,7 @@ TEST(ExcludedURLPatterns, MatchesAsASubstringInAnyLetterCase)
         {"HTTPS://BANK.EXAMPLE/LOGIN", {QStringLiteral("bank.example")}, true},
         {"https://bank.example/login", {QStringLiteral("BANK.Example")}, true},
         {"https://shop.example/", {QStringLiteral("bank"), QStringLiteral("shop")}, true},
-        {"https://shop.example/", {QStringLiteral("bank")}, false},
-        {"https://shop.example/", {}, false},
-        {"", {}, false},
+        {"https://shop.example/", {QStringLiteral("bank")}, false}, {"https://shop.example/", {}, false}, {"", {}, false},
         {"https://example.com/*", {QStringLiteral("example.*")}, false}, // no wildcards
     };
     for (const Case& c : cases) {
@@ -89,12 +87,12 @@ TEST(ColorFormatOrder, MoveByOffsets)
     }
 }
 
-class ColorFormatSettingsTest : public SettingsFixture {};
+class ColorFormatSettingsTest : public SettingsFixture { };
 
 TEST_F(ColorFormatSettingsTest, OrderedFormatsSkipUnknownNamesAndAppendMissingOnes)
 {
-    writeDefaults({{QStringLiteral("colorFormatOrder"), QJsonArray{QStringLiteral("rgb"), QStringLiteral("bogus"),
-                                                            QStringLiteral("hex")}}});
+    writeDefaults({{QStringLiteral("colorFormatOrder"),
+        QJsonArray{QStringLiteral("rgb"), QStringLiteral("bogus"), QStringLiteral("hex")}}});
     EXPECT_EQ(start().orderedColorFormats(), names("rgb hex hsl hwb lab lch oklab oklch swiftUI nsColor uiColor"));
     writeDefaults({{QStringLiteral("colorFormatOrder"), QJsonArray()}});
     EXPECT_EQ(start().orderedColorFormats(), AppSettings::colorFormatNames());
@@ -145,6 +143,6 @@ TEST_F(ColorFormatSettingsTest, PatternListReadsTheStoredText)
 
     // Pasted with CRLF line ends, the list still excludes.
     s.setExcludedURLPatterns(QStringLiteral("bank.example\r\nmail.example\r\n"));
-    EXPECT_TRUE(AppSettings::matchesExcludedURLPattern(QStringLiteral("https://bank.example/login"),
-                                                       s.excludedURLPatternList()));
+    EXPECT_TRUE(
+        AppSettings::matchesExcludedURLPattern(QStringLiteral("https://bank.example/login"), s.excludedURLPatternList()));
 }

@@ -14,7 +14,8 @@ TEST(ColorHex, WritesTruncatedClampedSrgbComponents)
     const double inf = std::numeric_limits<double>::infinity();
     EXPECT_EQ(ColorHex::hexString(nan, inf, -inf), QStringLiteral("#000000"));
     for (int v = 0; v < 256; ++v)
-        EXPECT_EQ(ColorHex::hexString(v / 255.0, 0, 0), QStringLiteral("#%1").arg(v, 2, 16, QLatin1Char('0')).toUpper() + "0000");
+        EXPECT_EQ(
+            ColorHex::hexString(v / 255.0, 0, 0), QStringLiteral("#%1").arg(v, 2, 16, QLatin1Char('0')).toUpper() + "0000");
 }
 
 TEST(ColorHex, ReadsSixOrEightDigits)

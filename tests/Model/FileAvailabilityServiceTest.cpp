@@ -51,16 +51,16 @@ protected:
     TempDir dir;
     QByteArray mountTable = rootOnly;
     NotificationRecorder recorder;
-    std::unique_ptr<FileAvailabilityService> service = std::make_unique<FileAvailabilityService>(
-        [this] { return mountTable; }, std::chrono::milliseconds(50));
+    std::unique_ptr<FileAvailabilityService> service =
+        std::make_unique<FileAvailabilityService>([this] { return mountTable; }, std::chrono::milliseconds(50));
 };
 } // namespace
 
 TEST_F(FileAvailabilityServiceTest, ItemsWithoutFilesAreAvailable)
 {
     EXPECT_EQ(recorder.count(NotificationName::volumesDidChange), 1); // creation refreshes with force
-    for (ClipboardItemType type : {ClipboardItemType::text, ClipboardItemType::link, ClipboardItemType::color,
-             ClipboardItemType::code}) {
+    for (ClipboardItemType type :
+        {ClipboardItemType::text, ClipboardItemType::link, ClipboardItemType::color, ClipboardItemType::code}) {
         auto item = ClipboardItem::create(type);
         item->setFileURLString(QStringLiteral("file:///nowhere/at/all"));
         EXPECT_TRUE(service->isItemAvailable(*item));
@@ -106,7 +106,7 @@ TEST_F(FileAvailabilityServiceTest, AFolderEventDropsOnlyPathsInsideThatFolder)
     QFile::remove(inside); // an event for a/b
     ASSERT_TRUE(waitUntil([&] { return !service->isPathAvailable(inside, false); }));
     EXPECT_FALSE(service->isPathAvailable(sibling, false)); // still the cached answer
-    EXPECT_TRUE(service->isPathAvailable(sibling, true));   // the forced check moves it over
+    EXPECT_TRUE(service->isPathAvailable(sibling, true)); // the forced check moves it over
     EXPECT_TRUE(service->isPathAvailable(sibling, false));
 }
 

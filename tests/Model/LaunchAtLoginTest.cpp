@@ -9,7 +9,7 @@
 using Status = LoginItem::Status;
 using Mode = AppSettings::ActivationMode;
 
-class LaunchAtLoginTest : public SettingsFixture {};
+class LaunchAtLoginTest : public SettingsFixture { };
 
 TEST_F(LaunchAtLoginTest, StartMirrorsTheLoginItemWithoutRegistering)
 {
@@ -49,8 +49,8 @@ TEST_F(LaunchAtLoginTest, FailedRegistrationIsLoggedAndTurnsTheSwitchBackOff)
     SignalCounter changed(&s, &AppSettings::launchAtLoginChanged);
     testing::internal::CaptureStdout();
     s.setLaunchAtLogin(true);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-        "Failed to enable launch at login: cannot create the folder /nowhere\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(), "Failed to enable launch at login: cannot create the folder /nowhere\n");
     EXPECT_FALSE(s.launchAtLogin());
     EXPECT_EQ(changed.count(), 2) << "on, then corrected back off";
 }
@@ -90,7 +90,7 @@ TEST_F(LaunchAtLoginTest, RefreshReadsAStatusChangedOutsideTheProgram)
     EXPECT_EQ(loginItem.registerCalls + loginItem.unregisterCalls, 0);
 }
 
-class DefaultActivationModeTest : public SettingsFixture {};
+class DefaultActivationModeTest : public SettingsFixture { };
 
 TEST_F(DefaultActivationModeTest, DoubleTapOnlyForTheDefaultShortcutSeveralLayoutsAndATakenKey)
 {

@@ -9,7 +9,7 @@
 
 #include <functional>
 
-class RowMetricsTest : public SettingsFixture {};
+class RowMetricsTest : public SettingsFixture { };
 
 TEST(RowMetrics, RowHeightIsTheTallerOfTwoLinesAndALineWithASmallerOneNeverBelow32)
 {

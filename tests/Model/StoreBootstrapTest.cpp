@@ -7,15 +7,15 @@
 #include <unistd.h>
 
 namespace {
-const QString groupUnavailable = QStringLiteral(
-    "[store] App group 'group.com.orvalent.stovary' is unavailable, falling back to Application Support.");
+const QString groupUnavailable =
+    QStringLiteral("[store] App group 'group.com.orvalent.stovary' is unavailable, falling back to Application Support.");
 const QString groupNotWritable =
     QStringLiteral("[store] App group folder is not writable, falling back to Application Support.");
 const QString noneWritable =
     QStringLiteral("[store] Application Support is not writable either, the history stays in memory.");
 } // namespace
 
-class StoreBootstrapTest : public BootstrapFixture {};
+class StoreBootstrapTest : public BootstrapFixture { };
 
 TEST_F(StoreBootstrapTest, TheLocationChainWithItsLines)
 {
@@ -69,17 +69,19 @@ TEST_F(StoreBootstrapTest, AnUnreadableStoreIsMovedAsideWithItsCompanionsAndAFre
     };
     const std::vector<Case> cases = {
         {"text file", [this] { writeFile(storeFile(), "this is not a database\n"); }},
-        {"overwritten database", [this] {
-             makeStoreWithItems(5);
-             QFile file(storeFile());
-             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-             file.write(QByteArray(8192, '\x13'));
-         }},
-        {"truncated database", [this] {
-             makeStoreWithItems(400);
-             QFile file(storeFile());
-             ASSERT_TRUE(file.resize(file.size() / 3));
-         }},
+        {"overwritten database",
+            [this] {
+                makeStoreWithItems(5);
+                QFile file(storeFile());
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                file.write(QByteArray(8192, '\x13'));
+            }},
+        {"truncated database",
+            [this] {
+                makeStoreWithItems(400);
+                QFile file(storeFile());
+                ASSERT_TRUE(file.resize(file.size() / 3));
+            }},
     };
     int round = 0;
     for (const Case& c : cases) {
@@ -164,7 +166,8 @@ TEST_F(StoreBootstrapTest, AStoreFileThatCannotBeMovedLeavesEverythingInPlace)
 TEST_F(StoreBootstrapTest, UnreadableErrorsAreFoundWithinThirtyTwoExaminedErrors)
 {
     const StoreError corrupt{StoreError::sqliteDomain, 11, QStringLiteral("malformed"), {}, {}};
-    const StoreError wrapped{StoreError::storeDomain, 1, {}, {}, {StoreError{StoreError::storeDomain, 2, {}, {}, {corrupt}}}};
+    const StoreError wrapped{
+        StoreError::storeDomain, 1, {}, {}, {StoreError{StoreError::storeDomain, 2, {}, {}, {corrupt}}}};
     EXPECT_TRUE(StoreBootstrap::isUnreadableStoreError(wrapped));
     StoreError byKey{StoreError::storeDomain, 3, {}, {}, {}};
     byKey.userInfo.insert(StoreError::sqliteCodeKey, 26);
@@ -218,8 +221,8 @@ TEST_F(StoreBootstrapTest, TheRecoveryAlertIsQueuedAndRevealsTheKeptFolder)
     QString revealed;
     bootstrap.presentStoreRecoveryIfNeeded([&](const StoreRecovery& recovery) {
         shown = recovery;
-        StoreRecoveryAlert::show(recovery, [](const StoreRecoveryAlert&) { return 0; },
-            [&](const QString& folder) { revealed = folder; });
+        StoreRecoveryAlert::show(
+            recovery, [](const StoreRecoveryAlert&) { return 0; }, [&](const QString& folder) { revealed = folder; });
     });
     EXPECT_FALSE(shown); // runs after the start-up sequence
     QCoreApplication::processEvents();

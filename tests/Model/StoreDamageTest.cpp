@@ -11,7 +11,7 @@
 namespace {
 unsigned mode(const QString& path)
 {
-    struct stat info {};
+    struct stat info { };
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
 }
 
@@ -82,8 +82,10 @@ TEST_F(StoreDamageTest, AForeignLogIsKeptAsItWasAndTheStoreFileAloneIsCarriedOve
         const QString other = dir.file(QStringLiteral("other.db"));
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(other).constData(), &db), SQLITE_OK);
-        sqlite3_exec(db, "PRAGMA journal_mode=WAL; CREATE TABLE notes (text TEXT);"
-                         "INSERT INTO notes VALUES ('one'), ('two');", nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+            "PRAGMA journal_mode=WAL; CREATE TABLE notes (text TEXT);"
+            "INSERT INTO notes VALUES ('one'), ('two');",
+            nullptr, nullptr, nullptr);
         foreignLog = contents(other + QStringLiteral("-wal"));
         sqlite3_close(db);
     }
@@ -108,8 +110,10 @@ TEST_F(StoreDamageTest, ATableWithOtherColumnsIsMovedAsideAndNothingOfItIsTaken)
     {
         sqlite3* db = nullptr;
         ASSERT_EQ(sqlite3_open(QFile::encodeName(storeFile()).constData(), &db), SQLITE_OK);
-        sqlite3_exec(db, "CREATE TABLE ClipboardItem (Z_PK INTEGER PRIMARY KEY, note TEXT);"
-                         "INSERT INTO ClipboardItem (note) VALUES ('a'), ('b');", nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+            "CREATE TABLE ClipboardItem (Z_PK INTEGER PRIMARY KEY, note TEXT);"
+            "INSERT INTO ClipboardItem (note) VALUES ('a'), ('b');",
+            nullptr, nullptr, nullptr);
         sqlite3_close(db);
     }
     StoreBootstrap bootstrap(standard());

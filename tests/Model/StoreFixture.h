@@ -18,8 +18,8 @@ protected:
     QString storePath() const { return dir.file(QStringLiteral("default.store")); }
     std::shared_ptr<ObjectStore> openStore()
     {
-        return ObjectStore::open({&ClipboardItem::entityDescription()},
-            {QStringLiteral("default.store"), storePath(), false});
+        return ObjectStore::open(
+            {&ClipboardItem::entityDescription()}, {QStringLiteral("default.store"), storePath(), false});
     }
     ModelContext& context() { return store->mainContext(); }
     std::shared_ptr<ClipboardItem> insert(ClipboardItemType type, const QString& text = {})

@@ -16,8 +16,8 @@
 // A panel whose visibility, warm-up and hides the test sees.
 class RecordingPanel final : public PanelHost {
 public:
-    void setUpPanel() override {}
-    void togglePanel() override {}
+    void setUpPanel() override { }
+    void togglePanel() override { }
     void hidePanel(bool restoreFocus) override
     {
         visible = false;
@@ -26,12 +26,12 @@ public:
     bool isPanelVisible() const override { return visible; }
     bool isWarmingUpPanel() const override { return warming; }
     Qt::KeyboardModifiers residualHotkeyModifiers() const override { return {}; }
-    void updateNumberShortcutBadges(std::optional<Qt::KeyboardModifiers>) override {}
-    void rebuildBackground() override {}
-    void prepareForItemDrag() override {}
-    void itemDragMoved(QPointF) override {}
-    void restoreAfterItemDrag() override {}
-    void itemDragEnded() override {}
+    void updateNumberShortcutBadges(std::optional<Qt::KeyboardModifiers>) override { }
+    void rebuildBackground() override { }
+    void prepareForItemDrag() override { }
+    void itemDragMoved(QPointF) override { }
+    void restoreAfterItemDrag() override { }
+    void itemDragEnded() override { }
     std::optional<RunningApplication> previousApp() const override { return std::nullopt; }
     bool installUpdateNow() override { return false; }
 
@@ -51,7 +51,8 @@ protected:
         AppSettings::Services services;
         services.loginItem = &loginItem;
         settings = std::make_unique<AppSettings>(defaults, services);
-        shortcuts.declare(QString::fromLatin1(GlobalShortcut::togglePanel), QKeyCombination(Qt::ControlModifier, Qt::Key_Space));
+        shortcuts.declare(
+            QString::fromLatin1(GlobalShortcut::togglePanel), QKeyCombination(Qt::ControlModifier, Qt::Key_Space));
     }
 
     OnboardingWindowController& makeController()
@@ -64,8 +65,7 @@ protected:
         d.workspace = &workspace;
         d.activate = [this](const RunningApplication& app) { activated << app.bundleIdentifier; };
         d.bundleIdentifier = QStringLiteral("stovary");
-        d.pasteAccess = {[this] { return trusted; }, [] { return true; }, [] {},
-            [](int, std::function<void()>) {}};
+        d.pasteAccess = {[this] { return trusted; }, [] { return true; }, [] {}, [](int, std::function<void()>) {}};
         d.reduceMotion = [this] { return reduceMotion; };
         controller = std::make_unique<OnboardingWindowController>(d, [this] { ++closes; });
         return *controller;

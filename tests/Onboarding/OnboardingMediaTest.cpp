@@ -60,7 +60,8 @@ public:
 // A shown window holding a media view the size of the real one.
 struct MediaWindow {
     explicit MediaWindow(bool reduceMotion)
-        : view(new OnboardingMediaView(cache, [reduceMotion] { return reduceMotion; }, &window))
+        : view(new OnboardingMediaView(
+            cache, [reduceMotion] { return reduceMotion; }, &window))
     {
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);

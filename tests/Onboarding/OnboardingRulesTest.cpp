@@ -56,9 +56,11 @@ TEST(OnboardingPages, BodyRunsSplitAtPairedAsterisks)
     };
     const std::vector<Case> cases{
         {QStringLiteral("plain"), {{QStringLiteral("plain"), false}}},
-        {QStringLiteral("a **b** c"), {{QStringLiteral("a "), false}, {QStringLiteral("b"), true}, {QStringLiteral(" c"), false}}},
+        {QStringLiteral("a **b** c"),
+            {{QStringLiteral("a "), false}, {QStringLiteral("b"), true}, {QStringLiteral(" c"), false}}},
         {QStringLiteral("**x**, **y**."),
-            {{QStringLiteral("x"), true}, {QStringLiteral(", "), false}, {QStringLiteral("y"), true}, {QStringLiteral("."), false}}},
+            {{QStringLiteral("x"), true}, {QStringLiteral(", "), false}, {QStringLiteral("y"), true},
+                {QStringLiteral("."), false}}},
         {QStringLiteral("line\n**bold**"), {{QStringLiteral("line\n"), false}, {QStringLiteral("bold"), true}}},
         // An unpaired marker leaves the whole text raw.
         {QStringLiteral("a **b c"), {{QStringLiteral("a **b c"), false}}},
@@ -94,9 +96,9 @@ TEST(OnboardingModel, StepClampsAndWritesDirectionOnlyOnChange)
     };
     const std::vector<Case> cases{
         {0, 1, 1, 1, 1, 0},
-        {0, -1, 0, 1, 0, 0},  // clamp: nothing written
+        {0, -1, 0, 1, 0, 0}, // clamp: nothing written
         {0, 0, 0, 1, 0, 0},
-        {4, 3, 5, 1, 1, 0},   // clamped to the last page
+        {4, 3, 5, 1, 1, 0}, // clamped to the last page
         {5, 1, 5, 1, 0, 0},
         {3, -1, 2, -1, 1, 1}, // first step back writes -1
         {2, -5, 0, -1, 1, 1},
@@ -167,7 +169,8 @@ TEST(ShortcutPhrasing, WordsAndCapsPerModeAndModifier)
     };
     const QString opens = QStringLiteral("to open the panel,");
     const std::vector<Case> cases{
-        {"double tap shift, shortcut ignored", Mode::doubleTap, Mod::shift, QKeyCombination(Qt::ControlModifier, Qt::Key_Space),
+        {"double tap shift, shortcut ignored", Mode::doubleTap, Mod::shift,
+            QKeyCombination(Qt::ControlModifier, Qt::Key_Space),
             {"Double tap", {"Shift"}, opens, "Double tap Shift to open the panel," + then}},
         {"double tap option", Mode::doubleTap, Mod::option, std::nullopt,
             {"Double tap", {"Alt"}, opens, "Double tap Alt to open the panel," + then}},
@@ -183,7 +186,8 @@ TEST(ShortcutPhrasing, WordsAndCapsPerModeAndModifier)
             {"Press", {"Super", "Return"}, opens, "Press Super Return to open the panel," + then}},
         {"every modifier in keyboard order", Mode::shortcut, Mod::option,
             QKeyCombination(Qt::MetaModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::ControlModifier, Qt::Key_K),
-            {"Press", {"Ctrl", "Alt", "Shift", "Super", "K"}, opens, "Press Control Alt Shift Super K to open the panel," + then}},
+            {"Press", {"Ctrl", "Alt", "Shift", "Super", "K"}, opens,
+                "Press Control Alt Shift Super K to open the panel," + then}},
         {"abbreviated key spoken in full", Mode::shortcut, Mod::option, QKeyCombination(Qt::AltModifier, Qt::Key_PageUp),
             {"Press", {"Alt", "PgUp"}, opens, "Press Alt Page Up to open the panel," + then}},
     };
@@ -203,10 +207,15 @@ class PasteWatchTest : public ::testing::Test {
 protected:
     PasteAccessWatch& makeWatch()
     {
-        watch = std::make_unique<PasteAccessWatch>(PasteAccessWatch::Dependencies{
-            [this] { ++trustChecks; return trusted; },
+        watch = std::make_unique<PasteAccessWatch>(PasteAccessWatch::Dependencies{[this] {
+                                                                                      ++trustChecks;
+                                                                                      return trusted;
+                                                                                  },
             [this] { return requested; },
-            [this] { ++requests; requested = true; },
+            [this] {
+                ++requests;
+                requested = true;
+            },
             [this](int ms, std::function<void()> work) { pending.emplace(now + ms, std::move(work)); }});
         return *watch;
     }

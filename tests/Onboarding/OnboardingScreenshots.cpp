@@ -53,7 +53,9 @@ int main(int argc, char** argv)
             while ((controller.view()->isInTransition() && waited.elapsed() < 2000) || waited.elapsed() < 50)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             const QString file = QStringLiteral("%1/onboarding-%2-%3.png")
-                                     .arg(folder).arg(page).arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
+                                     .arg(folder)
+                                     .arg(page)
+                                     .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"));
             controller.window()->grab().save(file);
         }
     }

@@ -119,8 +119,8 @@ TEST_F(OnboardingTransitionTest, NewCopySlidesInFromTheSideSteppedTowardsWhileFa
         int startOffset;
     };
     // From page 2: forward, the copy comes from 12 to the right; back, from the left.
-    const Case cases[] = {{false, Qt::Key_Right, 12}, {false, Qt::Key_Left, -12}, {true, Qt::Key_Right, 0},
-        {true, Qt::Key_Left, 0}};
+    const Case cases[] = {
+        {false, Qt::Key_Right, 12}, {false, Qt::Key_Left, -12}, {true, Qt::Key_Right, 0}, {true, Qt::Key_Left, 0}};
     for (const Case& c : cases) {
         reduceMotion = c.reduceMotion;
         OnboardingWindowController& ctl = makeController();
@@ -162,8 +162,8 @@ TEST_F(OnboardingTransitionTest, ScreenReadersAreSentToTheHeadlineOnEveryPage)
 void sendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons buttons)
 {
     const QPointF global = widget->mapToGlobal(QPointF(at));
-    QMouseEvent event(type, QPointF(at), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons,
-        Qt::NoModifier);
+    QMouseEvent event(
+        type, QPointF(at), global, type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
     QCoreApplication::sendEvent(widget, &event);
 }
 
@@ -275,7 +275,8 @@ TEST_F(OnboardingFixture, SetupPageShowsTheShortcutSentenceAndTheRows)
     EXPECT_EQ(sentence->accessibleName(), QStringLiteral("Press Alt K to open the panel, then click an item to paste it."));
     settings->setActivationMode(AppSettings::ActivationMode::doubleTap);
     settings->setDoubleTapModifier(AppSettings::DoubleTapModifier::shift);
-    EXPECT_EQ(sentence->accessibleName(), QStringLiteral("Double tap Shift to open the panel, then click an item to paste it."));
+    EXPECT_EQ(
+        sentence->accessibleName(), QStringLiteral("Double tap Shift to open the panel, then click an item to paste it."));
     auto* pasting = c.view()->findChild<AllowPastingRow*>();
     ASSERT_TRUE(pasting);
     EXPECT_FALSE(pasting->showsCheckMark());

@@ -86,6 +86,7 @@ TEST_F(HistoryClearerTest, AFailedSaveIsReportedAndTakesTheDeletionsBack)
 
     // The next save of this context, of anything, deletes nothing behind the user's back.
     stored(QStringLiteral("a later copy"));
-    EXPECT_EQ(textsInFile(), (QStringList{QStringLiteral("a later copy"), QStringLiteral("never fetched"),
-                                          QStringLiteral("pin"), QStringLiteral("shown in the panel")}));
+    EXPECT_EQ(textsInFile(),
+        (QStringList{QStringLiteral("a later copy"), QStringLiteral("never fetched"), QStringLiteral("pin"),
+            QStringLiteral("shown in the panel")}));
 }

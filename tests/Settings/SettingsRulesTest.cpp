@@ -90,9 +90,9 @@ TEST(ExcludedURLEditorTest, AcceptedEntriesAreTrimmedStrippedOfSchemeAndTrailing
 
 TEST(ExcludedURLEditorTest, RejectsWhatIsNotOneWholeLink)
 {
-    for (const QString& entry : {QStringLiteral("exa mple.com"), QStringLiteral("example.com and more"),
-             QStringLiteral("not a link"), QStringLiteral("example"), QStringLiteral("https://"),
-             QStringLiteral("javascript:alert(1)")}) {
+    for (const QString& entry :
+        {QStringLiteral("exa mple.com"), QStringLiteral("example.com and more"), QStringLiteral("not a link"),
+            QStringLiteral("example"), QStringLiteral("https://"), QStringLiteral("javascript:alert(1)")}) {
         const auto outcome = ExcludedURLEditor::add(entry, {});
         EXPECT_EQ(outcome.error, ExcludedURLEditor::invalidMessage) << entry.toStdString();
         EXPECT_FALSE(outcome.patternsToStore);
@@ -148,8 +148,10 @@ TEST(FormatDropDelegateTest, MoveArithmeticLandsTheDraggedFormatOnTheTargetsPlac
     EXPECT_EQ(apply(QStringLiteral("A"), QStringLiteral("C")).join(QString()), QStringLiteral("BCAD"));
     EXPECT_EQ(apply(QStringLiteral("D"), QStringLiteral("B")).join(QString()), QStringLiteral("ADBC"));
     EXPECT_EQ(apply(QStringLiteral("B"), QStringLiteral("C")).join(QString()), QStringLiteral("ACBD"));
-    EXPECT_EQ(FormatDropDelegate::moveFor(order, QStringLiteral("A"), QStringLiteral("C")), (FormatDropDelegate::Move{0, 3}));
-    EXPECT_EQ(FormatDropDelegate::moveFor(order, QStringLiteral("D"), QStringLiteral("B")), (FormatDropDelegate::Move{3, 1}));
+    EXPECT_EQ(
+        FormatDropDelegate::moveFor(order, QStringLiteral("A"), QStringLiteral("C")), (FormatDropDelegate::Move{0, 3}));
+    EXPECT_EQ(
+        FormatDropDelegate::moveFor(order, QStringLiteral("D"), QStringLiteral("B")), (FormatDropDelegate::Move{3, 1}));
     EXPECT_FALSE(FormatDropDelegate::moveFor(order, QStringLiteral("B"), QStringLiteral("B")));
     EXPECT_FALSE(FormatDropDelegate::moveFor(order, std::nullopt, QStringLiteral("B")));
     EXPECT_FALSE(FormatDropDelegate::moveFor(order, QStringLiteral("X"), QStringLiteral("B")));
@@ -184,8 +186,8 @@ TEST(ShortcutsFooterTest, TextAndAllowFollowPermissionAndMode)
     EXPECT_TRUE(missingShortcut.offersAllow);
     EXPECT_TRUE(missingShortcut.text.startsWith(QStringLiteral("Click to record a new shortcut. To have Stovary")));
     EXPECT_EQ(ShortcutsFooter::make(false, Mode::doubleTap),
-        (ShortcutsFooter{QStringLiteral("Double tap needs permission first. Until then your keyboard shortcut still works."),
-            true}));
+        (ShortcutsFooter{
+            QStringLiteral("Double tap needs permission first. Until then your keyboard shortcut still works."), true}));
 }
 
 TEST(FontFamilyListsTest, SplitsByPitchDropsHiddenFamiliesAndKeepsOrder)
@@ -202,14 +204,15 @@ TEST(FontFamilyListsTest, MenuOffersSystemFontSectionsAndAMissingStoredFamilyOnc
     using Kind = FontFamilyLists::Option::Kind;
     const FontFamilyLists lists{{QStringLiteral("Mono A")}, {}};
     const QList<FontFamilyLists::Option> plain{{Kind::entry, QStringLiteral("System monospaced"), QString()},
-        {Kind::heading, QStringLiteral("Monospaced"), QString()}, {Kind::entry, QStringLiteral("Mono A"), QStringLiteral("Mono A")},
+        {Kind::heading, QStringLiteral("Monospaced"), QString()},
+        {Kind::entry, QStringLiteral("Mono A"), QStringLiteral("Mono A")},
         {Kind::heading, QStringLiteral("Other fonts"), QString()}};
     EXPECT_EQ(lists.codeFontOptions(QString()), plain);
     EXPECT_EQ(lists.codeFontOptions(QStringLiteral("Mono A")), plain);
     const auto missing = lists.codeFontOptions(QStringLiteral("Gone Mono"));
     ASSERT_EQ(missing.size(), plain.size() + 1);
-    EXPECT_EQ(missing.last(), (FontFamilyLists::Option{Kind::entry, QStringLiteral("Gone Mono (not installed)"),
-                                  QStringLiteral("Gone Mono")}));
+    EXPECT_EQ(missing.last(),
+        (FontFamilyLists::Option{Kind::entry, QStringLiteral("Gone Mono (not installed)"), QStringLiteral("Gone Mono")}));
 }
 
 TEST(SettingsViewStateTest, SelectTabTakesOnlyAnIntegerNamingATab)
@@ -248,7 +251,8 @@ TEST(GeneralTabTextTest, OpenAddressIgnoresWhatFormsNoURL)
 
 TEST(KeyboardSettingsLinkTest, KnownDesktopsHaveTheirSettingsProgram)
 {
-    EXPECT_EQ(KeyboardSettingsLink::commandFor(QStringLiteral("ubuntu:GNOME"))->program, QStringLiteral("gnome-control-center"));
+    EXPECT_EQ(
+        KeyboardSettingsLink::commandFor(QStringLiteral("ubuntu:GNOME"))->program, QStringLiteral("gnome-control-center"));
     EXPECT_EQ(KeyboardSettingsLink::commandFor(QStringLiteral("KDE")),
         (KeyboardSettingsLink::Command{QStringLiteral("systemsettings"), {QStringLiteral("kcm_keys")}}));
     EXPECT_EQ(KeyboardSettingsLink::commandFor(QStringLiteral("XFCE"))->program, QStringLiteral("xfce4-keyboard-settings"));
@@ -262,10 +266,10 @@ namespace {
 
 TEST(AcknowledgementsTest, CopyrightComesFromTheNoticeItself)
 {
-    const QString debian = QStringLiteral(
-        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\nUpstream-Name: x\n\n"
-        "Files: *\nCopyright: 2001 First Author\n 2005 Second Author\nLicense: MIT\n\nFiles: debian/*\n"
-        "Copyright: 2020 Packager\n");
+    const QString debian =
+        QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\nUpstream-Name: x\n\n"
+                       "Files: *\nCopyright: 2001 First Author\n 2005 Second Author\nLicense: MIT\n\nFiles: debian/*\n"
+                       "Copyright: 2020 Packager\n");
     EXPECT_EQ(Acknowledgements::copyrightOf(debian), QStringLiteral("2001 First Author\n2005 Second Author"));
     EXPECT_EQ(Acknowledgements::copyrightOf(QStringLiteral("BSD 3-Clause License\n\nCopyright (c) 2006, Someone.\n")),
         QStringLiteral("Copyright (c) 2006, Someone."));
@@ -280,9 +284,8 @@ TEST(AcknowledgementsTest, ReadsTheInstalledNoticeAndSaysWhenItIsMissing)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("MIT License\n\nCopyright (c) 2019 A Maker\n\nPermission is hereby granted...\n");
     file.close();
-    const auto found = Acknowledgements::load(
-        {QStringLiteral("Thing"), QStringLiteral("https://a\nhttps://b"), QStringLiteral("MIT License"),
-            {dir.file(QStringLiteral("absent")), notice}, {}});
+    const auto found = Acknowledgements::load({QStringLiteral("Thing"), QStringLiteral("https://a\nhttps://b"),
+        QStringLiteral("MIT License"), {dir.file(QStringLiteral("absent")), notice}, {}});
     EXPECT_EQ(found.copyright, QStringLiteral("Copyright (c) 2019 A Maker"));
     EXPECT_TRUE(found.text.startsWith(QStringLiteral("MIT License")));
     EXPECT_TRUE(found.text.contains(QStringLiteral("Permission is hereby granted")));

@@ -92,7 +92,8 @@ int main(int argc, char** argv)
         for (const int tab : {4, 5}) {
             window.tabs()->setCurrentIndex(tab);
             settle(200);
-            window.grab().save(folder + QStringLiteral("/settings-%1-states-%2.png").arg(names[tab], dark ? u"dark" : u"light"));
+            window.grab().save(
+                folder + QStringLiteral("/settings-%1-states-%2.png").arg(names[tab], dark ? u"dark" : u"light"));
         }
         settings.setActivationMode(AppSettings::ActivationMode::shortcut);
         settings.resumeCapture();

@@ -25,10 +25,10 @@ protected:
     static constexpr QKeyCombination defaultShortcut{Qt::MetaModifier, Qt::Key_Space};
 
     SettingsWindowFixture()
-        : defaults(dir.file(QStringLiteral("defaults.json"))),
-          settings(defaults, AppSettings::Services{&loginItem, &inputSources, {}}),
-          shortcuts(defaults, &grabber),
-          store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
+        : defaults(dir.file(QStringLiteral("defaults.json")))
+        , settings(defaults, AppSettings::Services{&loginItem, &inputSources, {}})
+        , shortcuts(defaults, &grabber)
+        , store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
     {
         shortcuts.declare(panelShortcut, defaultShortcut);
         shortcuts.enable({panelShortcut});

@@ -35,8 +35,7 @@
 
 namespace {
 
-template <typename T>
-T* findByText(QWidget* root, const QString& text)
+template <typename T> T* findByText(QWidget* root, const QString& text)
 {
     for (T* widget : root->findChildren<T*>())
         if (widget->text() == text)
@@ -44,7 +43,7 @@ T* findByText(QWidget* root, const QString& text)
     return nullptr;
 }
 
-class SettingsWindowTest : public SettingsWindowFixture {};
+class SettingsWindowTest : public SettingsWindowFixture { };
 
 TEST_F(SettingsWindowTest, OpensOnGeneralAtItsFixedSizeAndFollowsTabRequests)
 {
@@ -54,8 +53,9 @@ TEST_F(SettingsWindowTest, OpensOnGeneralAtItsFixedSizeAndFollowsTabRequests)
     QStringList titles;
     for (int i = 0; i < w.tabs()->count(); ++i)
         titles << w.tabs()->tabText(i);
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("General"), QStringLiteral("Appearance"), QStringLiteral("Colors"),
-                          QStringLiteral("History"), QStringLiteral("Shortcuts"), QStringLiteral("Exclusions")}));
+    EXPECT_EQ(titles,
+        (QStringList{QStringLiteral("General"), QStringLiteral("Appearance"), QStringLiteral("Colors"),
+            QStringLiteral("History"), QStringLiteral("Shortcuts"), QStringLiteral("Exclusions")}));
     NotificationCenter::defaultCenter().post(NotificationName::settingsSelectTab, {{NotificationKey::tab, 2}});
     EXPECT_EQ(w.tabs()->currentIndex(), 2);
     NotificationCenter::defaultCenter().post(NotificationName::settingsSelectTab, {{NotificationKey::tab, 9}});
@@ -154,7 +154,8 @@ TEST_F(SettingsWindowTest, AcknowledgementsSheetKeepsItsSizeAndClosesWithReturn)
 {
     const QString longText(12000, u'x');
     AcknowledgementsView sheet({{QStringLiteral("Long"), QStringLiteral("https://a.example\nhttps://b.example"),
-        QStringLiteral("Copyright A"), QStringLiteral("MIT License"), longText}}, &window());
+                                   QStringLiteral("Copyright A"), QStringLiteral("MIT License"), longText}},
+        &window());
     EXPECT_EQ(sheet.size(), AcknowledgementsView::sheetSize);
     const QString shown = sheet.list()->toPlainText();
     EXPECT_TRUE(shown.contains(longText));
@@ -251,8 +252,8 @@ TEST_F(SettingsWindowTest, ColorRowsFollowTheOrderSwitchAndDrag)
     w.state().setDraggedFormat(QStringLiteral("uiColor"));
     FormatDropDelegate(QStringLiteral("hex"), settings, w.state()).dropEntered();
     const QStringList expected{QStringLiteral("rgb"), QStringLiteral("hsl"), QStringLiteral("uiColor"),
-        QStringLiteral("hex"), QStringLiteral("hwb"), QStringLiteral("lab"), QStringLiteral("lch"),
-        QStringLiteral("oklab"), QStringLiteral("oklch"), QStringLiteral("swiftUI"), QStringLiteral("nsColor")};
+        QStringLiteral("hex"), QStringLiteral("hwb"), QStringLiteral("lab"), QStringLiteral("lch"), QStringLiteral("oklab"),
+        QStringLiteral("oklch"), QStringLiteral("swiftUI"), QStringLiteral("nsColor")};
     EXPECT_EQ(settings.colorFormatOrder(), expected);
     EXPECT_EQ(tab->rowOrder(), expected);
     // With no row dragged (text from elsewhere) nothing is accepted.
@@ -276,8 +277,7 @@ TEST_F(SettingsWindowTest, HistoryLimitFieldCommitsOnEveryEndOfEditing)
     const struct {
         QString typed;
         qint64 stored;
-    } cases[] = {{QStringLiteral("30"), 50}, {QStringLiteral("999"), 200}, {QStringLiteral("120"), 120},
-        {QString(), 120}};
+    } cases[] = {{QStringLiteral("30"), 50}, {QStringLiteral("999"), 200}, {QStringLiteral("120"), 120}, {QString(), 120}};
     for (const auto& c : cases) {
         QTest::mouseClick(field, Qt::LeftButton);
         ASSERT_TRUE(field->hasFocus());
@@ -319,8 +319,9 @@ TEST_F(SettingsWindowTest, RetentionPickerWritesAndFollows)
     QStringList rows;
     for (int i = 0; i < retention->count(); ++i)
         rows << retention->itemText(i);
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("30 minutes"), QStringLiteral("8 hours"), QStringLiteral("7 days"),
-                        QStringLiteral("Never")}));
+    EXPECT_EQ(rows,
+        (QStringList{
+            QStringLiteral("30 minutes"), QStringLiteral("8 hours"), QStringLiteral("7 days"), QStringLiteral("Never")}));
     emit retention->activated(3);
     EXPECT_EQ(settings.historyRetention(), AppSettings::HistoryRetention::never);
     settings.setHistoryRetention(AppSettings::HistoryRetention::sevenDays);
@@ -455,7 +456,8 @@ TEST_F(SettingsWindowTest, ModifierPickerAndRecorderShowOutsideChanges)
     QStringList rows;
     for (int i = 0; i < modifier->count(); ++i)
         rows << modifier->itemText(i);
-    EXPECT_EQ(rows, (QStringList{QStringLiteral("Alt"), QStringLiteral("Ctrl"), QStringLiteral("Meta"), QStringLiteral("Shift")}));
+    EXPECT_EQ(
+        rows, (QStringList{QStringLiteral("Alt"), QStringLiteral("Ctrl"), QStringLiteral("Meta"), QStringLiteral("Shift")}));
     emit modifier->activated(3);
     EXPECT_EQ(settings.doubleTapModifier(), AppSettings::DoubleTapModifier::shift);
     settings.setDoubleTapModifier(AppSettings::DoubleTapModifier::command);
@@ -526,11 +528,12 @@ TEST_F(SettingsWindowTest, ExcludedAppsAddOnceAndRemove)
     SettingsWindow& w = window();
     ExclusionsTab* tab = w.exclusionsTab();
     tab->setPickApps([] {
-        return QStringList{QStringLiteral("org.example.Editor"), QStringLiteral("org.example.Editor"),
-            QStringLiteral("firefox")};
+        return QStringList{
+            QStringLiteral("org.example.Editor"), QStringLiteral("org.example.Editor"), QStringLiteral("firefox")};
     });
     findByText<QPushButton>(tab, QStringLiteral("Add App…"))->click();
-    EXPECT_EQ(settings.excludedAppBundleIDs(), (QStringList{QStringLiteral("org.example.Editor"), QStringLiteral("firefox")}));
+    EXPECT_EQ(
+        settings.excludedAppBundleIDs(), (QStringList{QStringLiteral("org.example.Editor"), QStringLiteral("firefox")}));
     findByText<QPushButton>(tab, QStringLiteral("Add App…"))->click();
     EXPECT_EQ(settings.excludedAppBundleIDs().size(), 2);
     EXPECT_EQ(tab->shownApps(), settings.excludedAppBundleIDs());

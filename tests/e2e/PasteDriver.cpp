@@ -109,24 +109,28 @@ bool startTarget(Target& target)
         return false;
     // A new window gets the focus under openbox.
     const qint64 pid = target.process.processId();
-    spin([&] {
-        const auto active = ActiveWindow::shared().active();
-        // Terminals may not name their process; their window has a class.
-        if (active && ActiveWindow::shared().exists(active->id)
-            && (active->processIdentifier == pid || (active->processIdentifier == 0 && !active->className.isEmpty())))
-            target.window = active;
-        return target.window.has_value();
-    }, 10000);
+    spin(
+        [&] {
+            const auto active = ActiveWindow::shared().active();
+            // Terminals may not name their process; their window has a class.
+            if (active && ActiveWindow::shared().exists(active->id)
+                && (active->processIdentifier == pid || (active->processIdentifier == 0 && !active->className.isEmpty())))
+                target.window = active;
+            return target.window.has_value();
+        },
+        10000);
     return target.window.has_value();
 }
 
 bool activate(ActiveWindow::WindowId window)
 {
     ActiveWindow::shared().activate(window);
-    return spin([&] {
-        const auto active = ActiveWindow::shared().active();
-        return active && active->id == window;
-    }, 3000);
+    return spin(
+        [&] {
+            const auto active = ActiveWindow::shared().active();
+            return active && active->id == window;
+        },
+        3000);
 }
 
 // A drop on the window's middle lands on it: the window list finds it
@@ -134,16 +138,18 @@ bool activate(ActiveWindow::WindowId window)
 bool windowListFinds(const Target& target)
 {
     const QString id = QString::number(target.window->id);
-    if (!run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), QStringLiteral("--sync"), id,
-            QStringLiteral("40"), QStringLiteral("40")})
-        || !run(QStringLiteral("xdotool"), {QStringLiteral("windowsize"), QStringLiteral("--sync"), id,
-            QStringLiteral("400"), QStringLiteral("300")}))
+    if (!run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowmove"), QStringLiteral("--sync"), id, QStringLiteral("40"), QStringLiteral("40")})
+        || !run(QStringLiteral("xdotool"),
+            {QStringLiteral("windowsize"), QStringLiteral("--sync"), id, QStringLiteral("400"), QStringLiteral("300")}))
         return false;
     std::optional<ActiveWindow::Info> found;
-    spin([&] {
-        found = WindowList::shared().windowAt(QPoint(240, 190));
-        return found && found->id == target.window->id;
-    }, 3000);
+    spin(
+        [&] {
+            found = WindowList::shared().windowAt(QPoint(240, 190));
+            return found && found->id == target.window->id;
+        },
+        3000);
     return found && found->id == target.window->id;
 }
 
@@ -178,10 +184,12 @@ std::optional<double> pasteOnce(Target& target, QWindow& panel, ModelContext& co
     }
     panel.show();
     panel.requestActivate();
-    if (!spin([&] {
-            const auto active = ActiveWindow::shared().active();
-            return active && active->processIdentifier == QCoreApplication::applicationPid();
-        }, 3000)) {
+    if (!spin(
+            [&] {
+                const auto active = ActiveWindow::shared().active();
+                return active && active->processIdentifier == QCoreApplication::applicationPid();
+            },
+            3000)) {
         say(QStringLiteral("FAIL: %1: the stand-in panel did not take the focus").arg(target.name));
         return std::nullopt;
     }
@@ -195,10 +203,12 @@ std::optional<double> pasteOnce(Target& target, QWindow& panel, ModelContext& co
     choice.start();
     panel.hide();
     PasteService::shared().pasteItem(*item, target.window, false, PasteService::itemPasteDelay);
-    const bool arrived = spin([&] {
-        target.readAvailable();
-        return target.received.contains(token.toUtf8());
-    }, 5000);
+    const bool arrived = spin(
+        [&] {
+            target.readAvailable();
+            return target.received.contains(token.toUtf8());
+        },
+        5000);
     const double elapsed = choice.nsecsElapsed() / 1e6;
     if (!arrived) {
         say(QStringLiteral("FAIL: %1: the text did not arrive (received: %2)")
@@ -251,10 +261,12 @@ bool dragOnce(Target& target, QWindow& panel, ModelContext& context, const QStri
         QStringLiteral("mousemove 800 200 sleep 0.3 mousedown 1 sleep 0.2 mousemove 790 205 sleep 0.2 "
                        "mousemove 500 200 sleep 0.2 mousemove 240 190 sleep 0.2 mousemove 242 192 sleep 0.4 mouseup 1")
             .split(u' '));
-    const bool arrived = spin([&] {
-        target.readAvailable();
-        return target.received.contains(token.toUtf8()) && ended;
-    }, 10000);
+    const bool arrived = spin(
+        [&] {
+            target.readAvailable();
+            return target.received.contains(token.toUtf8()) && ended;
+        },
+        10000);
     spin([&] { return pointer.state() == QProcess::NotRunning; }, 5000);
     panel.hide();
     if (!arrived) {
@@ -320,7 +332,9 @@ int main(int argc, char** argv)
             ++failures;
         }
         say(QStringLiteral("%1: window 0x%2 (pid %3, WM_CLASS %4 %5)")
-                .arg(target->name).arg(target->window->id, 0, 16).arg(target->window->processIdentifier)
+                .arg(target->name)
+                .arg(target->window->id, 0, 16)
+                .arg(target->window->processIdentifier)
                 .arg(target->window->instanceName, target->window->className));
         std::vector<double> times;
         for (int run = 0; run < runs; ++run) {

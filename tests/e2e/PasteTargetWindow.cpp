@@ -17,9 +17,8 @@ int main(int argc, char** argv)
     QPlainTextEdit editor;
     editor.setWindowTitle(QStringLiteral("Paste target"));
     editor.resize(400, 200);
-    QObject::connect(&editor, &QPlainTextEdit::textChanged, &editor, [&] {
-        out.write(editor.toPlainText().toUtf8().replace('\n', ' ') + '\n');
-    });
+    QObject::connect(&editor, &QPlainTextEdit::textChanged, &editor,
+        [&] { out.write(editor.toPlainText().toUtf8().replace('\n', ' ') + '\n'); });
     editor.show();
     return app.exec();
 }

@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <unistd.h>
 
-CapturedOutput::CapturedOutput(int fd) : fd_(fd)
+CapturedOutput::CapturedOutput(int fd)
+    : fd_(fd)
 {
     std::fflush(nullptr);
     char name[] = "/tmp/stovary-output-XXXXXX";

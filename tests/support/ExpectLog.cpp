@@ -13,7 +13,8 @@ std::mutex expectationsMutex;
 std::vector<ExpectLog*> expectations;
 } // namespace
 
-ExpectLog::ExpectLog(QString pattern) : pattern_(std::move(pattern))
+ExpectLog::ExpectLog(QString pattern)
+    : pattern_(std::move(pattern))
 {
     std::lock_guard lock(expectationsMutex);
     expectations.push_back(this);

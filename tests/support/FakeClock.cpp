@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-FakeClock::FakeClock(QDateTime start) : wallStart_(std::move(start))
+FakeClock::FakeClock(QDateTime start)
+    : wallStart_(std::move(start))
 {
     Clock::setShared(this);
 }

@@ -20,7 +20,7 @@ public:
 
 protected:
     void startTicking() override { ++starts_; }
-    void stopTicking() override {}
+    void stopTicking() override { }
 
 private:
     double now_ = 100.0;

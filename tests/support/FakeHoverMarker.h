@@ -9,7 +9,11 @@
 class FakeHoverMarker final : public QObject, public HoverMarker {
     Q_OBJECT
 public:
-    explicit FakeHoverMarker(QRectF rect = {}, QObject* window = nullptr) : rect(rect), window(window) {}
+    explicit FakeHoverMarker(QRectF rect = {}, QObject* window = nullptr)
+        : rect(rect)
+        , window(window)
+    {
+    }
 
     QObject* markerWindow() const override { return window; }
     QRectF rectInWindow() const override { return rect; }

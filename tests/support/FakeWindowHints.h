@@ -8,8 +8,16 @@ public:
     FakeWindowHints() { WindowHints::setShared(this); }
     ~FakeWindowHints() override { WindowHints::setShared(nullptr); }
 
-    bool applyFloatingPanel(QWindow&) override { ++floatingPanelRequests; return true; }
-    bool startSystemMove(QWindow&) override { ++moveRequests; return true; }
+    bool applyFloatingPanel(QWindow&) override
+    {
+        ++floatingPanelRequests;
+        return true;
+    }
+    bool startSystemMove(QWindow&) override
+    {
+        ++moveRequests;
+        return true;
+    }
     bool isCompositing() const override { return compositing; }
 
     int floatingPanelRequests = 0;

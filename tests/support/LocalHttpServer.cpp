@@ -15,8 +15,8 @@ bool LocalHttpServer::listen(const QHostAddress& address, quint16 port)
 {
     // Emitted once a connection is ready to read: for TLS, after the
     // handshake.
-    connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, &LocalHttpServer::onConnection,
-            Qt::UniqueConnection);
+    connect(
+        server_.get(), &QTcpServer::pendingConnectionAvailable, this, &LocalHttpServer::onConnection, Qt::UniqueConnection);
     return server_->listen(address, port);
 }
 
@@ -43,8 +43,8 @@ LocalHttpServer::Answer LocalHttpServer::redirect(int status, const QByteArray& 
 
 int LocalHttpServer::hits(const QByteArray& target) const
 {
-    return int(std::count_if(requests_.begin(), requests_.end(),
-                             [&](const Request& request) { return request.target == target; }));
+    return int(
+        std::count_if(requests_.begin(), requests_.end(), [&](const Request& request) { return request.target == target; }));
 }
 
 void LocalHttpServer::onConnection()

@@ -6,8 +6,7 @@
 class SignalCounter : public QObject {
     Q_OBJECT
 public:
-    template <typename Sender, typename Signal>
-    SignalCounter(const Sender* sender, Signal signal)
+    template <typename Sender, typename Signal> SignalCounter(const Sender* sender, Signal signal)
     {
         connect(sender, signal, this, &SignalCounter::record);
     }

@@ -1,5 +1,6 @@
 #include "support/TempDir.h"
 
-TempDir::TempDir() : path_(dir_.path())
+TempDir::TempDir()
+    : path_(dir_.path())
 {
 }

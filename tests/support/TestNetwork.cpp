@@ -16,9 +16,7 @@ std::unique_ptr<HttpClient> makeTestHttpClient(std::shared_ptr<HostResolver> res
 {
     HttpClient::Options options;
     options.resolver = std::move(resolver);
-    options.isAllowedAddress = [](const QHostAddress& address) {
-        return address.isLoopback() || isPublicAddress(address);
-    };
+    options.isAllowedAddress = [](const QHostAddress& address) { return address.isLoopback() || isPublicAddress(address); };
     return std::make_unique<HttpClient>(std::move(options));
 }
 
@@ -30,8 +28,8 @@ void spinFor(int ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
-std::optional<HttpClient::Response> getAndWait(HttpClient& client, HttpClient::Request request,
-                                               HttpClient::RedirectCheck check)
+std::optional<HttpClient::Response> getAndWait(
+    HttpClient& client, HttpClient::Request request, HttpClient::RedirectCheck check)
 {
     auto promise = std::make_shared<QPromise<std::optional<HttpClient::Response>>>();
     auto future = promise->future();
@@ -65,9 +63,41 @@ QByteArray encodedImage(int width, int height, const char* format)
 QByteArray tinyGif()
 {
     static const unsigned char gif[] = {
-        'G',  'I',  'F',  '8',  '9',  'a',  0x01, 0x00, 0x01, 0x00, 0x80, 0x00, 0x00, 0xff, 0x00,
-        0x00, 0x00, 0x00, 0x00, 0x2c, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00, 0x00, 0x02,
-        0x02, 0x44, 0x01, 0x00, 0x3b,
+        'G',
+        'I',
+        'F',
+        '8',
+        '9',
+        'a',
+        0x01,
+        0x00,
+        0x01,
+        0x00,
+        0x80,
+        0x00,
+        0x00,
+        0xff,
+        0x00,
+        0x00,
+        0x00,
+        0x00,
+        0x00,
+        0x2c,
+        0x00,
+        0x00,
+        0x00,
+        0x00,
+        0x01,
+        0x00,
+        0x01,
+        0x00,
+        0x00,
+        0x02,
+        0x02,
+        0x44,
+        0x01,
+        0x00,
+        0x3b,
     };
     return QByteArray(reinterpret_cast<const char*>(gif), sizeof gif);
 }

@@ -28,8 +28,7 @@ private:
 std::unique_ptr<HttpClient> makeTestHttpClient(std::shared_ptr<HostResolver> resolver);
 
 // Runs the main event loop (the test servers live there) until future ends.
-template <typename T>
-bool waitFor(const QFuture<T>& future, int limitMs = 20000)
+template <typename T> bool waitFor(const QFuture<T>& future, int limitMs = 20000)
 {
     QElapsedTimer timer;
     timer.start();
@@ -42,8 +41,8 @@ bool waitFor(const QFuture<T>& future, int limitMs = 20000)
 void spinFor(int ms);
 
 // Runs one HttpClient::get to its end.
-std::optional<HttpClient::Response> getAndWait(HttpClient& client, HttpClient::Request request,
-                                               HttpClient::RedirectCheck check = {});
+std::optional<HttpClient::Response> getAndWait(
+    HttpClient& client, HttpClient::Request request, HttpClient::RedirectCheck check = {});
 
 // An item provider with fixed content.
 class FakeItemProvider final : public ItemProvider {
@@ -60,10 +59,11 @@ public:
 class FakeMetadataProvider final : public LinkMetadataProvider {
 public:
     FakeMetadataProvider(std::optional<LinkPresentationMetadata> answer, std::shared_ptr<std::atomic_int> asked)
-        : answer_(std::move(answer)), asked_(std::move(asked))
+        : answer_(std::move(answer))
+        , asked_(std::move(asked))
     {
     }
-    void setTimeout(std::chrono::milliseconds) override {}
+    void setTimeout(std::chrono::milliseconds) override { }
     void startFetchingMetadata(const QUrl&, Completion done) override
     {
         ++*asked_;

@@ -4,7 +4,7 @@
 #include <QProcess>
 
 XvfbChildRun XvfbChildRun::start(const XvfbServer& server, const QString& filter, const QString& childMarker,
-                                 const QProcessEnvironment& extra, int timeoutMs)
+    const QProcessEnvironment& extra, int timeoutMs)
 {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

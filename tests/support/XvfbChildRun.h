@@ -14,5 +14,5 @@ struct XvfbChildRun {
     QString output;
 
     static XvfbChildRun start(const XvfbServer& server, const QString& filter, const QString& childMarker,
-                              const QProcessEnvironment& extra = {}, int timeoutMs = 180000);
+        const QProcessEnvironment& extra = {}, int timeoutMs = 180000);
 };

@@ -38,7 +38,7 @@ TEST(ModelConvertersTest, ContentTypeModelBecomesARuntimeFolderAndLabels)
     const auto runtime = ModelRuntime::load(out.file(QStringLiteral("Magika.mlmodelc")));
     ASSERT_TRUE(runtime);
     const QList<QByteArray> labels = readAll(out.file(QStringLiteral("magika_labels.txt"))).split('\n');
-    ASSERT_EQ(labels.size(), runtime->outputCount() + 1);  // a line feed ends every label
+    ASSERT_EQ(labels.size(), runtime->outputCount() + 1); // a line feed ends every label
     EXPECT_EQ(labels.first(), "3gp");
     EXPECT_TRUE(labels.contains("python"));
 }
@@ -93,7 +93,7 @@ TEST(ModelConvertersTest, LanguageModelKeepsDisplayNamesInOutputOrder)
     ASSERT_TRUE(model);
     ASSERT_EQ(model->numLanguages(), 54);
     EXPECT_EQ(model->languages().mid(0, 5),
-              (QStringList{QStringLiteral("Assembly"), QStringLiteral("Batchfile"), QStringLiteral("C"),
-                           QStringLiteral("C#"), QStringLiteral("C++")}));
+        (QStringList{QStringLiteral("Assembly"), QStringLiteral("Batchfile"), QStringLiteral("C"), QStringLiteral("C#"),
+            QStringLiteral("C++")}));
     EXPECT_EQ(model->languages().last(), QStringLiteral("YAML"));
 }

@@ -16,7 +16,10 @@ constexpr qreal maxColumns = 100000;
 } // namespace
 
 AdaptiveGridLayout::AdaptiveGridLayout(qreal minItemWidth, qreal spacing, bool stretch, qreal displayScale)
-    : minItemWidth_(minItemWidth), spacing_(spacing), stretch_(stretch), displayScale_(displayScale)
+    : minItemWidth_(minItemWidth)
+    , spacing_(spacing)
+    , stretch_(stretch)
+    , displayScale_(displayScale)
 {
 }
 
@@ -81,8 +84,8 @@ void AdaptiveGridLayout::resolveGeometry(qreal w0, int tileCount, const MeasureT
     cache.totalHeight = geometry->totalHeight;
 }
 
-QSizeF AdaptiveGridLayout::sizeThatFits(std::optional<qreal> proposedWidth, int tileCount, const MeasureTile& measure,
-                                        Cache& cache) const
+QSizeF AdaptiveGridLayout::sizeThatFits(
+    std::optional<qreal> proposedWidth, int tileCount, const MeasureTile& measure, Cache& cache) const
 {
     if (tileCount == 0)
         return {0, 0};
@@ -91,8 +94,8 @@ QSizeF AdaptiveGridLayout::sizeThatFits(std::optional<qreal> proposedWidth, int 
     return {width, cache.totalHeight};
 }
 
-QList<QRectF> AdaptiveGridLayout::placeTiles(const QRectF& bounds, int tileCount, const MeasureTile& measure,
-                                             Cache& cache) const
+QList<QRectF> AdaptiveGridLayout::placeTiles(
+    const QRectF& bounds, int tileCount, const MeasureTile& measure, Cache& cache) const
 {
     QList<QRectF> frames;
     if (tileCount == 0)

@@ -32,8 +32,7 @@ public:
 
     // The grid's size for an offered width (none counts as 0): the whole
     // floored width and the height of all rows; 0 by 0 without tiles.
-    QSizeF sizeThatFits(std::optional<qreal> proposedWidth, int tileCount, const MeasureTile& measure,
-                        Cache& cache) const;
+    QSizeF sizeThatFits(std::optional<qreal> proposedWidth, int tileCount, const MeasureTile& measure, Cache& cache) const;
     // Each tile's frame inside bounds: the cell width and its row's height.
     QList<QRectF> placeTiles(const QRectF& bounds, int tileCount, const MeasureTile& measure, Cache& cache) const;
     // Brings cache up to date for width w0.

@@ -32,15 +32,15 @@ constexpr qreal dividerOpacity = 0.065;
 constexpr qreal darkTintOpacity = 0.065;
 constexpr qreal lightTintOpacity = 0.125;
 
-std::vector<ColumnItemSlot> slotsFor(const ClipboardItemList& items, const ColumnLayout& layout,
-                                     const PinOverrides& overrides, ColumnItemSlot::Role role)
+std::vector<ColumnItemSlot> slotsFor(
+    const ClipboardItemList& items, const ColumnLayout& layout, const PinOverrides& overrides, ColumnItemSlot::Role role)
 {
     std::vector<ColumnItemSlot> made;
     made.reserve(items.size());
     for (const auto& item : items) {
         const auto index = layout.indices.constFind(item->id());
         made.push_back({item, index == layout.indices.constEnd() ? std::nullopt : std::optional<int>(*index),
-                        isPinnedWithOverride(*item, overrides), role});
+            isPinnedWithOverride(*item, overrides), role});
     }
     return made;
 }
@@ -48,13 +48,13 @@ std::vector<ColumnItemSlot> slotsFor(const ClipboardItemList& items, const Colum
 } // namespace
 
 CategoryColumn::CategoryColumn(QWidget* parent)
-    : QWidget(parent),
-      header_(new ColumnHeaderShell(this)),
-      body_(new ColumnScrollBody(this)),
-      pinnedBar_(new PinnedSectionHeader),
-      wheelMonitor_(new MouseWheelExpandMonitor(this)),
-      scrollMonitor_(new ScrollOffsetMonitor(this)),
-      clearConfirmation_(new ClearConfirmation(this))
+    : QWidget(parent)
+    , header_(new ColumnHeaderShell(this))
+    , body_(new ColumnScrollBody(this))
+    , pinnedBar_(new PinnedSectionHeader)
+    , wheelMonitor_(new MouseWheelExpandMonitor(this))
+    , scrollMonitor_(new ScrollOffsetMonitor(this))
+    , clearConfirmation_(new ClearConfirmation(this))
 {
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -77,8 +77,8 @@ CategoryColumn::CategoryColumn(QWidget* parent)
     pinned_.setOnScrollExpansionEnded([this] { scrollMonitor_->setShouldExpandPinned(false); });
 
     wheelMonitor_->setOnExpand([this] { expandPinnedFromScroll(); });
-    connect(wheelMonitor_, &MouseWheelExpandMonitor::isMenuOpenChanged, scrollMonitor_,
-            &ScrollOffsetMonitor::setIsMenuTracking);
+    connect(
+        wheelMonitor_, &MouseWheelExpandMonitor::isMenuOpenChanged, scrollMonitor_, &ScrollOffsetMonitor::setIsMenuTracking);
     connect(body_, &ColumnScrollBody::scrollOffsetChanged, scrollMonitor_, &ScrollOffsetMonitor::update);
     connect(body_, &ColumnScrollBody::pinnedSectionMeasured, this, [this](QSizeF size) {
         pinned_.measured(size);
@@ -100,8 +100,8 @@ CategoryColumn::CategoryColumn(QWidget* parent)
     connect(body_, &ColumnScrollBody::pinnedDragLeft, this, &CategoryColumn::pinnedDragLeft);
     connect(body_, &ColumnScrollBody::pinnedDropped, this, &CategoryColumn::pinnedDropped);
     connect(&ItemDragState::shared(), &ItemDragState::draggingItemIDChanged, this, &CategoryColumn::draggingItemChanged);
-    NotificationCenter::defaultCenter().addObserver(NotificationName::panelDidHide, this,
-                                                    [this](const QVariantMap&) { panelDidHide(); });
+    NotificationCenter::defaultCenter().addObserver(
+        NotificationName::panelDidHide, this, [this](const QVariantMap&) { panelDidHide(); });
 }
 
 CategoryColumn::~CategoryColumn()
@@ -155,17 +155,18 @@ QWidget* CategoryColumn::makeItemView(const ColumnItemSlot& slot, QWidget* paren
         return itemAction(action, target->id());
     };
     if (slot.role == ColumnItemSlot::Role::singleCharacterTile) {
-        auto* button = new SingleCharButton(item, {call(inputs_.onItemSelected, item), call(inputs_.onItemPinToggled, item),
-                                                   call(inputs_.onItemDeleted, item)}, parent);
+        auto* button = new SingleCharButton(item,
+            {call(inputs_.onItemSelected, item), call(inputs_.onItemPinToggled, item), call(inputs_.onItemDeleted, item)},
+            parent);
         button->watchSelection(selection_, inputs_.columnIndex, slot.itemIndex);
         button->setNumberBadge(ItemSelectionFlags::numberBadge(slot.itemIndex, environment_.columnShowsNumberBadges));
         return button;
     }
     if (slot.role == ColumnItemSlot::Role::tile) {
         auto* cell = new GridItemCell(item, slot.pinned,
-                                      {call(inputs_.onItemSelected, item), call(inputs_.onItemDeleted, item),
-                                       call(inputs_.onItemPinToggled, item), inputs_.onPasteString},
-                                      parent);
+            {call(inputs_.onItemSelected, item), call(inputs_.onItemDeleted, item), call(inputs_.onItemPinToggled, item),
+                inputs_.onPasteString},
+            parent);
         cell->watchSelection(selection_, inputs_.columnIndex, slot.itemIndex);
         cell->setNumberBadge(ItemSelectionFlags::numberBadge(slot.itemIndex, environment_.columnShowsNumberBadges));
         return cell;
@@ -176,8 +177,8 @@ QWidget* CategoryColumn::makeItemView(const ColumnItemSlot& slot, QWidget* paren
 std::shared_ptr<ClipboardItem> CategoryColumn::shownItem(const QUuid& id) const
 {
     const ColumnScrollBody::Content& content = body_->content();
-    for (const auto* group : {&content.leadingRows, &content.pinnedSingleCharacters, &content.pinnedRegular,
-                              &content.history})
+    for (const auto* group :
+        {&content.leadingRows, &content.pinnedSingleCharacters, &content.pinnedRegular, &content.history})
         for (const ColumnItemSlot& slot : *group)
             if (slot.item && slot.item->id() == id)
                 return slot.item->isDeleted() ? nullptr : slot.item;
@@ -204,16 +205,15 @@ void CategoryColumn::setClearConfirmation(std::function<bool(const QString&)> co
 ColumnLayoutInputs CategoryColumn::layoutInputs() const
 {
     return {inputs_.title, inputs_.items, inputs_.pinnedExpandedSnapshot, inputs_.isHistoryColumn,
-            inputs_.pinDisplayOverride, inputs_.searchPins};
+        inputs_.pinDisplayOverride, inputs_.searchPins};
 }
 
 bool CategoryColumn::hasPinnedItems() const
 {
     if (inputs_.isHistoryColumn)
         return false;
-    return std::any_of(inputs_.items.begin(), inputs_.items.end(), [&](const auto& item) {
-        return isPinnedWithOverride(*item, inputs_.pinDisplayOverride);
-    });
+    return std::any_of(inputs_.items.begin(), inputs_.items.end(),
+        [&](const auto& item) { return isPinnedWithOverride(*item, inputs_.pinDisplayOverride); });
 }
 
 void CategoryColumn::setInputs(Inputs inputs)
@@ -229,10 +229,10 @@ void CategoryColumn::setInputs(Inputs inputs)
     hasInputs_ = true;
     inputs_ = std::move(inputs);
     using namespace ColumnHeaderRules;
-    header_->setInputs({inputs_.title,
-                        showsHistoryToggle(bool(inputs_.onToggleHistory), inputs_.isHistoryColumn, inputs_.columnIndex),
-                        inputs_.isHistoryColumn, showsViewModeToggle(inputs_.title), inputs_.viewMode,
-                        inputs_.onToggleHistory, inputs_.onToggleViewMode, [this] { requestClear(); }});
+    header_->setInputs(
+        {inputs_.title, showsHistoryToggle(bool(inputs_.onToggleHistory), inputs_.isHistoryColumn, inputs_.columnIndex),
+            inputs_.isHistoryColumn, showsViewModeToggle(inputs_.title), inputs_.viewMode, inputs_.onToggleHistory,
+            inputs_.onToggleViewMode, [this] { requestClear(); }});
     scrollMonitor_->setOnScrollOffsetUpdate(inputs_.onScrollOffsetUpdate);
     applyLayout();
     if (inputs_.tabResetToken != lastTabResetToken_) {
@@ -254,8 +254,8 @@ void CategoryColumn::applyLayout()
     if (!grid)
         content.leadingRows = slotsFor(layout.leadingPins, layout, overrides, ColumnItemSlot::Role::row);
     if (layout.hasPinnedSection) {
-        content.pinnedSingleCharacters = slotsFor(layout.pinnedSingleChars, layout, overrides,
-                                                  ColumnItemSlot::Role::singleCharacterTile);
+        content.pinnedSingleCharacters =
+            slotsFor(layout.pinnedSingleChars, layout, overrides, ColumnItemSlot::Role::singleCharacterTile);
         content.pinnedRegular = slotsFor(layout.pinnedRegular, layout, overrides, regularRole);
     }
     content.history = slotsFor(layout.unpinned, layout, overrides, regularRole);
@@ -273,16 +273,14 @@ void CategoryColumn::applyLayout()
 void CategoryColumn::updatePinnedInputs()
 {
     pinned_.setInputs({inputs_.title, inputs_.viewMode, inputs_.columnWidth, memo_.layout().pinned,
-                       inputs_.pinnedExpandedSnapshot, inputs_.isSearching, inputs_.lastPinnedDeletionAt,
-                       inputs_.setPinnedExpanded});
+        inputs_.pinnedExpandedSnapshot, inputs_.isSearching, inputs_.lastPinnedDeletionAt, inputs_.setPinnedExpanded});
 }
 
 void CategoryColumn::updateWheelMonitor()
 {
     wheelMonitor_->setIsAtTop(atScrollTop_);
     wheelMonitor_->setIsHovered(columnHovered_);
-    wheelMonitor_->setCanExpand(!inputs_.pinnedExpandedSnapshot && !pinned_.isExpandingFromScroll()
-                                && hasPinnedItems());
+    wheelMonitor_->setCanExpand(!inputs_.pinnedExpandedSnapshot && !pinned_.isExpandingFromScroll() && hasPinnedItems());
 }
 
 void CategoryColumn::togglePinnedSection()
@@ -316,16 +314,15 @@ void CategoryColumn::stopPinnedFrames()
     FrameClock::shared().removeListener(std::exchange(frameToken_, 0));
 }
 
-void CategoryColumn::reorderPins(const std::shared_ptr<ClipboardItem>& dragged,
-                                 const std::shared_ptr<ClipboardItem>& target, DropEdge edge)
+void CategoryColumn::reorderPins(
+    const std::shared_ptr<ClipboardItem>& dragged, const std::shared_ptr<ClipboardItem>& target, DropEdge edge)
 {
     // While a search narrows the column its pins are a part of the list;
     // renumbering a part would scatter the others, so nothing moves then.
     if (inputs_.isSearching)
         return;
-    const ColumnLayout layout = makeColumnLayout(inputs_.items, inputs_.pinnedExpandedSnapshot,
-                                                 inputs_.isHistoryColumn, inputs_.pinDisplayOverride,
-                                                 inputs_.searchPins);
+    const ColumnLayout layout = makeColumnLayout(inputs_.items, inputs_.pinnedExpandedSnapshot, inputs_.isHistoryColumn,
+        inputs_.pinDisplayOverride, inputs_.searchPins);
     if (const std::optional<PinReorder::Pins> moved = PinReorder::reordered(layout.pinned, dragged, target, edge))
         PinReorder::assignPinTimes(*moved, Clock::shared().now());
 }
@@ -335,8 +332,8 @@ void CategoryColumn::requestClear()
     if (confirmationOpen_)
         return;
     confirmationOpen_ = true;
-    const bool confirmed = confirmClear_ ? confirmClear_(inputs_.title)
-                                         : clearConfirmation_->confirm(this, false, inputs_.title);
+    const bool confirmed =
+        confirmClear_ ? confirmClear_(inputs_.title) : clearConfirmation_->confirm(this, false, inputs_.title);
     confirmationOpen_ = false;
     if (confirmed && inputs_.onClearColumn)
         inputs_.onClearColumn();
@@ -354,8 +351,8 @@ void CategoryColumn::followKeyboardSelection()
     if (body_->isItemVisible(id))
         return;
     const auto edge = selection_->navRevealEdge() == PanelSelectionState::RevealEdge::top
-                          ? ColumnScrollBody::RevealEdge::top
-                          : ColumnScrollBody::RevealEdge::bottom;
+        ? ColumnScrollBody::RevealEdge::top
+        : ColumnScrollBody::RevealEdge::bottom;
     body_->revealItem(id, edge);
 }
 
@@ -381,8 +378,8 @@ void CategoryColumn::draggingItemChanged()
     if (drag.isDragging()) {
         // Only a pin of this column can be moved inside it.
         const ClipboardItemList& pins = memo_.layout().pinned;
-        const auto found = std::find_if(pins.begin(), pins.end(),
-                                        [&](const auto& pin) { return pin->id() == drag.draggingItemID(); });
+        const auto found =
+            std::find_if(pins.begin(), pins.end(), [&](const auto& pin) { return pin->id() == drag.draggingItemID(); });
         draggedPin_ = found == pins.end() ? nullptr : *found;
         body_->setPinnedDropsEnabled(draggedPin_ != nullptr && !inputs_.isSearching);
         body_->setDimmedItem(draggedPin_ ? draggedPin_->id() : QUuid());
@@ -402,8 +399,7 @@ void CategoryColumn::setDropTarget(const std::shared_ptr<ClipboardItem>& target,
     if (target && edge) {
         if (const std::optional<QRect> frame = body_->pinnedFrame(target->id())) {
             const bool grid = inputs_.viewMode == AppSettings::ColumnViewMode::grid;
-            bar = PinReorder::insertionBar(*frame, *edge, grid, target->isSingleCharacter(),
-                                           body_->pinnedSectionSize());
+            bar = PinReorder::insertionBar(*frame, *edge, grid, target->isSingleCharacter(), body_->pinnedSectionSize());
         }
     }
     body_->setInsertionBar(bar);

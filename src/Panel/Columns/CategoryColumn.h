@@ -100,8 +100,8 @@ public:
     void togglePinnedSection();
     void expandPinnedFromScroll();
     // Moves a pin before or after another and stores the new pin times.
-    void reorderPins(const std::shared_ptr<ClipboardItem>& dragged, const std::shared_ptr<ClipboardItem>& target,
-                     DropEdge edge);
+    void reorderPins(
+        const std::shared_ptr<ClipboardItem>& dragged, const std::shared_ptr<ClipboardItem>& target, DropEdge edge);
     // The pin being dragged over this column's pinned section, and where it would land.
     const std::shared_ptr<ClipboardItem>& draggedPin() const { return draggedPin_; }
     const std::shared_ptr<ClipboardItem>& dropTarget() const { return dropTarget_; }

@@ -16,10 +16,11 @@ std::optional<bool>& nextAnswer()
 
 } // namespace
 
-ClearConfirmation::ClearConfirmation(QObject* parent) : QObject(parent)
+ClearConfirmation::ClearConfirmation(QObject* parent)
+    : QObject(parent)
 {
-    NotificationCenter::defaultCenter().addObserver(NotificationName::panelDidHide, this,
-                                                    [this](const QVariantMap&) { dismiss(); });
+    NotificationCenter::defaultCenter().addObserver(
+        NotificationName::panelDidHide, this, [this](const QVariantMap&) { dismiss(); });
 }
 
 ClearConfirmation::~ClearConfirmation()

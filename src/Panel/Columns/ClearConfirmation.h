@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-
 class QWidget;
 
 // Asks before a column or the whole history is cleared: an application-modal

@@ -6,8 +6,7 @@ namespace ColumnChangeTest {
 
 namespace {
 
-template <typename Callback>
-bool samePresence(const Callback& a, const Callback& b)
+template <typename Callback> bool samePresence(const Callback& a, const Callback& b)
 {
     return bool(a) == bool(b);
 }
@@ -23,20 +22,16 @@ bool gateOpen(const CategoryColumn::Inputs& lhs, const CategoryColumn::Inputs& r
 bool showsTheSame(const CategoryColumn::Inputs& lhs, const CategoryColumn::Inputs& rhs)
 {
     return lhs.title == rhs.title && lhs.columnIndex == rhs.columnIndex
-           && lhs.suppressReorderAnimation == rhs.suppressReorderAnimation
-           && lhs.isHistoryColumn == rhs.isHistoryColumn && lhs.showDivider == rhs.showDivider
-           && lhs.viewMode == rhs.viewMode && samePresence(lhs.onToggleViewMode, rhs.onToggleViewMode)
-           && samePresence(lhs.onClearColumn, rhs.onClearColumn)
-           && samePresence(lhs.onClearSelection, rhs.onClearSelection)
-           && samePresence(lhs.onToggleHistory, rhs.onToggleHistory)
-           && samePresence(lhs.onPasteString, rhs.onPasteString)
-           && samePresence(lhs.onItemPinToggled, rhs.onItemPinToggled)
-           && samePresence(lhs.onScrollOffsetUpdate, rhs.onScrollOffsetUpdate)
-           && samePresence(lhs.setPinnedExpanded, rhs.setPinnedExpanded) && lhs.tabResetToken == rhs.tabResetToken
-           && lhs.isSearching == rhs.isSearching && lhs.lastPinnedDeletionAt == rhs.lastPinnedDeletionAt
-           && lhs.pinDisplayOverride == rhs.pinDisplayOverride
-           && lhs.pinnedExpandedSnapshot == rhs.pinnedExpandedSnapshot && lhs.items == rhs.items
-           && lhs.searchPins == rhs.searchPins;
+        && lhs.suppressReorderAnimation == rhs.suppressReorderAnimation && lhs.isHistoryColumn == rhs.isHistoryColumn
+        && lhs.showDivider == rhs.showDivider && lhs.viewMode == rhs.viewMode
+        && samePresence(lhs.onToggleViewMode, rhs.onToggleViewMode) && samePresence(lhs.onClearColumn, rhs.onClearColumn)
+        && samePresence(lhs.onClearSelection, rhs.onClearSelection) && samePresence(lhs.onToggleHistory, rhs.onToggleHistory)
+        && samePresence(lhs.onPasteString, rhs.onPasteString) && samePresence(lhs.onItemPinToggled, rhs.onItemPinToggled)
+        && samePresence(lhs.onScrollOffsetUpdate, rhs.onScrollOffsetUpdate)
+        && samePresence(lhs.setPinnedExpanded, rhs.setPinnedExpanded) && lhs.tabResetToken == rhs.tabResetToken
+        && lhs.isSearching == rhs.isSearching && lhs.lastPinnedDeletionAt == rhs.lastPinnedDeletionAt
+        && lhs.pinDisplayOverride == rhs.pinDisplayOverride && lhs.pinnedExpandedSnapshot == rhs.pinnedExpandedSnapshot
+        && lhs.items == rhs.items && lhs.searchPins == rhs.searchPins;
 }
 
 bool isUnchanged(const CategoryColumn::Inputs& lhs, const CategoryColumn::Inputs& rhs)

@@ -28,7 +28,7 @@ qreal leadingPadding(bool showHistoryToggle, bool isHistoryColumn);
 qreal trailingPadding(bool showViewModeToggle);
 
 enum class TitleStart {
-    TitleText,             // the title alone
+    TitleText, // the title alone
     StaticToggleThenTitle, // the History column: a plain toggle, then the title
     AnimatedToggleWithTitle, // another column: the sliding toggle that shows the title itself
 };

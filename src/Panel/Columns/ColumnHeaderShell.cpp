@@ -36,12 +36,12 @@ QString clearText()
 
 } // namespace
 
-ColumnHeaderShell::ColumnHeaderShell(QWidget* parent) : QWidget(parent)
+ColumnHeaderShell::ColumnHeaderShell(QWidget* parent)
+    : QWidget(parent)
 {
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&HistoryToggleFades::shared(), &HistoryToggleFades::toggleProgressChanged, this,
-            qOverload<>(&QWidget::update));
+    connect(&HistoryToggleFades::shared(), &HistoryToggleFades::toggleProgressChanged, this, qOverload<>(&QWidget::update));
 }
 
 void ColumnHeaderShell::setInputs(Inputs inputs)
@@ -87,8 +87,8 @@ bool ColumnHeaderShell::isToggling() const
 qreal ColumnHeaderShell::wideIdealWidth() const
 {
     using namespace ColumnHeaderRules;
-    qreal width = leadingPadding(inputs_.showHistoryToggle, inputs_.isHistoryColumn)
-                  + trailingPadding(inputs_.showViewModeToggle);
+    qreal width =
+        leadingPadding(inputs_.showHistoryToggle, inputs_.isHistoryColumn) + trailingPadding(inputs_.showViewModeToggle);
     if (inputs_.showHistoryToggle)
         width += historySymbolSide + spacing + (inputs_.isHistoryColumn ? 0 : 14);
     width += QFontMetricsF(titleFont(font())).horizontalAdvance(inputs_.title);
@@ -107,8 +107,7 @@ bool ColumnHeaderShell::isNarrow() const
 
 bool ColumnHeaderShell::showsClear() const
 {
-    return ColumnHeaderRules::rowContent(isNarrow(), inputs_.showViewModeToggle, isClearable(), yieldsToClear_)
-        .clearPresent;
+    return ColumnHeaderRules::rowContent(isNarrow(), inputs_.showViewModeToggle, isClearable(), yieldsToClear_).clearPresent;
 }
 
 bool ColumnHeaderShell::showsViewModeToggle() const
@@ -143,8 +142,8 @@ ColumnHeaderShell::Areas ColumnHeaderShell::areas() const
         right -= toggleSide + (row.clearPresent ? 2 : 0) + spacing;
     }
     if (row.clearPresent) {
-        const qreal clearWidth = std::min(QFontMetricsF(clearFont(font())).horizontalAdvance(clearText()),
-                                          std::max<qreal>(0, right - left));
+        const qreal clearWidth =
+            std::min(QFontMetricsF(clearFont(font())).horizontalAdvance(clearText()), std::max<qreal>(0, right - left));
         result.clear = QRectF(right - clearWidth, top, clearWidth, rowHeight);
         right -= clearWidth + spacing;
     }
@@ -152,8 +151,7 @@ ColumnHeaderShell::Areas ColumnHeaderShell::areas() const
         // The sliding toggle of a kind column stands 14 points in.
         if (!inputs_.isHistoryColumn)
             left += 14;
-        result.historyToggle = QRectF(left, top + (rowHeight - historySymbolSide) / 2, historySymbolSide,
-                                      historySymbolSide);
+        result.historyToggle = QRectF(left, top + (rowHeight - historySymbolSide) / 2, historySymbolSide, historySymbolSide);
         left += historySymbolSide + spacing;
     }
     result.title = QRectF(left, top, std::max<qreal>(0, right - left), rowHeight);
@@ -174,22 +172,22 @@ void ColumnHeaderShell::paintEvent(QPaintEvent*)
         const bool animated = !inputs_.isHistoryColumn;
         painter.setOpacity(animated ? HistoryToggleFades::shared().toggleProgress() : 1.0);
         painter.drawPixmap(area.historyToggle.topLeft(),
-                           Symbols::pixmap(QStringLiteral("rectangle.leftthird.inset.filled"), historySymbolSide,
-                                           secondary, devicePixelRatioF()));
+            Symbols::pixmap(
+                QStringLiteral("rectangle.leftthird.inset.filled"), historySymbolSide, secondary, devicePixelRatioF()));
         painter.setOpacity(1);
     }
 
     painter.setFont(titleFont(font()));
     painter.setPen(secondary);
-    const QString title = painter.fontMetrics().elidedText(inputs_.title, Qt::ElideRight,
-                                                           static_cast<int>(area.title.width()));
+    const QString title =
+        painter.fontMetrics().elidedText(inputs_.title, Qt::ElideRight, static_cast<int>(area.title.width()));
     painter.drawText(area.title, Qt::AlignLeft | Qt::AlignVCenter, title);
 
     if (!area.clear.isEmpty() && headerHovering_) {
         painter.setFont(clearFont(font()));
         painter.setOpacity(clearHovering_ ? clearOpacityHovered : clearOpacityResting);
-        const QString clear = painter.fontMetrics().elidedText(clearText(), Qt::ElideRight,
-                                                               static_cast<int>(std::ceil(area.clear.width())));
+        const QString clear =
+            painter.fontMetrics().elidedText(clearText(), Qt::ElideRight, static_cast<int>(std::ceil(area.clear.width())));
         painter.drawText(area.clear, Qt::AlignCenter, clear);
         painter.setOpacity(1);
     }
@@ -201,7 +199,7 @@ void ColumnHeaderShell::paintEvent(QPaintEvent*)
             painter.fillPath(rounded, SharedLook::primaryAt(palette(), 0.1));
         }
         const QString symbol = inputs_.viewMode == AppSettings::ColumnViewMode::list ? QStringLiteral("square.grid.2x2")
-                                                                                    : QStringLiteral("list.bullet");
+                                                                                     : QStringLiteral("list.bullet");
         const int side = 14;
         const QPointF corner = area.viewModeToggle.center() - QPointF(side / 2.0, side / 2.0);
         painter.drawPixmap(corner, Symbols::pixmap(symbol, side, secondary, devicePixelRatioF()));
@@ -218,8 +216,8 @@ void ColumnHeaderShell::updateHover(QPointF position)
         clearHovering_ = overClear;
     if (!overToggle || !toggling)
         toggleHovering_ = overToggle;
-    const bool yieldFlag = ColumnHeaderRules::rowContent(isNarrow(), inputs_.showViewModeToggle, isClearable(), false)
-                               .yieldFlag;
+    const bool yieldFlag =
+        ColumnHeaderRules::rowContent(isNarrow(), inputs_.showViewModeToggle, isClearable(), false).yieldFlag;
     if (yieldFlag && !toggling && area.title.contains(position))
         yieldsToClear_ = true;
     update();

@@ -9,7 +9,6 @@
 
 #include <functional>
 
-
 // The header row at the top of a column: its title and, where they apply,
 // the History toggle, a "Clear" that shows while the pointer is over the
 // header, and the list/grid toggle. It shows only in the columns layout;

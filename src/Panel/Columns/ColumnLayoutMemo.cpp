@@ -72,7 +72,8 @@ QString ColumnLayoutMemo::fingerprint(const ColumnLayoutInputs& inputs)
         QLatin1String(inputs.isHistoryColumn ? "1" : "0"),
         QString::number(inputs.searchPins.size()),
         QString::number(foldIds(inputs.searchPins)),
-    }.join(QLatin1Char('-'));
+    }
+        .join(QLatin1Char('-'));
 }
 
 const ColumnLayout& ColumnLayoutMemo::resolve(const ColumnLayoutInputs& inputs)
@@ -85,8 +86,8 @@ const ColumnLayout& ColumnLayoutMemo::resolve(const ColumnLayoutInputs& inputs)
         layout_ = std::move(*shared);
         return layout_;
     }
-    layout_ = makeColumnLayout(inputs.items, inputs.pinnedExpanded, inputs.isHistoryColumn, inputs.pinOverrides,
-                               inputs.searchPins);
+    layout_ = makeColumnLayout(
+        inputs.items, inputs.pinnedExpanded, inputs.isHistoryColumn, inputs.pinOverrides, inputs.searchPins);
     fingerprint_ = key;
     sharedCache().store({inputs.title, key}, layout_);
     return layout_;

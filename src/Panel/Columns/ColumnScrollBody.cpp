@@ -23,7 +23,9 @@ constexpr int maxMeasurePasses = 3;
 // Draws the insertion bar over the pinned section; takes no input.
 class InsertionOverlay : public QWidget {
 public:
-    InsertionOverlay(const std::optional<QRectF>& bar, QWidget* parent) : QWidget(parent), bar_(bar)
+    InsertionOverlay(const std::optional<QRectF>& bar, QWidget* parent)
+        : QWidget(parent)
+        , bar_(bar)
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
     }
@@ -53,7 +55,8 @@ QList<QUuid> idsOf(const std::vector<ColumnItemSlot>& entries)
 
 } // namespace
 
-ColumnScrollBody::ColumnScrollBody(QWidget* parent) : QAbstractScrollArea(parent)
+ColumnScrollBody::ColumnScrollBody(QWidget* parent)
+    : QAbstractScrollArea(parent)
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -91,8 +94,8 @@ void ColumnScrollBody::setContent(Content content)
     keepOrMakeFixedViews(old);
     // History views whose slot changed (index, pin state, role) are made anew.
     for (auto it = historyViews_.begin(); it != historyViews_.end();) {
-        const auto slot = std::find_if(content_.history.begin(), content_.history.end(),
-                                       [&](const ColumnItemSlot& s) { return s.id() == it.key(); });
+        const auto slot = std::find_if(
+            content_.history.begin(), content_.history.end(), [&](const ColumnItemSlot& s) { return s.id() == it.key(); });
         if (slot == content_.history.end() || !(historySlots_.value(it.key()) == *slot)) {
             delete it.value();
             historySlots_.remove(it.key());
@@ -161,8 +164,7 @@ QWidget* ColumnScrollBody::makeView(const ColumnItemSlot& slot, QWidget* parent)
 }
 
 std::vector<QWidget*> ColumnScrollBody::keptOrMade(const std::vector<ColumnItemSlot>& oldSlots,
-                                                 std::vector<QWidget*> oldViews,
-                                                 const std::vector<ColumnItemSlot>& wanted, QWidget* parent)
+    std::vector<QWidget*> oldViews, const std::vector<ColumnItemSlot>& wanted, QWidget* parent)
 {
     QHash<QUuid, std::size_t> oldAt;
     for (std::size_t i = 0; i < oldSlots.size() && i < oldViews.size(); ++i)
@@ -282,14 +284,13 @@ void ColumnScrollBody::updateHistoryHeights()
     AdaptiveGridLayout grid(gridTileWidth, 0, true, displayScale_);
     const qreal width = innerWidth() - 2 * historyGridInset;
     const auto tileHeight = [this](int i, qreal) { return heights_.heightAt(i); };
-    gridFrames_ = grid.placeTiles(QRectF(padding_ + historyGridInset, 0, width, 0),
-                                  static_cast<int>(heights_.count()), tileHeight, gridCache_);
+    gridFrames_ = grid.placeTiles(
+        QRectF(padding_ + historyGridInset, 0, width, 0), static_cast<int>(heights_.count()), tileHeight, gridCache_);
 }
 
 qreal ColumnScrollBody::contentHeight() const
 {
-    const qreal history = content_.grid ? gridCache_.totalHeight * (heights_.count() > 0)
-                                        : heights_.totalHeight();
+    const qreal history = content_.grid ? gridCache_.totalHeight * (heights_.count() > 0) : heights_.totalHeight();
     return historyTop() + history + padding_;
 }
 

@@ -113,7 +113,7 @@ private:
     QWidget* makeView(const ColumnItemSlot& slot, QWidget* parent);
     void keepOrMakeFixedViews(const Content& old);
     std::vector<QWidget*> keptOrMade(const std::vector<ColumnItemSlot>& oldSlots, std::vector<QWidget*> oldViews,
-                                     const std::vector<ColumnItemSlot>& wanted, QWidget* parent);
+        const std::vector<ColumnItemSlot>& wanted, QWidget* parent);
     void layoutPinned();
     void updateHistoryHeights();
     void relayout();

@@ -5,8 +5,8 @@
 std::size_t GridGeomKeyHash::operator()(const GridGeomKey& key) const
 {
     // qHash of a qreal hashes +0 and -0 alike, as the key's equality demands.
-    return qHashMulti(0, key.minItemWidth, key.spacing, key.stretch, key.displayScale, key.width, key.count,
-                      key.heightsFingerprint);
+    return qHashMulti(
+        0, key.minItemWidth, key.spacing, key.stretch, key.displayScale, key.width, key.count, key.heightsFingerprint);
 }
 
 GridGeomMemo& GridGeomMemo::shared()

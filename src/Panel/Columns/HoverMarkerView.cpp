@@ -55,7 +55,8 @@ void scrollBy(QScrollBar* bar, int delta, bool animated)
 
 HoverMarkerView::HoverMarkerView(
     HoverMarkerStore& store, int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid, QWidget* row)
-    : QWidget(row), store_(store)
+    : QWidget(row)
+    , store_(store)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
@@ -136,6 +137,5 @@ void HoverMarkerView::scrollToVisible(bool animated)
     const QRect inViewport(mapTo(area->viewport(), QPoint(0, 0)), size());
     const QSize visible = area->viewport()->size();
     scrollBy(area->verticalScrollBar(), scrollDelta(inViewport.top(), inViewport.height(), visible.height()), animated);
-    scrollBy(area->horizontalScrollBar(), scrollDelta(inViewport.left(), inViewport.width(), visible.width()),
-        animated);
+    scrollBy(area->horizontalScrollBar(), scrollDelta(inViewport.left(), inViewport.width(), visible.width()), animated);
 }

@@ -18,8 +18,8 @@ public:
     static constexpr int revealDurationMs = 150;
 
     // row: the row or tile the marker stands for (its parent).
-    HoverMarkerView(HoverMarkerStore& store, int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid,
-        QWidget* row = nullptr);
+    HoverMarkerView(
+        HoverMarkerStore& store, int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid, QWidget* row = nullptr);
 
     // Registers again for what the row now stands for.
     void setItem(int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid);

@@ -6,7 +6,10 @@
 #include <QCoreApplication>
 #include <QWheelEvent>
 
-MouseWheelExpandMonitor::MouseWheelExpandMonitor(QObject* parent) : QObject(parent) {}
+MouseWheelExpandMonitor::MouseWheelExpandMonitor(QObject* parent)
+    : QObject(parent)
+{
+}
 
 MouseWheelExpandMonitor::~MouseWheelExpandMonitor()
 {

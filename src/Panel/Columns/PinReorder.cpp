@@ -19,7 +19,7 @@ DropEdge edgeAt(QPointF point, QSizeF viewSize, bool horizontal)
 }
 
 std::optional<Pins> reordered(const Pins& pinned, const std::shared_ptr<ClipboardItem>& dragged,
-                              const std::shared_ptr<ClipboardItem>& target, DropEdge edge)
+    const std::shared_ptr<ClipboardItem>& target, DropEdge edge)
 {
     const auto fromIt = std::find(pinned.begin(), pinned.end(), dragged);
     const auto toIt = std::find(pinned.begin(), pinned.end(), target);
@@ -50,14 +50,14 @@ QRectF insertionBar(const QRectF& target, DropEdge edge, bool gridMode, bool sin
     const bool vertical = sideways && (gridMode || singleCharacterTarget);
     QRectF bar;
     if (vertical) {
-        const qreal x = isBefore(edge) ? std::max<qreal>(0, target.left() - 1)
-                        : target.right() + 1 > canvas.width() ? canvas.width() - 2
-                                                                : target.right() - 1;
+        const qreal x = isBefore(edge)            ? std::max<qreal>(0, target.left() - 1)
+            : target.right() + 1 > canvas.width() ? canvas.width() - 2
+                                                  : target.right() - 1;
         bar = QRectF(x, target.top(), 2, target.height());
     } else {
-        const qreal y = isBefore(edge) ? std::max<qreal>(0, target.top() - 1)
-                        : target.bottom() + 1 > canvas.height() ? canvas.height() - 2
-                                                                  : target.bottom() - 1;
+        const qreal y = isBefore(edge)              ? std::max<qreal>(0, target.top() - 1)
+            : target.bottom() + 1 > canvas.height() ? canvas.height() - 2
+                                                    : target.bottom() - 1;
         bar = QRectF(target.left(), y, target.width(), 2);
     }
     if (singleCharacterTarget)

@@ -28,7 +28,7 @@ DropEdge edgeAt(QPointF point, QSizeF viewSize, bool horizontal);
 // pinned with dragged moved before or after target; none when either is
 // missing or both are one item.
 std::optional<Pins> reordered(const Pins& pinned, const std::shared_ptr<ClipboardItem>& dragged,
-                              const std::shared_ptr<ClipboardItem>& target, DropEdge edge);
+    const std::shared_ptr<ClipboardItem>& target, DropEdge edge);
 // Pin times that keep this order: one second apart, the last one now, so no
 // pin time ever lies in the future.
 void assignPinTimes(const Pins& pins, const QDateTime& now);

@@ -23,7 +23,8 @@ QFont labelFont(const QFont& base)
 
 } // namespace
 
-PinnedSectionHeader::PinnedSectionHeader(QWidget* parent) : QWidget(parent)
+PinnedSectionHeader::PinnedSectionHeader(QWidget* parent)
+    : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -75,7 +76,7 @@ void PinnedSectionHeader::paintEvent(QPaintEvent*)
         if (!expanded_)
             painter.rotate(90);
         painter.drawPixmap(QPointF(-chevronSide / 2.0, -chevronSide / 2.0),
-                           Symbols::pixmap(QStringLiteral("chevron.up"), chevronSide, secondary, devicePixelRatioF()));
+            Symbols::pixmap(QStringLiteral("chevron.up"), chevronSide, secondary, devicePixelRatioF()));
     }
 }
 

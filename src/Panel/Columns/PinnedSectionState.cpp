@@ -6,7 +6,10 @@
 
 #include <QEasingCurve>
 
-PinnedSectionState::PinnedSectionState() : owner_(QUuid::createUuid()) {}
+PinnedSectionState::PinnedSectionState()
+    : owner_(QUuid::createUuid())
+{
+}
 
 PinnedSectionState::~PinnedSectionState()
 {
@@ -29,7 +32,7 @@ ColumnPinnedHeights& PinnedSectionState::heights() const
 qreal PinnedSectionState::seedHeight() const
 {
     const PinnedHeightCache::Key key{inputs_.title, inputs_.viewMode, PinnedSectionMotion::pinSignature(inputs_.pinned),
-                                     PinnedSectionMotion::roundedWidth(inputs_.columnWidth)};
+        PinnedSectionMotion::roundedWidth(inputs_.columnWidth)};
     return PinnedHeightCache::shared().lookup(key).value_or(0);
 }
 
@@ -61,7 +64,7 @@ void PinnedSectionState::measured(QSizeF size)
     if (recorded.height(isGrid(), owner_) == size.height())
         return;
     const PinnedHeightCache::Key key{inputs_.title, inputs_.viewMode, PinnedSectionMotion::pinSignature(inputs_.pinned),
-                                     PinnedSectionMotion::roundedWidth(size.width())};
+        PinnedSectionMotion::roundedWidth(size.width())};
     PinnedHeightCache::shared().store(key, size.height());
     // After a pinned item was deleted the section glides to its new height,
     // once per deletion.

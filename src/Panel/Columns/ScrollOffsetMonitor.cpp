@@ -1,6 +1,9 @@
 #include "Panel/Columns/ScrollOffsetMonitor.h"
 
-ScrollOffsetMonitor::ScrollOffsetMonitor(QObject* parent) : QObject(parent) {}
+ScrollOffsetMonitor::ScrollOffsetMonitor(QObject* parent)
+    : QObject(parent)
+{
+}
 
 ScrollOffsetMonitor::~ScrollOffsetMonitor()
 {

@@ -7,10 +7,12 @@
 
 // A bounded map that evicts the entry stored longest ago. Storing a key
 // again makes it the newest; a look-up leaves the order alone.
-template <typename Key, typename Value>
-class StoreOrderedCache {
+template <typename Key, typename Value> class StoreOrderedCache {
 public:
-    explicit StoreOrderedCache(qsizetype capacity) : capacity_(capacity) {}
+    explicit StoreOrderedCache(qsizetype capacity)
+        : capacity_(capacity)
+    {
+    }
 
     std::optional<Value> lookup(const Key& key) const
     {
@@ -32,8 +34,7 @@ public:
     }
 
     // Calls visit(key, value) for every entry, oldest first.
-    template <typename Visit>
-    void forEach(Visit visit) const
+    template <typename Visit> void forEach(Visit visit) const
     {
         for (const Key& key : order_)
             visit(key, values_.value(key));

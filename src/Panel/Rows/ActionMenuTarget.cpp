@@ -8,7 +8,9 @@
 #include <QTimer>
 
 ActionMenuTarget::ActionMenuTarget(std::function<void()> onPin, std::function<void()> onDelete, QObject* parent)
-    : QObject(parent), onPin_(std::move(onPin)), onDelete_(std::move(onDelete))
+    : QObject(parent)
+    , onPin_(std::move(onPin))
+    , onDelete_(std::move(onDelete))
 {
 }
 

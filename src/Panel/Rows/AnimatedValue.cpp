@@ -12,7 +12,10 @@ constexpr double longestSpring = 4.0;
 
 } // namespace
 
-AnimatedValue::AnimatedValue(qreal value) : from_(value), target_(value), easeOut_(QEasingCurve::BezierSpline)
+AnimatedValue::AnimatedValue(qreal value)
+    : from_(value)
+    , target_(value)
+    , easeOut_(QEasingCurve::BezierSpline)
 {
     easeOut_.addCubicBezierSegment(QPointF(0, 0), QPointF(0.58, 1), QPointF(1, 1));
 }

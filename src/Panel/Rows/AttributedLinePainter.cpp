@@ -19,7 +19,7 @@ QList<QTextLayout::FormatRange> clippedRanges(const AttributedText& text, qsizet
 }
 
 qreal drawLayout(QPainter& painter, const QPointF& origin, const QString& text,
-                 const QList<QTextLayout::FormatRange>& ranges, const QFont& font)
+    const QList<QTextLayout::FormatRange>& ranges, const QFont& font)
 {
     QTextLayout layout(text, font);
     layout.setFormats(ranges);
@@ -37,8 +37,8 @@ qreal drawLayout(QPainter& painter, const QPointF& origin, const QString& text,
 
 } // namespace
 
-qreal paintAttributedLine(QPainter& painter, const QRectF& rect, const AttributedText& text, const QFont& font,
-                          const QColor& defaultColor)
+qreal paintAttributedLine(
+    QPainter& painter, const QRectF& rect, const AttributedText& text, const QFont& font, const QColor& defaultColor)
 {
     if (text.text().isEmpty() || rect.width() <= 0)
         return 0;

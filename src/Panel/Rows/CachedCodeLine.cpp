@@ -5,7 +5,9 @@
 
 #include <QHashFunctions>
 
-CachedCodeLine::CachedCodeLine(HighlightCacheService& service, QObject* parent) : QObject(parent), service_(service)
+CachedCodeLine::CachedCodeLine(HighlightCacheService& service, QObject* parent)
+    : QObject(parent)
+    , service_(service)
 {
 }
 
@@ -24,8 +26,8 @@ QString CachedCodeLine::taskKey() const
     if (!line_.item)
         return {};
     return QStringList{line_.item->id().toString(QUuid::WithoutBraces).toUpper(), line_.context,
-                       QString::number(line_.lineIndex), line_.isDark ? QStringLiteral("true") : QStringLiteral("false"),
-                       line_.theme, QString::number(qHash(line_.content))}
+        QString::number(line_.lineIndex), line_.isDark ? QStringLiteral("true") : QStringLiteral("false"), line_.theme,
+        QString::number(qHash(line_.content))}
         .join(u'-');
 }
 
@@ -33,8 +35,7 @@ std::optional<AttributedText> CachedCodeLine::cachedLine() const
 {
     if (!line_.item)
         return std::nullopt;
-    const HighlightCacheService::CacheKey key{line_.item->id(), line_.lineIndex, line_.isDark, line_.theme,
-                                              line_.context};
+    const HighlightCacheService::CacheKey key{line_.item->id(), line_.lineIndex, line_.isDark, line_.theme, line_.context};
     if (auto memory = service_.memoryLine(key))
         return memory;
     auto persisted = service_.persistedLine(*line_.item, line_.lineIndex, line_.isDark, line_.theme, line_.context);
@@ -65,9 +66,7 @@ void CachedCodeLine::refresh()
     if (std::all_of(line_.content.cbegin(), line_.content.cend(), isBlank))
         return;
     const QString content = line_.content;
-    service_
-        .highlightedLines(content, line_.item, line_.lineIndex, line_.language, line_.isDark, line_.theme,
-                          line_.context)
+    service_.highlightedLines(content, line_.item, line_.lineIndex, line_.language, line_.isDark, line_.theme, line_.context)
         .then(this, [this, content](const AttributedText& text) {
             // A late answer for a text this line no longer shows is dropped.
             if (content != line_.content)

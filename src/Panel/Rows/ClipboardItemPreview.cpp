@@ -33,13 +33,28 @@ class ImageArea final : public QWidget {
 public:
     enum class Mode { fit, fill };
 
-    explicit ImageArea(Mode mode, QWidget* parent) : QWidget(parent), mode_(mode)
+    explicit ImageArea(Mode mode, QWidget* parent)
+        : QWidget(parent)
+        , mode_(mode)
     {
         setFixedSize(ClipboardItemPreview::imageSide, ClipboardItemPreview::imageSide);
     }
-    void setImage(std::optional<QImage> image) { image_ = std::move(image); update(); }
-    void setPlaceholder(QString symbol, bool tinted) { symbol_ = std::move(symbol); tinted_ = tinted; update(); }
-    void setColor(QColor color) { color_ = color; update(); }
+    void setImage(std::optional<QImage> image)
+    {
+        image_ = std::move(image);
+        update();
+    }
+    void setPlaceholder(QString symbol, bool tinted)
+    {
+        symbol_ = std::move(symbol);
+        tinted_ = tinted;
+        update();
+    }
+    void setColor(QColor color)
+    {
+        color_ = color;
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent*) override
@@ -79,7 +94,7 @@ protected:
             painter.fillPath(shape, SharedLook::withOpacity(primary, 0.08));
         const int side = tinted_ ? 40 : 120;
         painter.drawPixmap(QPointF(square.center().x() - side / 2.0, square.center().y() - side / 2.0),
-                           RowSymbols::pixmap(symbol_, side, SharedLook::withOpacity(primary, 0.55), devicePixelRatioF()));
+            RowSymbols::pixmap(symbol_, side, SharedLook::withOpacity(primary, 0.55), devicePixelRatioF()));
     }
 
 private:
@@ -106,15 +121,14 @@ bool isFileKind(const ClipboardItem& item)
 
 std::optional<QByteArray> previewData(const ClipboardItem& item)
 {
-    const auto own = item.type() == ClipboardItemType::media ? item.resolvedMediaPreviewData()
-                                                             : item.resolvedFilePreviewData();
+    const auto own =
+        item.type() == ClipboardItemType::media ? item.resolvedMediaPreviewData() : item.resolvedFilePreviewData();
     return own ? own : item.resolvedMediaImageData();
 }
 
 std::optional<QByteArray> thumbnailData(const ClipboardItem& item)
 {
-    return item.type() == ClipboardItemType::media ? item.resolvedMediaThumbnailData()
-                                                   : item.resolvedFileThumbnailData();
+    return item.type() == ClipboardItemType::media ? item.resolvedMediaThumbnailData() : item.resolvedFileThumbnailData();
 }
 
 std::optional<QByteArray> linkData(const ClipboardItem& item)
@@ -134,7 +148,8 @@ QList<QUrl> availableURLs(ClipboardItem& item)
 } // namespace
 
 ClipboardItemPreview::ClipboardItemPreview(std::shared_ptr<ClipboardItem> item, QWidget* parent)
-    : QWidget(parent), item_(std::move(item))
+    : QWidget(parent)
+    , item_(std::move(item))
 {
     layout_ = new QVBoxLayout(this);
     layout_->setContentsMargins(outerPadding, outerPadding, outerPadding, outerPadding);
@@ -191,8 +206,7 @@ void ClipboardItemPreview::loadImages()
         if (!thumbnailImage_)
             cache.thumbnail(item, QStringLiteral("thumb_")).then(this, store(&ClipboardItemPreview::thumbnailImage_));
         if (!previewImage_)
-            cache.largeThumbnail(item, QStringLiteral("large_"))
-                .then(this, store(&ClipboardItemPreview::previewImage_));
+            cache.largeThumbnail(item, QStringLiteral("large_")).then(this, store(&ClipboardItemPreview::previewImage_));
     } else if (isFileKind(item)) {
         if (!previewImage_ && previewData(item))
             cache.image(item.id(), previewData(item), QStringLiteral("preview_"))
@@ -281,8 +295,7 @@ void ClipboardItemPreview::buildTextPreview()
             codeIndents_.append(parts.shownIndent);
             auto* line = new CachedCodeLine(HighlightCacheService::shared(), this);
             line->setLine({parts.rest, item_, i, item_->resolvedCodeLanguage(),
-                           SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark,
-                           settings.codeTheme(), previewContext});
+                SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark, settings.codeTheme(), previewContext});
             connect(line, &CachedCodeLine::changed, this, &ClipboardItemPreview::fillCodeDocument);
             codeLines_.push_back(line);
         }
@@ -372,8 +385,8 @@ void ClipboardItemPreview::buildColorPreview()
     swatch->setColor(item_->resolvedColor().value_or(QColor(Qt::transparent)));
     layout_->setSpacing(8);
     layout_->addWidget(swatch, 0, Qt::AlignHCenter);
-    QLabel* label = addText(item_->displayTitle().value_or(QStringLiteral("Unknown Color")),
-                            AppSettings::shared().fontSize(), false);
+    QLabel* label =
+        addText(item_->displayTitle().value_or(QStringLiteral("Unknown Color")), AppSettings::shared().fontSize(), false);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPixelSize(qRound(AppSettings::shared().fontSize()));
     label->setFont(mono);
@@ -394,8 +407,8 @@ void ClipboardItemPreview::buildLinkPreview()
     if (const auto description = item_->resolvedLinkDescription(); description && !description->isEmpty())
         addText(*description, size - 1, true, 5);
     QLabel* address = addText(item_->displayTitle().value_or(QString()), size - 1, false);
-    address->setText(QFontMetrics(address->font()).elidedText(item_->displayTitle().value_or(QString()),
-                                                              Qt::ElideRight, imageSide));
+    address->setText(
+        QFontMetrics(address->font()).elidedText(item_->displayTitle().value_or(QString()), Qt::ElideRight, imageSide));
     QPalette colors = address->palette();
     colors.setColor(QPalette::WindowText, SharedLook::linkText(palette()));
     address->setPalette(colors);
@@ -423,8 +436,7 @@ void ClipboardItemPreview::updateImageAreas()
         area->setImage(icon.pixmap(imageSide).toImage());
         return;
     }
-    area->setPlaceholder(item.type() == ClipboardItemType::file ? QStringLiteral("doc") : QStringLiteral("photo"),
-                         false);
+    area->setPlaceholder(item.type() == ClipboardItemType::file ? QStringLiteral("doc") : QStringLiteral("photo"), false);
 }
 
 QStringList ClipboardItemPreview::shownTexts() const

@@ -61,9 +61,11 @@ QString linkTitleOf(const ClipboardItem& item)
 
 } // namespace
 
-ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options options, Actions actions,
-                                   QWidget* parent)
-    : QWidget(parent), item_(std::move(item)), options_(std::move(options)), actions_(std::move(actions))
+ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options options, Actions actions, QWidget* parent)
+    : QWidget(parent)
+    , item_(std::move(item))
+    , options_(std::move(options))
+    , actions_(std::move(actions))
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -80,8 +82,8 @@ ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options 
     connect(&timestampTimer_, &QTimer::timeout, this, &ClipboardItemRow::refreshTimestamp);
 
     auto& settings = AppSettings::shared();
-    for (auto signal : {&AppSettings::fontSizeChanged, &AppSettings::codeThemeChanged,
-                        &AppSettings::codeFontFamilyChanged, &AppSettings::debugShowTimestampsChanged})
+    for (auto signal : {&AppSettings::fontSizeChanged, &AppSettings::codeThemeChanged, &AppSettings::codeFontFamilyChanged,
+             &AppSettings::debugShowTimestampsChanged})
         connect(&settings, signal, this, &ClipboardItemRow::contentDidChange);
     connect(&NumberShortcutBadges::shared(), &NumberShortcutBadges::isCommandHeldChanged, this, [this] {
         if (options_.numberBadge)
@@ -96,7 +98,7 @@ ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options 
     });
     if (ItemPreview::readsShift(*item_))
         connect(&ModifierKeyManager::shared(), &ModifierKeyManager::isShiftPressedChanged, this,
-                &ClipboardItemRow::contentDidChange);
+            &ClipboardItemRow::contentDidChange);
     setUpHoverPreview();
     watchSelection();
     watchItem();
@@ -111,15 +113,14 @@ ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options 
         });
     if (options_.numberBadge) {
         // Beside the pin glyph when pinned, else a text-size inset from the edge.
-        numberBadge_ = new ItemNumberBadge(*options_.numberBadge, ItemNumberBadge::Style::chip,
-                                           [this](const QSizeF& parent, const QSizeF& badge) {
-                                               const qreal trailing =
-                                                   rowIsPinned() ? 20
-                                                                 : RowInsets::fontScaledInset(options_.compact ? 6 : 12,
-                                                                                              content_.fontSize);
-                                               return ItemNumberBadge::trailingChip(trailing, {})(parent, badge);
-                                           },
-                                           this);
+        numberBadge_ = new ItemNumberBadge(
+            *options_.numberBadge, ItemNumberBadge::Style::chip,
+            [this](const QSizeF& parent, const QSizeF& badge) {
+                const qreal trailing =
+                    rowIsPinned() ? 20 : RowInsets::fontScaledInset(options_.compact ? 6 : 12, content_.fontSize);
+                return ItemNumberBadge::trailingChip(trailing, {})(parent, badge);
+            },
+            this);
     }
     rebuildContent();
 }
@@ -283,8 +284,8 @@ void ClipboardItemRow::rebuildContent()
     case RowLook::Variant::code:
         syncCodeLines();
         for (const CachedCodeLine* line : codeLines_)
-            content.codeLines.append({CodeLineParts::of(truncatedLines_.at(line->line().lineIndex)).shownIndent,
-                                      line->displayText()});
+            content.codeLines.append(
+                {CodeLineParts::of(truncatedLines_.at(line->line().lineIndex)).shownIndent, line->displayText()});
         break;
     }
     content_ = std::move(content);
@@ -295,8 +296,8 @@ void ClipboardItemRow::rebuildContent()
 bool ClipboardItemRow::showsThumbnail(const RowContent::Preview& preview) const
 {
     // A group of files shows the file manager's icon, which does not fade.
-    return previewThumbnail_ && preview.kind == RowContent::Preview::Kind::thumbnail &&
-           preview.image.cacheKey() == previewThumbnail_->cacheKey();
+    return previewThumbnail_ && preview.kind == RowContent::Preview::Kind::thumbnail
+        && preview.image.cacheKey() == previewThumbnail_->cacheKey();
 }
 
 ItemPreview::Context ClipboardItemRow::previewContext(const QColor& secondary) const
@@ -325,8 +326,8 @@ void ClipboardItemRow::syncCodeLines()
         codeLines_.push_back(line);
     }
     for (qsizetype i = 0; i < shown; ++i)
-        codeLines_[i]->setLine({CodeLineParts::of(truncatedLines_.at(i)).rest, item_, i,
-                                item_->resolvedCodeLanguage(), isDark(), settings.codeTheme(), rowContext});
+        codeLines_[i]->setLine({CodeLineParts::of(truncatedLines_.at(i)).rest, item_, i, item_->resolvedCodeLanguage(),
+            isDark(), settings.codeTheme(), rowContext});
 }
 
 void ClipboardItemRow::contentDidChange()
@@ -398,15 +399,14 @@ void ClipboardItemRow::paintEvent(QPaintEvent*)
     mask.trailingReserve = RowInsets::trailingReserve(flags.hoverActionsShown(), flags.pinned);
     mask.pinned = flags.pinned;
     mask.badgeFadeWidth = RowInsets::badgeFadeWidth(flags.hoverActionsShown(), options_.compact, hasBadge, fontSize);
-    mask.badgeFadeOpacity =
-        RowInsets::badgeFadeOpacity(flags.hoverActionsShown(), options_.compact, hasBadge, commandHeld);
+    mask.badgeFadeOpacity = RowInsets::badgeFadeOpacity(flags.hoverActionsShown(), options_.compact, hasBadge, commandHeld);
     const qreal dpr = devicePixelRatioF();
     if (mask.isEmpty()) {
         painter.drawImage(QPointF(0, 0), contentImage(dpr));
     } else {
         const QImage& content = contentImage(dpr);
-        const std::array<qreal, 4> key{mask.trailingReserve, mask.pinned ? 1.0 : 0.0, mask.badgeFadeWidth,
-                                       mask.badgeFadeOpacity};
+        const std::array<qreal, 4> key{
+            mask.trailingReserve, mask.pinned ? 1.0 : 0.0, mask.badgeFadeWidth, mask.badgeFadeOpacity};
         if (fadedVersion_ != imageVersion_ || fadedKey_ != key || fadedImage_.size() != content.size()) {
             fadedImage_ = content.copy();
             mask.apply(fadedImage_);

@@ -58,8 +58,7 @@ public:
         std::optional<QImage> cachedLinkThumbnail;
     };
 
-    ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options options, Actions actions,
-                     QWidget* parent = nullptr);
+    ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options options, Actions actions, QWidget* parent = nullptr);
     ~ClipboardItemRow() override;
 
     // Puts row inside a swipe wrapper (as its content) and links the two.

@@ -69,8 +69,7 @@ void ClipboardItemRow::openHoverPreview()
     if (auto* controller = options_.panelController;
         controller && (controller->isHistoryToggling() || controller->inLiveResize()))
         return;
-    if (isSwipedOpen_ || isSwiping_ || SwipeStateManager::shared().isSwipeActive() || !window() ||
-        !window()->isVisible())
+    if (isSwipedOpen_ || isSwiping_ || SwipeStateManager::shared().isSwipeActive() || !window() || !window()->isVisible())
         return;
     const auto anchor = frameState_->anchor(QRectF(window()->geometry()));
     if (!anchor)
@@ -193,8 +192,7 @@ void ClipboardItemRow::reportSaveFailure(const QString& message)
     if (!window() || !window()->isVisible())
         return;
     auto* box = new QMessageBox(QMessageBox::Warning, tr("Label Not Saved"),
-                                tr("The label could not be saved. It shows until the panel is reloaded."),
-                                QMessageBox::Ok, window());
+        tr("The label could not be saved. It shows until the panel is reloaded."), QMessageBox::Ok, window());
     box->setDetailedText(message);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

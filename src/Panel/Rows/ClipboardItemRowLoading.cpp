@@ -51,15 +51,16 @@ void ClipboardItemRow::loadCodeLines()
     const auto item = item_;
     // Cut off the GUI thread; the lines are stored on the item even when the
     // row has gone by the time they arrive.
-    QtConcurrent::run([text] { return buildPreviewLines(text); })
-        .then(QCoreApplication::instance(), [item, self = QPointer<ClipboardItemRow>(this)](const QStringList& lines) {
-            item->cachedTruncatedLines() = lines;
-            if (!self)
-                return;
-            self->linesLoading_ = false;
-            self->truncatedLines_ = lines;
-            self->contentDidChange();
-        });
+    QtConcurrent::run([text] {
+        return buildPreviewLines(text);
+    }).then(QCoreApplication::instance(), [item, self = QPointer<ClipboardItemRow>(this)](const QStringList& lines) {
+        item->cachedTruncatedLines() = lines;
+        if (!self)
+            return;
+        self->linesLoading_ = false;
+        self->truncatedLines_ = lines;
+        self->contentDidChange();
+    });
 }
 
 void ClipboardItemRow::loadLinkThumbnailOnAppear()
@@ -121,8 +122,8 @@ void ClipboardItemRow::loadPreviewThumbnail()
 
 void ClipboardItemRow::loadStoredPreviewThumbnail()
 {
-    const auto data = item_->type() == ClipboardItemType::file ? item_->resolvedFileThumbnailData()
-                                                               : item_->resolvedMediaThumbnailData();
+    const auto data =
+        item_->type() == ClipboardItemType::file ? item_->resolvedFileThumbnailData() : item_->resolvedMediaThumbnailData();
     if (!data)
         return;
     ImageCacheService::shared()

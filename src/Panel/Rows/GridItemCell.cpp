@@ -57,7 +57,10 @@ QStringList captionLines(const QString& text, const QFont& font, int width)
 } // namespace
 
 GridItemCell::GridItemCell(std::shared_ptr<ClipboardItem> item, bool pinned, Actions actions, QWidget* parent)
-    : QWidget(parent), item_(std::move(item)), pinned_(pinned), actions_(std::move(actions))
+    : QWidget(parent)
+    , item_(std::move(item))
+    , pinned_(pinned)
+    , actions_(std::move(actions))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     loadThumbnail();
@@ -144,8 +147,8 @@ void GridItemCell::setNumberBadge(std::optional<int> number)
         return;
     }
     // Beside the pin glyph on a pinned tile.
-    badge_ = new ItemNumberBadge(*number, ItemNumberBadge::Style::chip,
-                                 ItemNumberBadge::trailingChip(pinned_ ? 20 : 6, 6), this);
+    badge_ =
+        new ItemNumberBadge(*number, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(pinned_ ? 20 : 6, 6), this);
     badge_->show();
     syncBadge();
 }
@@ -188,10 +191,10 @@ void GridItemCell::loadThumbnail()
         image_ = *cached;
         return;
     }
-    const std::optional<QByteArray> data = type == ClipboardItemType::file ? item_->resolvedFileThumbnailData()
-                                                                          : item_->resolvedMediaThumbnailData();
-    ImageCacheService::Answer answer = file ? cache.thumbnail(*item_, thumbnailPrefix)
-                                            : cache.image(item_->id(), data, thumbnailPrefix);
+    const std::optional<QByteArray> data =
+        type == ClipboardItemType::file ? item_->resolvedFileThumbnailData() : item_->resolvedMediaThumbnailData();
+    ImageCacheService::Answer answer =
+        file ? cache.thumbnail(*item_, thumbnailPrefix) : cache.image(item_->id(), data, thumbnailPrefix);
     auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
@@ -258,7 +261,7 @@ QRect GridItemCell::deleteButtonRect() const
         return {};
     const QRect card = rect().adjusted(outerPadding, outerPadding, -outerPadding, -outerPadding);
     return {card.right() - accessoryPadding - deleteGlyphSide + 1, card.top() + accessoryPadding, deleteGlyphSide,
-            deleteGlyphSide};
+        deleteGlyphSide};
 }
 
 void GridItemCell::paintPicture(QPainter& painter, const QRect& frame)
@@ -281,21 +284,21 @@ void GridItemCell::paintPicture(QPainter& painter, const QRect& frame)
         return;
     }
     // A stored thumbnail or file still on its way keeps a blank square.
-    const bool waiting = item_->fileURL() || (type == ClipboardItemType::file ? item_->resolvedFileThumbnailData()
-                                                                              : item_->resolvedMediaThumbnailData());
+    const bool waiting = item_->fileURL()
+        || (type == ClipboardItemType::file ? item_->resolvedFileThumbnailData() : item_->resolvedMediaThumbnailData());
     if (waiting)
         return;
     QString symbol = QStringLiteral("doc.fill");
     if (type == ClipboardItemType::media) {
         const std::optional<MediaSubtype> subtype = item_->mediaSubtype();
         symbol = subtype == MediaSubtype::audio ? QStringLiteral("music.note")
-                 : subtype == MediaSubtype::video ? QStringLiteral("play.fill")
-                                                  : QStringLiteral("doc.fill");
+            : subtype == MediaSubtype::video    ? QStringLiteral("play.fill")
+                                                : QStringLiteral("doc.fill");
     }
     painter.fillPath(rounded, SharedLook::primaryAt(palette(), 0.1));
     const int side = 24;
     painter.drawPixmap(frame.center() - QPoint(side / 2 - 1, side / 2 - 1),
-                       Symbols::pixmap(symbol, side, SharedLook::secondaryGlyph(palette()), devicePixelRatioF()));
+        Symbols::pixmap(symbol, side, SharedLook::secondaryGlyph(palette()), devicePixelRatioF()));
 }
 
 void GridItemCell::paintContent(QPainter& painter, const QRect& card)
@@ -363,8 +366,8 @@ void GridItemCell::paintEvent(QPaintEvent*)
         const QPoint at(card.right() - accessoryPadding - pinGlyphSide + 1, card.top() + accessoryPadding);
         painter.drawPixmap(at, Symbols::pixmap(QStringLiteral("pin.fill"), pinGlyphSide, glyph, devicePixelRatioF()));
     } else if (hovered) {
-        painter.drawPixmap(deleteButtonRect().topLeft(), Symbols::pixmap(QStringLiteral("xmark.circle.fill"),
-                                                                         deleteGlyphSide, glyph, devicePixelRatioF()));
+        painter.drawPixmap(deleteButtonRect().topLeft(),
+            Symbols::pixmap(QStringLiteral("xmark.circle.fill"), deleteGlyphSide, glyph, devicePixelRatioF()));
     }
 }
 
@@ -402,11 +405,10 @@ void GridItemCell::contextMenuEvent(QContextMenuEvent* event)
         menu.addSeparator();
     }
     const QString pinSymbol = pinned_ ? QStringLiteral("pin.slash") : QStringLiteral("pin");
-    QAction* pin = menu.addAction(Symbols::pixmap(pinSymbol, 16, glyph, devicePixelRatioF()),
-                                  pinned_ ? tr("Unpin") : tr("Pin"));
+    QAction* pin =
+        menu.addAction(Symbols::pixmap(pinSymbol, 16, glyph, devicePixelRatioF()), pinned_ ? tr("Unpin") : tr("Pin"));
     menu.addSeparator();
-    QAction* remove = menu.addAction(Symbols::pixmap(QStringLiteral("trash"), 16, glyph, devicePixelRatioF()),
-                                     tr("Delete"));
+    QAction* remove = menu.addAction(Symbols::pixmap(QStringLiteral("trash"), 16, glyph, devicePixelRatioF()), tr("Delete"));
     const QAction* chosen = menu.exec(event->globalPos());
     // Actions that change data run after the menu has closed.
     if (chosen == pin && actions_.onPin)

@@ -2,7 +2,10 @@
 
 #include "Platform/Core/Clock.h"
 
-HoverPreviewTrigger::HoverPreviewTrigger(Hooks hooks) : hooks_(std::move(hooks)) {}
+HoverPreviewTrigger::HoverPreviewTrigger(Hooks hooks)
+    : hooks_(std::move(hooks))
+{
+}
 
 HoverPreviewTrigger::~HoverPreviewTrigger()
 {

@@ -26,7 +26,7 @@ QList<ItemMenuEntry> contextMenu(const ClipboardItem& item, const Inputs& inputs
     const auto hex = item.colorHex();
     if (item.type() == ClipboardItemType::color && hex) {
         for (const auto& format :
-             ColorFormatter::formatMenuItems(*hex, inputs.orderedColorFormats, inputs.disabledColorFormats))
+            ColorFormatter::formatMenuItems(*hex, inputs.orderedColorFormats, inputs.disabledColorFormats))
             entries.append({Action::pasteFormat, format.title, {}, format.keyEquivalent, format.text});
         entries.append(separator());
         entries.append(entry(Action::customizeFormats, QStringLiteral("Customize Formats"), QStringLiteral("gearshape")));
@@ -34,15 +34,14 @@ QList<ItemMenuEntry> contextMenu(const ClipboardItem& item, const Inputs& inputs
     }
     if (item.type() == ClipboardItemType::media && inputs.isSvgFile) {
         entries.append(entry(Action::pasteSvgCode, QStringLiteral("Paste SVG code"),
-                             QStringLiteral("chevron.left.forwardslash.chevron.right")));
+            QStringLiteral("chevron.left.forwardslash.chevron.right")));
         entries.append(separator());
     }
     entries.append(inputs.rowIsPinned ? entry(Action::togglePin, QStringLiteral("Unpin"), QStringLiteral("pin.slash"))
                                       : entry(Action::togglePin, QStringLiteral("Pin"), QStringLiteral("pin")));
     if (inputs.rowIsPinned)
         entries.append(entry(Action::editLabel,
-                             item.pinnedLabel() ? QStringLiteral("Edit Label") : QStringLiteral("Add Label"),
-                             QStringLiteral("tag")));
+            item.pinnedLabel() ? QStringLiteral("Edit Label") : QStringLiteral("Add Label"), QStringLiteral("tag")));
     entries.append(separator());
     entries.append(entry(Action::remove, QStringLiteral("Delete"), QStringLiteral("trash")));
     return entries;
@@ -52,7 +51,7 @@ QList<ItemMenuEntry> actionMenu()
 {
     using Action = ItemMenuEntry::Action;
     return {entry(Action::togglePin, QStringLiteral("Unpin"), QStringLiteral("pin.slash")), separator(),
-            entry(Action::remove, QStringLiteral("Delete"), QStringLiteral("trash"))};
+        entry(Action::remove, QStringLiteral("Delete"), QStringLiteral("trash"))};
 }
 
 } // namespace ItemMenuEntries

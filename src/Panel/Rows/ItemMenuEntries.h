@@ -19,7 +19,7 @@ struct ItemMenuEntry {
     QString title;
     QString symbol;
     QString keyEquivalent; // with Ctrl
-    QString text;          // what a paste-as entry pastes
+    QString text; // what a paste-as entry pastes
 
     friend bool operator==(const ItemMenuEntry&, const ItemMenuEntry&) = default;
 };

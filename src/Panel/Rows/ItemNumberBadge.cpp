@@ -25,7 +25,10 @@ qreal cornerRadius(ItemNumberBadge::Style style)
 } // namespace
 
 ItemNumberBadge::ItemNumberBadge(int number, Style style, Placement placement, QWidget* parent)
-    : QWidget(parent), number_(number), style_(style), placement_(std::move(placement))
+    : QWidget(parent)
+    , number_(number)
+    , style_(style)
+    , placement_(std::move(placement))
 {
     // The standard ease-in-out timing curve.
     easing_ = QEasingCurve(QEasingCurve::BezierSpline);
@@ -35,7 +38,7 @@ ItemNumberBadge::ItemNumberBadge(int number, Style style, Placement placement, Q
     setFocusPolicy(Qt::NoFocus);
     keyOpacity_ = NumberShortcutBadges::shared().isCommandHeld() ? 1 : 0;
     connect(&NumberShortcutBadges::shared(), &NumberShortcutBadges::isCommandHeldChanged, this,
-            &ItemNumberBadge::commandHeldChanged);
+        &ItemNumberBadge::commandHeldChanged);
     if (parent)
         parent->installEventFilter(this);
     updatePlacement();

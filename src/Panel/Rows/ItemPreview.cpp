@@ -56,7 +56,7 @@ bool showsDesignTile(const ClipboardItem& item, bool shiftHeld)
 }
 
 RowContent::Preview fileOrMedia(const ClipboardItem& item, const std::optional<QImage>& thumbnail,
-                                const ItemPreview::Context& context, const QColor& blue, const QColor& gray)
+    const ItemPreview::Context& context, const QColor& blue, const QColor& gray)
 {
     const bool isFile = item.type() == ClipboardItemType::file;
     const auto several = item.additionalFileURLStrings();

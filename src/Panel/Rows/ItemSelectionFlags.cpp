@@ -3,8 +3,8 @@
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "Panel/State/Selection/RowSelectionFlag.h"
 
-ItemSelectionFlags::ItemSelectionFlags(PanelSelectionState* selection, int columnIndex, const QUuid& itemID,
-                                       std::optional<int> itemIndex, QObject* parent)
+ItemSelectionFlags::ItemSelectionFlags(
+    PanelSelectionState* selection, int columnIndex, const QUuid& itemID, std::optional<int> itemIndex, QObject* parent)
     : QObject(parent)
 {
     if (!selection)

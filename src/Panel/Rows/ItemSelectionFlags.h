@@ -17,8 +17,8 @@ class ItemSelectionFlags : public QObject {
     Q_OBJECT
 
 public:
-    ItemSelectionFlags(PanelSelectionState* selection, int columnIndex, const QUuid& itemID,
-                       std::optional<int> itemIndex, QObject* parent = nullptr);
+    ItemSelectionFlags(PanelSelectionState* selection, int columnIndex, const QUuid& itemID, std::optional<int> itemIndex,
+        QObject* parent = nullptr);
 
     bool isHighlighted() const;
     bool isKeyboardNavigating() const;

@@ -17,7 +17,11 @@ namespace {
 // text field; the click itself goes on to its target.
 class ClickOutsideMonitor final : public QObject {
 public:
-    explicit ClickOutsideMonitor(LabelEditState& state) : state_(state) { qApp->installEventFilter(this); }
+    explicit ClickOutsideMonitor(LabelEditState& state)
+        : state_(state)
+    {
+        qApp->installEventFilter(this);
+    }
     ~ClickOutsideMonitor() override { qApp->removeEventFilter(this); }
 
 protected:
@@ -61,7 +65,10 @@ LabelEditState& LabelEditState::shared()
     return *state;
 }
 
-LabelEditState::LabelEditState(QObject* parent) : QObject(parent) {}
+LabelEditState::LabelEditState(QObject* parent)
+    : QObject(parent)
+{
+}
 
 LabelEditState::~LabelEditState()
 {

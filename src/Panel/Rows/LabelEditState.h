@@ -16,10 +16,8 @@
 class LabelEditState : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isEditPending READ isEditPending WRITE setIsEditPending NOTIFY isEditPendingChanged)
-    Q_PROPERTY(QString pendingKeystrokes READ pendingKeystrokes WRITE setPendingKeystrokes NOTIFY
-            pendingKeystrokesChanged)
-    Q_PROPERTY(bool isLabelFieldReady READ isLabelFieldReady WRITE setIsLabelFieldReady NOTIFY
-            isLabelFieldReadyChanged)
+    Q_PROPERTY(QString pendingKeystrokes READ pendingKeystrokes WRITE setPendingKeystrokes NOTIFY pendingKeystrokesChanged)
+    Q_PROPERTY(bool isLabelFieldReady READ isLabelFieldReady WRITE setIsLabelFieldReady NOTIFY isLabelFieldReadyChanged)
     Q_PROPERTY(bool isEditing READ isEditing WRITE setIsEditing NOTIFY isEditingChanged)
 
 public:

@@ -7,7 +7,8 @@
 #include <QTimer>
 
 LabelTextField::LabelTextField(std::function<void()> onCommit, QWidget* parent)
-    : QLineEdit(parent), onCommit_(std::move(onCommit))
+    : QLineEdit(parent)
+    , onCommit_(std::move(onCommit))
 {
     setFrame(false);
     setAttribute(Qt::WA_MacShowFocusRect, false);

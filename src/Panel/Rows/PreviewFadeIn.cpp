@@ -4,7 +4,8 @@
 
 #include <algorithm>
 
-PreviewFadeIn::PreviewFadeIn(QObject* parent) : QObject(parent)
+PreviewFadeIn::PreviewFadeIn(QObject* parent)
+    : QObject(parent)
 {
     // The standard ease-in timing curve.
     easing_ = QEasingCurve(QEasingCurve::BezierSpline);

@@ -7,8 +7,8 @@ namespace {
 class NoPreviews final : public PreviewPresenter {
 public:
     void show(const QUuid&, QWidget* content, const QRectF&) override { delete content; }
-    void hide(bool) override {}
-    void scheduleHide() override {}
+    void hide(bool) override { }
+    void scheduleHide() override { }
     std::optional<QUuid> currentItemId() const override { return std::nullopt; }
 };
 

@@ -293,7 +293,7 @@ void RowContent::paintLink(QPainter& painter, const QRectF& line) const
         const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
         const int size = compact ? 10 : 14;
         painter.drawPixmap(QPointF(square.center().x() - size / 2.0, square.center().y() - size / 2.0),
-                           RowSymbols::pixmap(QStringLiteral("link"), size, secondary, dpr));
+            RowSymbols::pixmap(QStringLiteral("link"), size, secondary, dpr));
     }
 
     const qreal textLeft = square.right() + RowLook::previewSpacing(compact, fontSize);
@@ -308,13 +308,13 @@ void RowContent::paintLink(QPainter& painter, const QRectF& line) const
         painter.setFont(titleFont);
         painter.setPen(primary);
         painter.drawText(QRectF(textLeft, y, textWidth, titleHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(titleFont).elidedText(linkTitle, Qt::ElideRight, textWidth));
+            QFontMetricsF(titleFont).elidedText(linkTitle, Qt::ElideRight, textWidth));
         y += titleHeight + titleSpacing;
     }
     painter.setFont(addressFont);
     painter.setPen(linkColor);
     painter.drawText(QRectF(textLeft, y, textWidth, addressHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(addressFont).elidedText(linkAddress, Qt::ElideRight, textWidth));
+        QFontMetricsF(addressFont).elidedText(linkAddress, Qt::ElideRight, textWidth));
 }
 
 void RowContent::paintCode(QPainter& painter, const QRectF& block) const

@@ -23,16 +23,16 @@ struct RowContent {
         enum class Kind { symbol, design, swatch, thumbnail, empty };
         Kind kind = Kind::empty;
         QString symbol;
-        QColor color;  // the symbol's tint, or the swatch's colour
-        QImage image;  // the thumbnail, or the design tile's picture
+        QColor color; // the symbol's tint, or the swatch's colour
+        QImage image; // the thumbnail, or the design tile's picture
         // A thumbnail is fitted into the square and cut to its own rounded
         // shape; a filling one covers the square, enlarged by scale, and is
         // cut to the square.
         bool fill = false;
         qreal scale = 1;
-        bool bordered = true;  // the shading that sets it off the panel
+        bool bordered = true; // the shading that sets it off the panel
         bool playBadge = false;
-        qreal opacity = 1;     // below 1 while a thumbnail that just arrived fades in
+        qreal opacity = 1; // below 1 while a thumbnail that just arrived fades in
     };
     struct CodeLine {
         QString shownIndent;
@@ -45,15 +45,15 @@ struct RowContent {
     qreal minRowContentHeight = 32;
     bool pinned = false;
     bool showsLabel = false;
-    QString label;               // shown upper-cased in the chip when not editing
-    bool editingLabel = false;   // the chip's room is kept for the editor
+    QString label; // shown upper-cased in the chip when not editing
+    bool editingLabel = false; // the chip's room is kept for the editor
     std::optional<QString> diagnostics;
 
     // Standard content.
     Preview preview;
     QString title;
     int titleMaxLines = 2;
-    bool titleMedium = false;    // the "N Items" title of several files
+    bool titleMedium = false; // the "N Items" title of several files
 
     // Link content.
     std::optional<QImage> linkThumbnail;
@@ -69,7 +69,7 @@ struct RowContent {
     QColor linkColor;
     bool dark = false;
 
-    QFont codeBaseFont;          // the code font setting; its size follows fontSize
+    QFont codeBaseFont; // the code font setting; its size follows fontSize
 
     QFont textFont(qreal size) const;
     QFont codeFont() const;

@@ -19,7 +19,9 @@ QPointer<QMenu>& openMenu()
 
 } // namespace
 
-RowEventCatcher::RowEventCatcher(QWidget* view) : QObject(view), view_(view)
+RowEventCatcher::RowEventCatcher(QWidget* view)
+    : QObject(view)
+    , view_(view)
 {
     poll_.setInterval(pollIntervalMs);
     connect(&poll_, &QTimer::timeout, this, &RowEventCatcher::checkPointer);
@@ -37,9 +39,7 @@ void RowEventCatcher::setFrameState(const std::shared_ptr<FrameState>& state)
     if (!frameState_)
         return;
     QPointer<RowEventCatcher> self(this);
-    frameState_->getWindowFrame = [self]() -> std::optional<QRectF> {
-        return self ? self->screenFrame() : std::nullopt;
-    };
+    frameState_->getWindowFrame = [self]() -> std::optional<QRectF> { return self ? self->screenFrame() : std::nullopt; };
 }
 
 std::optional<QRectF> RowEventCatcher::screenFrame() const

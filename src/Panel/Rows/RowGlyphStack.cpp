@@ -4,8 +4,8 @@
 
 namespace {
 
-void paintWithHalo(QPainter& painter, const QRectF& rect, const QString& symbol, int size, const QColor& color,
-                   const QColor& halo)
+void paintWithHalo(
+    QPainter& painter, const QRectF& rect, const QString& symbol, int size, const QColor& color, const QColor& halo)
 {
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const QPointF origin(rect.center().x() - size / 2.0, rect.center().y() - size / 2.0);
@@ -54,6 +54,5 @@ void RowGlyphStack::paint(QPainter& painter, qreal width, const QColor& glyphCol
     if (glyphs.menuButton)
         paintWithHalo(painter, menuButtonRect(width), QStringLiteral("ellipsis"), 12, glyphColor, halo);
     if (glyphs.deleteButton)
-        paintWithHalo(painter, deleteRect(width), QStringLiteral("xmark.circle.fill"), int(deleteSize), glyphColor,
-                      halo);
+        paintWithHalo(painter, deleteRect(width), QStringLiteral("xmark.circle.fill"), int(deleteSize), glyphColor, halo);
 }

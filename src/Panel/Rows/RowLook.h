@@ -18,11 +18,11 @@ Variant variantOf(ClipboardItemType type);
 
 // The row's flags as the column hands them down.
 struct Flags {
-    bool isKeyboardSelected = false;   // highlighted, by the pointer or the keys
+    bool isKeyboardSelected = false; // highlighted, by the pointer or the keys
     bool isKeyboardNavigating = false; // highlighted by the keys
     bool isSwipedOpen = false;
     bool isSwiping = false;
-    bool pinned = false;               // the effective pin state
+    bool pinned = false; // the effective pin state
     bool compact = false;
 
     bool isHoverSelected() const { return isKeyboardSelected && !isKeyboardNavigating; }
@@ -34,7 +34,7 @@ qreal cornerRadius(bool compact);
 
 // The card under the content: the fill, and for code rows a border.
 struct Card {
-    QColor fill;                 // transparent for a flat row
+    QColor fill; // transparent for a flat row
     std::optional<QColor> border;
 };
 Card card(Variant variant, const Flags& flags, const QColor& primary, bool dark);
@@ -58,6 +58,9 @@ qreal previewSpacing(bool compact, qreal fontSize);
 qreal labelChipBottomInset(qreal fontSize);
 inline constexpr qreal labelChipHeight = 13;
 // Side of the small preview square and of a link thumbnail.
-inline qreal previewSide(bool compact) { return compact ? 22 : 32; }
+inline qreal previewSide(bool compact)
+{
+    return compact ? 22 : 32;
+}
 
 } // namespace RowLook

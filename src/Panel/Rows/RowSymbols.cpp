@@ -8,11 +8,8 @@ namespace RowSymbols {
 
 QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio)
 {
-    const QString key = QStringLiteral("rowsym:%1:%2:%3:%4")
-                            .arg(name)
-                            .arg(size)
-                            .arg(color.rgba(), 0, 16)
-                            .arg(devicePixelRatio);
+    const QString key =
+        QStringLiteral("rowsym:%1:%2:%3:%4").arg(name).arg(size).arg(color.rgba(), 0, 16).arg(devicePixelRatio);
     QPixmap found;
     if (QPixmapCache::find(key, &found))
         return found;

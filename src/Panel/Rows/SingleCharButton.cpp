@@ -13,7 +13,9 @@
 #include <QPainterPath>
 
 SingleCharButton::SingleCharButton(std::shared_ptr<ClipboardItem> item, Actions actions, QWidget* parent)
-    : QWidget(parent), item_(std::move(item)), actions_(std::move(actions))
+    : QWidget(parent)
+    , item_(std::move(item))
+    , actions_(std::move(actions))
 {
     setFocusPolicy(Qt::NoFocus);
 }

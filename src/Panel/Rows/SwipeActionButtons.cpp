@@ -12,17 +12,16 @@
 #include <utility>
 
 SwipeActionButtons::SwipeActionButtons(Options options, QWidget* parent)
-    : QWidget(parent), options_(std::move(options))
+    : QWidget(parent)
+    , options_(std::move(options))
 {
     naturalWidth_ = sizeHint().width();
-    connect(&AppSettings::shared(), &AppSettings::fontSizeChanged, this,
-            &SwipeActionButtons::naturalSizeMayHaveChanged);
+    connect(&AppSettings::shared(), &AppSettings::fontSizeChanged, this, &SwipeActionButtons::naturalSizeMayHaveChanged);
 }
 
 SwipeActionMetrics SwipeActionButtons::metrics() const
 {
-    return SwipeActionMetrics::of(AppSettings::shared().fontSize(), options_.compact, options_.showPinAction,
-                                  progress_);
+    return SwipeActionMetrics::of(AppSettings::shared().fontSize(), options_.compact, options_.showPinAction, progress_);
 }
 
 void SwipeActionButtons::setRevealProgress(qreal progress)
@@ -63,8 +62,8 @@ qreal SwipeActionButtons::buttonWidth(Button button) const
     const SwipeActionMetrics m = metrics();
     if (!m.showsCaptions)
         return m.circleDiameter;
-    const QString caption = button == Button::pin ? SwipeActionMetrics::pinCaption(options_.isPinned)
-                                                  : SwipeActionMetrics::deleteCaption();
+    const QString caption =
+        button == Button::pin ? SwipeActionMetrics::pinCaption(options_.isPinned) : SwipeActionMetrics::deleteCaption();
     return std::max(m.circleDiameter, std::ceil(QFontMetricsF(captionFont()).horizontalAdvance(caption)));
 }
 
@@ -139,18 +138,17 @@ void SwipeActionButtons::paintButton(QPainter& painter, Button button, qreal rev
     painter.setBrush(fill);
     painter.drawEllipse(QRectF(-d / 2, -d / 2, d, d));
     const int symbolSize = qRound(m.symbolPointSize);
-    const QPixmap symbol = Symbols::pixmap(pin ? SwipeActionMetrics::pinSymbol(options_.isPinned)
-                                               : SwipeActionMetrics::deleteSymbol(),
-                                           symbolSize, Qt::white, devicePixelRatioF());
-    painter.drawPixmap(QRectF(-symbolSize / 2.0, -symbolSize / 2.0, symbolSize, symbolSize), symbol,
-                       QRectF(symbol.rect()));
+    const QPixmap symbol =
+        Symbols::pixmap(pin ? SwipeActionMetrics::pinSymbol(options_.isPinned) : SwipeActionMetrics::deleteSymbol(),
+            symbolSize, Qt::white, devicePixelRatioF());
+    painter.drawPixmap(QRectF(-symbolSize / 2.0, -symbolSize / 2.0, symbolSize, symbolSize), symbol, QRectF(symbol.rect()));
     painter.restore();
 
     if (m.showsCaptions) {
         painter.setFont(captionFont());
         painter.setPen(SharedLook::primaryAt(palette(), 0.55));
         const QRectF caption(frame.left() - 8, frame.top() + d + m.captionSpacing, frame.width() + 16,
-                             frame.bottom() - frame.top() - d - m.captionSpacing);
+            frame.bottom() - frame.top() - d - m.captionSpacing);
         const QString text = pin ? SwipeActionMetrics::pinCaption(options_.isPinned) : SwipeActionMetrics::deleteCaption();
         painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine, text);
     }

@@ -13,7 +13,7 @@ struct SwipeAnimation {
     Kind kind = Kind::none;
     double duration = 0; // easeOut
     double response = 0; // spring
-    double damping = 0;  // spring
+    double damping = 0; // spring
 
     static SwipeAnimation immediate() { return {}; }
     static SwipeAnimation easeOut(double seconds) { return {Kind::easeOut, seconds, 0, 0}; }

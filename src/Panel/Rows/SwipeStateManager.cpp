@@ -22,8 +22,8 @@ SwipeStateManager& SwipeStateManager::shared()
 }
 
 SwipeStateManager::SwipeStateManager()
-    : adapter_(std::make_unique<WheelPhaseAdapter>(
-          [this](const SwipeScrollEvent& event) { return handleScrollEvent(event); }))
+    : adapter_(
+        std::make_unique<WheelPhaseAdapter>([this](const SwipeScrollEvent& event) { return handleScrollEvent(event); }))
 {
 }
 
@@ -46,8 +46,8 @@ bool SwipeStateManager::eventFilter(QObject* watched, QEvent* event)
         const auto* wheel = static_cast<QWheelEvent*>(event);
         return !adapter_->feed(wheel->angleDelta(), wheel->pixelDelta(), wheel->phase());
     }
-    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType() &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+    if (event->type() == QEvent::MouseButtonPress && watched->isWindowType()
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
         handleMouseDown();
     return QObject::eventFilter(watched, event);
 }
@@ -236,16 +236,15 @@ bool SwipeStateManager::continueGesture(const SwipeScrollEvent& event)
 
 bool SwipeStateManager::endGesture()
 {
-    const bool wasSwipe = direction_ == Direction::horizontal || direction_ == Direction::closing ||
-                          direction_ == Direction::overdrag;
+    const bool wasSwipe =
+        direction_ == Direction::horizontal || direction_ == Direction::closing || direction_ == Direction::overdrag;
     // The row decides before anything is reset, so it sees the final offset.
     if (direction_ == Direction::horizontal && onGestureEnded_) {
         const auto callback = onGestureEnded_;
         callback();
     }
     if (direction_ == Direction::overdrag)
-        animate(SwipeAnimation::spring(overdragReturnResponse, overdragReturnDamping),
-                [this] { setOverdragOffset(0); });
+        animate(SwipeAnimation::spring(overdragReturnResponse, overdragReturnDamping), [this] { setOverdragOffset(0); });
     direction_ = Direction::undecided;
     accumulatedX_ = 0;
     isGestureActive_ = false;

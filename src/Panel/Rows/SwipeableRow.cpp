@@ -14,7 +14,10 @@ const SwipeAnimation SwipeableRow::openSpring = SwipeAnimation::spring(0.5, 0.65
 const SwipeAnimation SwipeableRow::resetSpring = SwipeAnimation::spring(0.3, 0.8);
 
 SwipeableRow::SwipeableRow(Options options, QWidget* content, QWidget* parent)
-    : QWidget(parent), options_(std::move(options)), manager_(options_.manager ? *options_.manager : SwipeStateManager::shared()), content_(content)
+    : QWidget(parent)
+    , options_(std::move(options))
+    , manager_(options_.manager ? *options_.manager : SwipeStateManager::shared())
+    , content_(content)
 {
     content_->setParent(this);
     content_->show();
@@ -57,8 +60,8 @@ bool SwipeableRow::isSwiping() const
 {
     if (!isEngaged())
         return false;
-    return (isActive() && manager_.swipeOffset() != 0) || (isOpen() && manager_.overdragOffset() != 0) ||
-           manager_.closingItemId() == options_.itemId;
+    return (isActive() && manager_.swipeOffset() != 0) || (isOpen() && manager_.overdragOffset() != 0)
+        || manager_.closingItemId() == options_.itemId;
 }
 
 qreal SwipeableRow::rowOffset() const
@@ -184,8 +187,7 @@ int SwipeableRow::paddingTotal() const
 
 int SwipeableRow::heightForWidth(int width) const
 {
-    const int content = content_->hasHeightForWidth() ? content_->heightForWidth(width)
-                                                      : content_->sizeHint().height();
+    const int content = content_->hasHeightForWidth() ? content_->heightForWidth(width) : content_->sizeHint().height();
     return content + paddingTotal();
 }
 
@@ -296,8 +298,7 @@ void SwipeableRow::finishSwipe()
 {
     const qreal width = actionsWidth_;
     if (width <= 0) {
-        manager_.animate(SwipeAnimation::easeOut(SwipeStateManager::closingSeconds),
-                         [this] { manager_.setSwipeOffset(0); });
+        manager_.animate(SwipeAnimation::easeOut(SwipeStateManager::closingSeconds), [this] { manager_.setSwipeOffset(0); });
         return;
     }
     if (std::abs(manager_.swipeOffset()) > openThreshold * width)
@@ -322,11 +323,10 @@ void SwipeableRow::closeRow()
         manager_.setOpenItemId(std::nullopt);
         manager_.setClosingItemId(id);
     });
-    Clock::shared().scheduleOnce(SwipeStateManager::closingDuration,
-                                 [manager = QPointer<SwipeStateManager>(&manager_), id] {
-                                     if (manager && manager->closingItemId() == id)
-                                         manager->setClosingItemId(std::nullopt);
-                                 });
+    Clock::shared().scheduleOnce(SwipeStateManager::closingDuration, [manager = QPointer<SwipeStateManager>(&manager_), id] {
+        if (manager && manager->closingItemId() == id)
+            manager->setClosingItemId(std::nullopt);
+    });
 }
 
 void SwipeableRow::performAction(const std::function<void()>& action)

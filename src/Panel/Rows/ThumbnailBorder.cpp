@@ -86,7 +86,7 @@ QImage castShadow(const QImage& layer, const QColor& primary, const ThumbnailBor
             const qreal keep = 1 - qAlpha(over[x]) / 255.0;
             const auto channel = [&](int top, int colour) { return int(top + colour * a * keep + 0.5); };
             out[x] = qRgba(channel(qRed(over[x]), primary.red()), channel(qGreen(over[x]), primary.green()),
-                           channel(qBlue(over[x]), primary.blue()), channel(qAlpha(over[x]), 255));
+                channel(qBlue(over[x]), primary.blue()), channel(qAlpha(over[x]), 255));
         }
     }
     return result;

@@ -10,10 +10,10 @@
 namespace VideoPlayBadge {
 
 struct Layout {
-    QRectF fitted;      // the picture inside the slot
-    QRectF circle;      // the badge's dark circle
-    qreal symbolSize;   // the side of the play symbol
-    qreal symbolShift;  // how far the symbol sits right of the circle's centre
+    QRectF fitted; // the picture inside the slot
+    QRectF circle; // the badge's dark circle
+    qreal symbolSize; // the side of the play symbol
+    qreal symbolShift; // how far the symbol sits right of the circle's centre
 };
 
 // In the slot's own coordinates (the slot's top-left corner at 0, 0). An

@@ -13,7 +13,10 @@ bool isWholeNotch(int units)
 
 } // namespace
 
-WheelPhaseAdapter::WheelPhaseAdapter(Sink sink) : sink_(std::move(sink)) {}
+WheelPhaseAdapter::WheelPhaseAdapter(Sink sink)
+    : sink_(std::move(sink))
+{
+}
 
 WheelPhaseAdapter::~WheelPhaseAdapter()
 {
@@ -35,8 +38,7 @@ bool WheelPhaseAdapter::feed(QPoint angleDelta, QPoint pixelDelta, Qt::ScrollPha
 
 bool WheelPhaseAdapter::isMouseWheel(QPoint angleDelta, QPoint pixelDelta, Qt::ScrollPhase phase)
 {
-    return phase == Qt::NoScrollPhase && pixelDelta.isNull() && isWholeNotch(angleDelta.x()) &&
-           isWholeNotch(angleDelta.y());
+    return phase == Qt::NoScrollPhase && pixelDelta.isNull() && isWholeNotch(angleDelta.x()) && isWholeNotch(angleDelta.y());
 }
 
 bool WheelPhaseAdapter::feedPhased(const SwipeScrollEvent& step, Qt::ScrollPhase phase)

@@ -15,8 +15,8 @@ namespace {
 
 bool sameIdentifiers(const ClipboardItemList& a, const ClipboardItemList& b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-        [](const auto& x, const auto& y) { return x == y || x->id() == y->id(); });
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(), [](const auto& x, const auto& y) { return x == y || x->id() == y->id(); });
 }
 
 } // namespace

@@ -6,11 +6,11 @@
 #include "Platform/Core/Clock.h"
 
 PanelController::PanelController(PanelWindowStatus* panel, QObject* parent)
-    : QObject(parent),
-      panel_(panel),
-      panelObject_(dynamic_cast<QObject*>(panel)),
-      columnPrebuild_(new ColumnPrebuild(this)),
-      columnItemsTrickle_(new ColumnItemsTrickle(this))
+    : QObject(parent)
+    , panel_(panel)
+    , panelObject_(dynamic_cast<QObject*>(panel))
+    , columnPrebuild_(new ColumnPrebuild(this))
+    , columnItemsTrickle_(new ColumnItemsTrickle(this))
 {
     if (PanelWindowStatus* window = this->panel()) {
         setIsLockedInTabMode(window->isLockedInTabMode());

@@ -11,9 +11,12 @@
 
 #include <QTimer>
 
-PanelNotificationReactions::PanelNotificationReactions(ClipboardPanelViewState& view, PanelShowReactions& show,
-    Hooks hooks, QObject* parent)
-    : QObject(parent), view_(view), show_(show), hooks_(std::move(hooks))
+PanelNotificationReactions::PanelNotificationReactions(
+    ClipboardPanelViewState& view, PanelShowReactions& show, Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , view_(view)
+    , show_(show)
+    , hooks_(std::move(hooks))
 {
     subscribe();
 }
@@ -38,8 +41,7 @@ void PanelNotificationReactions::subscribe()
     on(NotificationName::tabNavigateBackward, [this](const QVariantMap&) { handleTabNavigateBackward(); });
 }
 
-void PanelNotificationReactions::withNotificationDigit(const QVariantMap& userInfo,
-    const std::function<void(int)>& handler)
+void PanelNotificationReactions::withNotificationDigit(const QVariantMap& userInfo, const std::function<void(int)>& handler)
 {
     const auto found = userInfo.constFind(NotificationKey::digit);
     if (found == userInfo.cend())

@@ -30,8 +30,8 @@ public:
         std::function<void(const QString& title)> selectTab;
     };
 
-    PanelNotificationReactions(ClipboardPanelViewState& view, PanelShowReactions& show, Hooks hooks,
-        QObject* parent = nullptr);
+    PanelNotificationReactions(
+        ClipboardPanelViewState& view, PanelShowReactions& show, Hooks hooks, QObject* parent = nullptr);
 
     // Calls handler with the user info's integer "digit"; nothing without one.
     static void withNotificationDigit(const QVariantMap& userInfo, const std::function<void(int)>& handler);

@@ -24,8 +24,8 @@ void call(const std::function<void()>& hook)
 
 } // namespace
 
-PanelShowReactions::PanelShowReactions(ClipboardPanelViewState& view, KeyboardNavigation& navigation,
-    PanelItemDeletion& deletion, Hooks hooks, QObject* parent)
+PanelShowReactions::PanelShowReactions(
+    ClipboardPanelViewState& view, KeyboardNavigation& navigation, PanelItemDeletion& deletion, Hooks hooks, QObject* parent)
     : QObject(parent)
     , view_(view)
     , navigation_(navigation)
@@ -36,8 +36,8 @@ PanelShowReactions::PanelShowReactions(ClipboardPanelViewState& view, KeyboardNa
     , lastSelectedTab_(view.queries().selectedTabTitle())
 {
     connect(&view_, &ClipboardPanelViewState::modeFlagsChanged, this, &PanelShowReactions::followModeFlags);
-    connect(&view_.tabSelection(), &TabSelectionState::selectedCategoryChanged, this,
-        &PanelShowReactions::followSelectedTab);
+    connect(
+        &view_.tabSelection(), &TabSelectionState::selectedCategoryChanged, this, &PanelShowReactions::followSelectedTab);
     connect(&view_, &ClipboardPanelViewState::categoriesChanged, this, &PanelShowReactions::followSelectedTab);
 }
 

@@ -13,10 +13,11 @@ std::function<void()>& openAction()
 }
 } // namespace
 
-SettingsOpener::SettingsOpener(QObject* parent) : QObject(parent)
+SettingsOpener::SettingsOpener(QObject* parent)
+    : QObject(parent)
 {
-    observer_ = NotificationCenter::defaultCenter().addObserver(
-        NotificationName::openSettingsRequest, this, [](const QVariantMap&) {
+    observer_ =
+        NotificationCenter::defaultCenter().addObserver(NotificationName::openSettingsRequest, this, [](const QVariantMap&) {
             if (openAction())
                 openAction()();
             else

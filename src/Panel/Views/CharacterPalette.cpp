@@ -39,7 +39,9 @@ std::optional<CharacterPalette::DesktopPicker> CharacterPalette::installedDeskto
 }
 
 CharacterPalette::CharacterPalette(QObject* parent)
-    : QObject(parent), desktopPicker_(installedDesktopPicker()), emojiListPath_(EmojiCatalog::systemListPath)
+    : QObject(parent)
+    , desktopPicker_(installedDesktopPicker())
+    , emojiListPath_(EmojiCatalog::systemListPath)
 {
     poll_ = new QTimer(this);
     poll_->setInterval(pollIntervalMs);

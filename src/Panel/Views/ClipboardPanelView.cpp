@@ -113,8 +113,8 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     noResults_->hide();
     noResults_->setAttribute(Qt::WA_TransparentForMouseEvents);
     buildHeader();
-    pointerLayers_ = new PanelPointerLayers(*this, *searchBar_, state_->selectionState(), state_->hoverMarkerStore(),
-        [this] { return host_; });
+    pointerLayers_ = new PanelPointerLayers(
+        *this, *searchBar_, state_->selectionState(), state_->hoverMarkerStore(), [this] { return host_; });
     makeKeyHandling();
     tabStrip_->hide();
     tabStrip_->onActivateTab = [this](const QString& title) {
@@ -139,10 +139,10 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     connect(historyToggle_, &HistoryColumnToggle::toggleEnded, this, &ClipboardPanelView::relayout);
     connect(state_, &ClipboardPanelViewState::toastMessageChanged, this, &ClipboardPanelView::showToast);
     connect(&state_->tabSelection(), &TabSelectionState::selectedCategoryChanged, this, &ClipboardPanelView::relayout);
-    connect(&AppSettings::shared(), &AppSettings::detectCodeChanged, state_,
-        &ClipboardPanelViewState::handleDetectCodeChange);
-    for (auto changed : {&AppSettings::filesViewModeChanged, &AppSettings::mediaViewModeChanged,
-             &AppSettings::colorsViewModeChanged})
+    connect(
+        &AppSettings::shared(), &AppSettings::detectCodeChanged, state_, &ClipboardPanelViewState::handleDetectCodeChange);
+    for (auto changed :
+        {&AppSettings::filesViewModeChanged, &AppSettings::mediaViewModeChanged, &AppSettings::colorsViewModeChanged})
         connect(&AppSettings::shared(), changed, this, &ClipboardPanelView::relayout);
     for (auto changed : {&AppSettings::isUpdateReadyChanged, &AppSettings::showUpdateSuccessBannerChanged})
         connect(&AppSettings::shared(), changed, this, [this] {
@@ -189,9 +189,8 @@ void ClipboardPanelView::buildHeader()
     hooks.setSearchRebuilding = [&controller](bool rebuilding) { controller.setIsSearchRebuilding(rebuilding); };
     hooks.noteSearchTextChanged = [&controller] { controller.noteSearchTextChanged(); };
     hooks.computeCategories = [this] {
-        return std::function<void()>([this, categories = state_->computeCategories()] {
-            state_->setCachedCategories(categories);
-        });
+        return std::function<void()>(
+            [this, categories = state_->computeCategories()] { state_->setCachedCategories(categories); });
     };
     hooks.applyResult = [this](const std::function<void()>& install, const QString& appliedText) {
         state_->setSuppressRebucketAnimation(true);
@@ -382,9 +381,8 @@ void ClipboardPanelView::syncColumnViews()
         inputs.pinnedExpandedSnapshot = state_->isPinnedExpanded(entry.title);
         if (mode == PanelChrome::Mode::compact && inputs.isHistoryColumn)
             inputs.searchPins = state_->historyLeadingPins();
-        inputs.setPinnedExpanded = [this, title = entry.title](bool expanded) {
-            columnCallbacks_->setPinnedExpanded(title, expanded);
-        };
+        inputs.setPinnedExpanded = [this, title = entry.title](
+                                       bool expanded) { columnCallbacks_->setPinnedExpanded(title, expanded); };
         inputs.onToggleHistory = [this] { historyToggle_->requestHistoryToggle(); };
         inputs.onItemSelected = [this](const std::shared_ptr<ClipboardItem>& item) { paste_->pasteItem(item, true); };
         inputs.onPasteString = [this](const QString& text) { paste_->pasteText(text); };
@@ -396,8 +394,8 @@ void ClipboardPanelView::syncColumnViews()
             inputs.onToggleViewMode = [title = entry.title] { toggleViewMode(title); };
         }
         inputs.onClearSelection = [this] { columnCallbacks_->clearSingleColumnSelection(); };
-        const bool hasUnpinned = std::any_of(entry.items.begin(), entry.items.end(),
-                                             [](const auto& item) { return !item->isPinned(); });
+        const bool hasUnpinned =
+            std::any_of(entry.items.begin(), entry.items.end(), [](const auto& item) { return !item->isPinned(); });
         if (hasUnpinned) {
             clearable.insert(entry.title);
             inputs.onClearColumn = [this, title = entry.title, items = entry.items] {
@@ -488,8 +486,7 @@ void ClipboardPanelView::layOutColumns(const QRect& area)
     double x = area.left();
     for (std::size_t i = 0; i < visible.size(); ++i) {
         CategoryColumn* view = columnViews_.value(visible[i].title);
-        const bool collapsedHistory =
-            !single && i == 0 && historyCollapsed && visible[i].title == ColumnTitles::history;
+        const bool collapsedHistory = !single && i == 0 && historyCollapsed && visible[i].title == ColumnTitles::history;
         const bool shown = single ? static_cast<int>(i) == active : !collapsedHistory;
         view->setVisible(shown);
         if (!shown)
@@ -597,9 +594,8 @@ void ClipboardPanelView::makeItemActions()
         return QPointF(widget->mapFromGlobal(QCursor::pos()));
     };
     hooks.relayout = [this] { relayout(); };
-    hooks.clearColumn = [this](const QString& title, const ClipboardItemList& items) {
-        clearing_->clearColumn(title, items);
-    };
+    hooks.clearColumn = [this](
+                            const QString& title, const ClipboardItemList& items) { clearing_->clearColumn(title, items); };
     columnCallbacks_ = new PanelColumnCallbacks(*state_, state_->hoverMarkerStore(), std::move(hooks), this);
 }
 
@@ -627,8 +623,8 @@ void ClipboardPanelView::makeKeyHandling()
     PanelShowReactions::Hooks show;
     show.closeOpenSwipeRow = [] { SwipeStateManager::shared().closeOpenRow(); };
     show.focusSearch = [this] { focusSearch(); };
-    dragHooks_ = new PanelItemDragHooks(*this, state_->hoverMarkerStore(), context_, state_->controller(),
-        [this] { return host_; });
+    dragHooks_ =
+        new PanelItemDragHooks(*this, state_->hoverMarkerStore(), context_, state_->controller(), [this] { return host_; });
     show.prepareMonitors = [this] {
         SwipeStateManager::shared().startMonitoring();
         dragHooks_->attach();

@@ -5,7 +5,9 @@
 #include <QVBoxLayout>
 
 ColumnRealizeGate::ColumnRealizeGate(ColumnRealizedFlag* flag, std::function<QWidget*()> makeContent, QWidget* parent)
-    : QWidget(parent), flag_(flag), makeContent_(std::move(makeContent))
+    : QWidget(parent)
+    , flag_(flag)
+    , makeContent_(std::move(makeContent))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -11,7 +11,8 @@ constexpr double spacing = 5;
 const QColor blue(10, 132, 255);
 } // namespace
 
-CompactHintBadge::CompactHintBadge(QWidget* parent) : QWidget(parent)
+CompactHintBadge::CompactHintBadge(QWidget* parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -11,7 +11,8 @@
 
 #include <cmath>
 
-DraggableOverlay::DraggableOverlay(QWidget* parent) : QWidget(parent)
+DraggableOverlay::DraggableOverlay(QWidget* parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     updatePassThrough();

@@ -31,8 +31,7 @@ std::optional<EmojiCatalog::Entry> parseLine(const QString& line, const QString&
     }
     if (scalars.isEmpty())
         return std::nullopt;
-    return EmojiCatalog::Entry{QString::fromUcs4(scalars.constData(), scalars.size()),
-        match.captured(2).trimmed(), group};
+    return EmojiCatalog::Entry{QString::fromUcs4(scalars.constData(), scalars.size()), match.captured(2).trimmed(), group};
 }
 
 } // namespace

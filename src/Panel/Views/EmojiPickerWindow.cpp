@@ -17,7 +17,9 @@ constexpr int visibleRows = 7;
 } // namespace
 
 EmojiPickerWindow::EmojiPickerWindow(EmojiCatalog catalog, std::function<void(const QString&)> onPick, QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), catalog_(std::move(catalog)), onPick_(std::move(onPick))
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    , catalog_(std::move(catalog))
+    , onPick_(std::move(onPick))
 {
     setWindowTitle(tr("Emoji"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,7 @@
 #include "Panel/Views/FirstMouseView.h"
 
-FirstMouseView::FirstMouseView(QWidget* parent) : QWidget(parent)
+FirstMouseView::FirstMouseView(QWidget* parent)
+    : QWidget(parent)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
 }

@@ -28,7 +28,7 @@ QColor tertiary(const QPalette& palette)
 QColor bannerTint(const QPalette& palette)
 {
     return SharedLook::appearanceOf(palette) == SharedLook::Appearance::dark ? QColor(0x30, 0xD1, 0x58)
-                                                                              : QColor(0x34, 0xC7, 0x59);
+                                                                             : QColor(0x34, 0xC7, 0x59);
 }
 
 } // namespace ForegroundStyle

@@ -4,7 +4,8 @@
 
 MouseMovedDetector::MouseMovedDetector(
     QWidget* trackedArea, PanelSelectionState* selectionState, HoverMarkerStore* markerStore, QObject* parent)
-    : QObject(parent), trackedArea_(trackedArea)
+    : QObject(parent)
+    , trackedArea_(trackedArea)
 {
     coordinator_.setSelectionState(selectionState);
     coordinator_.setMarkerStore(markerStore);
@@ -35,8 +36,7 @@ bool MouseMovedDetector::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == trackedArea_) {
         // The top-level window exists once the area is shown in it, and changes with a new parent.
-        if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange
-            || event->type() == QEvent::WinIdChange)
+        if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange || event->type() == QEvent::WinIdChange)
             attachToWindow();
         return false;
     }

@@ -20,8 +20,8 @@ class MouseMovedDetector : public QObject {
     Q_OBJECT
 
 public:
-    MouseMovedDetector(QWidget* trackedArea, PanelSelectionState* selectionState, HoverMarkerStore* markerStore,
-        QObject* parent = nullptr);
+    MouseMovedDetector(
+        QWidget* trackedArea, PanelSelectionState* selectionState, HoverMarkerStore* markerStore, QObject* parent = nullptr);
 
     void setSelectionState(PanelSelectionState* selectionState);
     // Called with the keyboard modifiers on every move over the area, before

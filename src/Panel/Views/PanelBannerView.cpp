@@ -40,7 +40,10 @@ bool PanelBannerView::fitsOneRow(int availableWidth, int labelWidth, int buttonW
 }
 
 PanelBannerView::PanelBannerView(BannerType type, Actions actions, double fontSize, QWidget* parent)
-    : QWidget(parent), type_(type), actions_(std::move(actions)), fontSize_(fontSize)
+    : QWidget(parent)
+    , type_(type)
+    , actions_(std::move(actions))
+    , fontSize_(fontSize)
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     icon_ = new SymbolButton(bannerSymbol(type), fontSize - 1, this);
@@ -113,15 +116,15 @@ void PanelBannerView::applyColors()
     if (actionButton_) {
         const QColor fill = ForegroundStyle::faded(tint, 0.5);
         const QColor text = ForegroundStyle::primary(palette());
-        actionButton_->setStyleSheet(QStringLiteral(
-            "QPushButton { background: rgba(%1, %2, %3, %4); color: %5; border: none; border-radius: %6px;"
-            " padding: 4px 12px; }")
-                                         .arg(fill.red())
-                                         .arg(fill.green())
-                                         .arg(fill.blue())
-                                         .arg(fill.alphaF())
-                                         .arg(text.name(QColor::HexArgb))
-                                         .arg(cornerRadius));
+        actionButton_->setStyleSheet(
+            QStringLiteral("QPushButton { background: rgba(%1, %2, %3, %4); color: %5; border: none; border-radius: %6px;"
+                           " padding: 4px 12px; }")
+                .arg(fill.red())
+                .arg(fill.green())
+                .arg(fill.blue())
+                .arg(fill.alphaF())
+                .arg(text.name(QColor::HexArgb))
+                .arg(cornerRadius));
     }
 }
 
@@ -142,7 +145,8 @@ PanelBannerView::Geometry PanelBannerView::layoutFor(int width) const
         const int messageHeight = message_->heightForWidth(messageWidth);
         const int rowHeight = std::max({iconSide, messageHeight, closeFrame});
         g.icon = centredVertically(left, top, rowHeight, iconSize);
-        g.message = centredVertically(messageX, top, rowHeight, QSize(std::min(messageWidth, idealMessageWidth), messageHeight));
+        g.message =
+            centredVertically(messageX, top, rowHeight, QSize(std::min(messageWidth, idealMessageWidth), messageHeight));
         g.close = centredVertically(left + contentWidth - closeFrame, top, rowHeight, QSize(closeFrame, closeFrame));
         contentBottom = top + rowHeight;
     } else {

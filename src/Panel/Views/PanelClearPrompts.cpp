@@ -8,12 +8,15 @@
 #include <QWidget>
 
 PanelClearPrompts::PanelClearPrompts(ClipboardPanelViewState& view, PanelHistoryClearing& clearing, QWidget* over)
-    : QObject(over), view_(view), clearing_(clearing), over_(over), confirmation_(new ClearConfirmation(this))
+    : QObject(over)
+    , view_(view)
+    , clearing_(clearing)
+    , over_(over)
+    , confirmation_(new ClearConfirmation(this))
 {
-    connect(&view_, &ClipboardPanelViewState::showClearConfirmationChanged, this,
-            &PanelClearPrompts::historyFlagChanged);
-    connect(&view_, &ClipboardPanelViewState::showClearColumnConfirmationChanged, this,
-            &PanelClearPrompts::columnFlagChanged);
+    connect(&view_, &ClipboardPanelViewState::showClearConfirmationChanged, this, &PanelClearPrompts::historyFlagChanged);
+    connect(
+        &view_, &ClipboardPanelViewState::showClearColumnConfirmationChanged, this, &PanelClearPrompts::columnFlagChanged);
 }
 
 void PanelClearPrompts::historyFlagChanged(bool shown)

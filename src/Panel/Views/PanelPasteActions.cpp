@@ -127,8 +127,8 @@ void PanelPasteActions::pasteItem(const std::shared_ptr<ClipboardItem>& item, bo
     const bool plainText = modifiers.testFlag(Qt::ShiftModifier);
     const PasteService::Target previous = previousTarget();
     const Qt::KeyboardModifiers residual = host_.residualModifiers ? host_.residualModifiers() : Qt::NoModifier;
-    const bool keepOpen = previous && fromClick && modifiers.testFlag(Qt::ControlModifier)
-        && !residual.testFlag(Qt::ControlModifier);
+    const bool keepOpen =
+        previous && fromClick && modifiers.testFlag(Qt::ControlModifier) && !residual.testFlag(Qt::ControlModifier);
     if (!checkFiles(item))
         return;
     if (!PasteAccess::isTrusted()) {

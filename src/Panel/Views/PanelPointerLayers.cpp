@@ -8,9 +8,8 @@
 
 #include <QEvent>
 
-PanelPointerLayers::PanelPointerLayers(
-    QWidget& view, QWidget& searchBar, PanelSelectionState& selectionState, HoverMarkerStore& markerStore,
-    std::function<PanelHost*()> host)
+PanelPointerLayers::PanelPointerLayers(QWidget& view, QWidget& searchBar, PanelSelectionState& selectionState,
+    HoverMarkerStore& markerStore, std::function<PanelHost*()> host)
     : QObject(&view)
     , view_(view)
     , searchBar_(searchBar)

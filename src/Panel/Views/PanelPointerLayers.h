@@ -22,8 +22,8 @@ class PanelPointerLayers : public QObject {
     Q_OBJECT
 public:
     // host answers the panel's shell at the time of each call.
-    PanelPointerLayers(QWidget& view, QWidget& searchBar, PanelSelectionState& selectionState,
-        HoverMarkerStore& markerStore, std::function<PanelHost*()> host);
+    PanelPointerLayers(QWidget& view, QWidget& searchBar, PanelSelectionState& selectionState, HoverMarkerStore& markerStore,
+        std::function<PanelHost*()> host);
 
     // The search bar's trailing controls the overlay lets clicks through to.
     void setSearchBarControls(bool showClearButton, bool isPinned);

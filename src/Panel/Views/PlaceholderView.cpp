@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-PlaceholderView::PlaceholderView(Content content, QWidget* parent) : QWidget(parent), content_(std::move(content))
+PlaceholderView::PlaceholderView(Content content, QWidget* parent)
+    : QWidget(parent)
+    , content_(std::move(content))
 {
     auto* stack = new QVBoxLayout(this);
     stack->setSpacing(content_.spacing);
@@ -36,8 +38,8 @@ void PlaceholderView::applyColors()
 {
     for (qsizetype i = 0; i < lines_.size(); ++i) {
         QPalette colours = lines_[i]->palette();
-        colours.setColor(QPalette::WindowText, content_.lines[i].tertiary ? ForegroundStyle::tertiary(palette())
-                                                                          : ForegroundStyle::secondary(palette()));
+        colours.setColor(QPalette::WindowText,
+            content_.lines[i].tertiary ? ForegroundStyle::tertiary(palette()) : ForegroundStyle::secondary(palette()));
         lines_[i]->setPalette(colours);
     }
 }

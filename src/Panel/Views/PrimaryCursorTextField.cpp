@@ -6,7 +6,8 @@
 #include <QEvent>
 #include <QKeyEvent>
 
-PrimaryCursorTextField::PrimaryCursorTextField(QWidget* parent) : QLineEdit(parent)
+PrimaryCursorTextField::PrimaryCursorTextField(QWidget* parent)
+    : QLineEdit(parent)
 {
     setFrame(false);
     setAutoFillBackground(false);

@@ -39,7 +39,9 @@ constexpr Metric clearButtonSize{20, 14};
 
 } // namespace
 
-SearchBar::SearchBar(Actions actions, QWidget* parent) : QWidget(parent), actions_(std::move(actions))
+SearchBar::SearchBar(Actions actions, QWidget* parent)
+    : QWidget(parent)
+    , actions_(std::move(actions))
 {
     if (!actions_.onOpenSettings)
         actions_.onOpenSettings = postOpenSettingsRequest;
@@ -141,8 +143,8 @@ void SearchBar::applyLayoutMode()
 {
     auto* row = static_cast<QHBoxLayout*>(layout());
     row->setSpacing(spacing.of(compact_));
-    row->setContentsMargins(sidePadding.of(compact_), verticalPadding.of(compact_), sidePadding.of(compact_),
-        verticalPadding.of(compact_));
+    row->setContentsMargins(
+        sidePadding.of(compact_), verticalPadding.of(compact_), sidePadding.of(compact_), verticalPadding.of(compact_));
     magnifier_->setPointSize(magnifierSize.of(compact_));
     clearButton_->setPointSize(clearButtonSize.of(compact_));
     QFont font = field_->font();

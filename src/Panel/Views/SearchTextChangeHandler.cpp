@@ -8,8 +8,7 @@
 
 namespace {
 
-template <typename Hook, typename... Args>
-void call(const Hook& hook, Args&&... args)
+template <typename Hook, typename... Args> void call(const Hook& hook, Args&&... args)
 {
     if (hook)
         hook(std::forward<Args>(args)...);
@@ -23,7 +22,8 @@ void postToEventLoop(std::function<void()> work)
 } // namespace
 
 SearchTextChangeHandler::SearchTextChangeHandler(PanelHooks hooks, YieldScheduler scheduler)
-    : hooks_(std::move(hooks)), scheduler_(scheduler ? std::move(scheduler) : YieldScheduler(postToEventLoop))
+    : hooks_(std::move(hooks))
+    , scheduler_(scheduler ? std::move(scheduler) : YieldScheduler(postToEventLoop))
 {
     if (!hooks_.armHandoffPause)
         hooks_.armHandoffPause = [] { StagingDeadlines::shared().startHandoffPause(); };

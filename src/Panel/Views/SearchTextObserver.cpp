@@ -3,7 +3,9 @@
 #include "Panel/State/Search/SearchFieldState.h"
 
 SearchTextObserver::SearchTextObserver(SearchFieldState& searchState, OnChange onChange, QObject* parent)
-    : QObject(parent), onChange_(std::move(onChange)), lastText_(searchState.text())
+    : QObject(parent)
+    , onChange_(std::move(onChange))
+    , lastText_(searchState.text())
 {
     connect(&searchState, &SearchFieldState::textChanged, this, &SearchTextObserver::textChanged);
 }

@@ -14,7 +14,9 @@ constexpr qreal glyphScale = 1.2;
 } // namespace
 
 SymbolButton::SymbolButton(QString symbol, qreal pointSize, QWidget* parent)
-    : QAbstractButton(parent), symbol_(std::move(symbol)), pointSize_(pointSize)
+    : QAbstractButton(parent)
+    , symbol_(std::move(symbol))
+    , pointSize_(pointSize)
 {
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);

@@ -15,7 +15,9 @@ QFont tabFont(QFont font)
 } // namespace
 
 TabButton::TabButton(const QString& title, bool isSelected, bool isDark, QWidget* parent)
-    : QAbstractButton(parent), isSelected_(isSelected), isDark_(isDark)
+    : QAbstractButton(parent)
+    , isSelected_(isSelected)
+    , isDark_(isDark)
 {
     setText(title);
     setFont(tabFont(font()));

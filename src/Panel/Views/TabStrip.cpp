@@ -13,8 +13,11 @@ constexpr int dragThreshold = 6;
 }
 
 TabStrip::TabStrip(QWidget* parent)
-    : QWidget(parent), scroll_(new QScrollArea(this)), row_(new QWidget), rowLayout_(new QHBoxLayout(row_)),
-      toggle_(new ViewModeToggle(row_))
+    : QWidget(parent)
+    , scroll_(new QScrollArea(this))
+    , row_(new QWidget)
+    , rowLayout_(new QHBoxLayout(row_))
+    , toggle_(new ViewModeToggle(row_))
 {
     rowLayout_->setContentsMargins(10, 0, 10, 0);
     rowLayout_->setSpacing(2);

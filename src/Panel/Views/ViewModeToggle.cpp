@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-ViewModeToggle::ViewModeToggle(QWidget* parent) : QAbstractButton(parent)
+ViewModeToggle::ViewModeToggle(QWidget* parent)
+    : QAbstractButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setFixedSize(24, 24);

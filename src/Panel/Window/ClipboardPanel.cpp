@@ -54,8 +54,10 @@ std::optional<Screens::Screen> screenHoldingCentre(const QRect& frame)
 } // namespace
 
 ClipboardPanel::ClipboardPanel(PanelLinks& links, UserDefaults& defaults)
-    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-      links_(links), memory_(defaults), history_(std::make_unique<HistoryColumnAnimation>())
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    , links_(links)
+    , memory_(defaults)
+    , history_(std::make_unique<HistoryColumnAnimation>())
 {
     setObjectName(QStringLiteral("ClipboardPanel"));
     setWindowTitle(QStringLiteral("Stovary"));
@@ -76,8 +78,8 @@ ClipboardPanel::ClipboardPanel(PanelLinks& links, UserDefaults& defaults)
     setMaximumSize(main ? main->availableGeometry.size() : fallbackScreenSize);
 
     clip_ = new QWidget(this);
-    const Handle order[] = {Handle::Top, Handle::Bottom, Handle::Left, Handle::Right,
-                            Handle::BottomRight, Handle::BottomLeft, Handle::TopRight, Handle::TopLeft};
+    const Handle order[] = {Handle::Top, Handle::Bottom, Handle::Left, Handle::Right, Handle::BottomRight,
+        Handle::BottomLeft, Handle::TopRight, Handle::TopLeft};
     for (std::size_t i = 0; i < handles_.size(); ++i)
         handles_[i] = new PanelResizeHandle(order[i], *this);
     qApp->installEventFilter(this);
@@ -433,8 +435,7 @@ bool ClipboardPanel::eventFilter(QObject* watched, QEvent* event)
         });
     }
     if (watched == windowHandle() && type == QEvent::PlatformSurface)
-        connect(windowHandle(), &QWindow::screenChanged, this, &ClipboardPanel::panelDidChangeScreen,
-                Qt::UniqueConnection);
+        connect(windowHandle(), &QWindow::screenChanged, this, &ClipboardPanel::panelDidChangeScreen, Qt::UniqueConnection);
     return false;
 }
 

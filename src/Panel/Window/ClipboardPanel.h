@@ -71,8 +71,8 @@ public:
     // Shows (expanding) or hides the history column; the callbacks run in
     // the order landing, progress(1, 1), completion, each exactly once.
     void animateColumnCountChange(bool expanding, int count, double seconds,
-                                  std::function<void(double eased, double linear)> progress,
-                                  std::function<void()> landing, std::function<void()> completion) override;
+        std::function<void(double eased, double linear)> progress, std::function<void()> landing,
+        std::function<void()> completion) override;
     void completeHistoryAnimation();
     // A history-column change runs: the size stays against the user's resizing.
     bool isChangingColumns() const;

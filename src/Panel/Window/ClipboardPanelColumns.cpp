@@ -63,8 +63,7 @@ bool ClipboardPanel::isChangingColumns() const
 }
 
 void ClipboardPanel::animateColumnCountChange(bool expanding, int count, double seconds,
-                                              std::function<void(double, double)> progress,
-                                              std::function<void()> landing, std::function<void()> completion)
+    std::function<void(double, double)> progress, std::function<void()> landing, std::function<void()> completion)
 {
     const auto finishAtOnce = [&] {
         if (!expanding && landing)
@@ -85,8 +84,8 @@ void ClipboardPanel::animateColumnCountChange(bool expanding, int count, double 
     }
     const bool animated = !PowerSourceMonitor::shared().isOnBattery() && seconds > 0;
     const QRectF start(geometry());
-    const auto change = PanelColumnGeometry::forHistoryColumn(expanding, count, start, visibleFrame(),
-        devicePixelRatioF(), animated);
+    const auto change =
+        PanelColumnGeometry::forHistoryColumn(expanding, count, start, visibleFrame(), devicePixelRatioF(), animated);
     using Kind = PanelColumnGeometry::HistoryChange::Kind;
     setMinimumSize(minimumPanelSize);
     if (change.maximumSize)

@@ -12,8 +12,7 @@ constexpr double stallFactor = 3;
 // little longer than the stall rule.
 constexpr double watchdogFactor = 4;
 
-template <typename... Args>
-void run(const std::function<void(Args...)>& step, Args... args)
+template <typename... Args> void run(const std::function<void(Args...)>& step, Args... args)
 {
     if (step)
         step(args...);

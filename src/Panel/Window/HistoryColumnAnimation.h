@@ -18,7 +18,7 @@ class HistoryColumnAnimation {
 public:
     struct Steps {
         std::function<void(double eased, double linear)> progress;
-        std::function<void()> landing;      // a collapse only: before the panel narrows
+        std::function<void()> landing; // a collapse only: before the panel narrows
         std::function<void()> completion;
         std::function<void(double width)> applyRevealWidth;
         std::function<void()> narrowToTarget; // a collapse only: the frame takes the target width

@@ -69,8 +69,8 @@ Locks afterLiveResize(double width, int count)
     return {false, false};
 }
 
-HistoryChange forHistoryColumn(bool expanding, int count, const QRectF& frame, const QRectF& visible,
-                               double scale, bool animated)
+HistoryChange forHistoryColumn(
+    bool expanding, int count, const QRectF& frame, const QRectF& visible, double scale, bool animated)
 {
     using Kind = HistoryChange::Kind;
     HistoryChange change;

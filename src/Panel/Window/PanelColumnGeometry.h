@@ -13,8 +13,8 @@ namespace PanelColumnGeometry {
 inline constexpr double columnWidth = 160;
 
 struct ColumnCountChange {
-    bool lockInTabMode = false;        // the columns do not fit the screen
-    std::optional<QRectF> frame;       // the new frame; nullopt: leave it
+    bool lockInTabMode = false; // the columns do not fit the screen
+    std::optional<QRectF> frame; // the new frame; nullopt: leave it
     std::optional<QSizeF> maximumSize;
 };
 // The panel view lays out count columns side by side: the panel grows
@@ -43,20 +43,20 @@ Locks afterLiveResize(double width, int count);
 
 struct HistoryChange {
     enum class Kind {
-        LockTabMode,  // the columns do not fit: lock tabs, finish at once
-        AlreadyFull,  // expanding a panel as wide as the screen: finish at once
-        Immediate,    // frame set at once (a shifted panel, or no animation)
-        Unchanged,    // the frame stays; finish at once
-        Animated,     // reveal from the start width to the target width
+        LockTabMode, // the columns do not fit: lock tabs, finish at once
+        AlreadyFull, // expanding a panel as wide as the screen: finish at once
+        Immediate, // frame set at once (a shifted panel, or no animation)
+        Unchanged, // the frame stays; finish at once
+        Animated, // reveal from the start width to the target width
     };
     Kind kind = Kind::Immediate;
-    QRectF frame;             // the frame at the end
+    QRectF frame; // the frame at the end
     std::optional<QSizeF> maximumSize;
 };
 // Showing (expanding) or hiding the history column, leaving count columns:
 // the right edge stays where it can. scale is the backing scale factor.
-HistoryChange forHistoryColumn(bool expanding, int count, const QRectF& frame, const QRectF& visible,
-                               double scale, bool animated);
+HistoryChange forHistoryColumn(
+    bool expanding, int count, const QRectF& frame, const QRectF& visible, double scale, bool animated);
 
 // Quadratic ease-in-out; 1 at 1.
 double easeInOut(double t);

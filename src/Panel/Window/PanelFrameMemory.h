@@ -19,7 +19,10 @@ public:
     static inline const QString compactLockKey = QStringLiteral("ClipboardPanelCompactLock");
     static inline const QString formerCompactLockKey = QStringLiteral("ClipboardPanelCondensedLock");
 
-    explicit PanelFrameMemory(UserDefaults& defaults) : defaults_(defaults) {}
+    explicit PanelFrameMemory(UserDefaults& defaults)
+        : defaults_(defaults)
+    {
+    }
 
     // nullopt when missing, empty, unreadable or not positive in both dimensions.
     std::optional<QSizeF> savedSize() const;

@@ -15,9 +15,15 @@ bool isTab(int key)
 bool isPassedUntouched(int key)
 {
     switch (key) {
-    case Qt::Key_Return: case Qt::Key_Enter: case Qt::Key_Escape:
-    case Qt::Key_Tab: case Qt::Key_Backtab:
-    case Qt::Key_Left: case Qt::Key_Right: case Qt::Key_Up: case Qt::Key_Down:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
         return true;
     default:
         return false;
@@ -60,10 +66,17 @@ WindowAction windowAction(int key, Qt::KeyboardModifiers modifiers, bool control
     const bool command = m == Qt::ControlModifier || m == (Qt::ControlModifier | Qt::ShiftModifier);
     if (command) {
         switch (key) {
-        case Qt::Key_Plus: case Qt::Key_Equal: return WindowAction::FontLarger;
-        case Qt::Key_Minus: case Qt::Key_Underscore: return WindowAction::FontSmaller;
-        case Qt::Key_0: case Qt::Key_ParenRight: return WindowAction::FontReset;
-        default: break;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal:
+            return WindowAction::FontLarger;
+        case Qt::Key_Minus:
+        case Qt::Key_Underscore:
+            return WindowAction::FontSmaller;
+        case Qt::Key_0:
+        case Qt::Key_ParenRight:
+            return WindowAction::FontReset;
+        default:
+            break;
         }
     }
     if (m == Qt::ControlModifier && key == Qt::Key_Comma)

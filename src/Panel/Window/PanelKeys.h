@@ -24,14 +24,14 @@ struct ShellKeyEvent {
     int key = 0;
     Qt::KeyboardModifiers modifiers;
     bool isAutoRepeat = false;
-    QString text;                       // with the modifiers applied
+    QString text; // with the modifiers applied
     QString textIgnoringModifiers;
-    Qt::KeyboardModifiers residual;     // Ctrl/Alt/Meta still held from the shortcut
+    Qt::KeyboardModifiers residual; // Ctrl/Alt/Meta still held from the shortcut
     bool panelIsKey = true;
     bool itemMenuOpen = false;
-    bool labelEditing = false;          // a label is edited or about to be
+    bool labelEditing = false; // a label is edited or about to be
     bool labelFieldReady = false;
-    int layoutLock = 0;                 // 2 compact, 1 tabs, 0 neither
+    int layoutLock = 0; // 2 compact, 1 tabs, 0 neither
     bool hasSearchField = false;
     bool searchFieldFocused = false;
 };
@@ -39,12 +39,12 @@ struct ShellKeyEvent {
 struct ShellDecision {
     enum class Kind {
         Pass,
-        Consume,                  // a repeated Ctrl+digit
-        PasteItemByNumber,        // post "pasteItemByNumber" on a later turn; consume
-        SelectTabByNumber,        // post "selectTabByNumber" now; consume
-        TypeIntoSearch,           // insert text into the search field; consume
-        BufferForLabel,           // keep text for the label field; consume
-        FocusSearchAndPass,       // focus the field, caret at the end, post "focusSearchAndType"; pass
+        Consume, // a repeated Ctrl+digit
+        PasteItemByNumber, // post "pasteItemByNumber" on a later turn; consume
+        SelectTabByNumber, // post "selectTabByNumber" now; consume
+        TypeIntoSearch, // insert text into the search field; consume
+        BufferForLabel, // keep text for the label field; consume
+        FocusSearchAndPass, // focus the field, caret at the end, post "focusSearchAndType"; pass
     };
     Kind kind = Kind::Pass;
     int digit = 0;

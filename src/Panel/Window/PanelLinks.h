@@ -25,10 +25,10 @@ struct PanelLinks {
     std::function<void(bool)> setCommandHeld;
 
     // Rows: the label editor.
-    std::function<bool()> isLabelEditing;      // being edited or about to be
+    std::function<bool()> isLabelEditing; // being edited or about to be
     std::function<bool()> isLabelFieldReady;
     std::function<void(const QString&)> appendPendingLabelKeystrokes;
-    std::function<void()> endLabelEditing;     // drops buffered keystrokes
+    std::function<void()> endLabelEditing; // drops buffered keystrokes
     // Rows: an item's context menu open over the panel; closing it.
     std::function<bool()> isItemMenuOpen;
     std::function<void()> closeItemMenu;
@@ -42,8 +42,7 @@ struct PanelLinks {
     std::function<bool()> isControlHeldFromShortcut;
 
     static bool ask(const std::function<bool()>& question) { return question && question(); }
-    template <typename... Args>
-    static void tell(const std::function<void(Args...)>& call, Args... args)
+    template <typename... Args> static void tell(const std::function<void(Args...)>& call, Args... args)
     {
         if (call)
             call(args...);

@@ -7,8 +7,7 @@ namespace PanelPlacement {
 namespace {
 QRectF centred(QSizeF size, const QRectF& visible)
 {
-    return {visible.center().x() - size.width() / 2, visible.center().y() - size.height() / 2, size.width(),
-            size.height()};
+    return {visible.center().x() - size.width() / 2, visible.center().y() - size.height() / 2, size.width(), size.height()};
 }
 
 double widthForColumns(double width, const ShowInput& input)
@@ -63,12 +62,12 @@ Placement forShow(const ShowInput& input)
 }
 
 std::optional<QRectF> forWarmUp(const QRectF& visible, const std::optional<QSizeF>& savedSize,
-                                const std::optional<QPointF>& savedTopLeft, QSizeF minimumSize)
+    const std::optional<QPointF>& savedTopLeft, QSizeF minimumSize)
 {
     if (!savedSize)
         return std::nullopt;
     const QSizeF size(std::min(std::max(savedSize->width(), minimumSize.width()), visible.width()),
-                      std::min(std::max(savedSize->height(), minimumSize.height()), visible.height()));
+        std::min(std::max(savedSize->height(), minimumSize.height()), visible.height()));
     if (savedTopLeft)
         return pulledInside(*savedTopLeft, size, visible);
     return centred(size, visible);

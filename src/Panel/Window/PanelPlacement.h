@@ -19,14 +19,14 @@ inline constexpr QSizeF regularMinimumSize{360, 300};
 inline constexpr QSizeF compactMinimumSize{200, 300};
 
 struct ShowInput {
-    QRectF visible;                 // the screen's available geometry
+    QRectF visible; // the screen's available geometry
     std::optional<QSizeF> savedSize;
     std::optional<QPointF> savedTopLeft;
     QPointF pointer;
     QSizeF minimumSize = regularMinimumSize;
     bool lockedInTabMode = false;
     bool lockedInCompact = false;
-    int columnCount = 1;            // the panel's initial column count
+    int columnCount = 1; // the panel's initial column count
     bool historyCollapsed = false;
 };
 
@@ -42,7 +42,7 @@ Placement forShow(const ShowInput& input);
 // minimum and the screen, the saved corner pulled inside, else centred;
 // nullopt (the frame stays as it is) without a saved size.
 std::optional<QRectF> forWarmUp(const QRectF& visible, const std::optional<QSizeF>& savedSize,
-                                const std::optional<QPointF>& savedTopLeft, QSizeF minimumSize);
+    const std::optional<QPointF>& savedTopLeft, QSizeF minimumSize);
 
 // A frame of size with its top-left corner at topLeft, moved inside
 // visible edge by edge: left then right (the right edge wins), bottom then

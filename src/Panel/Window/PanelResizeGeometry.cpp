@@ -8,11 +8,26 @@
 namespace PanelResizeGeometry {
 
 namespace {
-bool movesLeft(Handle h) { return h == Handle::Left || h == Handle::TopLeft || h == Handle::BottomLeft; }
-bool movesRight(Handle h) { return h == Handle::Right || h == Handle::TopRight || h == Handle::BottomRight; }
-bool movesTop(Handle h) { return h == Handle::Top || h == Handle::TopLeft || h == Handle::TopRight; }
-bool movesBottom(Handle h) { return h == Handle::Bottom || h == Handle::BottomLeft || h == Handle::BottomRight; }
-bool isCorner(Handle h) { return (movesLeft(h) || movesRight(h)) && (movesTop(h) || movesBottom(h)); }
+bool movesLeft(Handle h)
+{
+    return h == Handle::Left || h == Handle::TopLeft || h == Handle::BottomLeft;
+}
+bool movesRight(Handle h)
+{
+    return h == Handle::Right || h == Handle::TopRight || h == Handle::BottomRight;
+}
+bool movesTop(Handle h)
+{
+    return h == Handle::Top || h == Handle::TopLeft || h == Handle::TopRight;
+}
+bool movesBottom(Handle h)
+{
+    return h == Handle::Bottom || h == Handle::BottomLeft || h == Handle::BottomRight;
+}
+bool isCorner(Handle h)
+{
+    return (movesLeft(h) || movesRight(h)) && (movesTop(h) || movesBottom(h));
+}
 
 double limited(double value, double minimum, double maximum)
 {
@@ -27,10 +42,14 @@ double limited(double value, double minimum, double maximum)
 QPolygonF triangle(Handle corner, double s)
 {
     switch (corner) {
-    case Handle::TopLeft: return QPolygonF({{0, 0}, {0, s}, {s, 0}});
-    case Handle::TopRight: return QPolygonF({{s, 0}, {0, 0}, {s, s}});
-    case Handle::BottomLeft: return QPolygonF({{0, s}, {0, 0}, {s, s}});
-    default: return QPolygonF({{s, s}, {s, 0}, {0, s}});
+    case Handle::TopLeft:
+        return QPolygonF({{0, 0}, {0, s}, {s, 0}});
+    case Handle::TopRight:
+        return QPolygonF({{s, 0}, {0, 0}, {s, s}});
+    case Handle::BottomLeft:
+        return QPolygonF({{0, s}, {0, 0}, {s, s}});
+    default:
+        return QPolygonF({{s, s}, {s, 0}, {0, s}});
     }
 }
 
@@ -55,14 +74,22 @@ QRectF handleFrame(Handle handle, QSizeF content)
     const double t = edgeThickness;
     const double o = edgeOverhang;
     switch (handle) {
-    case Handle::Top: return {c, -o, w - 2 * c, t};
-    case Handle::Bottom: return {c, h - (t - o), w - 2 * c, t};
-    case Handle::Left: return {-o, c, t, h - 2 * c};
-    case Handle::Right: return {w - (t - o), c, t, h - 2 * c};
-    case Handle::TopLeft: return {0, 0, c, c};
-    case Handle::TopRight: return {w - c, 0, c, c};
-    case Handle::BottomLeft: return {0, h - c, c, c};
-    case Handle::BottomRight: return {w - c, h - c, c, c};
+    case Handle::Top:
+        return {c, -o, w - 2 * c, t};
+    case Handle::Bottom:
+        return {c, h - (t - o), w - 2 * c, t};
+    case Handle::Left:
+        return {-o, c, t, h - 2 * c};
+    case Handle::Right:
+        return {w - (t - o), c, t, h - 2 * c};
+    case Handle::TopLeft:
+        return {0, 0, c, c};
+    case Handle::TopRight:
+        return {w - c, 0, c, c};
+    case Handle::BottomLeft:
+        return {0, h - c, c, c};
+    case Handle::BottomRight:
+        return {w - c, h - c, c, c};
     }
     return {};
 }
@@ -73,7 +100,8 @@ std::optional<Handle> handleAt(QPointF point, QSizeF content)
         const QRectF square = handleFrame(corner, content);
         if (square.contains(point))
             return triangle(corner, cornerSize).containsPoint(point - square.topLeft(), Qt::WindingFill)
-                ? std::optional<Handle>(corner) : std::nullopt;
+                ? std::optional<Handle>(corner)
+                : std::nullopt;
     }
     for (const Handle edge : {Handle::Top, Handle::Bottom, Handle::Left, Handle::Right}) {
         if (handleFrame(edge, content).contains(point))
@@ -86,14 +114,17 @@ QRectF draggedFrame(const Drag& drag)
 {
     const QRectF& f = drag.startFrame;
     const double k = drag.symmetric ? 2 : 1;
-    const QPointF d = drag.keepAspect && isCorner(drag.handle) ? aspectDelta(drag.handle, drag.delta, f.size())
-                                                                 : drag.delta;
+    const QPointF d = drag.keepAspect && isCorner(drag.handle) ? aspectDelta(drag.handle, drag.delta, f.size()) : drag.delta;
     double w = f.width();
     double h = f.height();
-    if (movesLeft(drag.handle)) w -= k * d.x();
-    if (movesRight(drag.handle)) w += k * d.x();
-    if (movesTop(drag.handle)) h -= k * d.y();
-    if (movesBottom(drag.handle)) h += k * d.y();
+    if (movesLeft(drag.handle))
+        w -= k * d.x();
+    if (movesRight(drag.handle))
+        w += k * d.x();
+    if (movesTop(drag.handle))
+        h -= k * d.y();
+    if (movesBottom(drag.handle))
+        h += k * d.y();
     w = limited(w, drag.minimumSize.width(), drag.maximumSize.width());
     h = limited(h, drag.minimumSize.height(), drag.maximumSize.height());
 
@@ -102,11 +133,15 @@ QRectF draggedFrame(const Drag& drag)
     double x = f.x();
     double y = f.y();
     if (drag.symmetric) {
-        if (horizontal) x = f.center().x() - w / 2;
-        if (vertical) y = f.center().y() - h / 2;
+        if (horizontal)
+            x = f.center().x() - w / 2;
+        if (vertical)
+            y = f.center().y() - h / 2;
     } else {
-        if (movesLeft(drag.handle)) x = f.right() - w;
-        if (movesTop(drag.handle)) y = f.bottom() - h;
+        if (movesLeft(drag.handle))
+            x = f.right() - w;
+        if (movesTop(drag.handle))
+            y = f.bottom() - h;
     }
     return {x, y, w, h};
 }

@@ -27,10 +27,10 @@ std::optional<Handle> handleAt(QPointF point, QSizeF content);
 
 struct Drag {
     Handle handle;
-    QRectF startFrame;   // the window frame at the press
-    QPointF delta;       // pointer movement since the press
-    bool symmetric;      // Alt: resize about the centre at the press
-    bool keepAspect;     // Shift (corners only): keep the frame's proportions
+    QRectF startFrame; // the window frame at the press
+    QPointF delta; // pointer movement since the press
+    bool symmetric; // Alt: resize about the centre at the press
+    bool keepAspect; // Shift (corners only): keep the frame's proportions
     QSizeF minimumSize;
     QSizeF maximumSize;
 };

@@ -12,10 +12,17 @@ namespace {
 Qt::CursorShape cursorFor(Handle handle)
 {
     switch (handle) {
-    case Handle::Top: case Handle::Bottom: return Qt::SizeVerCursor;
-    case Handle::Left: case Handle::Right: return Qt::SizeHorCursor;
-    case Handle::TopLeft: case Handle::BottomRight: return Qt::SizeFDiagCursor;
-    default: return Qt::SizeBDiagCursor;
+    case Handle::Top:
+    case Handle::Bottom:
+        return Qt::SizeVerCursor;
+    case Handle::Left:
+    case Handle::Right:
+        return Qt::SizeHorCursor;
+    case Handle::TopLeft:
+    case Handle::BottomRight:
+        return Qt::SizeFDiagCursor;
+    default:
+        return Qt::SizeBDiagCursor;
     }
 }
 
@@ -27,7 +34,9 @@ bool isCorner(Handle handle)
 } // namespace
 
 PanelResizeHandle::PanelResizeHandle(Handle handle, ClipboardPanel& panel)
-    : QWidget(&panel), handle_(handle), panel_(panel)
+    : QWidget(&panel)
+    , handle_(handle)
+    , panel_(panel)
 {
     setCursor(cursorFor(handle));
     setAttribute(Qt::WA_NoSystemBackground);
@@ -36,8 +45,8 @@ PanelResizeHandle::PanelResizeHandle(Handle handle, ClipboardPanel& panel)
 
 void PanelResizeHandle::place(QSize panelSize)
 {
-    const QRect frame = PanelResizeGeometry::handleFrame(handle_, panelSize).toAlignedRect()
-                            .intersected(QRect(QPoint(0, 0), panelSize));
+    const QRect frame =
+        PanelResizeGeometry::handleFrame(handle_, panelSize).toAlignedRect().intersected(QRect(QPoint(0, 0), panelSize));
     setGeometry(frame);
     if (!isCorner(handle_))
         return;

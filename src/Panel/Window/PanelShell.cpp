@@ -26,7 +26,9 @@ void afterTwoTurns(QObject* context, std::function<void()> step)
 }
 } // namespace
 
-PanelShell::PanelShell(Services services, QObject* parent) : QObject(parent), services_(std::move(services))
+PanelShell::PanelShell(Services services, QObject* parent)
+    : QObject(parent)
+    , services_(std::move(services))
 {
     services_.links->isControlHeldFromShortcut = [this] { return bool(residual_ & Qt::MetaModifier); };
 }
@@ -163,7 +165,8 @@ void PanelShell::showPanel()
     // Remember where the keyboard goes back to, with that window's desktop now.
     previousWindow_.reset();
     previousDesktop_.reset();
-    if (const auto previous = services_.previousApp ? services_.previousApp() : std::nullopt; previous && previous->windowId) {
+    if (const auto previous = services_.previousApp ? services_.previousApp() : std::nullopt;
+        previous && previous->windowId) {
         previousWindow_ = previous->windowId;
         previousDesktop_ = ActiveWindow::shared().desktopOf(previous->windowId);
     }
@@ -183,8 +186,8 @@ void PanelShell::showPanel()
     NotificationCenter::defaultCenter().post(NotificationName::panelWillShow);
 
     // Typing after a show replaces the previous search.
-    if (QLineEdit* field = panel.findSearchField(); field && !field->text().isEmpty()
-        && !PanelLinks::ask(services_.links->isLabelEditing)) {
+    if (QLineEdit* field = panel.findSearchField();
+        field && !field->text().isEmpty() && !PanelLinks::ask(services_.links->isLabelEditing)) {
         field->setFocus(Qt::OtherFocusReason);
         field->selectAll();
     }
@@ -273,9 +276,9 @@ void PanelShell::rebuildBackground()
 void PanelShell::updateNumberShortcutBadges(std::optional<Qt::KeyboardModifiers> modifiers)
 {
     const Qt::KeyboardModifiers flags = modifiers.value_or(QGuiApplication::queryKeyboardModifiers());
-    const bool collapsedInColumns = panel_ && panel_->layoutLock() == 0
-        && PanelLinks::ask(services_.links->isHistoryCollapsed);
-    const bool held = (flags & Qt::ControlModifier) && !(residual_ & Qt::ControlModifier) && panel_
-        && panel_->isVisible() && panel_->isActiveWindow() && !collapsedInColumns;
+    const bool collapsedInColumns =
+        panel_ && panel_->layoutLock() == 0 && PanelLinks::ask(services_.links->isHistoryCollapsed);
+    const bool held = (flags & Qt::ControlModifier) && !(residual_ & Qt::ControlModifier) && panel_ && panel_->isVisible()
+        && panel_->isActiveWindow() && !collapsedInColumns;
     PanelLinks::tell(services_.links->setCommandHeld, held);
 }

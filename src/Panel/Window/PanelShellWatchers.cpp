@@ -82,9 +82,8 @@ bool PanelShell::handlePanelKeyDown(QKeyEvent* event)
     case Kind::Consume:
         return true;
     case Kind::PasteItemByNumber:
-        QTimer::singleShot(0, this, [digit] {
-            NotificationCenter::defaultCenter().post(NotificationName::pasteItemByNumber, digit);
-        });
+        QTimer::singleShot(
+            0, this, [digit] { NotificationCenter::defaultCenter().post(NotificationName::pasteItemByNumber, digit); });
         return true;
     case Kind::SelectTabByNumber:
         NotificationCenter::defaultCenter().post(NotificationName::selectTabByNumber, digit);
@@ -164,7 +163,8 @@ void PanelShell::itemDragMoved(QPointF screenPoint)
 {
     if (PanelLinks::ask(services_.links->isPinned) || !panel_ || fadedForDrag_)
         return;
-    const QRectF grown = QRectF(panel_->geometry()).adjusted(-dragFadeMargin, -dragFadeMargin, dragFadeMargin, dragFadeMargin);
+    const QRectF grown =
+        QRectF(panel_->geometry()).adjusted(-dragFadeMargin, -dragFadeMargin, dragFadeMargin, dragFadeMargin);
     if (grown.contains(screenPoint))
         return;
     fadedForDrag_ = true;

@@ -60,8 +60,8 @@ protected:
 private:
     QRectF cardRect() const
     {
-        return QRectF(rect()).adjusted(PreviewPlacement::padding, PreviewPlacement::padding,
-                                       -PreviewPlacement::padding, -PreviewPlacement::padding);
+        return QRectF(rect()).adjusted(
+            PreviewPlacement::padding, PreviewPlacement::padding, -PreviewPlacement::padding, -PreviewPlacement::padding);
     }
     QPainterPath cardShape() const
     {

@@ -13,7 +13,10 @@
 // effect on screen, so the window shows or goes at the end of the fade.
 class WindowFade {
 public:
-    explicit WindowFade(QWidget& window) : window_(&window) {}
+    explicit WindowFade(QWidget& window)
+        : window_(&window)
+    {
+    }
     ~WindowFade() { stop(); }
     WindowFade(const WindowFade&) = delete;
     WindowFade& operator=(const WindowFade&) = delete;

@@ -5,7 +5,8 @@
 #include <algorithm>
 
 ByteReader::ByteReader(QByteArrayView bytes, qsizetype start)
-    : bytes_(bytes), position_(std::clamp<qsizetype>(start, 0, bytes.size()))
+    : bytes_(bytes)
+    , position_(std::clamp<qsizetype>(start, 0, bytes.size()))
 {
 }
 

@@ -3,14 +3,22 @@
 namespace {
 
 constexpr CharacterReferences::Named namedTable[] = {
-    {QLatin1StringView("&amp;"), u'&'},      {QLatin1StringView("&lt;"), u'<'},
-    {QLatin1StringView("&gt;"), u'>'},       {QLatin1StringView("&quot;"), u'"'},
-    {QLatin1StringView("&apos;"), u'\''},    {QLatin1StringView("&nbsp;"), u'\u00A0'},
-    {QLatin1StringView("&ndash;"), u'\u2013'}, {QLatin1StringView("&mdash;"), u'\u2014'},
-    {QLatin1StringView("&lsquo;"), u'\u2018'}, {QLatin1StringView("&rsquo;"), u'\u2019'},
-    {QLatin1StringView("&ldquo;"), u'\u201C'}, {QLatin1StringView("&rdquo;"), u'\u201D'},
-    {QLatin1StringView("&hellip;"), u'\u2026'}, {QLatin1StringView("&trade;"), u'\u2122'},
-    {QLatin1StringView("&copy;"), u'\u00A9'},  {QLatin1StringView("&reg;"), u'\u00AE'},
+    {QLatin1StringView("&amp;"), u'&'},
+    {QLatin1StringView("&lt;"), u'<'},
+    {QLatin1StringView("&gt;"), u'>'},
+    {QLatin1StringView("&quot;"), u'"'},
+    {QLatin1StringView("&apos;"), u'\''},
+    {QLatin1StringView("&nbsp;"), u'\u00A0'},
+    {QLatin1StringView("&ndash;"), u'\u2013'},
+    {QLatin1StringView("&mdash;"), u'\u2014'},
+    {QLatin1StringView("&lsquo;"), u'\u2018'},
+    {QLatin1StringView("&rsquo;"), u'\u2019'},
+    {QLatin1StringView("&ldquo;"), u'\u201C'},
+    {QLatin1StringView("&rdquo;"), u'\u201D'},
+    {QLatin1StringView("&hellip;"), u'\u2026'},
+    {QLatin1StringView("&trade;"), u'\u2122'},
+    {QLatin1StringView("&copy;"), u'\u00A9'},
+    {QLatin1StringView("&reg;"), u'\u00AE'},
 };
 
 // The longest reference worth looking for: "&#x10FFFF;" and "&hellip;" fit.

@@ -28,7 +28,8 @@ struct SystemClock::Timers {
     QHash<TimerId, QPointer<QTimer>> pending;
 };
 
-SystemClock::SystemClock() : timers_(new Timers)
+SystemClock::SystemClock()
+    : timers_(new Timers)
 {
     timers_->elapsed.start();
 }

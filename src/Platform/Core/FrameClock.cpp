@@ -78,7 +78,8 @@ struct TimerFrameClock::Timer {
     QTimer timer;
 };
 
-TimerFrameClock::TimerFrameClock() : timer_(new Timer)
+TimerFrameClock::TimerFrameClock()
+    : timer_(new Timer)
 {
     timer_->timer.setTimerType(Qt::PreciseTimer);
     connect(&timer_->timer, &QTimer::timeout, this, &TimerFrameClock::tick);
@@ -96,8 +97,8 @@ double TimerFrameClock::now() const
 
 double TimerFrameClock::interval() const
 {
-    const QScreen* screen = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
-        ? QGuiApplication::primaryScreen() : nullptr;
+    const QScreen* screen =
+        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
     const double rate = screen && screen->refreshRate() > 1 ? screen->refreshRate() : fallbackRefreshRate;
     return 1.0 / rate;
 }

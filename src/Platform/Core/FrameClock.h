@@ -16,9 +16,9 @@ class FrameClock : public QObject {
     Q_OBJECT
 public:
     struct Frame {
-        double timestamp = 0;       // when the previous frame was shown
+        double timestamp = 0; // when the previous frame was shown
         double targetTimestamp = 0; // when the frame being drawn will show
-        double duration = 0;        // nominal interval between frames
+        double duration = 0; // nominal interval between frames
     };
     using Listener = std::function<void(const Frame&)>;
     using Token = std::uint64_t;

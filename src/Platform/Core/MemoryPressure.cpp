@@ -20,5 +20,6 @@ void MemoryPressure::post(Level level)
         emit pressure(level);
         return;
     }
-    QMetaObject::invokeMethod(this, [this, level] { emit pressure(level); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, level] { emit pressure(level); }, Qt::QueuedConnection);
 }

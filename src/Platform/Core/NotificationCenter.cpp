@@ -20,7 +20,8 @@ void NotificationCenter::post(const QString& name, const QVariantMap& userInfo)
         deliver(name, userInfo);
         return;
     }
-    QMetaObject::invokeMethod(this, [this, name, userInfo] { deliver(name, userInfo); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, name, userInfo] { deliver(name, userInfo); }, Qt::QueuedConnection);
 }
 
 NotificationCenter::Token NotificationCenter::addObserver(const QString& name, QObject* context, Observer observer)

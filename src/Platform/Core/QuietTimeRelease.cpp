@@ -4,7 +4,8 @@
 #include <QThread>
 
 QuietTimeRelease::QuietTimeRelease(std::chrono::milliseconds quietTime, std::function<void()> release)
-    : quietTime_(quietTime), release_(std::move(release))
+    : quietTime_(quietTime)
+    , release_(std::move(release))
 {
     if (QCoreApplication* app = QCoreApplication::instance(); app && thread() != app->thread())
         moveToThread(app->thread());

@@ -1,6 +1,8 @@
 #include "Platform/Core/SerialExecutor.h"
 
-SerialExecutor::SerialExecutor(QString name) : name_(std::move(name)), thread_([this] { run(); })
+SerialExecutor::SerialExecutor(QString name)
+    : name_(std::move(name))
+    , thread_([this] { run(); })
 {
 }
 

@@ -25,8 +25,7 @@ public:
 
     void post(std::function<void()> job);
 
-    template <typename F>
-    auto submit(F&& job) -> QFuture<std::invoke_result_t<F>>
+    template <typename F> auto submit(F&& job) -> QFuture<std::invoke_result_t<F>>
     {
         using Result = std::invoke_result_t<F>;
         auto promise = std::make_shared<QPromise<Result>>();

@@ -20,7 +20,8 @@ std::unique_ptr<UserDefaults> standardDefaults;
 std::mutex standardMutex;
 } // namespace
 
-UserDefaults::UserDefaults(QString filePath) : filePath_(std::move(filePath))
+UserDefaults::UserDefaults(QString filePath)
+    : filePath_(std::move(filePath))
 {
     load();
     reportWriteFailure(std::exchange(unreportedWriteFailure_, std::nullopt));
@@ -168,8 +169,7 @@ std::optional<QString> UserDefaults::write()
     if (const auto failure = saveFile(filePath_, bytes))
         return QStringLiteral("Could not save the settings to ") + filePath_ + QStringLiteral(": ") + *failure;
     if (const auto failure = saveFile(lastGoodFilePath(), bytes))
-        return QStringLiteral("Could not save the settings to ") + lastGoodFilePath() + QStringLiteral(": ")
-            + *failure;
+        return QStringLiteral("Could not save the settings to ") + lastGoodFilePath() + QStringLiteral(": ") + *failure;
     return std::nullopt;
 }
 

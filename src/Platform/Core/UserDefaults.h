@@ -20,9 +20,9 @@ class UserDefaults {
 public:
     // What the load found.
     enum class LoadOutcome {
-        read,     // the file, or no file at all (a first start)
+        read, // the file, or no file at all (a first start)
         restored, // the file could not be read; the last-good copy stands in
-        lost,     // neither the file nor the last-good copy could be read
+        lost, // neither the file nor the last-good copy could be read
     };
 
     explicit UserDefaults(QString filePath);

@@ -17,8 +17,8 @@ public:
     struct Info {
         WindowId id = 0;
         qint64 processIdentifier = 0; // 0 when the window does not tell
-        QString instanceName;         // WM_CLASS, first part
-        QString className;            // WM_CLASS, second part
+        QString instanceName; // WM_CLASS, first part
+        QString className; // WM_CLASS, second part
     };
 
     virtual ~ActiveWindow() = default;

@@ -11,8 +11,8 @@ namespace {
 // File systems whose volumes come and go like removable disks: network and
 // remote file systems (FUSE ones carry their kind after "fuse.").
 const QSet<QString> networkFileSystems{QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"),
-    QStringLiteral("smb3"), QStringLiteral("smbfs"), QStringLiteral("afs"), QStringLiteral("ceph"),
-    QStringLiteral("9p"), QStringLiteral("glusterfs"), QStringLiteral("fuse.sshfs"), QStringLiteral("fuse.davfs"),
+    QStringLiteral("smb3"), QStringLiteral("smbfs"), QStringLiteral("afs"), QStringLiteral("ceph"), QStringLiteral("9p"),
+    QStringLiteral("glusterfs"), QStringLiteral("fuse.sshfs"), QStringLiteral("fuse.davfs"),
     QStringLiteral("fuse.gvfsd-fuse"), QStringLiteral("fuse.rclone")};
 
 // mountinfo escapes space, tab, newline and backslash as octal.
@@ -131,8 +131,7 @@ void FileEvents::checkMounts()
         // Re-arm the notification: it fires again only after the file is read from the start.
         char buffer[4096];
         ::lseek(mountFd_, 0, SEEK_SET);
-        while (::read(mountFd_, buffer, sizeof buffer) > 0) {
-        }
+        while (::read(mountFd_, buffer, sizeof buffer) > 0) { }
     }
     const QSet<QString> volumes = currentVolumes();
     if (volumes == lastVolumes_)

@@ -23,8 +23,8 @@ public:
     using MountTableSource = std::function<QByteArray()>;
 
     // An empty source reads and watches /proc/self/mountinfo.
-    explicit FileEvents(MountTableSource mountTable = {},
-        std::chrono::milliseconds latency = std::chrono::milliseconds(1000));
+    explicit FileEvents(
+        MountTableSource mountTable = {}, std::chrono::milliseconds latency = std::chrono::milliseconds(1000));
     ~FileEvents() override;
 
     static QByteArray readSystemMountTable();

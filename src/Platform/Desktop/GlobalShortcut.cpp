@@ -6,7 +6,9 @@
 #include <QKeySequence>
 
 GlobalShortcut::GlobalShortcut(UserDefaults& defaults, KeyGrabber* grabber, QObject* parent)
-    : QObject(parent), defaults_(defaults), grabber_(grabber)
+    : QObject(parent)
+    , defaults_(defaults)
+    , grabber_(grabber)
 {
     if (grabber_)
         connect(grabber_, &KeyGrabber::activated, this, &GlobalShortcut::onActivated);
@@ -98,8 +100,7 @@ std::optional<QKeyCombination> GlobalShortcut::shortcut(const QString& name) con
 
 void GlobalShortcut::setShortcut(const QString& name, std::optional<QKeyCombination> combination)
 {
-    defaults_.setValue(name, combination ? QKeySequence(*combination).toString(QKeySequence::PortableText)
-                                         : QString());
+    defaults_.setValue(name, combination ? QKeySequence(*combination).toString(QKeySequence::PortableText) : QString());
     regrab(name);
     emit shortcutChanged(name);
 }

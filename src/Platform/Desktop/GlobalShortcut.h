@@ -46,7 +46,10 @@ public:
 
     // Menu text of a shortcut's key ("Space", "K") and its modifiers.
     static QString keyEquivalent(QKeyCombination combination);
-    static Qt::KeyboardModifiers keyEquivalentModifiers(QKeyCombination combination) { return combination.keyboardModifiers(); }
+    static Qt::KeyboardModifiers keyEquivalentModifiers(QKeyCombination combination)
+    {
+        return combination.keyboardModifiers();
+    }
 
     static constexpr const char* togglePanel = "togglePanel";
 

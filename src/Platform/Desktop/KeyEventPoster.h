@@ -6,9 +6,9 @@ class KeyEventPoster {
 public:
     // The paste keystrokes the system sends.
     enum class Chord {
-        controlV,      // most applications
+        controlV, // most applications
         controlShiftV, // terminal emulators
-        shiftInsert,   // terminals that paste the PRIMARY selection only
+        shiftInsert, // terminals that paste the PRIMARY selection only
     };
 
     virtual ~KeyEventPoster() = default;

@@ -6,8 +6,8 @@ namespace {
 
 bool isSelectionBookkeeping(const QString& format)
 {
-    return format == QLatin1String("TARGETS") || format == QLatin1String("TIMESTAMP")
-        || format == QLatin1String("MULTIPLE") || format == QLatin1String("SAVE_TARGETS");
+    return format == QLatin1String("TARGETS") || format == QLatin1String("TIMESTAMP") || format == QLatin1String("MULTIPLE")
+        || format == QLatin1String("SAVE_TARGETS");
 }
 
 } // namespace

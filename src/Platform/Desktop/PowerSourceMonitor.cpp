@@ -5,13 +5,14 @@
 #include <QTimer>
 
 PowerSourceMonitor::PowerSourceMonitor(std::unique_ptr<PowerSource> source, QObject* parent)
-    : QObject(parent), source_(std::move(source))
+    : QObject(parent)
+    , source_(std::move(source))
 {
     refresh();
     if (source_ && source_->notifiesChanges()) {
         // Handled one step later, never inside the bus callback.
         connect(source_.get(), &PowerSource::changed, this,
-                [this] { QTimer::singleShot(0, this, &PowerSourceMonitor::refresh); });
+            [this] { QTimer::singleShot(0, this, &PowerSourceMonitor::refresh); });
     }
 }
 

@@ -10,7 +10,7 @@ Screens* installedScreens = nullptr;
 Screens::Screen describe(const QScreen& screen)
 {
     return {Screens::keyFor(screen.name(), screen.geometry()), screen.geometry(), screen.availableGeometry(),
-            screen.devicePixelRatio()};
+        screen.devicePixelRatio()};
 }
 
 bool haveGuiApplication()

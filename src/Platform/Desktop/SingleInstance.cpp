@@ -54,7 +54,7 @@ std::optional<QString> checkPrivateFolder(const QString& path)
         QDir().mkpath(parent.absoluteFilePath());
     if (::mkdir(name.constData(), 0700) != 0 && errno != EEXIST)
         return QStringLiteral("cannot create ") + path + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
-    struct stat info {};
+    struct stat info { };
     if (::lstat(name.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return path + QStringLiteral(" is not a folder");
     if (info.st_uid != ::getuid())
@@ -65,7 +65,9 @@ std::optional<QString> checkPrivateFolder(const QString& path)
 }
 } // namespace
 
-SingleInstance::SingleInstance(QString directory, QString name) : directory_(std::move(directory)), name_(std::move(name))
+SingleInstance::SingleInstance(QString directory, QString name)
+    : directory_(std::move(directory))
+    , name_(std::move(name))
 {
     directoryProblem_ = checkPrivateFolder(directory_);
 }

@@ -80,7 +80,8 @@ std::optional<QImage> DesktopThumbnailer::cachedThumbnail(const QString& path, i
     const QByteArray uri = QUrl::fromLocalFile(file.absoluteFilePath()).toEncoded();
     const QString name =
         QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) + QStringLiteral(".png");
-    const QString root = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/thumbnails/");
+    const QString root =
+        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/thumbnails/");
     const QString mtime = QString::number(file.lastModified().toSecsSinceEpoch());
     for (const auto& [side, folder] : cacheFolders) {
         if (side < pixelSize)

@@ -11,7 +11,7 @@ struct RunningApplication {
     QString bundleIdentifier;
     QString localizedName;
     qint64 processIdentifier = 0; // 0 when the window does not tell
-    quint32 windowId = 0;         // the X11 window that is active
+    quint32 windowId = 0; // the X11 window that is active
 };
 
 // The desktop the program runs on. Main thread only.

@@ -4,7 +4,9 @@
 #include <QFont>
 #include <QTextCharFormat>
 
-AttributedText::AttributedText(QString text, QList<TextRun> runs) : text_(std::move(text)), runs_(std::move(runs))
+AttributedText::AttributedText(QString text, QList<TextRun> runs)
+    : text_(std::move(text))
+    , runs_(std::move(runs))
 {
 }
 

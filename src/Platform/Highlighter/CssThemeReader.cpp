@@ -6,8 +6,7 @@ namespace {
 
 QString withoutComments(const QString& css)
 {
-    static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"),
-                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression comment(QStringLiteral("/\\*.*?\\*/"), QRegularExpression::DotMatchesEverythingOption);
     QString text = css;
     text.remove(comment);
     return text;
@@ -26,8 +25,8 @@ std::optional<QColor> parseColor(QString value)
     // Qt reads eight digits as #AARRGGBB.
     if (value.startsWith(QLatin1Char('#')) && value.size() == 9)
         value = QLatin1Char('#') + value.right(2) + value.mid(1, 6);
-    static const QRegularExpression rgb(QStringLiteral(
-        "^rgba?\\(\\s*(\\d+)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)\\s*(?:,\\s*([0-9.]+)\\s*)?\\)$"));
+    static const QRegularExpression rgb(
+        QStringLiteral("^rgba?\\(\\s*(\\d+)\\s*,\\s*(\\d+)\\s*,\\s*(\\d+)\\s*(?:,\\s*([0-9.]+)\\s*)?\\)$"));
     if (const auto match = rgb.match(value); match.hasMatch()) {
         QColor color(match.captured(1).toInt(), match.captured(2).toInt(), match.captured(3).toInt());
         if (match.hasCaptured(4))

@@ -11,8 +11,7 @@ namespace {
 
 bool compoundMatches(const QStringList& compound, const QStringList& classes)
 {
-    return std::all_of(compound.begin(), compound.end(),
-                       [&](const QString& name) { return classes.contains(name); });
+    return std::all_of(compound.begin(), compound.end(), [&](const QString& name) { return classes.contains(name); });
 }
 
 // Descendant selectors only: the last compound must match the element, the
@@ -55,7 +54,10 @@ void HighlightColorSet::Rule::applyTo(TextStyle& style) const
         style.italic = *italic;
 }
 
-HighlightColorSet::HighlightColorSet() : data_(std::make_shared<const Data>()) {}
+HighlightColorSet::HighlightColorSet()
+    : data_(std::make_shared<const Data>())
+{
+}
 
 HighlightColorSet::HighlightColorSet(TextStyle base, QList<Rule> rules)
     : data_(std::make_shared<const Data>(Data{std::move(base), std::move(rules)}))
@@ -87,8 +89,8 @@ TextStyle HighlightColorSet::styleFor(const QList<QStringList>& classPath) const
                 matched.append(&rule);
         }
         // Later rules of equal specificity win, as in the cascade.
-        std::stable_sort(matched.begin(), matched.end(),
-                         [](const Rule* a, const Rule* b) { return a->specificity < b->specificity; });
+        std::stable_sort(
+            matched.begin(), matched.end(), [](const Rule* a, const Rule* b) { return a->specificity < b->specificity; });
         for (const Rule* rule : matched)
             rule->applyTo(style);
     }

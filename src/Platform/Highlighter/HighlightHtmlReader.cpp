@@ -23,7 +23,11 @@ std::pair<QString, qsizetype> decodeEntity(const QString& html, qsizetype positi
 
 class Reader {
 public:
-    Reader(const QString& html, const HighlightColorSet& colors) : html_(html), colors_(colors) {}
+    Reader(const QString& html, const HighlightColorSet& colors)
+        : html_(html)
+        , colors_(colors)
+    {
+    }
 
     AttributedText read()
     {

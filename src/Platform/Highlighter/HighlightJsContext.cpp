@@ -15,33 +15,32 @@ namespace {
 
 // highlight.js reports unknown languages and grammar errors on the console
 // as well as by throwing; the throw is what counts here, so the console is silenced.
-const QString quietConsole = QStringLiteral(
-    "(function () { var quiet = function () {};"
-    " globalThis.console = { log: quiet, info: quiet, warn: quiet, error: quiet, debug: quiet }; })();");
+const QString quietConsole =
+    QStringLiteral("(function () { var quiet = function () {};"
+                   " globalThis.console = { log: quiet, info: quiet, warn: quiet, error: quiet, debug: quiet }; })();");
 
 // The text to highlight and the language are passed as arguments, never
 // spliced into script source.
-const QString bridge = QStringLiteral(
-    "(function (code, language) {"
-    "  var result = language ? hljs.highlight(code, { language: language, ignoreIllegals: true })"
-    "                        : hljs.highlightAuto(code);"
-    "  return [result.value, result.language || '', result.relevance || 0];"
-    "})");
+const QString bridge =
+    QStringLiteral("(function (code, language) {"
+                   "  var result = language ? hljs.highlight(code, { language: language, ignoreIllegals: true })"
+                   "                        : hljs.highlightAuto(code);"
+                   "  return [result.value, result.language || '', result.relevance || 0];"
+                   "})");
 
 // Every registered name -> the id it resolves to (ids win over aliases).
-const QString namesScript = QStringLiteral(
-    "(function () {"
-    "  var ids = hljs.listLanguages(), byLanguage = new Map(), names = {};"
-    "  ids.forEach(function (id) { byLanguage.set(hljs.getLanguage(id), id); });"
-    "  ids.forEach(function (id) {"
-    "    names[id] = id;"
-    "    (hljs.getLanguage(id).aliases || []).forEach(function (alias) {"
-    "      var name = alias.toLowerCase();"
-    "      names[name] = byLanguage.get(hljs.getLanguage(name));"
-    "    });"
-    "  });"
-    "  return JSON.stringify(names);"
-    "})()");
+const QString namesScript = QStringLiteral("(function () {"
+                                           "  var ids = hljs.listLanguages(), byLanguage = new Map(), names = {};"
+                                           "  ids.forEach(function (id) { byLanguage.set(hljs.getLanguage(id), id); });"
+                                           "  ids.forEach(function (id) {"
+                                           "    names[id] = id;"
+                                           "    (hljs.getLanguage(id).aliases || []).forEach(function (alias) {"
+                                           "      var name = alias.toLowerCase();"
+                                           "      names[name] = byLanguage.get(hljs.getLanguage(name));"
+                                           "    });"
+                                           "  });"
+                                           "  return JSON.stringify(names);"
+                                           "})()");
 
 struct StringReleaser {
     void operator()(OpaqueJSString* string) const { JSStringRelease(string); }
@@ -50,8 +49,8 @@ using JSString = std::unique_ptr<OpaqueJSString, StringReleaser>;
 
 JSString toJS(const QString& text)
 {
-    return JSString(JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(text.utf16()),
-                                                 static_cast<size_t>(text.size())));
+    return JSString(
+        JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(text.utf16()), static_cast<size_t>(text.size())));
 }
 
 QString toQString(JSContextRef context, JSValueRef value)
@@ -61,7 +60,7 @@ QString toQString(JSContextRef context, JSValueRef value)
     if (!string || exception)
         return {};
     return QString(reinterpret_cast<const QChar*>(JSStringGetCharactersPtr(string.get())),
-                   static_cast<qsizetype>(JSStringGetLength(string.get())));
+        static_cast<qsizetype>(JSStringGetLength(string.get())));
 }
 
 JSValueRef element(JSContextRef context, JSObjectRef array, unsigned index)
@@ -73,7 +72,10 @@ JSValueRef element(JSContextRef context, JSObjectRef array, unsigned index)
 
 } // namespace
 
-HighlightJsContext::HighlightJsContext(Grammars grammars) : grammars_(grammars) {}
+HighlightJsContext::HighlightJsContext(Grammars grammars)
+    : grammars_(grammars)
+{
+}
 
 HighlightJsContext::~HighlightJsContext()
 {
@@ -106,8 +108,8 @@ bool HighlightJsContext::start()
     if (!context_)
         return false;
     const QString core = HighlightJsResources::read(QStringLiteral("highlight.min.js"));
-    if (core.isEmpty() || !evaluate(quietConsole, QStringLiteral("console")) ||
-        !evaluate(core, QStringLiteral("highlight.min.js"))) {
+    if (core.isEmpty() || !evaluate(quietConsole, QStringLiteral("console"))
+        || !evaluate(core, QStringLiteral("highlight.min.js"))) {
         Log::system(QStringLiteral("SyntaxHighlighter: highlight.js could not be loaded"));
         return false;
     }
@@ -132,8 +134,8 @@ void HighlightJsContext::registerScripts(const QStringList& paths)
     }
 }
 
-std::optional<HighlightJsContext::Output> HighlightJsContext::highlight(const QString& code,
-                                                                        const std::optional<QString>& language)
+std::optional<HighlightJsContext::Output> HighlightJsContext::highlight(
+    const QString& code, const std::optional<QString>& language)
 {
     if (!start())
         return std::nullopt;
@@ -143,8 +145,8 @@ std::optional<HighlightJsContext::Output> HighlightJsContext::highlight(const QS
         registerScripts(HighlightJsResources::languageScripts());
     const JSString codeString = toJS(code);
     const JSString languageString = toJS(language.value_or(QString()));
-    const JSValueRef arguments[] = {JSValueMakeString(context_, codeString.get()),
-                                    JSValueMakeString(context_, languageString.get())};
+    const JSValueRef arguments[] = {
+        JSValueMakeString(context_, codeString.get()), JSValueMakeString(context_, languageString.get())};
     JSValueRef exception = nullptr;
     JSObjectRef function = JSValueToObject(context_, highlightFunction_, nullptr);
     JSValueRef value = JSObjectCallAsFunction(context_, function, nullptr, 2, arguments, &exception);
@@ -158,7 +160,7 @@ std::optional<HighlightJsContext::Output> HighlightJsContext::highlight(const QS
         return std::nullopt;
     const double score = JSValueToNumber(context_, relevance, nullptr);
     return Output{toQString(context_, html), toQString(context_, name),
-                  std::isfinite(score) ? static_cast<int>(std::clamp(score, 0.0, 1e9)) : 0};
+        std::isfinite(score) ? static_cast<int>(std::clamp(score, 0.0, 1e9)) : 0};
 }
 
 QStringList HighlightJsContext::languageNames()

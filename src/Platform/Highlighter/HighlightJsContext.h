@@ -20,7 +20,7 @@ class HighlightJsContext {
 public:
     enum class Grammars {
         onDemand, // registered as languages are asked for
-        all,      // every grammar at start
+        all, // every grammar at start
     };
 
     struct Output {

@@ -28,8 +28,8 @@ QString HighlightJsResources::read(const QString& path)
 QStringList HighlightJsResources::languageScripts()
 {
     registerHighlightJsResources();
-    const QStringList names = QDir(root + QStringLiteral("languages")).entryList(
-        {QStringLiteral("*.min.js")}, QDir::Files, QDir::Name);
+    const QStringList names =
+        QDir(root + QStringLiteral("languages")).entryList({QStringLiteral("*.min.js")}, QDir::Files, QDir::Name);
     QStringList paths;
     paths.reserve(names.size());
     for (const QString& name : names)

@@ -71,7 +71,9 @@ HighlightColorSet colorSetOf(const QString& sheet)
 } // namespace
 
 HighlightTheme::HighlightTheme(QString rawName, QString lightSheet, QString darkSheet)
-    : rawName_(std::move(rawName)), lightSheet_(std::move(lightSheet)), darkSheet_(std::move(darkSheet))
+    : rawName_(std::move(rawName))
+    , lightSheet_(std::move(lightSheet))
+    , darkSheet_(std::move(darkSheet))
 {
 }
 

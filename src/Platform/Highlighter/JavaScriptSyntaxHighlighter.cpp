@@ -8,7 +8,10 @@
 #include <JavaScriptCore/JavaScript.h>
 #include <QCoreApplication>
 
-JavaScriptSyntaxHighlighter::JavaScriptSyntaxHighlighter() : context_(std::make_shared<HighlightJsContext>()) {}
+JavaScriptSyntaxHighlighter::JavaScriptSyntaxHighlighter()
+    : context_(std::make_shared<HighlightJsContext>())
+{
+}
 
 JavaScriptSyntaxHighlighter::~JavaScriptSyntaxHighlighter()
 {
@@ -35,9 +38,8 @@ SerialExecutor& JavaScriptSyntaxHighlighter::executor()
     return *shared;
 }
 
-QFuture<std::optional<HighlightResult>> JavaScriptSyntaxHighlighter::highlight(const QString& text,
-                                                                               const std::optional<QString>& language,
-                                                                               const HighlightColorSet& colors)
+QFuture<std::optional<HighlightResult>> JavaScriptSyntaxHighlighter::highlight(
+    const QString& text, const std::optional<QString>& language, const HighlightColorSet& colors)
 {
     return executor().submit([context = context_, text, language, colors]() -> std::optional<HighlightResult> {
         const auto output = context->highlight(text, language);

@@ -16,8 +16,8 @@ public:
     // Releases the context on the executor after the jobs already queued.
     ~JavaScriptSyntaxHighlighter() override;
 
-    QFuture<std::optional<HighlightResult>> highlight(const QString& text, const std::optional<QString>& language,
-                                                      const HighlightColorSet& colors) override;
+    QFuture<std::optional<HighlightResult>> highlight(
+        const QString& text, const std::optional<QString>& language, const HighlightColorSet& colors) override;
     QFuture<QStringList> languageNames() override;
 
 private:

@@ -29,9 +29,8 @@ public:
 
     // Highlights text as the given language, or detects the language when
     // language is empty. Colours come from the given colour set.
-    virtual QFuture<std::optional<HighlightResult>> highlight(const QString& text,
-                                                              const std::optional<QString>& language,
-                                                              const HighlightColorSet& colors) = 0;
+    virtual QFuture<std::optional<HighlightResult>> highlight(
+        const QString& text, const std::optional<QString>& language, const HighlightColorSet& colors) = 0;
     // The names of the languages the highlighter knows; empty when its
     // engine cannot start.
     virtual QFuture<QStringList> languageNames() = 0;

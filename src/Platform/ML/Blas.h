@@ -13,8 +13,7 @@ namespace Blas {
 // Whether OpenBLAS could be opened; the routines below need it.
 bool available();
 // C (m x n) = A (m x k, row stride lda) * B (k x n, row stride ldb) + beta * C.
-void gemm(int m, int n, int k, const float* a, int lda, const float* b, int ldb, float* c, int ldc,
-          float beta = 0.0f);
+void gemm(int m, int n, int k, const float* a, int lda, const float* b, int ldb, float* c, int ldc, float beta = 0.0f);
 // y += alpha * x over n values.
 void axpy(std::size_t n, float alpha, const float* x, float* y);
 // The largest value; the search starts from the most negative finite float.

@@ -108,9 +108,8 @@ bool ModelRuntime::assemble(std::vector<std::pair<QString, Tensor>> list, QStrin
         || !take("embedding.bias", 1, embeddingBias) || !take("norm0.scale", 1, norm0Scale_)
         || !take("norm0.bias", 1, norm0Bias_) || !take("norm0.epsilon", 1, eps0)
         || !take("conv.kernel", 3, convKernel, &convShape) || !take("conv.bias", 1, convBias_)
-        || !take("norm1.scale", 1, norm1Scale_) || !take("norm1.bias", 1, norm1Bias_)
-        || !take("norm1.epsilon", 1, eps1) || !take("dense.kernel", 2, denseKernel_, &denseShape)
-        || !take("dense.bias", 1, denseBias_))
+        || !take("norm1.scale", 1, norm1Scale_) || !take("norm1.bias", 1, norm1Bias_) || !take("norm1.epsilon", 1, eps1)
+        || !take("dense.kernel", 2, denseKernel_, &denseShape) || !take("dense.bias", 1, denseBias_))
         return fail(error, QStringLiteral("missing or misshapen tensor"));
     if (length.size() != 1 || eps0.size() != 1 || eps1.size() != 1)
         return fail(error, QStringLiteral("misshapen scalar"));
@@ -144,7 +143,7 @@ bool ModelRuntime::assemble(std::vector<std::pair<QString, Tensor>> list, QStrin
     // product covers all taps.
     const std::size_t wide = std::size_t(kernelWidth_) * filters_;
     kernelByChannel_.assign(std::size_t(channels_) * wide, 0.0f);
-    normTerms_.assign(2 * wide, 0.0f);  // first the taps' column sums, then (per call) the mean rows
+    normTerms_.assign(2 * wide, 0.0f); // first the taps' column sums, then (per call) the mean rows
     for (int k = 0; k < kernelWidth_; ++k)
         for (int c = 0; c < channels_; ++c)
             for (int o = 0; o < filters_; ++o) {
@@ -220,12 +219,11 @@ std::vector<float> ModelRuntime::predict(std::span<const std::int32_t> input)
     float* meanRows = normTerms_.data() + std::size_t(kernelWidth_) * filters_;
     for (int k = 0; k < kernelWidth_; ++k)
         Blas::gemm(1, filters_, channels_, scaledMean_.data(), channels_,
-                   kernelByChannel_.data() + std::size_t(k) * filters_, wide, meanRows + std::size_t(k) * filters_,
-                   filters_);
+            kernelByChannel_.data() + std::size_t(k) * filters_, wide, meanRows + std::size_t(k) * filters_, filters_);
     for (int t = 0; t < steps; ++t)
         std::copy(convBias_.begin(), convBias_.end(), convOut_.begin() + std::size_t(t) * filters_);
-    Blas::gemm(steps, filters_, 2 * kernelWidth_, positionNormTerms_.data(), 2 * kernelWidth_, normTerms_.data(),
-               filters_, convOut_.data(), filters_, 1.0f);
+    Blas::gemm(steps, filters_, 2 * kernelWidth_, positionNormTerms_.data(), 2 * kernelWidth_, normTerms_.data(), filters_,
+        convOut_.data(), filters_, 1.0f);
 
     // (a): one slot at a time, the distinct values' scaled embeddings times the kernel, gathered per position.
     for (int slot = 0; slot < group; ++slot) {
@@ -243,13 +241,13 @@ std::vector<float> ModelRuntime::predict(std::span<const std::int32_t> input)
             ++distinct;
         }
         Blas::gemm(distinct, wide, embeddingDim_, scaledRows_.data(), embeddingDim_,
-                   kernelByChannel_.data() + std::size_t(slot) * embeddingDim_ * wide, wide, valueTable_.data(), wide);
+            kernelByChannel_.data() + std::size_t(slot) * embeddingDim_ * wide, wide, valueTable_.data(), wide);
         for (int t = 0; t < steps; ++t) {
             float* row = convOut_.data() + std::size_t(t) * filters_;
             for (int k = 0; k < kernelWidth_; ++k) {
                 const int p = t + k;
-                const float* product = valueTable_.data() + std::size_t(rowOf_[valueAt(p, slot)]) * wide
-                    + std::size_t(k) * filters_;
+                const float* product =
+                    valueTable_.data() + std::size_t(rowOf_[valueAt(p, slot)]) * wide + std::size_t(k) * filters_;
                 Blas::axpy(filters_, norm0Scale_[p], product, row);
             }
         }
@@ -270,8 +268,8 @@ std::vector<float> ModelRuntime::predict(std::span<const std::int32_t> input)
     layerNormOverFeatures(pooled_.data());
 
     std::vector<float> output(denseBias_);
-    Blas::gemm(1, outputs_, filters_, pooled_.data(), filters_, denseKernel_.data(), outputs_, output.data(), outputs_,
-               1.0f);
+    Blas::gemm(
+        1, outputs_, filters_, pooled_.data(), filters_, denseKernel_.data(), outputs_, output.data(), outputs_, 1.0f);
     Blas::softmax(output.data(), output.size());
     return output;
 }

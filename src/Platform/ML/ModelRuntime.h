@@ -47,32 +47,32 @@ private:
     bool assemble(std::vector<std::pair<QString, Tensor>> tensors, QString* error);
     void layerNormOverFeatures(float* x) const;
 
-    int inputLength_ = 0;    // input values per prediction (2048)
-    int vocabulary_ = 0;     // embedding rows (257)
-    int embeddingDim_ = 0;   // 64
-    int groupedPositions_ = 0;  // positions after grouping (512)
-    int channels_ = 0;       // values per grouped position (256)
-    int kernelWidth_ = 0;    // convolution taps (5)
-    int filters_ = 0;        // convolution outputs (512)
-    int outputs_ = 0;        // labels (214)
+    int inputLength_ = 0; // input values per prediction (2048)
+    int vocabulary_ = 0; // embedding rows (257)
+    int embeddingDim_ = 0; // 64
+    int groupedPositions_ = 0; // positions after grouping (512)
+    int channels_ = 0; // values per grouped position (256)
+    int kernelWidth_ = 0; // convolution taps (5)
+    int filters_ = 0; // convolution outputs (512)
+    int outputs_ = 0; // labels (214)
     float epsilon0_ = 0.0f;
     float epsilon1_ = 0.0f;
 
-    std::vector<float> activatedEmbedding_;  // GELU(embedding + bias), vocabulary x embeddingDim
+    std::vector<float> activatedEmbedding_; // GELU(embedding + bias), vocabulary x embeddingDim
     std::vector<float> norm0Scale_, norm0Bias_;
-    std::vector<float> kernelByChannel_;   // channels x (kernelWidth x filters)
-    std::vector<float> normTerms_;         // 2 x kernelWidth rows of filters: column sums, then mean rows
+    std::vector<float> kernelByChannel_; // channels x (kernelWidth x filters)
+    std::vector<float> normTerms_; // 2 x kernelWidth rows of filters: column sums, then mean rows
     std::vector<float> positionNormTerms_; // output positions x (2 x kernelWidth)
     std::vector<float> convBias_;
     std::vector<float> norm1Scale_, norm1Bias_;
     std::vector<float> denseKernel_, denseBias_;
 
-    std::vector<int> counts_;        // per input value
-    std::vector<int> rowOf_;         // per input value: its row in valueTable_, or -1
-    std::vector<float> inverse_;     // per channel: 1 / deviation over positions
-    std::vector<float> scaledMean_;  // per channel: mean x inverse
-    std::vector<float> scaledRows_;  // distinct values x embeddingDim
-    std::vector<float> valueTable_;  // distinct values x (kernelWidth x filters)
-    std::vector<float> convOut_;     // (groupedPositions - kernelWidth + 1) x filters
-    std::vector<float> pooled_;      // filters
+    std::vector<int> counts_; // per input value
+    std::vector<int> rowOf_; // per input value: its row in valueTable_, or -1
+    std::vector<float> inverse_; // per channel: 1 / deviation over positions
+    std::vector<float> scaledMean_; // per channel: mean x inverse
+    std::vector<float> scaledRows_; // distinct values x embeddingDim
+    std::vector<float> valueTable_; // distinct values x (kernelWidth x filters)
+    std::vector<float> convOut_; // (groupedPositions - kernelWidth + 1) x filters
+    std::vector<float> pooled_; // filters
 };

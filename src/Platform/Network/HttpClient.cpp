@@ -31,7 +31,9 @@ HttpClient::Options HttpClient::defaultOptions()
 }
 
 HttpClient::HttpClient(Options options)
-    : options_(std::move(options)), thread_(new QThread), home_(new QObject)
+    : options_(std::move(options))
+    , thread_(new QThread)
+    , home_(new QObject)
 {
     thread_->setObjectName(QStringLiteral("HttpClient"));
     manager_ = new QNetworkAccessManager(home_);
@@ -57,12 +59,12 @@ void HttpClient::get(Request request, RedirectCheck check, Completion done)
         done(std::nullopt);
         return;
     }
-    QMetaObject::invokeMethod(home_, [this, request = std::move(request), check = std::move(check),
-                                      done = std::move(done)]() mutable {
-        auto* transfer = new HttpTransfer(manager_, options_, std::move(request), std::move(check),
-                                          std::move(done), home_);
-        transfer->start();
-    });
+    QMetaObject::invokeMethod(
+        home_, [this, request = std::move(request), check = std::move(check), done = std::move(done)]() mutable {
+            auto* transfer =
+                new HttpTransfer(manager_, options_, std::move(request), std::move(check), std::move(done), home_);
+            transfer->start();
+        });
 }
 
 void HttpClient::shutdown()

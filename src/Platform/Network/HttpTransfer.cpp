@@ -42,13 +42,13 @@ QByteArray hostHeader(const QUrl& url)
 } // namespace
 
 HttpTransfer::HttpTransfer(QNetworkAccessManager* manager, HttpClient::Options options, HttpClient::Request request,
-                           HttpClient::RedirectCheck check, HttpClient::Completion done, QObject* parent)
-    : QObject(parent),
-      manager_(manager),
-      options_(std::move(options)),
-      request_(std::move(request)),
-      check_(std::move(check)),
-      done_(std::move(done))
+    HttpClient::RedirectCheck check, HttpClient::Completion done, QObject* parent)
+    : QObject(parent)
+    , manager_(manager)
+    , options_(std::move(options))
+    , request_(std::move(request))
+    , check_(std::move(check))
+    , done_(std::move(done))
 {
     deadline_.setSingleShot(true);
     connect(&deadline_, &QTimer::timeout, this, &HttpTransfer::cancel);
@@ -107,9 +107,9 @@ void HttpTransfer::onResolved(const QList<QHostAddress>& addresses)
 // connection would.
 bool HttpTransfer::tryNextAddress(QNetworkReply::NetworkError error)
 {
-    const bool unreachable = error == QNetworkReply::ConnectionRefusedError
-        || error == QNetworkReply::HostNotFoundError || error == QNetworkReply::UnknownNetworkError
-        || error == QNetworkReply::TemporaryNetworkFailureError || error == QNetworkReply::NetworkSessionFailedError;
+    const bool unreachable = error == QNetworkReply::ConnectionRefusedError || error == QNetworkReply::HostNotFoundError
+        || error == QNetworkReply::UnknownNetworkError || error == QNetworkReply::TemporaryNetworkFailureError
+        || error == QNetworkReply::NetworkSessionFailedError;
     if (!unreachable || untriedAddresses_.isEmpty())
         return false;
     connectTo(untriedAddresses_.takeFirst());

@@ -16,7 +16,7 @@ class HttpTransfer final : public QObject {
     Q_OBJECT
 public:
     HttpTransfer(QNetworkAccessManager* manager, HttpClient::Options options, HttpClient::Request request,
-                 HttpClient::RedirectCheck check, HttpClient::Completion done, QObject* parent);
+        HttpClient::RedirectCheck check, HttpClient::Completion done, QObject* parent);
 
     void start();
     // Completes with nothing.

@@ -5,7 +5,7 @@ namespace {
 // No desktop service answers link-metadata requests on Linux.
 class UnavailableLinkMetadataProvider final : public LinkMetadataProvider {
 public:
-    void setTimeout(std::chrono::milliseconds) override {}
+    void setTimeout(std::chrono::milliseconds) override { }
     void startFetchingMetadata(const QUrl&, Completion done) override { done(std::nullopt); }
 };
 

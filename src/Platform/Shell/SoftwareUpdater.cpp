@@ -29,7 +29,9 @@ std::optional<SoftwareUpdater::FeedItem> readItem(QXmlStreamReader& xml)
 } // namespace
 
 SoftwareUpdater::SoftwareUpdater(UserDefaults& defaults, QString currentVersion, QObject* parent)
-    : QObject(parent), defaults_(defaults), currentVersion_(std::move(currentVersion))
+    : QObject(parent)
+    , defaults_(defaults)
+    , currentVersion_(std::move(currentVersion))
 {
 }
 

@@ -24,7 +24,9 @@ QIcon iconFromSvg(const QString& path)
 }
 } // namespace
 
-StatusItem::StatusItem(QObject* parent) : QObject(parent), tray_(new QSystemTrayIcon(this))
+StatusItem::StatusItem(QObject* parent)
+    : QObject(parent)
+    , tray_(new QSystemTrayIcon(this))
 {
     connect(tray_, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         handleActivation(reason, QGuiApplication::queryKeyboardModifiers());

@@ -11,14 +11,14 @@ class PersistentModel;
 
 // How one persisted attribute of a model is stored.
 enum class AttributeType {
-    Uuid,      // QUuid
-    Date,      // QDateTime, stored as milliseconds since the epoch (UTC)
-    Text,      // QString
-    Bytes,     // QByteArray
-    Bool,      // bool
-    Integer,   // qint64
+    Uuid, // QUuid
+    Date, // QDateTime, stored as milliseconds since the epoch (UTC)
+    Text, // QString
+    Bytes, // QByteArray
+    Bool, // bool
+    Integer, // qint64
     Reference, // to-one relationship: the target object (nullified when the target is deleted)
-    Inverse,   // to-many inverse of a Reference attribute: computed, has no column
+    Inverse, // to-many inverse of a Reference attribute: computed, has no column
 };
 
 struct AttributeDescription {

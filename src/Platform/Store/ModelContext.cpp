@@ -10,12 +10,14 @@
 
 #include <sqlite3.h>
 
-ModelContext::ModelContext(std::shared_ptr<ObjectStore> store) : ModelContext(store.get())
+ModelContext::ModelContext(std::shared_ptr<ObjectStore> store)
+    : ModelContext(store.get())
 {
     keepAlive_ = std::move(store);
 }
 
-ModelContext::ModelContext(ObjectStore* store) : store_(store)
+ModelContext::ModelContext(ObjectStore* store)
+    : store_(store)
 {
     StoreError error;
     db_ = store_->openConnection(&error);
@@ -47,8 +49,8 @@ void ModelContext::detachAll()
             detach(*object);
 }
 
-sqlite3_stmt* ModelContext::query(const QString& head, const StoreSql::WhereClause& clause, const QString& tail,
-                                  int& position)
+sqlite3_stmt* ModelContext::query(
+    const QString& head, const StoreSql::WhereClause& clause, const QString& tail, int& position)
 {
     QString sql = head;
     if (!clause.sql.isEmpty())
@@ -72,8 +74,8 @@ sqlite3_stmt* ModelContext::statement(const QString& sql)
     }
     sqlite3_stmt* prepared = nullptr;
     const QByteArray text = sql.toUtf8();
-    if (sqlite3_prepare_v3(db_, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &prepared,
-            nullptr)
+    if (sqlite3_prepare_v3(
+            db_, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT, &prepared, nullptr)
         != SQLITE_OK) {
         lastError_ = sqliteError(StoreError::FetchFailed, QStringLiteral("A statement could not be prepared."));
         sqlite3_finalize(prepared);
@@ -222,8 +224,8 @@ void ModelContext::fillSlot(PersistentModel& object, int attribute, sqlite3_stmt
     }
 }
 
-std::shared_ptr<PersistentModel> ModelContext::materialise(const EntityDescription& entity, sqlite3_stmt* row,
-    const std::vector<int>& columns)
+std::shared_ptr<PersistentModel> ModelContext::materialise(
+    const EntityDescription& entity, sqlite3_stmt* row, const std::vector<int>& columns)
 {
     const qint64 rowId = sqlite3_column_int64(row, 0);
     auto found = registered_.find(rowId);
@@ -281,9 +283,8 @@ std::optional<std::vector<std::shared_ptr<PersistentModel>>> ModelContext::fetch
     }
     const std::vector<int>& columns = isPartial ? partial : StoreSql::columns(entity);
     int position = 1;
-    sqlite3_stmt* prepared = query(
-        QStringLiteral("SELECT ") + StoreSql::selectList(entity, columns) + QStringLiteral(" FROM ")
-            + StoreSql::quoted(entity.name),
+    sqlite3_stmt* prepared = query(QStringLiteral("SELECT ") + StoreSql::selectList(entity, columns)
+            + QStringLiteral(" FROM ") + StoreSql::quoted(entity.name),
         clause,
         QStringLiteral(" ORDER BY ") + StoreSql::orderBy(entity, descriptor.sortBy)
             + (window ? QStringLiteral(" LIMIT ? OFFSET ?") : QString()),
@@ -376,7 +377,8 @@ std::optional<std::vector<std::shared_ptr<PersistentModel>>> ModelContext::fetch
     auto end = result.size();
     if (descriptor.limit)
         end = std::min(end, begin + static_cast<std::size_t>(std::max(0, *descriptor.limit)));
-    return std::vector(result.begin() + static_cast<std::ptrdiff_t>(begin), result.begin() + static_cast<std::ptrdiff_t>(end));
+    return std::vector(
+        result.begin() + static_cast<std::ptrdiff_t>(begin), result.begin() + static_cast<std::ptrdiff_t>(end));
 }
 
 std::optional<int> ModelContext::count(const EntityDescription& entity, const FetchDescriptor& descriptor)

@@ -63,8 +63,7 @@ public:
     // save). References they cleared stay cleared.
     void restore(const EntityDescription& entity, const std::vector<qint64>& persistentIdentifiers);
 
-    template <typename T>
-    std::optional<std::vector<std::shared_ptr<T>>> fetch(const FetchDescriptor& descriptor = {})
+    template <typename T> std::optional<std::vector<std::shared_ptr<T>>> fetch(const FetchDescriptor& descriptor = {})
     {
         auto objects = fetch(T::entityDescription(), descriptor);
         if (!objects)
@@ -75,13 +74,11 @@ public:
             result.push_back(std::static_pointer_cast<T>(object));
         return result;
     }
-    template <typename T>
-    std::optional<int> count(const FetchDescriptor& descriptor = {})
+    template <typename T> std::optional<int> count(const FetchDescriptor& descriptor = {})
     {
         return count(T::entityDescription(), descriptor);
     }
-    template <typename T>
-    std::shared_ptr<T> model(qint64 persistentIdentifier)
+    template <typename T> std::shared_ptr<T> model(qint64 persistentIdentifier)
     {
         return std::static_pointer_cast<T>(model(T::entityDescription(), persistentIdentifier));
     }
@@ -105,8 +102,8 @@ private:
     bool execute(const QString& sql);
     StoreError sqliteError(int storeCode, const QString& what) const;
 
-    std::shared_ptr<PersistentModel> materialise(const EntityDescription& entity, sqlite3_stmt* row,
-        const std::vector<int>& columns);
+    std::shared_ptr<PersistentModel> materialise(
+        const EntityDescription& entity, sqlite3_stmt* row, const std::vector<int>& columns);
     void fillSlot(PersistentModel& object, int attribute, sqlite3_stmt* row, int column);
     // Reads the attributes a partial fetch left out.
     void fulfilFault(PersistentModel& object);

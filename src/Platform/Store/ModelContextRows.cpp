@@ -76,11 +76,10 @@ std::optional<std::vector<ModelContext::Row>> ModelContext::fetchRows(
     const StoreSql::WhereClause clause = StoreSql::where(entity, descriptor.predicate);
     int position = 1;
     sqlite3_stmt* prepared = query(QStringLiteral("SELECT ") + StoreSql::selectList(entity, descriptor.propertiesToFetch)
-                                       + QStringLiteral(" FROM ") + StoreSql::quoted(entity.name),
-                                   clause,
-                                   QStringLiteral(" ORDER BY ") + StoreSql::orderBy(entity, descriptor.sortBy)
-                                       + QStringLiteral(" LIMIT ? OFFSET ?"),
-                                   position);
+            + QStringLiteral(" FROM ") + StoreSql::quoted(entity.name),
+        clause,
+        QStringLiteral(" ORDER BY ") + StoreSql::orderBy(entity, descriptor.sortBy) + QStringLiteral(" LIMIT ? OFFSET ?"),
+        position);
     if (!prepared)
         return std::nullopt;
     sqlite3_bind_int64(prepared, position++, descriptor.limit ? std::max(0, *descriptor.limit) : -1);

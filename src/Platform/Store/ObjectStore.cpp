@@ -61,7 +61,7 @@ bool hasForeignHeader(const QString& path)
 void restrictTo(const QString& path, mode_t mode)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info { };
     if (::lstat(name.constData(), &info) == 0 && !S_ISLNK(info.st_mode) && (info.st_mode & 07777) != mode)
         ::chmod(name.constData(), mode);
 }
@@ -74,8 +74,8 @@ void setOwnerOnly(const QString& path)
 StoreError damage(int code, const QString& what)
 {
     StoreError cause{StoreError::sqliteDomain, code, what, {}, {}};
-    StoreError error{StoreError::storeDomain, StoreError::OpenFailed, QStringLiteral("The store could not be opened."),
-        {}, {cause}};
+    StoreError error{
+        StoreError::storeDomain, StoreError::OpenFailed, QStringLiteral("The store could not be opened."), {}, {cause}};
     error.userInfo.insert(StoreError::sqliteCodeKey, code);
     return error;
 }
@@ -97,8 +97,7 @@ std::optional<Shape> shapeOf(sqlite3* db)
     }
     shape.version = sqlite3_column_int(statement, 0);
     sqlite3_finalize(statement);
-    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &statement, nullptr)
-        == SQLITE_OK)
+    if (sqlite3_prepare_v2(db, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &statement, nullptr) == SQLITE_OK)
         while (sqlite3_step(statement) == SQLITE_ROW)
             shape.tables << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0)));
     sqlite3_finalize(statement);
@@ -131,8 +130,8 @@ bool logBelongsToStore(const QString& path, sqlite3* withLog)
         return true; // the quick check tells of an unreadable schema
     if (after->version < before->version)
         return false;
-    return std::all_of(before->tables.begin(), before->tables.end(),
-        [&](const QString& table) { return after->tables.contains(table); });
+    return std::all_of(
+        before->tables.begin(), before->tables.end(), [&](const QString& table) { return after->tables.contains(table); });
 }
 } // namespace
 
@@ -169,15 +168,17 @@ std::optional<StoreError> ObjectStore::checkExistingStore() const
         if ((code = StoreSql::quickCheck(db, &finding)) != SQLITE_OK)
             failure = damage(code & 0xff, QStringLiteral("The integrity check found: ") + finding);
         else if (!logBelongsToStore(configuration_.filePath, db))
-            failure = damage(SQLITE_CORRUPT, QStringLiteral("The write-ahead log beside the store was written for another database."));
+            failure = damage(
+                SQLITE_CORRUPT, QStringLiteral("The write-ahead log beside the store was written for another database."));
         for (const EntityDescription* entity : schema_) {
             const QStringList present = tableColumns(db, entity->name);
             if (failure || present.isEmpty())
                 continue;
             for (const QString& column : expectedColumns(*entity))
                 if (!present.contains(column)) {
-                    failure = damage(SQLITE_CORRUPT, QStringLiteral("The table ") + entity->name
-                        + QStringLiteral(" lacks the column ") + column + QLatin1Char('.'));
+                    failure = damage(SQLITE_CORRUPT,
+                        QStringLiteral("The table ") + entity->name + QStringLiteral(" lacks the column ") + column
+                            + QLatin1Char('.'));
                     break;
                 }
         }
@@ -200,8 +201,8 @@ void ObjectStore::removeUnreferencedSupportFiles(sqlite3* db) const
                 continue;
             const QString column = StoreSql::quoted(attribute.name);
             const QByteArray sql = (QStringLiteral("SELECT ") + column + QStringLiteral(" FROM ")
-                + StoreSql::quoted(entity->name) + QStringLiteral(" WHERE typeof(") + column
-                + QStringLiteral(") = 'text'")).toUtf8();
+                + StoreSql::quoted(entity->name) + QStringLiteral(" WHERE typeof(") + column + QStringLiteral(") = 'text'"))
+                                       .toUtf8();
             sqlite3_stmt* statement = nullptr;
             if (sqlite3_prepare_v2(db, sql.constData(), -1, &statement, nullptr) != SQLITE_OK) {
                 // Without the full list nothing is known to be unreferenced.
@@ -233,7 +234,8 @@ void ObjectStore::tightenPermissions() const
 }
 
 ObjectStore::ObjectStore(std::vector<const EntityDescription*> schema, StoreConfiguration configuration)
-    : schema_(std::move(schema)), configuration_(std::move(configuration))
+    : schema_(std::move(schema))
+    , configuration_(std::move(configuration))
 {
     if (!configuration_.inMemory) {
         const QFileInfo file(configuration_.filePath);
@@ -248,8 +250,8 @@ ObjectStore::~ObjectStore()
         sqlite3_close_v2(keeper_);
 }
 
-std::shared_ptr<ObjectStore> ObjectStore::open(std::vector<const EntityDescription*> schema,
-    StoreConfiguration configuration, StoreError* error)
+std::shared_ptr<ObjectStore> ObjectStore::open(
+    std::vector<const EntityDescription*> schema, StoreConfiguration configuration, StoreError* error)
 {
     configuration.inMemory = false;
     std::shared_ptr<ObjectStore> store(new ObjectStore(std::move(schema), std::move(configuration)));
@@ -267,8 +269,8 @@ std::shared_ptr<ObjectStore> ObjectStore::openInMemory(std::vector<const EntityD
     StoreConfiguration configuration{QStringLiteral("memory"), QString(), true};
     std::shared_ptr<ObjectStore> store(new ObjectStore(std::move(schema), std::move(configuration)));
     // A named in-memory database that every connection of this process can open.
-    store->memoryUri_ = QStringLiteral("file:/stovary-") + QUuid::createUuid().toString(QUuid::Id128)
-        + QStringLiteral("?vfs=memdb");
+    store->memoryUri_ =
+        QStringLiteral("file:/stovary-") + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral("?vfs=memdb");
     StoreError failure;
     if (!store->prepare(&failure)) {
         if (error)
@@ -282,7 +284,6 @@ QString ObjectStore::supportDirectoryName(const QString& storeFileName)
 {
     return QLatin1Char('.') + QFileInfo(storeFileName).completeBaseName() + QStringLiteral("_SUPPORT");
 }
-
 
 sqlite3* ObjectStore::openConnection(StoreError* error) const
 {
@@ -311,8 +312,8 @@ bool ObjectStore::prepare(StoreError* error)
     sqlite3* db = nullptr;
     int code = SQLITE_OK;
     if (isInMemory()) {
-        code = sqlite3_open_v2(memoryUri_.toUtf8().constData(), &db,
-            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
+        code = sqlite3_open_v2(
+            memoryUri_.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI, nullptr);
     } else {
         const bool existed = QFileInfo::exists(configuration_.filePath);
         // Before SQLite opens anything: a log or index it creates takes the

@@ -39,11 +39,11 @@ public:
     // store SQLite can only read fails with code 8. Every open restricts the
     // folder, the store, its log, index and support files to the owner.
     // Returns nullptr on failure.
-    static std::shared_ptr<ObjectStore> open(std::vector<const EntityDescription*> schema,
-        StoreConfiguration configuration, StoreError* error = nullptr);
+    static std::shared_ptr<ObjectStore> open(
+        std::vector<const EntityDescription*> schema, StoreConfiguration configuration, StoreError* error = nullptr);
     // A store that lives in this process's memory only.
-    static std::shared_ptr<ObjectStore> openInMemory(std::vector<const EntityDescription*> schema,
-        StoreError* error = nullptr);
+    static std::shared_ptr<ObjectStore> openInMemory(
+        std::vector<const EntityDescription*> schema, StoreError* error = nullptr);
 
     ~ObjectStore();
     ObjectStore(const ObjectStore&) = delete;

@@ -23,7 +23,9 @@ QVariant readExternal(const QString& directory, const QString& fileName, Attribu
 } // namespace
 
 PersistentModel::PersistentModel(const EntityDescription& entity)
-    : entity_(&entity), slots_(entity.attributes.size()), dirty_(entity.attributes.size(), false)
+    : entity_(&entity)
+    , slots_(entity.attributes.size())
+    , dirty_(entity.attributes.size(), false)
 {
     for (std::size_t i = 0; i < entity.attributes.size(); ++i)
         slots_[i].value = entity.attributes[i].defaultValue;

@@ -61,7 +61,7 @@ private:
     ModelContext* context_ = nullptr;
     bool deleted_ = false;
     bool inserted_ = false; // inserted and not saved yet
-    bool changed_ = false;  // saved before, with changes pending
+    bool changed_ = false; // saved before, with changes pending
     std::optional<qint64> rowId_;
     // External attributes kept in a file of the support folder: their file names.
     QHash<int, QString> fileNames_;

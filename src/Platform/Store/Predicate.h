@@ -34,7 +34,12 @@ public:
     const std::vector<Predicate>& operands() const { return operands_; }
 
 private:
-    Predicate(Op op, int attribute, QVariant value) : op_(op), attribute_(attribute), value_(std::move(value)) {}
+    Predicate(Op op, int attribute, QVariant value)
+        : op_(op)
+        , attribute_(attribute)
+        , value_(std::move(value))
+    {
+    }
 
     Op op_ = Op::True;
     int attribute_ = -1;

@@ -53,8 +53,7 @@ struct Table {
     QList<bool> external; // per column
 };
 
-qint64 copyTable(sqlite3* source, sqlite3* target, const Table& table, const QString& fromSupport,
-    const QString& toSupport)
+qint64 copyTable(sqlite3* source, sqlite3* target, const Table& table, const QString& fromSupport, const QString& toSupport)
 {
     QStringList quotedColumns{StoreSql::primaryKey};
     QStringList marks{QStringLiteral("?")};
@@ -65,11 +64,13 @@ qint64 copyTable(sqlite3* source, sqlite3* target, const Table& table, const QSt
         marks << QStringLiteral("?");
     }
     const QString name = StoreSql::quoted(table.entity->name);
-    const QByteArray insertSql = (QStringLiteral("INSERT OR IGNORE INTO ") + name + QStringLiteral(" (")
-        + quotedColumns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", "))
-        + QLatin1Char(')')).toUtf8();
-    const QByteArray selectSql = (QStringLiteral("SELECT ") + selected.join(QStringLiteral(", "))
-        + QStringLiteral(" FROM ") + name + QStringLiteral(" WHERE rowid > ? ORDER BY rowid")).toUtf8();
+    const QByteArray insertSql =
+        (QStringLiteral("INSERT OR IGNORE INTO ") + name + QStringLiteral(" (") + quotedColumns.join(QStringLiteral(", "))
+            + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')'))
+            .toUtf8();
+    const QByteArray selectSql = (QStringLiteral("SELECT ") + selected.join(QStringLiteral(", ")) + QStringLiteral(" FROM ")
+        + name + QStringLiteral(" WHERE rowid > ? ORDER BY rowid"))
+                                     .toUtf8();
     sqlite3_stmt* insert = nullptr;
     if (sqlite3_prepare_v2(target, insertSql.constData(), -1, &insert, nullptr) != SQLITE_OK) {
         sqlite3_finalize(insert);
@@ -89,8 +90,8 @@ qint64 copyTable(sqlite3* source, sqlite3* target, const Table& table, const QSt
                 sqlite3_value* value = sqlite3_column_value(rows, column);
                 const bool namesFile = column > 0 && table.external[column - 1] && sqlite3_value_type(value) == SQLITE_TEXT;
                 if (namesFile
-                    && !copySupportFile(fromSupport, toSupport,
-                        QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)))))
+                    && !copySupportFile(
+                        fromSupport, toSupport, QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(value)))))
                     sqlite3_bind_null(insert, column + 1); // its file is gone: no dangling name
                 else
                     sqlite3_bind_value(insert, column + 1, value);
@@ -147,7 +148,8 @@ qint64 StoreSalvage::salvage(const QString& damagedStoreFile, ObjectStore& fresh
     if (fresh.isInMemory())
         return 0;
     const QFileInfo damaged(damagedStoreFile);
-    const QString fromSupport = damaged.absolutePath() + QLatin1Char('/') + ObjectStore::supportDirectoryName(damaged.fileName());
+    const QString fromSupport =
+        damaged.absolutePath() + QLatin1Char('/') + ObjectStore::supportDirectoryName(damaged.fileName());
     // SQLite may write an index file even to read: it reads a scratch copy,
     // kept in the store's own (private) folder.
     QTemporaryDir scratch(QFileInfo(fresh.configuration().filePath).absolutePath() + QStringLiteral("/.salvage-XXXXXX"));

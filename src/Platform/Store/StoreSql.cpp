@@ -105,9 +105,8 @@ std::vector<QString> createIndexes(const EntityDescription& entity)
     std::vector<QString> result;
     for (int index : indexed) {
         const QString& column = entity.attributes[index].name;
-        result.push_back(QStringLiteral("CREATE INDEX IF NOT EXISTS ")
-            + quoted(entity.name + QLatin1Char('_') + column) + QStringLiteral(" ON ") + quoted(entity.name)
-            + QStringLiteral(" (") + quoted(column) + QStringLiteral(")"));
+        result.push_back(QStringLiteral("CREATE INDEX IF NOT EXISTS ") + quoted(entity.name + QLatin1Char('_') + column)
+            + QStringLiteral(" ON ") + quoted(entity.name) + QStringLiteral(" (") + quoted(column) + QStringLiteral(")"));
     }
     return result;
 }
@@ -144,12 +143,13 @@ int bind(sqlite3_stmt* statement, int position, AttributeType type, const QVaria
         // text is not held twice more (as UTF-8 and as SQLite's own copy).
         const QString text = value.toString();
         QStringEncoder encoder(QStringEncoder::Utf8);
-        char* buffer = static_cast<char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(encoder.requiredSpace(text.size())) + 1));
+        char* buffer =
+            static_cast<char*>(sqlite3_malloc64(static_cast<sqlite3_uint64>(encoder.requiredSpace(text.size())) + 1));
         if (!buffer)
             return SQLITE_NOMEM;
         char* end = encoder.appendToBuffer(buffer, text);
-        return sqlite3_bind_text64(statement, position, buffer, static_cast<sqlite3_uint64>(end - buffer), sqlite3_free,
-            SQLITE_UTF8);
+        return sqlite3_bind_text64(
+            statement, position, buffer, static_cast<sqlite3_uint64>(end - buffer), sqlite3_free, SQLITE_UTF8);
     }
     case AttributeType::Bytes: {
         const QByteArray bytes = value.toByteArray();
@@ -198,13 +198,20 @@ namespace {
 QString comparison(Predicate::Op op)
 {
     switch (op) {
-    case Predicate::Op::Equal: return QStringLiteral(" = ?");
-    case Predicate::Op::NotEqual: return QStringLiteral(" != ?");
-    case Predicate::Op::Less: return QStringLiteral(" < ?");
-    case Predicate::Op::LessOrEqual: return QStringLiteral(" <= ?");
-    case Predicate::Op::Greater: return QStringLiteral(" > ?");
-    case Predicate::Op::GreaterOrEqual: return QStringLiteral(" >= ?");
-    default: return QString();
+    case Predicate::Op::Equal:
+        return QStringLiteral(" = ?");
+    case Predicate::Op::NotEqual:
+        return QStringLiteral(" != ?");
+    case Predicate::Op::Less:
+        return QStringLiteral(" < ?");
+    case Predicate::Op::LessOrEqual:
+        return QStringLiteral(" <= ?");
+    case Predicate::Op::Greater:
+        return QStringLiteral(" > ?");
+    case Predicate::Op::GreaterOrEqual:
+        return QStringLiteral(" >= ?");
+    default:
+        return QString();
     }
 }
 
@@ -268,7 +275,8 @@ int compare(AttributeType type, const QVariant& a, const QVariant& b)
     auto sign = [](auto x, auto y) { return x < y ? -1 : (y < x ? 1 : 0); };
     switch (type) {
     case AttributeType::Uuid:
-        return sign(a.toUuid().toString(QUuid::WithoutBraces).toUpper(), b.toUuid().toString(QUuid::WithoutBraces).toUpper());
+        return sign(
+            a.toUuid().toString(QUuid::WithoutBraces).toUpper(), b.toUuid().toString(QUuid::WithoutBraces).toUpper());
     case AttributeType::Date:
         return sign(a.toDateTime().toMSecsSinceEpoch(), b.toDateTime().toMSecsSinceEpoch());
     case AttributeType::Text:
@@ -286,8 +294,7 @@ int compare(AttributeType type, const QVariant& a, const QVariant& b)
     return 0;
 }
 
-bool matches(const Predicate& predicate, const EntityDescription& entity, const PersistentModel& object,
-    ValueReader read)
+bool matches(const Predicate& predicate, const EntityDescription& entity, const PersistentModel& object, ValueReader read)
 {
     using Op = Predicate::Op;
     switch (predicate.op()) {
@@ -320,13 +327,20 @@ bool matches(const Predicate& predicate, const EntityDescription& entity, const 
         return false; // SQL: a comparison with NULL is never true
     const int order = compare(type, value, predicate.value());
     switch (predicate.op()) {
-    case Op::Equal: return order == 0;
-    case Op::NotEqual: return order != 0;
-    case Op::Less: return order < 0;
-    case Op::LessOrEqual: return order <= 0;
-    case Op::Greater: return order > 0;
-    case Op::GreaterOrEqual: return order >= 0;
-    default: return false;
+    case Op::Equal:
+        return order == 0;
+    case Op::NotEqual:
+        return order != 0;
+    case Op::Less:
+        return order < 0;
+    case Op::LessOrEqual:
+        return order <= 0;
+    case Op::Greater:
+        return order > 0;
+    case Op::GreaterOrEqual:
+        return order >= 0;
+    default:
+        return false;
     }
 }
 

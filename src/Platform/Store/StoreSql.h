@@ -50,8 +50,7 @@ QString orderBy(const EntityDescription& entity, const std::vector<SortDescripto
 
 // The value a predicate sees for an attribute of an object in memory.
 using ValueReader = QVariant (*)(const PersistentModel& object, int attribute);
-bool matches(const Predicate& predicate, const EntityDescription& entity, const PersistentModel& object,
-    ValueReader read);
+bool matches(const Predicate& predicate, const EntityDescription& entity, const PersistentModel& object, ValueReader read);
 // SQL's ordering: NULL first, then by value. Negative, zero or positive.
 int compare(AttributeType type, const QVariant& a, const QVariant& b);
 } // namespace StoreSql

@@ -23,27 +23,53 @@ constexpr qsizetype lengthCap = 1000;
 
 const QSet<QString>& textLikeLabels()
 {
-    static const QSet<QString> labels = {"txt", "randombytes", "randomtxt", "csv", "tsv", "markdown", "rst",
-                                         "eml", "srt", "vtt", "sum", "po", "bib", "ignorefile"};
+    static const QSet<QString> labels = {"txt", "randombytes", "randomtxt", "csv", "tsv", "markdown", "rst", "eml", "srt",
+        "vtt", "sum", "po", "bib", "ignorefile"};
     return labels;
 }
 
 const QHash<QString, float>& labelThresholds()
 {
     static const QHash<QString, float> thresholds = {
-        {"batch", 0.75f}, {"crt", 0.9f}, {"handlebars", 0.9f}, {"latex", 0.95f}, {"lisp", 0.9f},
-        {"ocaml", 0.9f}, {"pascal", 0.95f}, {"powershell", 0.9f}, {"r", 0.9f}, {"snap", 0.9f},
-        {"sql", 0.9f}, {"zig", 0.9f}, {"ignorefile", 0.95f}, {"markdown", 0.75f}, {"rst", 0.9f},
-        {"srt", 0.95f}, {"tsv", 0.9f},
+        {"batch", 0.75f},
+        {"crt", 0.9f},
+        {"handlebars", 0.9f},
+        {"latex", 0.95f},
+        {"lisp", 0.9f},
+        {"ocaml", 0.9f},
+        {"pascal", 0.95f},
+        {"powershell", 0.9f},
+        {"r", 0.9f},
+        {"snap", 0.9f},
+        {"sql", 0.9f},
+        {"zig", 0.9f},
+        {"ignorefile", 0.95f},
+        {"markdown", 0.75f},
+        {"rst", 0.9f},
+        {"srt", 0.95f},
+        {"tsv", 0.9f},
     };
     return thresholds;
 }
 
 const std::pair<const char*, const char*> shebangPatterns[] = {
-    {"python[0-9.]*", "python"}, {"node", "javascript"}, {"ruby", "ruby"}, {"perl", "perl"},
-    {"php", "php"}, {"swift", "swift"}, {"bash", "shell"}, {"zsh", "shell"}, {"sh", "shell"},
-    {"fish", "shell"}, {"ksh", "shell"}, {"csh", "shell"}, {"tcsh", "shell"}, {"dash", "shell"},
-    {"lua", "lua"}, {"Rscript", "r"}, {"groovy", "groovy"},
+    {"python[0-9.]*", "python"},
+    {"node", "javascript"},
+    {"ruby", "ruby"},
+    {"perl", "perl"},
+    {"php", "php"},
+    {"swift", "swift"},
+    {"bash", "shell"},
+    {"zsh", "shell"},
+    {"sh", "shell"},
+    {"fish", "shell"},
+    {"ksh", "shell"},
+    {"csh", "shell"},
+    {"tcsh", "shell"},
+    {"dash", "shell"},
+    {"lua", "lua"},
+    {"Rscript", "r"},
+    {"groovy", "groovy"},
 };
 
 float defaultThreshold(qsizetype length)
@@ -55,9 +81,9 @@ float defaultThreshold(qsizetype length)
 // a link detector reports as a link with the "mailto" scheme.
 bool isMailAddress(const QString& piece)
 {
-    static const QRegularExpression address(QStringLiteral(
-        "\\A(?:mailto:)?[A-Za-z0-9._%+-]+@[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?"
-        "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)*\\.[A-Za-z]{2,}\\z"));
+    static const QRegularExpression address(
+        QStringLiteral("\\A(?:mailto:)?[A-Za-z0-9._%+-]+@[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?"
+                       "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)*\\.[A-Za-z]{2,}\\z"));
     return address.match(piece).hasMatch();
 }
 
@@ -76,8 +102,8 @@ int confidenceFrom(float p)
 // Bare brackets standing as words and bracket smileys, which make prose look like Lisp.
 QString withoutStrayBrackets(const QString& text)
 {
-    static const QRegularExpression bareBrackets(QStringLiteral("(^|\\s)[\\])(]+(?=\\s|$|[.,!?])"),
-                                                 QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression bareBrackets(
+        QStringLiteral("(^|\\s)[\\])(]+(?=\\s|$|[.,!?])"), QRegularExpression::UseUnicodePropertiesOption);
     static const QRegularExpression smileys(QStringLiteral("[:;=]-?[\\])(]+"));
     QString cleaned = text;
     cleaned.replace(bareBrackets, QStringLiteral("\\1 "));
@@ -97,10 +123,11 @@ CodeDetectionService& CodeDetectionService::shared()
     return *instance;
 }
 
-CodeDetectionService::CodeDetectionService(TopLabels topLabels, const HeuristicCodeDetection& heuristic,
-                                           CacheKey cacheKey)
-    : topLabels_(std::move(topLabels)), heuristic_(heuristic),
-      cacheKey_(cacheKey ? std::move(cacheKey) : CacheKey(&fingerprint)), executor_(QStringLiteral("CodeDetectionService"))
+CodeDetectionService::CodeDetectionService(TopLabels topLabels, const HeuristicCodeDetection& heuristic, CacheKey cacheKey)
+    : topLabels_(std::move(topLabels))
+    , heuristic_(heuristic)
+    , cacheKey_(cacheKey ? std::move(cacheKey) : CacheKey(&fingerprint))
+    , executor_(QStringLiteral("CodeDetectionService"))
 {
     installMemoryPressureHandler();
 }
@@ -209,7 +236,7 @@ std::optional<QString> CodeDetectionService::shebangLanguage(const QString& text
     const QString firstLine = text.left(end);
     for (const auto& [pattern, language] : shebangPatterns) {
         const QRegularExpression expression(QStringLiteral("\\b") + QLatin1String(pattern) + QStringLiteral("\\b"),
-                                            QRegularExpression::UseUnicodePropertiesOption);
+            QRegularExpression::UseUnicodePropertiesOption);
         if (expression.isValid() && expression.match(firstLine).hasMatch())
             return QString::fromLatin1(language);
     }
@@ -240,9 +267,8 @@ void CodeDetectionService::trimCache()
 void CodeDetectionService::installMemoryPressureHandler()
 {
     MemoryPressure& hub = MemoryPressure::shared();
-    pressureConnection_ = QObject::connect(&hub, &MemoryPressure::pressure, &hub, [this](MemoryPressure::Level) {
-        executor_.post([this] { trimCache(); });
-    });
+    pressureConnection_ = QObject::connect(
+        &hub, &MemoryPressure::pressure, &hub, [this](MemoryPressure::Level) { executor_.post([this] { trimCache(); }); });
 }
 
 bool CodeDetectionService::textIsOnlyLinks(const QString& text)
@@ -287,7 +313,7 @@ bool CodeDetectionService::hasCodeLikeStructure(const QString& text)
         } else if (character == u")" || character == u"]" || character == u"}") {
             depth = std::max(0, depth - 1);
         } else if ((character == u"'" || character == u"`")
-                   && (previous == u"(" || previous == u"#" || previous.front().isSpace())) {
+            && (previous == u"(" || previous == u"#" || previous.front().isSpace())) {
             return true;
         }
         previous = character;

@@ -61,9 +61,8 @@ QFuture<QList<GuesslangDetection::DetectionResult>> GuesslangDetection::detect(c
 QFuture<std::vector<float>> GuesslangDetection::predict(std::vector<int> tokens)
 {
     quietRelease_->noteUse();
-    return executor_.submit([this, tokens = std::move(tokens)] {
-        return model_ ? model_->predict(tokens) : std::vector<float>();
-    });
+    return executor_.submit(
+        [this, tokens = std::move(tokens)] { return model_ ? model_->predict(tokens) : std::vector<float>(); });
 }
 
 std::vector<int> GuesslangDetection::tokenize(const QString& text)
@@ -84,16 +83,16 @@ std::vector<int> GuesslangDetection::tokenize(const QString& text)
 
 bool GuesslangDetection::loadModelNow()
 {
-    const QString path = modelPath_.isEmpty() ? Bundle::resource(QStringLiteral("guesslang"), QStringLiteral("bin"))
-                                              : modelPath_;
+    const QString path =
+        modelPath_.isEmpty() ? Bundle::resource(QStringLiteral("guesslang"), QStringLiteral("bin")) : modelPath_;
     if (path.isEmpty() || !QFile::exists(path)) {
         Log::warning(QStringLiteral("GuesslangDetection: Could not find guesslang.bin in bundle"));
         return false;
     }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        Log::warning(QStringLiteral("GuesslangDetection: Could not read model file at ")
-                            + QUrl::fromLocalFile(path).toString());
+        Log::warning(
+            QStringLiteral("GuesslangDetection: Could not read model file at ") + QUrl::fromLocalFile(path).toString());
         return false;
     }
     if (!Blas::available()) {
@@ -128,6 +127,6 @@ QList<GuesslangDetection::DetectionResult> GuesslangDetection::detectNow(const Q
     for (qsizetype i = 0; i < count; ++i)
         results.append({names[i], probabilities[std::size_t(i)]});
     std::stable_sort(results.begin(), results.end(),
-                     [](const DetectionResult& a, const DetectionResult& b) { return a.confidence > b.confidence; });
+        [](const DetectionResult& a, const DetectionResult& b) { return a.confidence > b.confidence; });
     return results;
 }

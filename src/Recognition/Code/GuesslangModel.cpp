@@ -16,7 +16,11 @@ namespace {
 class ModelFileReader {
 public:
     // The fields start after the 8-byte header.
-    explicit ModelFileReader(const QByteArray& data) : reader_(data, 8), size_(data.size()) {}
+    explicit ModelFileReader(const QByteArray& data)
+        : reader_(data, 8)
+        , size_(data.size())
+    {
+    }
 
     bool failed() const { return failed_; }
 
@@ -79,7 +83,7 @@ private:
 void relu(std::vector<float>& values)
 {
     for (float& v : values)
-        v = v > 0.0f ? v : 0.0f;  // NaN compares false and becomes 0 too
+        v = v > 0.0f ? v : 0.0f; // NaN compares false and becomes 0 too
 }
 
 } // namespace
@@ -145,18 +149,18 @@ std::vector<float> GuesslangModel::predict(const std::vector<int>& tokens)
     }
     Blas::axpy(languages, 1.0f, linearBias_.data(), wide_.data());
 
-    Blas::gemm(1, hidden0Dim, embeddingDim, input_.data(), embeddingDim, hidden0Kernel_.data(), hidden0Dim,
-               hidden0_.data(), hidden0Dim);
+    Blas::gemm(1, hidden0Dim, embeddingDim, input_.data(), embeddingDim, hidden0Kernel_.data(), hidden0Dim, hidden0_.data(),
+        hidden0Dim);
     Blas::axpy(hidden0Dim, 1.0f, hidden0Bias_.data(), hidden0_.data());
     relu(hidden0_);
-    Blas::gemm(1, hidden1Dim, hidden0Dim, hidden0_.data(), hidden0Dim, hidden1Kernel_.data(), hidden1Dim,
-               hidden1_.data(), hidden1Dim);
+    Blas::gemm(1, hidden1Dim, hidden0Dim, hidden0_.data(), hidden0Dim, hidden1Kernel_.data(), hidden1Dim, hidden1_.data(),
+        hidden1Dim);
     Blas::axpy(hidden1Dim, 1.0f, hidden1Bias_.data(), hidden1_.data());
     relu(hidden1_);
 
     std::vector<float> logits(languages);
-    Blas::gemm(1, languages, hidden1Dim, hidden1_.data(), hidden1Dim, logitsKernel_.data(), languages, logits.data(),
-               languages);
+    Blas::gemm(
+        1, languages, hidden1Dim, hidden1_.data(), hidden1Dim, logitsKernel_.data(), languages, logits.data(), languages);
     Blas::axpy(languages, 1.0f, logitsBias_.data(), logits.data());
     Blas::axpy(languages, 1.0f, wide_.data(), logits.data());
     Blas::softmax(logits.data(), logits.size());

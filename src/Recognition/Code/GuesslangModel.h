@@ -37,7 +37,7 @@ private:
     std::vector<float> embedding_, hidden0Kernel_, hidden0Bias_, hidden1Kernel_, hidden1Bias_;
     std::vector<float> logitsKernel_, logitsBias_, linearWeights_, linearBias_;
 
-    std::vector<int> counts_;  // per bucket, all zero between calls
+    std::vector<int> counts_; // per bucket, all zero between calls
     std::vector<int> distinct_;
     std::vector<float> input_, hidden0_, hidden1_, wide_;
 };

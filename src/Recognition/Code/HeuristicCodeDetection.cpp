@@ -63,8 +63,8 @@ std::vector<HeuristicCodeDetection::CompiledPattern> HeuristicCodeDetection::com
     for (const auto& row : rows) {
         // Multi-line mode lets one search over the joined lines stand in for
         // a search of each line; see score().
-        QRegularExpression regex(row.pattern, QRegularExpression::UseUnicodePropertiesOption
-                                                  | QRegularExpression::MultilineOption);
+        QRegularExpression regex(
+            row.pattern, QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::MultilineOption);
         if (!regex.isValid()) {
             invalidPatterns_.append(row.pattern);
             continue;
@@ -80,8 +80,7 @@ std::vector<HeuristicCodeDetection::CompiledPattern> HeuristicCodeDetection::com
 // joined text is a match of that line, and a line's match is found in the
 // joined text too, so only a match that spans a line break needs the slower
 // search line by line.
-HeuristicCodeDetection::Score HeuristicCodeDetection::score(const std::vector<CompiledPattern>& patterns,
-                                                           const Lines& lines)
+HeuristicCodeDetection::Score HeuristicCodeDetection::score(const std::vector<CompiledPattern>& patterns, const Lines& lines)
 {
     // keptLines() made the lines valid UTF-16.
     constexpr auto unchecked = QRegularExpression::DontCheckSubjectStringMatchOption;

@@ -9,9 +9,9 @@
 // order of the languages decides ties. Tests build small tables of their own.
 struct HeuristicPatternTable {
     struct Row {
-        QString pattern;  // ICU syntax, compiled with no options
-        int points = 0;   // negative points count against the language
-        bool nearTop = false;  // looked for only in the first lines
+        QString pattern; // ICU syntax, compiled with no options
+        int points = 0; // negative points count against the language
+        bool nearTop = false; // looked for only in the first lines
         // Everyday sentences match it too ("Select all from the menu"): a
         // short text that only such rows give to its language needs the
         // content-type model's agreement before it counts as code.

@@ -138,9 +138,8 @@ std::optional<MagikaDetectionCoreML::DetectionResult> MagikaDetectionCoreML::bes
     return DetectionResult{labels[qsizetype(best)], bestScore, codeLabels.contains(labels[qsizetype(best)])};
 }
 
-QList<MagikaDetectionCoreML::DetectionResult> MagikaDetectionCoreML::topLabels(const std::vector<float>& scores,
-                                                                               const QStringList& labels,
-                                                                               const QSet<QString>& codeLabels, int k)
+QList<MagikaDetectionCoreML::DetectionResult> MagikaDetectionCoreML::topLabels(
+    const std::vector<float>& scores, const QStringList& labels, const QSet<QString>& codeLabels, int k)
 {
     const std::size_t count = std::min<std::size_t>(scores.size(), labels.size());
     std::vector<std::size_t> order(count);

@@ -62,10 +62,10 @@ public:
 
     // Ranking of one model output against the labels, read only as far as
     // both lists reach. Pure; exposed for tests.
-    static std::optional<DetectionResult> bestLabel(const std::vector<float>& scores, const QStringList& labels,
-                                                    const QSet<QString>& codeLabels);
-    static QList<DetectionResult> topLabels(const std::vector<float>& scores, const QStringList& labels,
-                                            const QSet<QString>& codeLabels, int k);
+    static std::optional<DetectionResult> bestLabel(
+        const std::vector<float>& scores, const QStringList& labels, const QSet<QString>& codeLabels);
+    static QList<DetectionResult> topLabels(
+        const std::vector<float>& scores, const QStringList& labels, const QSet<QString>& codeLabels, int k);
 
 private:
     bool loadModelNow();

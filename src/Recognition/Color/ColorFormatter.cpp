@@ -49,9 +49,18 @@ bool isHexDigits(QStringView text)
 bool isHexWord(const QString& lowerCase)
 {
     static const QSet<QString> words{
-        QStringLiteral("accede"), QStringLiteral("beaded"), QStringLiteral("bedded"), QStringLiteral("beefed"),
-        QStringLiteral("cabbed"), QStringLiteral("dabbed"), QStringLiteral("decade"), QStringLiteral("deface"),
-        QStringLiteral("efface"), QStringLiteral("facade"), QStringLiteral("faffed"), QStringLiteral("deeded"),
+        QStringLiteral("accede"),
+        QStringLiteral("beaded"),
+        QStringLiteral("bedded"),
+        QStringLiteral("beefed"),
+        QStringLiteral("cabbed"),
+        QStringLiteral("dabbed"),
+        QStringLiteral("decade"),
+        QStringLiteral("deface"),
+        QStringLiteral("efface"),
+        QStringLiteral("facade"),
+        QStringLiteral("faffed"),
+        QStringLiteral("deeded"),
     };
     return words.contains(lowerCase);
 }
@@ -124,7 +133,8 @@ std::optional<ColorMatch> ColorFormatter::parseHexLiteral(const QString& text)
 
 std::optional<ColorMatch> ColorFormatter::parseThreeHex(const QString& text)
 {
-    static const ColorPattern pattern(uR"(^(?:new\s+)?THREE\.Color\s*\(\s*(0x[A-Fa-f0-9]{6})\s*\)$)", ColorPattern::Case::sensitive);
+    static const ColorPattern pattern(
+        uR"(^(?:new\s+)?THREE\.Color\s*\(\s*(0x[A-Fa-f0-9]{6})\s*\)$)", ColorPattern::Case::sensitive);
     const std::optional<QRegularExpressionMatch> match = pattern.match(text);
     if (!match)
         return std::nullopt;

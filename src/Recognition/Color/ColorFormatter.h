@@ -59,8 +59,8 @@ public:
     // names, as the settings' orderedColorFormats gives them) whose raw name
     // is not in disabledFormats and that can write the colour. Empty for an
     // unreadable hex text.
-    static QList<MenuItem> formatMenuItems(const QString& hex, const QStringList& orderedFormats,
-                                           const QSet<QString>& disabledFormats);
+    static QList<MenuItem> formatMenuItems(
+        const QString& hex, const QStringList& orderedFormats, const QSet<QString>& disabledFormats);
 
     // ---- Conversions used by the writers ------------------------------------
 

@@ -47,7 +47,8 @@ ColorMatch swiftUIMatch(QString hex, const QRegularExpressionMatch& match, int o
 }
 
 // UIKit's and AppKit's alpha is required and written only below 255.
-std::optional<ColorMatch> uiColorMatch(QString hex, const QString& text, const QRegularExpressionMatch& match, int alphaGroup)
+std::optional<ColorMatch> uiColorMatch(
+    QString hex, const QString& text, const QRegularExpressionMatch& match, int alphaGroup)
 {
     const std::optional<double> alpha = ColorNumbers::parseNumber(match.capturedView(alphaGroup));
     if (!alpha)

@@ -131,8 +131,8 @@ std::optional<ColorMatch> ColorFormatter::parseHWB(const QString& text)
 std::optional<ColorMatch> ColorFormatter::parseCMYK(const QString& text)
 {
     static const ColorPattern pattern(cmykPattern(R"(^cmyk\s*\(\s*)", R"((\d{1,3}(?:\.\d+)?)%?)",
-                                                  R"((?:\s*,\s*([\d.]+%?)|\s*/\s*([\d.]+%?|none))?\s*\);?$)"),
-                                      insensitive);
+                                          R"((?:\s*,\s*([\d.]+%?)|\s*/\s*([\d.]+%?|none))?\s*\);?$)"),
+        insensitive);
     const std::optional<QRegularExpressionMatch> match = pattern.match(text);
     if (!match)
         return std::nullopt;
@@ -157,9 +157,8 @@ std::optional<ColorMatch> ColorFormatter::parseCMYK(const QString& text)
 
 std::optional<ColorMatch> ColorFormatter::parseDeviceCMYK(const QString& text)
 {
-    static const ColorPattern pattern(cmykPattern(R"(^device-cmyk\s*\(\s*)", R"(([\d.]+%?|none))",
-                                                  R"((?:\s*/\s*([\d.]+%?|none))?\s*\);?$)"),
-                                      insensitive);
+    static const ColorPattern pattern(
+        cmykPattern(R"(^device-cmyk\s*\(\s*)", R"(([\d.]+%?|none))", R"((?:\s*/\s*([\d.]+%?|none))?\s*\);?$)"), insensitive);
     const std::optional<QRegularExpressionMatch> match = pattern.match(text);
     if (!match)
         return std::nullopt;

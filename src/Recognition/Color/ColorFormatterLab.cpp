@@ -39,11 +39,11 @@ std::optional<QString> displayP3Hex(const Triple& displayP3)
     if (!std::all_of(srgb.begin(), srgb.end(), [](double v) { return std::isfinite(v); }))
         return std::nullopt;
     return ColorHexText::rgb(ColorHexText::truncatedByteOf(srgb[0]), ColorHexText::truncatedByteOf(srgb[1]),
-                             ColorHexText::truncatedByteOf(srgb[2]));
+        ColorHexText::truncatedByteOf(srgb[2]));
 }
 
-std::optional<ColorMatch> labFamilyMatch(const std::optional<Triple>& displayP3, const QRegularExpressionMatch& match,
-                                         int alphaGroup, const char* notation)
+std::optional<ColorMatch> labFamilyMatch(
+    const std::optional<Triple>& displayP3, const QRegularExpressionMatch& match, int alphaGroup, const char* notation)
 {
     if (!displayP3)
         return std::nullopt;
@@ -176,8 +176,8 @@ std::optional<ColorMatch> ColorFormatter::parseColorFunction(const QString& text
 
 QString ColorFormatter::linearSRGBToHex(double red, double green, double blue)
 {
-    return ColorHexText::fromFractions(ColorSpaces::srgbEncode(red), ColorSpaces::srgbEncode(green),
-                                       ColorSpaces::srgbEncode(blue));
+    return ColorHexText::fromFractions(
+        ColorSpaces::srgbEncode(red), ColorSpaces::srgbEncode(green), ColorSpaces::srgbEncode(blue));
 }
 
 QString ColorFormatter::xyzD65ToHex(double x, double y, double z)

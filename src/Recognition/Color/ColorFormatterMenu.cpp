@@ -15,8 +15,8 @@ QString keyEquivalent(qsizetype index)
 }
 } // namespace
 
-QList<ColorFormatter::MenuItem> ColorFormatter::formatMenuItems(const QString& hex, const QStringList& orderedFormats,
-                                                                const QSet<QString>& disabledFormats)
+QList<ColorFormatter::MenuItem> ColorFormatter::formatMenuItems(
+    const QString& hex, const QStringList& orderedFormats, const QSet<QString>& disabledFormats)
 {
     QList<MenuItem> items;
     for (const QString& name : orderedFormats) {

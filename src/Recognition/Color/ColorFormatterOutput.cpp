@@ -39,9 +39,8 @@ const FormatInfo& info(ColorFormatter::Format format)
 
 bool isHexDigits(QStringView text)
 {
-    return std::all_of(text.begin(), text.end(), [](QChar c) {
-        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-    });
+    return std::all_of(text.begin(), text.end(),
+        [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); });
 }
 
 // Chroma and hue of a, b; the hue is 0 for a chroma of at most 0.0001.
@@ -75,8 +74,8 @@ QString percent(double fraction)
     return QString::number(static_cast<int>(std::round(fraction * 100))) + u'%';
 }
 
-QString codeInitialiser(const char* name, const ColorFormatter::Rgba& rgba, const char* alphaLabel,
-                        const std::optional<QString>& alpha)
+QString codeInitialiser(
+    const char* name, const ColorFormatter::Rgba& rgba, const char* alphaLabel, const std::optional<QString>& alpha)
 {
     QString text = QString::fromLatin1(name) + QStringLiteral("(red: ") + ColorFormatter::formatDecimal(rgba.red, 2)
         + QStringLiteral(", green: ") + ColorFormatter::formatDecimal(rgba.green, 2) + QStringLiteral(", blue: ")
@@ -91,7 +90,8 @@ const std::array<ColorFormatter::Format, 11>& ColorFormatter::allFormats()
 {
     static const std::array<Format, 11> formats = [] {
         std::array<Format, 11> all{};
-        std::transform(formatTable.begin(), formatTable.end(), all.begin(), [](const FormatInfo& row) { return row.format; });
+        std::transform(
+            formatTable.begin(), formatTable.end(), all.begin(), [](const FormatInfo& row) { return row.format; });
         return all;
     }();
     return formats;
@@ -158,12 +158,14 @@ ColorFormatter::Xyz ColorFormatter::srgbToXYZ(double red, double green, double b
     auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
     const double r = linear(red), g = linear(green), b = linear(blue);
     return {0.4124564 * r + 0.3575761 * g + 0.1804375 * b, 0.2126729 * r + 0.7151522 * g + 0.0721750 * b,
-            0.0193339 * r + 0.1191920 * g + 0.9503041 * b};
+        0.0193339 * r + 0.1191920 * g + 0.9503041 * b};
 }
 
 ColorFormatter::Lab ColorFormatter::xyzToLab(const Xyz& xyz)
 {
-    auto f = [](double t) { return t > 0.008856451679035631 ? std::cbrt(t) : t / 0.12841854934601665 + 0.13793103448275862; };
+    auto f = [](double t) {
+        return t > 0.008856451679035631 ? std::cbrt(t) : t / 0.12841854934601665 + 0.13793103448275862;
+    };
     const double fx = f(xyz.x / 0.95045592705);
     const double fy = f(xyz.y);
     const double fz = f(xyz.z / 1.08905775076);
@@ -175,9 +177,8 @@ ColorFormatter::Lab ColorFormatter::xyzToOKLab(const Xyz& xyz)
     const double l = std::cbrt(0.8189330101 * xyz.x + 0.3618667424 * xyz.y - 0.1288597137 * xyz.z);
     const double m = std::cbrt(0.0329845436 * xyz.x + 0.9293118715 * xyz.y + 0.0361456387 * xyz.z);
     const double s = std::cbrt(0.0482003018 * xyz.x + 0.2643662691 * xyz.y + 0.6338517070 * xyz.z);
-    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s,
-            1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
-            0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
+    return {0.2104542553 * l + 0.7936177850 * m - 0.0040720468 * s, 1.9779984951 * l - 2.4285922050 * m + 0.4505937099 * s,
+        0.0259040371 * l + 0.7827717662 * m - 0.8086757660 * s};
 }
 
 QString ColorFormatter::formatDecimal(double value, int places)

@@ -49,7 +49,7 @@ std::array<int, 3> ColorModels::hslToBytes(double hue, double saturation, double
     const double q = l < 0.5 ? l * (1 + s) : l + s - l * s;
     const double p = 2 * l - q;
     return {ColorHexText::byteOf(hueToRGB(p, q, h + 1.0 / 3.0)), ColorHexText::byteOf(hueToRGB(p, q, h)),
-            ColorHexText::byteOf(hueToRGB(p, q, h - 1.0 / 3.0))};
+        ColorHexText::byteOf(hueToRGB(p, q, h - 1.0 / 3.0))};
 }
 
 QString ColorModels::hslToHex(double hue, double saturation, double lightness)
@@ -106,6 +106,6 @@ QString ColorModels::cmykToHex(double cyan, double magenta, double yellow, doubl
 {
     const double k = 1 - clamp01(black);
     return ColorHexText::rgb(ColorHexText::roundedByte(255 * (1 - clamp01(cyan)) * k),
-                             ColorHexText::roundedByte(255 * (1 - clamp01(magenta)) * k),
-                             ColorHexText::roundedByte(255 * (1 - clamp01(yellow)) * k));
+        ColorHexText::roundedByte(255 * (1 - clamp01(magenta)) * k),
+        ColorHexText::roundedByte(255 * (1 - clamp01(yellow)) * k));
 }

@@ -22,8 +22,8 @@ std::optional<QRegularExpressionMatch> ColorPattern::match(const QString& text) 
     if (!valid_ || text.isEmpty())
         return std::nullopt;
     if (!leadingLetter_.isNull()) {
-        const bool leads = caseInsensitive_ ? text.front().toCaseFolded() == leadingLetter_.toCaseFolded()
-                                            : text.front() == leadingLetter_;
+        const bool leads =
+            caseInsensitive_ ? text.front().toCaseFolded() == leadingLetter_.toCaseFolded() : text.front() == leadingLetter_;
         if (!leads)
             return std::nullopt;
     }

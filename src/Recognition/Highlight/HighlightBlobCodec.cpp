@@ -23,8 +23,8 @@ std::optional<QHash<QString, QByteArray>> HighlightBlobCodec::decode(const QByte
     for (auto member = object.constBegin(); member != object.constEnd(); ++member) {
         if (!member.value().isString())
             return std::nullopt;
-        auto decoded = QByteArray::fromBase64Encoding(member.value().toString().toLatin1(),
-                                                      QByteArray::AbortOnBase64DecodingErrors);
+        auto decoded =
+            QByteArray::fromBase64Encoding(member.value().toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!decoded)
             return std::nullopt;
         lines.insert(member.key(), *decoded);

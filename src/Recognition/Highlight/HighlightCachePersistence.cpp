@@ -13,14 +13,14 @@ namespace {
 // The trust rule: stored lines count only for the theme and dark flag they were made with.
 bool blobIsTrusted(const ClipboardItem& item, const QString& theme, bool isDark)
 {
-    return item.highlightedLinesTheme() == theme && item.highlightedLinesIsDark() == isDark &&
-           item.highlightedLinesData().has_value();
+    return item.highlightedLinesTheme() == theme && item.highlightedLinesIsDark() == isDark
+        && item.highlightedLinesData().has_value();
 }
 
 } // namespace
 
-HighlightCacheService::DecodedBlob HighlightCacheService::loadDecodedBlob(const ClipboardItem& item,
-                                                                          const QString& theme, bool isDark) const
+HighlightCacheService::DecodedBlob HighlightCacheService::loadDecodedBlob(
+    const ClipboardItem& item, const QString& theme, bool isDark) const
 {
     const auto held = decodedBlobs_.constFind(item.id());
     if (held != decodedBlobs_.constEnd() && held->theme == theme && held->isDark == isDark)
@@ -33,8 +33,8 @@ HighlightCacheService::DecodedBlob HighlightCacheService::loadDecodedBlob(const 
     return blob;
 }
 
-void HighlightCacheService::storeDecodedBlob(const QString& theme, bool isDark, QHash<QString, QByteArray> lines,
-                                             const QUuid& itemId)
+void HighlightCacheService::storeDecodedBlob(
+    const QString& theme, bool isDark, QHash<QString, QByteArray> lines, const QUuid& itemId)
 {
     const bool isNew = !decodedBlobs_.contains(itemId);
     decodedBlobs_.insert(itemId, DecodedBlob{theme, isDark, std::move(lines)});
@@ -59,9 +59,8 @@ void HighlightCacheService::trimDecodedBlobs()
     }
 }
 
-std::optional<AttributedText> HighlightCacheService::persistedLine(const ClipboardItem& item, qint64 lineIndex,
-                                                                   bool isDark, const QString& theme,
-                                                                   const QString& context)
+std::optional<AttributedText> HighlightCacheService::persistedLine(
+    const ClipboardItem& item, qint64 lineIndex, bool isDark, const QString& theme, const QString& context)
 {
     if (!item.isLive())
         return std::nullopt;
@@ -87,8 +86,8 @@ std::optional<AttributedText> HighlightCacheService::persistedLine(const Clipboa
     return line;
 }
 
-void HighlightCacheService::persistLine(const std::shared_ptr<ClipboardItem>& item, const CacheKey& key,
-                                        const AttributedText& line)
+void HighlightCacheService::persistLine(
+    const std::shared_ptr<ClipboardItem>& item, const CacheKey& key, const AttributedText& line)
 {
     const auto archive = HighlightLineArchive::encode(line);
     if (!archive)
@@ -137,6 +136,5 @@ bool HighlightCacheService::blobHoldsContext(const ClipboardItem& item, const QS
     if (!lines)
         return false;
     const QString prefix = context + QLatin1Char('_');
-    return std::any_of(lines->keyBegin(), lines->keyEnd(),
-                       [&](const QString& key) { return key.startsWith(prefix); });
+    return std::any_of(lines->keyBegin(), lines->keyEnd(), [&](const QString& key) { return key.startsWith(prefix); });
 }

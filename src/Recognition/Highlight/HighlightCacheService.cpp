@@ -89,8 +89,8 @@ QString HighlightCacheService::lineKey(const QString& context, qint64 lineIndex)
 int HighlightCacheService::lineCap() const
 {
     const qint64 limit = AppSettings::shared().historyLimit();
-    const qint64 cap = std::max(minimumLineCap, std::clamp<qint64>(limit, 0, INT_MAX / linesPerHistoryItem) *
-                                                    linesPerHistoryItem);
+    const qint64 cap =
+        std::max(minimumLineCap, std::clamp<qint64>(limit, 0, INT_MAX / linesPerHistoryItem) * linesPerHistoryItem);
     return static_cast<int>(cap);
 }
 
@@ -107,8 +107,7 @@ void HighlightCacheService::releaseHighlighter()
     highlighter_.reset();
 }
 
-std::optional<QString> HighlightCacheService::knownLanguage(const std::optional<QString>& name,
-                                                            const QStringList& names)
+std::optional<QString> HighlightCacheService::knownLanguage(const std::optional<QString>& name, const QStringList& names)
 {
     // An engine that could not start lists nothing; it is asked again next time.
     if (!names.isEmpty())
@@ -130,23 +129,21 @@ QFuture<std::optional<QString>> HighlightCacheService::knownLanguage(const std::
     });
 }
 
-QFuture<AttributedText> HighlightCacheService::highlightLine(const QString& content,
-                                                             const std::optional<QString>& language, bool isDark,
-                                                             const QString& theme)
+QFuture<AttributedText> HighlightCacheService::highlightLine(
+    const QString& content, const std::optional<QString>& language, bool isDark, const QString& theme)
 {
     QFuture<std::optional<QString>> known = knownLanguage(language);
     if (known.isFinished())
         return highlightKnown(content, known.result(), isDark, theme);
     return known
-        .then(this, [this, content, isDark, theme](const std::optional<QString>& name) {
-            return highlightKnown(content, name, isDark, theme);
-        })
+        .then(this,
+            [this, content, isDark, theme](
+                const std::optional<QString>& name) { return highlightKnown(content, name, isDark, theme); })
         .unwrap();
 }
 
-QFuture<AttributedText> HighlightCacheService::highlightKnown(const QString& content,
-                                                              const std::optional<QString>& language, bool isDark,
-                                                              const QString& theme)
+QFuture<AttributedText> HighlightCacheService::highlightKnown(
+    const QString& content, const std::optional<QString>& language, bool isDark, const QString& theme)
 {
     // A failed highlight, reported or thrown, gives the plain line.
     return highlighter()
@@ -172,8 +169,7 @@ void HighlightCacheService::storeInMemory(const CacheKey& key, const AttributedT
     memoryCache_.insert(key, line);
     cacheOrder_.push_back(OrderEntry{key, generation});
     const int cap = lineCap();
-    while (memoryCache_.size() > cap && dropFrontOfOrder()) {
-    }
+    while (memoryCache_.size() > cap && dropFrontOfOrder()) { }
     // Stale pairs only leave from the front; when the live lines stay under
     // the cap they would pile up, so they are swept once they outnumber it.
     if (static_cast<qsizetype>(cacheOrder_.size()) > 2 * qsizetype(cap))
@@ -205,15 +201,14 @@ void HighlightCacheService::sweepStaleOrder()
 void HighlightCacheService::evictMemoryCache()
 {
     const qsizetype target = memoryCache_.size() / 2;
-    while (memoryCache_.size() > target && dropFrontOfOrder()) {
-    }
+    while (memoryCache_.size() > target && dropFrontOfOrder()) { }
 }
 
 void HighlightCacheService::installMemoryPressureHandler()
 {
     // Queued, so eviction runs between other main-thread work.
     connect(&MemoryPressure::shared(), &MemoryPressure::pressure, this, &HighlightCacheService::evictMemoryCache,
-            Qt::QueuedConnection);
+        Qt::QueuedConnection);
 }
 
 void HighlightCacheService::resetMemoryCache()
@@ -239,8 +234,7 @@ void HighlightCacheService::removeEntries(const QUuid& itemId)
 }
 
 QFuture<void> HighlightCacheService::prewarm(const QStringList& lines, const std::shared_ptr<ClipboardItem>& item,
-                                             const std::optional<QString>& language, bool isDark,
-                                             const QString& theme, const QString& context)
+    const std::optional<QString>& language, bool isDark, const QString& theme, const QString& context)
 {
     if (!item || !item->isLive())
         return QtFuture::makeReadyFuture();
@@ -281,10 +275,8 @@ void HighlightCacheService::prewarmLine(const std::shared_ptr<PrewarmRun>& run)
 }
 
 QFuture<AttributedText> HighlightCacheService::highlightedLines(const QString& content,
-                                                                const std::shared_ptr<ClipboardItem>& item,
-                                                                qint64 lineIndex,
-                                                                const std::optional<QString>& language, bool isDark,
-                                                                const QString& theme, const QString& context)
+    const std::shared_ptr<ClipboardItem>& item, qint64 lineIndex, const std::optional<QString>& language, bool isDark,
+    const QString& theme, const QString& context)
 {
     const CacheKey key{item->id(), lineIndex, isDark, theme, context};
     if (const auto held = memoryLine(key))

@@ -73,16 +73,14 @@ public:
     // finishes when the last line is stored; at once for an item that is
     // null or no longer live.
     QFuture<void> prewarm(const QStringList& lines, const std::shared_ptr<ClipboardItem>& item,
-                          const std::optional<QString>& language, bool isDark, const QString& theme,
-                          const QString& context);
+        const std::optional<QString>& language, bool isDark, const QString& theme, const QString& context);
 
     // One line, from memory, else from the item's blob, else highlighted now;
     // always finishes with a line (the plain text when highlighting fails).
     // item must not be null; a line of an item no longer live is highlighted
     // and kept in memory but not persisted.
     QFuture<AttributedText> highlightedLines(const QString& content, const std::shared_ptr<ClipboardItem>& item,
-                                             qint64 lineIndex, const std::optional<QString>& language,
-                                             bool isDark, const QString& theme, const QString& context);
+        qint64 lineIndex, const std::optional<QString>& language, bool isDark, const QString& theme, const QString& context);
 
     // Synchronous look-up of the in-memory cache; never highlights.
     std::optional<AttributedText> memoryLine(const CacheKey& key) const;
@@ -90,8 +88,8 @@ public:
     void storeInMemory(const CacheKey& key, const AttributedText& line);
     // One line from the item's blob, when the blob is trusted for this theme
     // and dark flag and holds the line; never stores it in memory.
-    std::optional<AttributedText> persistedLine(const ClipboardItem& item, qint64 lineIndex, bool isDark,
-                                                const QString& theme, const QString& context);
+    std::optional<AttributedText> persistedLine(
+        const ClipboardItem& item, qint64 lineIndex, bool isDark, const QString& theme, const QString& context);
 
     // Forgets everything held for one item: its lines, decoded blob and pending write.
     void removeEntries(const QUuid& itemId);
@@ -139,10 +137,10 @@ private:
     // else none (the highlighter then detects the language itself).
     QFuture<std::optional<QString>> knownLanguage(const std::optional<QString>& name);
     std::optional<QString> knownLanguage(const std::optional<QString>& name, const QStringList& names);
-    QFuture<AttributedText> highlightKnown(const QString& content, const std::optional<QString>& language,
-                                           bool isDark, const QString& theme);
-    QFuture<AttributedText> highlightLine(const QString& content, const std::optional<QString>& language,
-                                          bool isDark, const QString& theme);
+    QFuture<AttributedText> highlightKnown(
+        const QString& content, const std::optional<QString>& language, bool isDark, const QString& theme);
+    QFuture<AttributedText> highlightLine(
+        const QString& content, const std::optional<QString>& language, bool isDark, const QString& theme);
     void prewarmLine(const std::shared_ptr<PrewarmRun>& run);
     void persistLine(const std::shared_ptr<ClipboardItem>& item, const CacheKey& key, const AttributedText& line);
     void persistBlob(ClipboardItem& item);

@@ -66,9 +66,8 @@ std::optional<QByteArray> HighlightLineArchive::encode(const AttributedText& lin
         put32(out, static_cast<quint32>(run.length));
         put32(out, style.foreground.isValid() ? style.foreground.rgba() : 0);
         put32(out, style.background.isValid() ? style.background.rgba() : 0);
-        const quint8 flags = (style.foreground.isValid() ? ForegroundSet : 0) |
-                             (style.background.isValid() ? BackgroundSet : 0) | (style.bold ? Bold : 0) |
-                             (style.italic ? Italic : 0);
+        const quint8 flags = (style.foreground.isValid() ? ForegroundSet : 0)
+            | (style.background.isValid() ? BackgroundSet : 0) | (style.bold ? Bold : 0) | (style.italic ? Italic : 0);
         out.append(static_cast<char>(flags));
     }
     return out;
@@ -76,8 +75,8 @@ std::optional<QByteArray> HighlightLineArchive::encode(const AttributedText& lin
 
 std::optional<AttributedText> HighlightLineArchive::decode(QByteArrayView bytes)
 {
-    if (bytes.size() < 4 || QByteArrayView(bytes.data(), 3) != QByteArrayView(magic, 3) ||
-        static_cast<quint8>(bytes[3]) != version)
+    if (bytes.size() < 4 || QByteArrayView(bytes.data(), 3) != QByteArrayView(magic, 3)
+        || static_cast<quint8>(bytes[3]) != version)
         return std::nullopt;
     ByteReader cursor(bytes, 4);
     const auto units = cursor.u32();

@@ -13,12 +13,13 @@ const QByteArray LinkImageFetcher::browserUserAgent =
     QByteArrayLiteral("Mozilla/5.0 (Macintosh; Intel Mac OS X 10_15_7) AppleWebKit/605.1.15 (KHTML, like Gecko)");
 
 LinkImageFetcher::LinkImageFetcher(HttpClient& http, Post post)
-    : http_(http), post_(std::move(post)), imageRedirectGuard_(std::make_shared<RedirectGuard>(true))
+    : http_(http)
+    , post_(std::move(post))
+    , imageRedirectGuard_(std::make_shared<RedirectGuard>(true))
 {
 }
 
-void LinkImageFetcher::get(HttpClient::Request request,
-                           std::function<void(std::optional<HttpClient::Response>)> onExecutor)
+void LinkImageFetcher::get(HttpClient::Request request, std::function<void(std::optional<HttpClient::Response>)> onExecutor)
 {
     request.headers.append({QByteArrayLiteral("User-Agent"), browserUserAgent});
     auto guard = imageRedirectGuard_;
@@ -69,8 +70,8 @@ void LinkImageFetcher::fetchFavicon(const QUrl& pageUrl, Completion done)
     });
 }
 
-void LinkImageFetcher::readRootPage(const std::optional<HttpClient::Response>& response, const QUrl& siteRoot,
-                                    const QUrl& fallback, Completion done)
+void LinkImageFetcher::readRootPage(
+    const std::optional<HttpClient::Response>& response, const QUrl& siteRoot, const QUrl& fallback, Completion done)
 {
     auto tryFallback = [this, fallback, done] {
         if (!fallback.isValid()) {
@@ -111,7 +112,6 @@ void LinkImageFetcher::loadImageData(const std::shared_ptr<ItemProvider>& provid
         });
         return;
     }
-    provider->loadDataRepresentation(QStringLiteral("public.image"), [resume](std::optional<QByteArray> data) {
-        resume(squarePNGPairFromData(data, thumbnailSide, previewSide));
-    });
+    provider->loadDataRepresentation(QStringLiteral("public.image"),
+        [resume](std::optional<QByteArray> data) { resume(squarePNGPairFromData(data, thumbnailSide, previewSide)); });
 }

@@ -35,8 +35,8 @@ public:
 
 private:
     void get(HttpClient::Request request, std::function<void(std::optional<HttpClient::Response>)> onExecutor);
-    void readRootPage(const std::optional<HttpClient::Response>& response, const QUrl& siteRoot,
-                      const QUrl& fallback, Completion done);
+    void readRootPage(
+        const std::optional<HttpClient::Response>& response, const QUrl& siteRoot, const QUrl& fallback, Completion done);
 
     HttpClient& http_;
     Post post_;

@@ -12,7 +12,7 @@ struct LinkMetadata {
     std::optional<QString> title;
     std::optional<QString> description;
     std::optional<QByteArray> thumbnailData; // PNG, 80 x 80 pixels
-    std::optional<QByteArray> previewData;   // PNG, 400 x 400 pixels
+    std::optional<QByteArray> previewData; // PNG, 400 x 400 pixels
 
     bool isEmpty() const { return !title && !description && !thumbnailData && !previewData; }
 };

@@ -1,6 +1,7 @@
 #include "Recognition/Links/LinkMetadataCache.h"
 
-LinkMetadataCache::LinkMetadataCache(int capacity) : capacity_(capacity)
+LinkMetadataCache::LinkMetadataCache(int capacity)
+    : capacity_(capacity)
 {
 }
 

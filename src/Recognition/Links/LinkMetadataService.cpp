@@ -18,9 +18,9 @@ using namespace std::chrono_literals;
 // steps of the fetches in flight, which still use the other members.
 struct LinkMetadataService::State {
     explicit State(Dependencies dependencies)
-        : http(std::move(dependencies.http)),
-          makeMetadataProvider(std::move(dependencies.makeMetadataProvider)),
-          images(*http, [this](std::function<void()> job) { executor.post(std::move(job)); })
+        : http(std::move(dependencies.http))
+        , makeMetadataProvider(std::move(dependencies.makeMetadataProvider))
+        , images(*http, [this](std::function<void()> job) { executor.post(std::move(job)); })
     {
     }
 
@@ -36,7 +36,10 @@ struct LinkMetadataService::State {
 class LinkMetadataService::Fetch : public std::enable_shared_from_this<Fetch> {
 public:
     Fetch(State& state, QUrl url, std::shared_ptr<QPromise<LinkMetadata>> promise)
-        : state_(state), url_(std::move(url)), key_(url_.toString(QUrl::FullyEncoded)), promise_(std::move(promise))
+        : state_(state)
+        , url_(std::move(url))
+        , key_(url_.toString(QUrl::FullyEncoded))
+        , promise_(std::move(promise))
     {
     }
 
@@ -205,20 +208,19 @@ LinkMetadataService::Fetch::ImageSource LinkMetadataService::Fetch::faviconSourc
     return [this](LinkImageFetcher::Completion done) { state_.images.fetchFavicon(url_, std::move(done)); };
 }
 
-LinkMetadataService::Fetch::ImageSource
-LinkMetadataService::Fetch::itemProviderSource(std::shared_ptr<ItemProvider> provider)
+LinkMetadataService::Fetch::ImageSource LinkMetadataService::Fetch::itemProviderSource(
+    std::shared_ptr<ItemProvider> provider)
 {
-    return [this, provider = std::move(provider)](LinkImageFetcher::Completion done) {
-        state_.images.loadImageData(provider, std::move(done));
-    };
+    return [this, provider = std::move(provider)](
+               LinkImageFetcher::Completion done) { state_.images.loadImageData(provider, std::move(done)); };
 }
 
 LinkMetadataService& LinkMetadataService::shared()
 {
     // Lives as long as the process; never destroyed, so no request is cut
     // off by the exit of the process's static objects.
-    static LinkMetadataService* const instance = new LinkMetadataService(Dependencies{
-        std::make_unique<HttpClient>(HttpClient::defaultOptions()), &LinkMetadataProvider::makeSystemProvider});
+    static LinkMetadataService* const instance = new LinkMetadataService(
+        Dependencies{std::make_unique<HttpClient>(HttpClient::defaultOptions()), &LinkMetadataProvider::makeSystemProvider});
     return *instance;
 }
 
@@ -237,9 +239,7 @@ QFuture<LinkMetadata> LinkMetadataService::fetchMetadata(const QUrl& url)
     auto promise = std::make_shared<QPromise<LinkMetadata>>();
     QFuture<LinkMetadata> future = promise->future();
     promise->start();
-    state_->executor.post([state = state_.get(), url, promise] {
-        std::make_shared<Fetch>(*state, url, promise)->start();
-    });
+    state_->executor.post([state = state_.get(), url, promise] { std::make_shared<Fetch>(*state, url, promise)->start(); });
     return future;
 }
 

@@ -2,14 +2,14 @@
 
 #include "Recognition/Links/UrlSafety.h"
 
-RedirectGuard::RedirectGuard(bool hostOnly) : hostOnly(hostOnly)
+RedirectGuard::RedirectGuard(bool hostOnly)
+    : hostOnly(hostOnly)
 {
 }
 
 bool RedirectGuard::allowRedirect(const QUrl& newUrl)
 {
-    const bool allowed = newUrl.isValid() && !newUrl.isEmpty() && isSafeURL(newUrl)
-        && (hostOnly || !isSensitiveURL(newUrl));
+    const bool allowed = newUrl.isValid() && !newUrl.isEmpty() && isSafeURL(newUrl) && (hostOnly || !isSensitiveURL(newUrl));
     if (!allowed) {
         std::lock_guard guard(lock_);
         blocked_ = true;

@@ -30,12 +30,11 @@ QImage renderSquareBitmap(const QImage& source, double side)
 
 ImagePair squarePNGPair(const QImage& bitmap, double thumbnailSide, double previewSide)
 {
-    return ImagePair{pngData(renderSquareBitmap(bitmap, thumbnailSide)),
-                     pngData(renderSquareBitmap(bitmap, previewSide))};
+    return ImagePair{pngData(renderSquareBitmap(bitmap, thumbnailSide)), pngData(renderSquareBitmap(bitmap, previewSide))};
 }
 
-ImagePair squarePNGPairFromImage(const std::optional<QList<ItemProvider::Representation>>& image,
-                                 double thumbnailSide, double previewSide)
+ImagePair squarePNGPairFromImage(
+    const std::optional<QList<ItemProvider::Representation>>& image, double thumbnailSide, double previewSide)
 {
     if (!image || image->isEmpty() || !image->first().bitmap)
         return {};

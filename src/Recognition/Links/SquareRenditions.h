@@ -22,8 +22,8 @@ ImagePair squarePNGPair(const QImage& bitmap, double thumbnailSide, double previ
 
 // From a loaded image object: the renditions of its first representation
 // when that is a bitmap, else an empty pair.
-ImagePair squarePNGPairFromImage(const std::optional<QList<ItemProvider::Representation>>& image,
-                                 double thumbnailSide, double previewSide);
+ImagePair squarePNGPairFromImage(
+    const std::optional<QList<ItemProvider::Representation>>& image, double thumbnailSide, double previewSide);
 
 // From loaded image data: the renditions when the data decodes to a
 // bitmap, else an empty pair.

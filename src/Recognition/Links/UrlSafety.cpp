@@ -11,11 +11,20 @@ namespace {
 const QSet<QString>& sensitiveQueryNames()
 {
     static const QSet<QString> names{
-        QStringLiteral("code"),   QStringLiteral("key"),         QStringLiteral("sig"),
-        QStringLiteral("signature"), QStringLiteral("x-amz-signature"), QStringLiteral("otp"),
-        QStringLiteral("reset"),  QStringLiteral("confirm"),     QStringLiteral("verify"),
-        QStringLiteral("magic"),  QStringLiteral("unsubscribe"), QStringLiteral("invite"),
-        QStringLiteral("secret"), QStringLiteral("ticket"),
+        QStringLiteral("code"),
+        QStringLiteral("key"),
+        QStringLiteral("sig"),
+        QStringLiteral("signature"),
+        QStringLiteral("x-amz-signature"),
+        QStringLiteral("otp"),
+        QStringLiteral("reset"),
+        QStringLiteral("confirm"),
+        QStringLiteral("verify"),
+        QStringLiteral("magic"),
+        QStringLiteral("unsubscribe"),
+        QStringLiteral("invite"),
+        QStringLiteral("secret"),
+        QStringLiteral("ticket"),
     };
     return names;
 }
@@ -23,9 +32,15 @@ const QSet<QString>& sensitiveQueryNames()
 const QSet<QString>& benignQueryNames()
 {
     static const QSet<QString> names{
-        QStringLiteral("list"), QStringLiteral("v"),        QStringLiteral("q"),
-        QStringLiteral("query"), QStringLiteral("search"),  QStringLiteral("url"),
-        QStringLiteral("continue"), QStringLiteral("next"), QStringLiteral("ref"),
+        QStringLiteral("list"),
+        QStringLiteral("v"),
+        QStringLiteral("q"),
+        QStringLiteral("query"),
+        QStringLiteral("search"),
+        QStringLiteral("url"),
+        QStringLiteral("continue"),
+        QStringLiteral("next"),
+        QStringLiteral("ref"),
     };
     return names;
 }
@@ -33,8 +48,11 @@ const QSet<QString>& benignQueryNames()
 const QSet<QString>& oneTimeLinkPathWords()
 {
     static const QSet<QString> words{
-        QStringLiteral("reset"), QStringLiteral("verify"), QStringLiteral("confirm"),
-        QStringLiteral("unsubscribe"), QStringLiteral("magic"),
+        QStringLiteral("reset"),
+        QStringLiteral("verify"),
+        QStringLiteral("confirm"),
+        QStringLiteral("unsubscribe"),
+        QStringLiteral("magic"),
     };
     return words;
 }
@@ -132,8 +150,7 @@ bool isPrivateIPv4(std::span<const std::uint8_t> octets)
 bool isNumericHost(const QString& host)
 {
     const QStringList pieces = host.split(u'.');
-    return std::all_of(pieces.begin(), pieces.end(),
-                       [](const QString& piece) { return isNumericPiece(piece.toLower()); });
+    return std::all_of(pieces.begin(), pieces.end(), [](const QString& piece) { return isNumericPiece(piece.toLower()); });
 }
 
 std::optional<std::array<std::uint8_t, 4>> parseIPv4Octets(const QString& host)
@@ -160,10 +177,7 @@ bool isTokenLikeValue(const QString& value)
 {
     // Every allowed character is a single ASCII code unit and a grapheme of
     // its own, so once all of them pass, the length counts graphemes.
-    auto allowed = [](QChar c) {
-        return isAsciiLetter(c) || isAsciiDigit(c) || QStringView(u"-_.~=").contains(c);
-    };
+    auto allowed = [](QChar c) { return isAsciiLetter(c) || isAsciiDigit(c) || QStringView(u"-_.~=").contains(c); };
     return value.size() >= 24 && std::all_of(value.begin(), value.end(), allowed)
-        && std::any_of(value.begin(), value.end(), isAsciiDigit)
-        && std::any_of(value.begin(), value.end(), isAsciiLetter);
+        && std::any_of(value.begin(), value.end(), isAsciiDigit) && std::any_of(value.begin(), value.end(), isAsciiLetter);
 }

@@ -38,14 +38,14 @@ TEST_F(AdaptiveGridLayoutTest, ColumnsAndCellsSnapToPixels)
         qreal cell;
     };
     const Case cases[] = {
-        {50, 4, true, 2, 217.3, 4, 51},     // 221 / 54 = 4 columns, 51.25 floors to the half point
-        {50, 4, false, 2, 217.3, 4, 50},    // without stretch every cell is the minimum
+        {50, 4, true, 2, 217.3, 4, 51}, // 221 / 54 = 4 columns, 51.25 floors to the half point
+        {50, 4, false, 2, 217.3, 4, 50}, // without stretch every cell is the minimum
         {50, 4, true, 2, 4 * 50 + 3 * 4, 4, 50}, // exactly four minimum cells and three gaps
         {50, 4, true, 2, 4 * 50 + 3 * 4 - 0.5, 3, 67.5}, // one pixel less: three
-        {50, 4, true, 0, 217.3, 4, 51},     // a scale of 0 counts as 2
-        {50, 0, true, 1, 30, 1, 30},        // narrower than one cell: one column, the whole width
-        {50, 0, false, 1, 30, 1, 50},       // without stretch wider than the grid
-        {0, 0, true, 2, 100, 1, 100},       // no finite quotient: one column, never a wrapped count
+        {50, 4, true, 0, 217.3, 4, 51}, // a scale of 0 counts as 2
+        {50, 0, true, 1, 30, 1, 30}, // narrower than one cell: one column, the whole width
+        {50, 0, false, 1, 30, 1, 50}, // without stretch wider than the grid
+        {0, 0, true, 2, 100, 1, 100}, // no finite quotient: one column, never a wrapped count
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.minWidth << " " << c.width);

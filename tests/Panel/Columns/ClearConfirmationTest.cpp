@@ -46,8 +46,8 @@ QMessageBox* runningAlert()
 TEST(ClearConfirmation, ClearConfirmsAndCancelOrEscapeRefuse)
 {
     ClearConfirmation confirmation;
-    for (const auto& [button, expected] : {std::pair{QStringLiteral("Clear"), true}, {QStringLiteral("Cancel"), false},
-                                           {QStringLiteral("Escape"), false}}) {
+    for (const auto& [button, expected] :
+        {std::pair{QStringLiteral("Clear"), true}, {QStringLiteral("Cancel"), false}, {QStringLiteral("Escape"), false}}) {
         SCOPED_TRACE(button.toStdString());
         QTimer::singleShot(0, [&, button = button] {
             QMessageBox* box = runningAlert();

@@ -49,9 +49,14 @@ TEST(ColumnChangeTest, InsideAResizeHoldOnlyWhatTheColumnShowsCounts)
         {"width", [](auto& in) { in.columnWidth = 999; }, true},
         {"another callback of the same kind", [](auto& in) { in.onClearColumn = [] {}; }, true},
         {"callback removed", [](auto& in) { in.onClearColumn = nullptr; }, false},
-        {"same content, other object", [](auto& in) { in.items[0] = ClipboardItem::create(ClipboardItemType::text); }, false},
+        {"same content, other object", [](auto& in) { in.items[0] = ClipboardItem::create(ClipboardItemType::text); },
+            false},
         {"reordered", [](auto& in) { std::swap(in.items[0], in.items[1]); }, false},
-        {"override moved", [](auto& in) { in.pinDisplayOverride.insert(in.items[0]->id(), {true, QDateTime::currentDateTimeUtc()}); }, false},
+        {"override moved",
+            [](auto& in) {
+                in.pinDisplayOverride.insert(in.items[0]->id(), {true, QDateTime::currentDateTimeUtc()});
+            },
+            false},
         {"searching", [](auto& in) { in.isSearching = true; }, false},
     };
     for (const Case& c : cases) {

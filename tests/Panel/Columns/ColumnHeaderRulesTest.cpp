@@ -11,15 +11,13 @@ TEST(ColumnHeaderRules, ControlsOfTheWideAndNarrowRows)
         RowContent expected;
     };
     const Case cases[] = {
-        {false, false, false, false, {false, false, false}},
-        {false, false, true, false, {true, false, false}},
+        {false, false, false, false, {false, false, false}}, {false, false, true, false, {true, false, false}},
         {false, true, false, false, {false, true, false}},
         {false, true, true, true, {true, true, false}}, // the wide row never yields
-        {true, false, false, false, {false, false, false}},
-        {true, false, true, false, {true, false, false}},
+        {true, false, false, false, {false, false, false}}, {true, false, true, false, {true, false, false}},
         {true, true, false, true, {false, true, false}},
         {true, true, true, false, {false, true, true}}, // the toggle shows until the title is hovered
-        {true, true, true, true, {true, false, true}},  // then "Clear" takes its place
+        {true, true, true, true, {true, false, true}}, // then "Clear" takes its place
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.narrow << c.toggle << c.clearable << c.yields);

@@ -12,7 +12,12 @@ namespace {
 // A view of fixed height that knows its item.
 class FixedView : public QWidget {
 public:
-    FixedView(QUuid id, int height, QWidget* parent) : QWidget(parent), id(id), height_(height) {}
+    FixedView(QUuid id, int height, QWidget* parent)
+        : QWidget(parent)
+        , id(id)
+        , height_(height)
+    {
+    }
     QSize sizeHint() const override { return {100, height_}; }
     void setHeight(int height)
     {

@@ -36,9 +36,8 @@ TEST(PinReorder, MovesAPinBeforeOrAfterItsTarget)
         const char* expected;
     };
     const Case cases[] = {
-        {0, 2, DropEdge::leading, "BACD"},  {0, 2, DropEdge::trailing, "BCAD"},
-        {3, 1, DropEdge::leading, "ADBC"},  {3, 1, DropEdge::trailing, "ABDC"},
-        {0, 2, DropEdge::top, "BACD"},      {0, 2, DropEdge::bottom, "BCAD"},
+        {0, 2, DropEdge::leading, "BACD"}, {0, 2, DropEdge::trailing, "BCAD"}, {3, 1, DropEdge::leading, "ADBC"},
+        {3, 1, DropEdge::trailing, "ABDC"}, {0, 2, DropEdge::top, "BACD"}, {0, 2, DropEdge::bottom, "BCAD"},
         {1, 0, DropEdge::trailing, "ABCD"}, // beside its neighbour on its own side
     };
     for (const Case& c : cases) {
@@ -87,11 +86,11 @@ TEST(PinReorder, TheInsertionBarStaysInsideTheCanvas)
         QRectF bar;
     };
     const Case cases[] = {
-        {{0, 0, 50, 40}, DropEdge::leading, true, false, {0, 10, 2, 20}},       // tile at the left edge
+        {{0, 0, 50, 40}, DropEdge::leading, true, false, {0, 10, 2, 20}}, // tile at the left edge
         {{150, 0, 50, 40}, DropEdge::trailing, true, false, {198, 10, 2, 20}}, // tile at the right edge
-        {{50, 0, 26, 26}, DropEdge::trailing, false, true, {75, 2, 2, 22}},   // single character
-        {{0, 60, 200, 40}, DropEdge::bottom, false, false, {6, 98, 188, 2}},   // last row
-        {{0, 0, 200, 40}, DropEdge::top, false, false, {6, 0, 188, 2}},        // first row
+        {{50, 0, 26, 26}, DropEdge::trailing, false, true, {75, 2, 2, 22}}, // single character
+        {{0, 60, 200, 40}, DropEdge::bottom, false, false, {6, 98, 188, 2}}, // last row
+        {{0, 0, 200, 40}, DropEdge::top, false, false, {6, 0, 188, 2}}, // first row
         {{0, 20, 200, 40}, DropEdge::trailing, false, false, {6, 59, 188, 2}}, // a row from the background
     };
     for (const Case& c : cases) {

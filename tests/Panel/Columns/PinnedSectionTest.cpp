@@ -70,7 +70,7 @@ TEST(PinnedHeightCache, EvictsTheEntryStoredLongestAgo)
     for (int i = 0; i < 32; ++i)
         cache.store({"Text", Mode::list, std::uint64_t(i), 100}, i);
     cache.store({"Text", Mode::list, 0, 100}, 1000); // stored again: the newest now
-    cache.store({"Text", Mode::list, 99, 100}, 99);  // the 33rd key evicts key 1
+    cache.store({"Text", Mode::list, 99, 100}, 99); // the 33rd key evicts key 1
     EXPECT_EQ(cache.lookup({"Text", Mode::list, 1, 100}), std::nullopt);
     EXPECT_EQ(cache.lookup({"Text", Mode::list, 0, 100}), 1000);
     for (int i = 100; i < 130; ++i)

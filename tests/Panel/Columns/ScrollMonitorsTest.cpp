@@ -47,9 +47,24 @@ TEST(MouseWheelExpandMonitor, ADownwardStepOrAMissingConditionStartsTheSumAgain)
     };
     const Case cases[] = {
         {"downward step", [](MouseWheelExpandMonitor& m) { m.handleScrollStep(-1, false); }},
-        {"not at top", [](MouseWheelExpandMonitor& m) { m.setIsAtTop(false); m.handleScrollStep(5, false); m.setIsAtTop(true); }},
-        {"not hovered", [](MouseWheelExpandMonitor& m) { m.setIsHovered(false); m.handleScrollStep(5, false); m.setIsHovered(true); }},
-        {"cannot expand", [](MouseWheelExpandMonitor& m) { m.setCanExpand(false); m.handleScrollStep(5, false); m.setCanExpand(true); }},
+        {"not at top",
+            [](MouseWheelExpandMonitor& m) {
+                m.setIsAtTop(false);
+                m.handleScrollStep(5, false);
+                m.setIsAtTop(true);
+            }},
+        {"not hovered",
+            [](MouseWheelExpandMonitor& m) {
+                m.setIsHovered(false);
+                m.handleScrollStep(5, false);
+                m.setIsHovered(true);
+            }},
+        {"cannot expand",
+            [](MouseWheelExpandMonitor& m) {
+                m.setCanExpand(false);
+                m.handleScrollStep(5, false);
+                m.setCanExpand(true);
+            }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,8 +107,8 @@ TEST(MouseWheelExpandMonitor, OnlyWholeNotchesWithoutPixelsOrPhaseCountAsAMouseW
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ArmedWheel wheel;
-        const QWheelEvent event(QPointF(5, 5), QPointF(5, 5), c.pixels, c.angle, Qt::NoButton, Qt::NoModifier,
-                                c.phase, false);
+        const QWheelEvent event(
+            QPointF(5, 5), QPointF(5, 5), c.pixels, c.angle, Qt::NoButton, Qt::NoModifier, c.phase, false);
         wheel.monitor.handleScrollWheel(event);
         EXPECT_EQ(wheel.monitor.accumulatedDelta(), c.counted);
     }

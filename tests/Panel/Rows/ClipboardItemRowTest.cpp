@@ -18,8 +18,8 @@ bool areaShows(const QImage& image, const QRect& area, QColor color)
     for (int y = area.top(); y <= area.bottom(); ++y)
         for (int x = area.left(); x <= area.right(); ++x) {
             const QColor c = image.pixelColor(x, y);
-            if (std::abs(c.red() - color.red()) < 8 && std::abs(c.green() - color.green()) < 8 &&
-                std::abs(c.blue() - color.blue()) < 8)
+            if (std::abs(c.red() - color.red()) < 8 && std::abs(c.green() - color.green()) < 8
+                && std::abs(c.blue() - color.blue()) < 8)
                 return true;
         }
     return false;
@@ -30,8 +30,7 @@ bool areaShows(const QImage& image, const QRect& area, QColor color)
 class ClipboardItemRowTest : public RowFixture {
 protected:
     std::unique_ptr<ClipboardItemRow> makeRow(const std::shared_ptr<ClipboardItem>& item,
-                                              ClipboardItemRow::Options options = {},
-                                              ClipboardItemRow::Actions actions = {})
+        ClipboardItemRow::Options options = {}, ClipboardItemRow::Actions actions = {})
     {
         auto row = std::make_unique<ClipboardItemRow>(item, std::move(options), std::move(actions));
         row->resize(320, row->heightForWidth(320));

@@ -10,7 +10,7 @@
 
 using namespace std::chrono_literals;
 
-class HoverPreviewTest : public RowFixture {};
+class HoverPreviewTest : public RowFixture { };
 
 TEST_F(HoverPreviewTest, ARestingPointerOpensThePreviewBesideTheRowAndLeavingClosesIt)
 {
@@ -60,7 +60,7 @@ TEST_F(HoverPreviewTest, APreviewShowsEachKindsContent)
         << "CR LF is one break: no empty line between";
     EXPECT_EQ(ClipboardItemPreview(colour).shownTexts(), (QStringList{QStringLiteral("#00FF00")}));
     EXPECT_EQ(ClipboardItemPreview(link).shownTexts(),
-              (QStringList{QStringLiteral("example.net"), QStringLiteral("example.net/page")}))
+        (QStringList{QStringLiteral("example.net"), QStringLiteral("example.net/page")}))
         << "no description line for an empty description";
     EXPECT_EQ(ClipboardItemPreview(empty).shownTexts(), (QStringList{QStringLiteral("No content")}));
 

@@ -20,7 +20,7 @@ QStringList titles(const QList<ItemMenuEntry>& entries)
 
 } // namespace
 
-class ItemMenusTest : public RowFixture {};
+class ItemMenusTest : public RowFixture { };
 
 TEST_F(ItemMenusTest, EntriesPerKindAndPinState)
 {
@@ -46,7 +46,7 @@ TEST_F(ItemMenusTest, EntriesPerKindAndPinState)
         {"pinned, empty label", labelled, {true}, {"Unpin", "Edit Label", "-", "Delete"}},
         {"colour without hex", noHex, {false}, {"Pin", "-", "Delete"}},
         {"colour, every format off", colour, {false, allFormats, allDisabled},
-         {"-", "Customize Formats", "-", "Pin", "-", "Delete"}},
+            {"-", "Customize Formats", "-", "Pin", "-", "Delete"}},
         {"svg picture", picture, {false, {}, {}, true}, {"Paste SVG code", "-", "Pin", "-", "Delete"}},
         {"other picture", picture, {false, {}, {}, false}, {"Pin", "-", "Delete"}},
     };
@@ -113,8 +113,8 @@ TEST_F(ItemMenusTest, TheSvgLookReadsOnlyTheStartOfAFile)
     const QString svg = dir.file(QStringLiteral("drawing.svg"));
     const QString png = dir.file(QStringLiteral("picture.png"));
     const QString huge = dir.file(QStringLiteral("huge.svg"));
-    for (const auto& [path, bytes] : {std::pair{svg, QByteArray("  <?xml version=\"1.0\"?><svg/>")},
-                                      std::pair{png, QByteArray("\x89PNG\r\n")}}) {
+    for (const auto& [path, bytes] :
+        {std::pair{svg, QByteArray("  <?xml version=\"1.0\"?><svg/>")}, std::pair{png, QByteArray("\x89PNG\r\n")}}) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);

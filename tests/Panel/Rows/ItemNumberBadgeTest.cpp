@@ -138,12 +138,11 @@ TEST_F(ItemNumberBadgeTest, RowsPlaceAndSuppressTheirBadge)
         bool selected, navigating, open, swiping, suppressed;
     };
     for (const Flags f : {Flags{false, false, false, false, false}, Flags{true, false, false, false, true},
-                          Flags{true, true, false, false, false}, Flags{false, false, true, false, true},
-                          Flags{false, false, false, true, true}}) {
+             Flags{true, true, false, false, false}, Flags{false, false, true, false, true},
+             Flags{false, false, false, true, true}}) {
         row->setSelectionFlags(f.selected, f.navigating);
         row->setSwipeFlags(f.open, f.swiping);
-        EXPECT_EQ(row->numberBadge()->isSuppressed(), f.suppressed)
-            << f.selected << f.navigating << f.open << f.swiping;
+        EXPECT_EQ(row->numberBadge()->isSuppressed(), f.suppressed) << f.selected << f.navigating << f.open << f.swiping;
     }
 
     ClipboardItemRow::Options plain;

@@ -25,8 +25,8 @@ QImage filled(QColor color, QSize size)
 
 bool near(QColor a, QColor b, int tolerance = 12)
 {
-    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
-           std::abs(a.blue() - b.blue()) <= tolerance;
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+        && std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
 QPalette paletteFor(bool dark)
@@ -137,13 +137,12 @@ TEST_F(ItemPreviewTest, EachKindGetsItsForm)
         {"text with html", designElement(QStringLiteral("Card")), {}, plain, Kind::design, {}},
         {"text with html, shift", designElement(QStringLiteral("Card")), {}, shift, Kind::symbol, "text.alignleft"},
         {"element without text, shift", designElement(QStringLiteral("Figma Element")), {}, shift, Kind::design, {}},
-        {"link", insert(ClipboardItemType::link, QStringLiteral("https://a.org")), thumbnail, plain, Kind::symbol,
-         "link"},
+        {"link", insert(ClipboardItemType::link, QStringLiteral("https://a.org")), thumbnail, plain, Kind::symbol, "link"},
         {"code", insert(ClipboardItemType::code, QStringLiteral("x()")), {}, plain, Kind::symbol,
-         "chevron.left.forwardslash.chevron.right"},
+            "chevron.left.forwardslash.chevron.right"},
         {"colour", color, {}, plain, Kind::swatch, {}},
         {"colour unreadable", insert(ClipboardItemType::color, QStringLiteral("?")), {}, plain, Kind::symbol,
-         "paintpalette"},
+            "paintpalette"},
         {"files, no icon", files, thumbnail, plain, Kind::symbol, "on.my.ipad"},
         {"files with icon", files, thumbnail, withIcon, Kind::thumbnail, {}},
         {"file with thumbnail", singleFile, thumbnail, plain, Kind::thumbnail, {}},
@@ -271,8 +270,7 @@ TEST_F(ItemPreviewTest, ThumbnailsAreShadedByAppearanceAndTheFileManagerIconIsNo
     EXPECT_EQ(canvas.pixelColor(QPointF(slot.center().x(), slot.top() + 1.5).toPoint()), QColor(Qt::blue))
         << "a wide picture covers the square's full height, where a fitted one would not";
     EXPECT_EQ(canvas.pixelColor(QPointF(slot.center().x(), slot.bottom() + 1).toPoint()), QColor(Qt::white));
-    EXPECT_TRUE(near(canvas.pixelColor(int(slot.left()), int(slot.top())), Qt::white, 40))
-        << "cut to the rounded square";
+    EXPECT_TRUE(near(canvas.pixelColor(int(slot.left()), int(slot.top())), Qt::white, 40)) << "cut to the rounded square";
 }
 
 TEST_F(ItemPreviewTest, AThumbnailThatArrivesLaterFadesInAndOneAlreadyCachedDoesNot)

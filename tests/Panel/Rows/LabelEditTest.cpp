@@ -21,7 +21,7 @@ protected:
     {
         LabelEditState::shared().reset();
         fileStore = ObjectStore::open({&ClipboardItem::entityDescription()},
-                                      {QStringLiteral("labels.store"), dir.file(QStringLiteral("labels.store")), false});
+            {QStringLiteral("labels.store"), dir.file(QStringLiteral("labels.store")), false});
         auto layout = new QVBoxLayout(&window);
         search = new QLineEdit(&window);
         layout->addWidget(search);
@@ -114,10 +114,10 @@ TEST_F(LabelEditTest, AFailedSaveIsLoggedAndReported)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(qPrintable(dir.file(QStringLiteral("labels.store"))), &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db,
-                           "CREATE TRIGGER refuse BEFORE UPDATE ON \"ClipboardItem\" "
-                           "BEGIN SELECT RAISE(ABORT, 'read-only for the test'); END;",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+                  "CREATE TRIGGER refuse BEFORE UPDATE ON \"ClipboardItem\" "
+                  "BEGIN SELECT RAISE(ABORT, 'read-only for the test'); END;",
+                  nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 
     ClipboardItemRow* row = addRow(item);
@@ -165,9 +165,8 @@ TEST_F(LabelEditTest, ThePlaceholderShowsUntilSomethingIsTypedAndOneCommitSavesO
     int sets = 0;
     int saves = 0;
     ModelContext& context = fileStore->mainContext();
-    QObject::connect(&context, &ModelContext::attributeChanged, [&](PersistentModel* object, int) {
-        sets += object == labelled.get();
-    });
+    QObject::connect(
+        &context, &ModelContext::attributeChanged, [&](PersistentModel* object, int) { sets += object == labelled.get(); });
     QObject::connect(&context, &ModelContext::didSave, [&] { ++saves; });
     QTest::keyClicks(other->labelField(), QStringLiteral("vault"));
     QTest::keyClick(other->labelField(), Qt::Key_Return);

@@ -49,8 +49,8 @@ TEST(PreviewLines, CutsLongLinesAndLongTexts)
     // The cut at 2500 units never leaves half of a surrogate pair behind:
     // here the pair takes units 2499 and 2500, at the end of the first
     // non-blank line, which is short enough to come back whole.
-    const QString emoji = QString(2400, QLatin1Char('\n')) + QString(99, QLatin1Char('a')) +
-                          QString::fromUtf8("\xF0\x9F\x98\x80") + QString(3000, QLatin1Char('b'));
+    const QString emoji = QString(2400, QLatin1Char('\n')) + QString(99, QLatin1Char('a'))
+        + QString::fromUtf8("\xF0\x9F\x98\x80") + QString(3000, QLatin1Char('b'));
     ASSERT_TRUE(emoji[2499].isHighSurrogate());
     EXPECT_EQ(buildPreviewLines(emoji), QStringList{QString(99, QLatin1Char('a'))});
 }

@@ -24,10 +24,10 @@
 class RowFixture : public ::testing::Test {
 protected:
     RowFixture()
-        : defaults(dir.file(QStringLiteral("defaults.json"))),
-          settings(defaults, AppSettings::Services{}),
-          store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()})),
-          highlights([this] { return std::make_unique<FakeSyntaxHighlighter>(fake); })
+        : defaults(dir.file(QStringLiteral("defaults.json")))
+        , settings(defaults, AppSettings::Services{})
+        , store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
+        , highlights([this] { return std::make_unique<FakeSyntaxHighlighter>(fake); })
     {
         AppSettings::setShared(&settings);
         HighlightCacheService::setShared(&highlights);
@@ -72,7 +72,8 @@ protected:
     }
 
     // The offscreen platform cannot do everything a window asks of it.
-    ExpectLog platformLimits{QStringLiteral("does not support (propagateSizeHints|raise|setting window opacity|setting window masks)")};
+    ExpectLog platformLimits{
+        QStringLiteral("does not support (propagateSizeHints|raise|setting window opacity|setting window masks)")};
     TempDir dir;
     UserDefaults defaults;
     AppSettings settings;

@@ -54,7 +54,7 @@ std::vector<Sample> samples(ModelContext& context, const QString& pictureFile)
 {
     std::vector<Sample> list;
     const auto add = [&list, &context](QString name, std::shared_ptr<ClipboardItem> item, bool hovered = false,
-                             bool keyboard = false, bool compact = false) {
+                         bool keyboard = false, bool compact = false) {
         if (!item->isLive()) {
             if (!item->previewText())
                 item->setPreviewText(item->textContent());
@@ -250,9 +250,8 @@ int main(int argc, char** argv)
             settle(2500);
             sheet.adjustSize();
             settle(100);
-            const QString name = QStringLiteral("rows-%1%2-%3.png")
-                                     .arg(badges ? "badges-" : "", dark ? "dark" : "light")
-                                     .arg(width);
+            const QString name =
+                QStringLiteral("rows-%1%2-%3.png").arg(badges ? "badges-" : "", dark ? "dark" : "light").arg(width);
             sheet.grab().save(QDir(folder).filePath(name));
         }
     }
@@ -275,8 +274,8 @@ int main(int argc, char** argv)
                         ClipboardItemRow::Options options = s.options;
                         options.columnId = QStringLiteral("gallery-%1-%2").arg(dark).arg(compact);
                         options.compact = compact;
-                        rows.push_back(ClipboardItemRow::makeSwipeable(
-                            new ClipboardItemRow(s.item, options, {}, nullptr), &sheet));
+                        rows.push_back(
+                            ClipboardItemRow::makeSwipeable(new ClipboardItemRow(s.item, options, {}, nullptr), &sheet));
                         layout->addWidget(rows.back());
                         break;
                     }
@@ -349,14 +348,17 @@ int main(int argc, char** argv)
             bool edit;
         };
         const Line lines[] = {
-            {"text", pinned(ClipboardItemType::text, QStringLiteral("Deploy checklist for Friday"),
-                            QStringLiteral("release")), false},
-            {"link", pinned(ClipboardItemType::link, QStringLiteral("https://www.example.org/handbook"),
-                            QStringLiteral("Team handbook, the version everyone should read first")), false},
-            {"code", pinned(ClipboardItemType::code, QStringLiteral("import os\nprint(os.getcwd())"),
-                            QStringLiteral("snippet")), false},
-            {"editing, new", pinned(ClipboardItemType::text, QStringLiteral("A pin without a label"), std::nullopt),
-             true},
+            {"text",
+                pinned(ClipboardItemType::text, QStringLiteral("Deploy checklist for Friday"), QStringLiteral("release")),
+                false},
+            {"link",
+                pinned(ClipboardItemType::link, QStringLiteral("https://www.example.org/handbook"),
+                    QStringLiteral("Team handbook, the version everyone should read first")),
+                false},
+            {"code",
+                pinned(ClipboardItemType::code, QStringLiteral("import os\nprint(os.getcwd())"), QStringLiteral("snippet")),
+                false},
+            {"editing, new", pinned(ClipboardItemType::text, QStringLiteral("A pin without a label"), std::nullopt), true},
         };
         std::vector<ClipboardItemRow*> editors;
         int line = 0;

@@ -32,8 +32,8 @@ TEST(RowLook, CardsPerVariantAndSelection)
         Variant variant;
         Flags flags;
         bool dark;
-        int fillAlpha;       // of 255
-        int borderAlpha;     // -1: no border
+        int fillAlpha; // of 255
+        int borderAlpha; // -1: no border
     };
     const Case cases[] = {
         {Variant::code, {}, false, 26, 57},
@@ -71,7 +71,13 @@ TEST(RowLook, GlyphsFollowPinHoverAndKeyboard)
         {"plain", {}, false, false, false},
         {"hovered", hovered(false), false, false, true},
         {"keyboard", keyboard, false, false, false},
-        {"pinned", [] { Flags f; f.pinned = true; return f; }(), true, false, false},
+        {"pinned",
+            [] {
+                Flags f;
+                f.pinned = true;
+                return f;
+            }(),
+            true, false, false},
         {"pinned hovered", hovered(true), true, true, false},
         {"pinned swiping", swiping, true, false, false},
     };

@@ -41,10 +41,7 @@ protected:
             passed.push_back(manager.handleScrollEvent(event));
         return passed;
     }
-    void openRow(const QString& id)
-    {
-        manager.setOpenItemId(id);
-    }
+    void openRow(const QString& id) { manager.setOpenItemId(id); }
 
     FakeClock clock;
     SwipeStateManager manager;
@@ -71,16 +68,15 @@ TEST_F(SwipeStateManagerTest, TheFirstMovingStepDecidesTheGesture)
         bool vertical;
     };
     const std::vector<Case> cases{
-        {"zero deltas stay undecided until a real step", QStringLiteral("a"),
-         {began(), changed(0, 0), changed(10, 2)}, {true, true, false}, -10, false},
-        {"equal deltas scroll vertically", QStringLiteral("a"), {began(), changed(5, 5), changed(30, 0)},
-         {true, true, true}, 0, true},
-        {"sideways with no row under the pointer scrolls", std::nullopt, {began(), changed(20, 0)}, {true, true}, 0,
-         true},
-        {"sideways over a row moves it with the first step", QStringLiteral("a"),
-         {began(), changed(30, 1), changed(20, 0)}, {true, false, false}, -50, false},
-        {"moving back past the start leaves it at 0", QStringLiteral("a"),
-         {began(), changed(10, 0), changed(-40, 0)}, {true, false, false}, 0, false},
+        {"zero deltas stay undecided until a real step", QStringLiteral("a"), {began(), changed(0, 0), changed(10, 2)},
+            {true, true, false}, -10, false},
+        {"equal deltas scroll vertically", QStringLiteral("a"), {began(), changed(5, 5), changed(30, 0)}, {true, true, true},
+            0, true},
+        {"sideways with no row under the pointer scrolls", std::nullopt, {began(), changed(20, 0)}, {true, true}, 0, true},
+        {"sideways over a row moves it with the first step", QStringLiteral("a"), {began(), changed(30, 1), changed(20, 0)},
+            {true, false, false}, -50, false},
+        {"moving back past the start leaves it at 0", QStringLiteral("a"), {began(), changed(10, 0), changed(-40, 0)},
+            {true, false, false}, 0, false},
     };
     for (const Case& c : cases) {
         SwipeStateManager fresh;
@@ -101,7 +97,7 @@ TEST_F(SwipeStateManagerTest, TheRubberBandFollowsOneToOneUpToTheLimit)
         qreal accumulated, maxOffset, offset;
     };
     for (const Case c : {Case{-50, 120, -50}, Case{-120, 120, -120}, Case{-130, 120, -121.5}, Case{-130, 0, -121.5},
-                         Case{-130, -5, -121.5}, Case{-100, 80, -83}, Case{25, 120, 0}})
+             Case{-130, -5, -121.5}, Case{-100, 80, -83}, Case{25, 120, 0}})
         EXPECT_DOUBLE_EQ(SwipeStateManager::rubberBandOffset(c.accumulated, c.maxOffset), c.offset)
             << c.accumulated << " " << c.maxOffset;
 }
@@ -134,9 +130,9 @@ TEST_F(SwipeStateManagerTest, OverTheOpenRowAStepBackClosesItAndTheRestIsSwallow
 {
     manager.setActiveItemId(QStringLiteral("a"));
     openRow(QStringLiteral("a"));
-    EXPECT_EQ(gesture({began(), changed(-10, 0), changed(30, 0), ended(), momentum(Phase::changed),
-                       momentum(Phase::ended), momentum(Phase::changed)}),
-              (std::vector<bool>{true, false, false, false, false, false, true}));
+    EXPECT_EQ(gesture({began(), changed(-10, 0), changed(30, 0), ended(), momentum(Phase::changed), momentum(Phase::ended),
+                  momentum(Phase::changed)}),
+        (std::vector<bool>{true, false, false, false, false, false, true}));
     EXPECT_EQ(manager.closingItemId(), QStringLiteral("a"));
     EXPECT_EQ(manager.swipeOffset(), 0);
     EXPECT_FALSE(manager.consumesMomentum());
@@ -225,9 +221,9 @@ class WheelPhaseAdapterTest : public ::testing::Test {
 protected:
     WheelPhaseAdapterTest()
         : adapter([this](const SwipeScrollEvent& event) {
-              seen.push_back(event);
-              return answer;
-          })
+            seen.push_back(event);
+            return answer;
+        })
     {
     }
     std::vector<std::pair<Phase, Phase>> phases() const
@@ -260,9 +256,9 @@ TEST_F(WheelPhaseAdapterTest, AGestureBeginsAfterAPauseAndEndsAfterAGap)
     clock.advance(1ms);
     touchpad(40, 0);
     using P = std::pair<Phase, Phase>;
-    EXPECT_EQ(phases(), (std::vector<P>{{Phase::began, Phase::none}, {Phase::changed, Phase::none},
-                                        {Phase::changed, Phase::none}, {Phase::ended, Phase::none},
-                                        {Phase::began, Phase::none}, {Phase::changed, Phase::none}}));
+    EXPECT_EQ(phases(),
+        (std::vector<P>{{Phase::began, Phase::none}, {Phase::changed, Phase::none}, {Phase::changed, Phase::none},
+            {Phase::ended, Phase::none}, {Phase::began, Phase::none}, {Phase::changed, Phase::none}}));
 }
 
 TEST_F(WheelPhaseAdapterTest, WholeNotchesAreAMouseWheelAndPhasesFromThePlatformPassAsTheyAre)
@@ -273,9 +269,9 @@ TEST_F(WheelPhaseAdapterTest, WholeNotchesAreAMouseWheelAndPhasesFromThePlatform
     adapter.feed(QPoint(0, 0), QPoint(7, 0), Qt::ScrollUpdate);
     adapter.feed(QPoint(0, 0), QPoint(3, 0), Qt::ScrollMomentum);
     using P = std::pair<Phase, Phase>;
-    EXPECT_EQ(phases(), (std::vector<P>{{Phase::none, Phase::none}, {Phase::none, Phase::none},
-                                        {Phase::began, Phase::none}, {Phase::changed, Phase::none},
-                                        {Phase::none, Phase::changed}}));
+    EXPECT_EQ(phases(),
+        (std::vector<P>{{Phase::none, Phase::none}, {Phase::none, Phase::none}, {Phase::began, Phase::none},
+            {Phase::changed, Phase::none}, {Phase::none, Phase::changed}}));
     EXPECT_EQ(seen[3].dx, 7) << "pixel deltas are taken as points";
     EXPECT_EQ(clock.pendingTimers(), 0u) << "no made-up end for wheel or phased steps";
 }
@@ -288,11 +284,10 @@ TEST_F(WheelPhaseAdapterTest, ADecayingTailIsMomentumUntilTheFingersComeBack)
     touchpad(40, 0);
     clock.advance(WheelPhaseAdapter::endGap);
     using P = std::pair<Phase, Phase>;
-    const std::vector<P> expected{
-        {Phase::began, Phase::none},   {Phase::changed, Phase::none}, {Phase::changed, Phase::none},
+    const std::vector<P> expected{{Phase::began, Phase::none}, {Phase::changed, Phase::none}, {Phase::changed, Phase::none},
         {Phase::changed, Phase::none}, {Phase::changed, Phase::none}, {Phase::changed, Phase::none},
-        {Phase::changed, Phase::none}, {Phase::ended, Phase::none},   {Phase::none, Phase::changed},
-        {Phase::none, Phase::changed}, {Phase::none, Phase::ended},   {Phase::began, Phase::none},
+        {Phase::changed, Phase::none}, {Phase::ended, Phase::none}, {Phase::none, Phase::changed},
+        {Phase::none, Phase::changed}, {Phase::none, Phase::ended}, {Phase::began, Phase::none},
         {Phase::changed, Phase::none}, {Phase::ended, Phase::none}};
     EXPECT_EQ(phases(), expected);
 }

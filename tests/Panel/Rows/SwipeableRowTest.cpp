@@ -38,9 +38,17 @@ TEST(SwipeActionMetrics, EachButtonGrowsOverItsOwnPartOfTheReveal)
         qreal remove;
     };
     const Case cases[] = {
-        {true, 0, 0, 0},       {true, 0.4, 0, 0},         {true, 0.7, 0, 0.5}, {true, 0.9, 0.5, 5.0 / 6},
-        {true, 1, 1, 1},       {true, 1.7, 1, 1},         {true, -0.3, 0, 0},  {false, 0.3, 0, 0.5},
-        {false, 0.6, 0, 1},    {false, 0.95, 0, 1},       {false, -1, 0, 0},
+        {true, 0, 0, 0},
+        {true, 0.4, 0, 0},
+        {true, 0.7, 0, 0.5},
+        {true, 0.9, 0.5, 5.0 / 6},
+        {true, 1, 1, 1},
+        {true, 1.7, 1, 1},
+        {true, -0.3, 0, 0},
+        {false, 0.3, 0, 0.5},
+        {false, 0.6, 0, 1},
+        {false, 0.95, 0, 1},
+        {false, -1, 0, 0},
     };
     for (const Case& c : cases) {
         const auto m = SwipeActionMetrics::of(13, false, c.showPin, c.progress);
@@ -59,8 +67,12 @@ TEST(SwipeActionMetrics, SizesFollowTheTextSizeBelowThirteen)
         qreal spacing;
     };
     const Case cases[] = {
-        {13, false, 28, 12, 4}, {13, true, 24, 12, 4},          {16, false, 28, 12, 4},
-        {10, false, 25, 25.0 * 3 / 7, 2}, {10, true, 21, 10.5, 2}, {12, false, 27, 27.0 * 3 / 7, 3},
+        {13, false, 28, 12, 4},
+        {13, true, 24, 12, 4},
+        {16, false, 28, 12, 4},
+        {10, false, 25, 25.0 * 3 / 7, 2},
+        {10, true, 21, 10.5, 2},
+        {12, false, 27, 27.0 * 3 / 7, 3},
     };
     for (const Case& c : cases) {
         const auto m = SwipeActionMetrics::of(c.fontSize, c.compact, true, 1);
@@ -167,7 +179,7 @@ protected:
         options.onDelete = [m = made.get()] { ++m->deletes; };
         made->row = std::make_unique<SwipeableRow>(std::move(options), made->content);
         QObject::connect(made->row.get(), &SwipeableRow::swipeFlagsChanged,
-                         [m = made.get()](bool open, bool swiping) { m->flags.emplace_back(open, swiping); });
+            [m = made.get()](bool open, bool swiping) { m->flags.emplace_back(open, swiping); });
         made->row->resize(300, made->row->heightForWidth(300));
         made->row->show();
         return made;
@@ -472,8 +484,8 @@ protected:
         tracker.setOnGestureEnded(nullptr);
     }
 
-    void show(const QString& title, ClipboardItemList items,
-              AppSettings::ColumnViewMode mode = AppSettings::ColumnViewMode::list)
+    void show(
+        const QString& title, ClipboardItemList items, AppSettings::ColumnViewMode mode = AppSettings::ColumnViewMode::list)
     {
         CategoryColumn::Inputs inputs;
         inputs.title = title;
@@ -509,8 +521,8 @@ protected:
     void tapDelete(SwipeableRow* row)
     {
         SwipeActionButtons* strip = row->actionButtons();
-        QTest::mouseClick(strip, Qt::LeftButton, {},
-                          strip->buttonRect(SwipeActionButtons::Button::remove).center().toPoint());
+        QTest::mouseClick(
+            strip, Qt::LeftButton, {}, strip->buttonRect(SwipeActionButtons::Button::remove).center().toPoint());
     }
 
     FakeClock clock;

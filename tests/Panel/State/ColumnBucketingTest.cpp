@@ -36,7 +36,7 @@ struct BucketCase {
     const char* expected;
 };
 
-class BucketItems : public ::testing::TestWithParam<BucketCase> {};
+class BucketItems : public ::testing::TestWithParam<BucketCase> { };
 
 TEST_P(BucketItems, PutsEachItemInItsKindAndTheFirstUnpinnedInHistory)
 {
@@ -48,21 +48,20 @@ TEST_P(BucketItems, PutsEachItemInItsKindAndTheFirstUnpinnedInHistory)
 const Spec t1{"t1"}, t2{"t2"}, t3{"t3"}, t4{"t4"}, t5{"t5"};
 
 INSTANTIATE_TEST_SUITE_P(Cases, BucketItems,
-    ::testing::Values(
-        BucketCase{"empty", {}, 50, true, ""},
-        BucketCase{"every kind", {{"a", "link"}, {"b", "file"}, {"c", "color"}, {"d", "media"}, {"e", "code"}, {"f"}},
-            50, true, "History(a b c d e f) Text(f) Links(a) Files(b) Colors(c) Media(d) Code(e)"},
+    ::testing::Values(BucketCase{"empty", {}, 50, true, ""},
+        BucketCase{"every kind", {{"a", "link"}, {"b", "file"}, {"c", "color"}, {"d", "media"}, {"e", "code"}, {"f"}}, 50,
+            true, "History(a b c d e f) Text(f) Links(a) Files(b) Colors(c) Media(d) Code(e)"},
         BucketCase{"unknown kind is text", {{"w", "weird"}}, 50, true, "History(w) Text(w)"},
         BucketCase{"kind text matched exactly", {{"L", "Link"}}, 50, true, "History(L) Text(L)"},
         BucketCase{"history limit 3 of five", {t1, t2, t3, t4, t5}, 3, true, "History(t1 t2 t3) Text(t1 t2 t3 t4 t5)"},
-        BucketCase{"pins never join History nor count for the limit",
-            {{"p", "text", 0, true}, t1, t2}, 2, true, "History(t1 t2) Text(p t1 t2)"},
+        BucketCase{"pins never join History nor count for the limit", {{"p", "text", 0, true}, t1, t2}, 2, true,
+            "History(t1 t2) Text(p t1 t2)"},
         BucketCase{"code off: filed-as-text code goes to Text and History, other code nowhere",
             {{"c1", "code", 0, false, true}, {"c2", "code"}}, 50, false, "History(c1) Text(c1) Code(c2)"},
-        BucketCase{"code on: both in Code and History",
-            {{"c1", "code", 0, false, true}, {"c2", "code"}}, 50, true, "History(c1 c2) Code(c1 c2)"},
-        BucketCase{"hidden code does not use up the limit",
-            {{"c2", "code"}, t1}, 1, false, "History(t1) Text(t1) Code(c2)"}),
+        BucketCase{"code on: both in Code and History", {{"c1", "code", 0, false, true}, {"c2", "code"}}, 50, true,
+            "History(c1 c2) Code(c1 c2)"},
+        BucketCase{
+            "hidden code does not use up the limit", {{"c2", "code"}, t1}, 1, false, "History(t1) Text(t1) Code(c2)"}),
     [](const auto& info) { return std::to_string(info.index); });
 
 struct CategoryCase {
@@ -77,7 +76,7 @@ struct CategoryCase {
     const char* tabs;
 };
 
-class ComputeCategories : public ::testing::TestWithParam<CategoryCase> {};
+class ComputeCategories : public ::testing::TestWithParam<CategoryCase> { };
 
 TEST_P(ComputeCategories, KeepsTheColumnsOfTheUnsearchedList)
 {
@@ -98,8 +97,7 @@ TEST_P(ComputeCategories, KeepsTheColumnsOfTheUnsearchedList)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ComputeCategories,
-    ::testing::Values(
-        CategoryCase{"empty list", {}, {}, {}, true, "", "", ""},
+    ::testing::Values(CategoryCase{"empty list", {}, {}, {}, true, "", "", ""},
         CategoryCase{"only pins keep an empty History", {{"p1", "text", 0, true}, {"p2", "text", 0, true}}, {}, {}, true,
             "History() Text(p1 p2)", "History() Text(p1 p2)", "Text(p1 p2)"},
         CategoryCase{"an override that pins keeps History and the item in it", {{"a"}}, {{"a", true}}, {}, true,
@@ -113,8 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComputeCategories,
             "History(beta) Links(beta)"},
         CategoryCase{"a search adds no column the list lacks", {{"alpha"}}, {}, QStringLiteral("alp"), true,
             "History(alpha) Text(alpha)", "History(alpha) Text(alpha)", "History(alpha) Text(alpha)"},
-        CategoryCase{"white space only searches nothing", {{"alpha"}, {"beta", "link"}}, {}, QStringLiteral("   "),
-            true, "History(alpha beta) Text(alpha) Links(beta)", "History(alpha beta) Text(alpha) Links(beta)",
+        CategoryCase{"white space only searches nothing", {{"alpha"}, {"beta", "link"}}, {}, QStringLiteral("   "), true,
+            "History(alpha beta) Text(alpha) Links(beta)", "History(alpha beta) Text(alpha) Links(beta)",
             "History(alpha beta) Text(alpha) Links(beta)"},
         CategoryCase{"code column after Text while code detection is on", {{"c", "code"}, {"t"}, {"l", "link"}}, {}, {},
             true, "History(c t l) Text(t) Code(c) Links(l)", "History(c t l) Text(t) Code(c) Links(l)",

@@ -28,8 +28,8 @@ protected:
     void change(const QString& title) { contents[title].push_back(textItem(title + QStringLiteral(" new"))); }
 
     QStringList titles{history, text, links, code, files};
-    QHash<QString, ClipboardItemList> contents{{history, {textItem("h")}}, {text, {textItem("t")}},
-        {links, {textItem("l")}}, {code, {textItem("c")}}, {files, {textItem("f")}}};
+    QHash<QString, ClipboardItemList> contents{{history, {textItem("h")}}, {text, {textItem("t")}}, {links, {textItem("l")}},
+        {code, {textItem("c")}}, {files, {textItem("f")}}};
     QHash<QString, ClipboardItemList> overflow;
     QHash<QString, int> overflowTotals;
     QSet<QString> expandedPinned;

@@ -44,7 +44,7 @@ struct QueryCase {
     const char* skipped;
 };
 
-class Queries : public ::testing::TestWithParam<QueryCase> {};
+class Queries : public ::testing::TestWithParam<QueryCase> { };
 
 TEST_P(Queries, AnswerWithinTheVisibleColumns)
 {
@@ -64,8 +64,7 @@ TEST_P(Queries, AnswerWithinTheVisibleColumns)
 const QStringList htl{QStringLiteral("History"), QStringLiteral("Text"), QStringLiteral("Links")};
 
 INSTANTIATE_TEST_SUITE_P(Cases, Queries,
-    ::testing::Values(
-        QueryCase{"columns", htl, std::nullopt, false, false, false, 0, std::nullopt, 0, "...s"},
+    ::testing::Values(QueryCase{"columns", htl, std::nullopt, false, false, false, 0, std::nullopt, 0, "...s"},
         QueryCase{"columns, History collapsed", htl, std::nullopt, false, false, true, 0, std::nullopt, 1, "s..s"},
         QueryCase{"columns, collapsed History alone", {QStringLiteral("History")}, std::nullopt, false, false, true, 0,
             std::nullopt, std::nullopt, "ss"},
@@ -74,13 +73,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, Queries,
         QueryCase{"columns, nothing visible", {}, std::nullopt, false, false, false, std::nullopt, std::nullopt,
             std::nullopt, "s"},
         QueryCase{"compact shows History", htl, std::nullopt, true, false, false, 0, 0, 0, ".sss"},
-        QueryCase{"compact without History", {QStringLiteral("Text"), QStringLiteral("Links")}, std::nullopt, true,
-            false, false, 0, std::nullopt, 0, "sss"},
+        QueryCase{"compact without History", {QStringLiteral("Text"), QStringLiteral("Links")}, std::nullopt, true, false,
+            false, 0, std::nullopt, 0, "sss"},
         QueryCase{"tabs, Links selected", htl, QStringLiteral("Links"), false, true, false, 2, 2, 2, "ss.s"},
         QueryCase{"tabs, selection no tab any more", htl, QStringLiteral("Colors"), false, true, false, 0, 0, 0, ".sss"},
         QueryCase{"tabs, the selected column is empty and no tab",
-            {QStringLiteral("History"), QStringLiteral("Text-"), QStringLiteral("Links")}, QStringLiteral("Links"),
-            false, true, false, 1, 2, 2, "ss.s"},
+            {QStringLiteral("History"), QStringLiteral("Text-"), QStringLiteral("Links")}, QStringLiteral("Links"), false,
+            true, false, 1, 2, 2, "ss.s"},
         QueryCase{"tabs, no tabs", {QStringLiteral("Text-")}, QStringLiteral("Text"), false, true, false, std::nullopt,
             std::nullopt, 0, "ss"}),
     [](const auto& info) { return std::to_string(info.index); });
@@ -120,8 +119,9 @@ TEST(ColumnQueries, HistoryLeadsWithTheOtherColumnsPinsInTheCompactSearch)
     auto justPinned = PanelTestItems::make({"justPinned", "text", 0});
     auto plain = PanelTestItems::make({"plain"});
     CategoryCache cache;
-    cache.display = {{QStringLiteral("History"), {justPinned, plain}}, {QStringLiteral("Text"), {late, justPinned, early, plain}},
-        {QStringLiteral("Links"), {link}}, {QStringLiteral("Colors"), {late}}};
+    cache.display = {{QStringLiteral("History"), {justPinned, plain}},
+        {QStringLiteral("Text"), {late, justPinned, early, plain}}, {QStringLiteral("Links"), {link}},
+        {QStringLiteral("Colors"), {late}}};
     PinOverrides overrides;
     overrides.insert(justPinned->id(), {true, PanelTestItems::baseTime().addSecs(30)});
 

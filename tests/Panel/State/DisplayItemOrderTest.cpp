@@ -38,15 +38,15 @@ protected:
 
 TEST_F(DisplayOrder, NewestFirstWithEqualTimesInQueryOrder)
 {
-    const auto all = PanelTestItems::makeAll({{"old", "text", 1}, {"new", "text", 9}, {"tieA", "text", 5},
-        {"pin", "text", 7, true}, {"tieB", "text", 5}});
+    const auto all = PanelTestItems::makeAll(
+        {{"old", "text", 1}, {"new", "text", 9}, {"tieA", "text", 5}, {"pin", "text", 7, true}, {"tieB", "text", 5}});
     EXPECT_EQ(joinedNames(compute(all).items), QStringLiteral("new pin tieA tieB old"));
 }
 
 TEST_F(DisplayOrder, AJustUnpinnedItemLeadsAndAnOverrideThatPinsMovesNothing)
 {
-    const auto all = PanelTestItems::makeAll({{"a", "text", 1, true}, {"b", "text", 9}, {"c", "text", 2, true},
-        {"d", "text", 5}});
+    const auto all =
+        PanelTestItems::makeAll({{"a", "text", 1, true}, {"b", "text", 9}, {"c", "text", 2, true}, {"d", "text", 5}});
     PinOverrides overrides;
     overrides.insert(all[0]->id(), {false, std::nullopt}); // a: stored pinned, just unpinned
     overrides.insert(all[2]->id(), {false, std::nullopt}); // c: the same, newer than a
@@ -66,8 +66,8 @@ TEST_F(DisplayOrder, LeavesOutPendingDeletionsAndItemsWhoseFilesAreGone)
     text->setFileURLString(QUrl::fromLocalFile(dir.file(QStringLiteral("missing.txt"))).toString());
     auto pendingText = PanelTestItems::make({"pendingText", "text", 5});
 
-    const DisplayItems result = compute({present, gone, pendingCopy, goneMedia, text, pendingText},
-        {pendingCopy->id(), pendingText->id()});
+    const DisplayItems result =
+        compute({present, gone, pendingCopy, goneMedia, text, pendingText}, {pendingCopy->id(), pendingText->id()});
     EXPECT_EQ(joinedNames(result.items), QStringLiteral("present text"));
     EXPECT_TRUE(result.duplicatesByRepresentative.isEmpty());
 }
@@ -90,8 +90,8 @@ TEST_F(DisplayOrder, FoldsUnpinnedCopiesOfOneSetOfFilesIntoTheNewest)
     ASSERT_EQ(result.duplicatesByRepresentative.size(), 1);
     EXPECT_EQ(joinedNames(result.duplicatesByRepresentative.value(newer->id())), QStringLiteral("older oldest"));
 
-    EXPECT_EQ(joinedNames(foldedDuplicates({single, newer}, result.duplicatesByRepresentative)),
-        QStringLiteral("older oldest"));
+    EXPECT_EQ(
+        joinedNames(foldedDuplicates({single, newer}, result.duplicatesByRepresentative)), QStringLiteral("older oldest"));
     EXPECT_TRUE(containsMultiFileItem({newer}));
     EXPECT_FALSE(containsMultiFileItem({single, PanelTestItems::make({"t"})}));
 }
@@ -115,7 +115,8 @@ TEST_F(DisplayOrder, AChangedCountOfAvailableFilesIsReportedAndRewritesTheSearch
 {
     for (const char* name : {"a.txt", "b.txt", "c.txt"})
         touch(QString::fromLatin1(name));
-    auto bundle = files(QStringLiteral("bundle"), {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}, 1);
+    auto bundle =
+        files(QStringLiteral("bundle"), {QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}, 1);
 
     EXPECT_FALSE(compute({bundle}).availabilityChanged) << "the first count is no change";
     EXPECT_EQ(bundle->searchableText(), QStringLiteral("bundle 3 items"));
@@ -125,7 +126,6 @@ TEST_F(DisplayOrder, AChangedCountOfAvailableFilesIsReportedAndRewritesTheSearch
     FileAvailabilityService::shared().refreshMountedVolumes(false);
     EXPECT_TRUE(compute({bundle}).availabilityChanged);
     EXPECT_EQ(bundle->searchableText(), QStringLiteral("bundle 2 items"));
-
 }
 
 TEST(HistorySignature, CountAndNewestSecondsSinceTheReferenceDate)

@@ -31,7 +31,7 @@ protected:
 
     static mode_t modeOf(const QString& path)
     {
-        struct stat info {};
+        struct stat info { };
         EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
         return info.st_mode & 0777;
     }
@@ -234,8 +234,8 @@ TEST_F(DragTemporaryFilesTest, TheDefaultFolderIsPrivateToTheUser)
     EXPECT_EQ(DragTemporaryFiles::defaultBaseFolder(), runtime + QStringLiteral("/stovary/drag"));
     qunsetenv("XDG_RUNTIME_DIR");
     const QString fallback = DragTemporaryFiles::defaultBaseFolder();
-    EXPECT_EQ(fallback, QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-            + QStringLiteral("/stovary/drag"));
+    EXPECT_EQ(
+        fallback, QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/stovary/drag"));
     qputenv("XDG_RUNTIME_DIR", saved);
     if (saved.isEmpty())
         qunsetenv("XDG_RUNTIME_DIR");

@@ -16,7 +16,7 @@ struct CellsCase {
     int unpinned;
 };
 
-class CellsPerRow : public ::testing::TestWithParam<CellsCase> {};
+class CellsPerRow : public ::testing::TestWithParam<CellsCase> { };
 
 TEST_P(CellsPerRow, FollowTheColumnWidth)
 {
@@ -41,23 +41,19 @@ TEST(GridSections, FollowTheLayoutsRunsAndLeaveEmptyRunsOut)
     const auto items = PanelTestItems::makeAll({{"a", "text", 1, true}, {"b", "text", 2, true},
         {"pinned note", "text", 3, true}, {"one", "text", 4}, {"two", "text", 5}});
     const ColumnLayout expanded = makeColumnLayout(items, true, false, {}, {});
-    EXPECT_EQ(gridSections(expanded, 160, true),
-        (GridSections{{singleChars, 0, 2, 5}, {pinned, 2, 1, 2}, {unpinned, 3, 2, 2}}));
-    EXPECT_EQ(gridSections(expanded, 160, false),
-        (GridSections{{singleChars, 0, 2, 5}, {pinned, 2, 1, 1}, {unpinned, 3, 2, 1}}));
+    EXPECT_EQ(
+        gridSections(expanded, 160, true), (GridSections{{singleChars, 0, 2, 5}, {pinned, 2, 1, 2}, {unpinned, 3, 2, 2}}));
+    EXPECT_EQ(
+        gridSections(expanded, 160, false), (GridSections{{singleChars, 0, 2, 5}, {pinned, 2, 1, 1}, {unpinned, 3, 2, 1}}));
 
-    const auto noPlainPins =
-        PanelTestItems::makeAll({{"a", "text", 1, true}, {"one", "text", 4}});
+    const auto noPlainPins = PanelTestItems::makeAll({{"a", "text", 1, true}, {"one", "text", 4}});
     EXPECT_EQ(gridSections(makeColumnLayout(noPlainPins, true, false, {}, {}), 300, true),
         (GridSections{{singleChars, 0, 1, 10}, {unpinned, 1, 1, 5}}));
 
     // Collapsed pins, or the History column, leave one run over the display order.
-    EXPECT_EQ(gridSections(makeColumnLayout(items, false, false, {}, {}), 160, true),
-        (GridSections{{unpinned, 0, 2, 2}}));
-    EXPECT_EQ(gridSections(makeColumnLayout(items, true, true, {}, {}), 160, false),
-        (GridSections{{unpinned, 0, 2, 1}}));
-    EXPECT_EQ(gridSections(makeColumnLayout({}, true, false, {}, {}), 160, false),
-        (GridSections{{unpinned, 0, 0, 1}}));
+    EXPECT_EQ(gridSections(makeColumnLayout(items, false, false, {}, {}), 160, true), (GridSections{{unpinned, 0, 2, 2}}));
+    EXPECT_EQ(gridSections(makeColumnLayout(items, true, true, {}, {}), 160, false), (GridSections{{unpinned, 0, 2, 1}}));
+    EXPECT_EQ(gridSections(makeColumnLayout({}, true, false, {}, {}), 160, false), (GridSections{{unpinned, 0, 0, 1}}));
 }
 
 struct StepCase {
@@ -80,7 +76,7 @@ void PrintTo(const StepCase& c, std::ostream* out)
     *out << c.what;
 }
 
-class GridStep : public ::testing::TestWithParam<StepCase> {};
+class GridStep : public ::testing::TestWithParam<StepCase> { };
 
 TEST_P(GridStep, MovesOneCellOrRow)
 {
@@ -104,8 +100,7 @@ INSTANTIATE_TEST_SUITE_P(Moves, GridStep,
         StepCase{"right never leaves the row", sevenThenThree, 2, 0, +1, std::nullopt},
         StepCase{"right into the empty cell of a short row", sevenThenThree, 6, 0, +1, std::nullopt},
         StepCase{"left never leaves the row", sevenThenThree, 3, 0, -1, std::nullopt},
-        StepCase{"left within the row", sevenThenThree, 8, 0, -1, 7},
-        StepCase{"a list moves by rows", list, 1, +1, 0, 2},
+        StepCase{"left within the row", sevenThenThree, 8, 0, -1, 7}, StepCase{"a list moves by rows", list, 1, +1, 0, 2},
         StepCase{"a list has no cell beside", list, 1, 0, +1, std::nullopt},
         StepCase{"a list's end", list, 2, +1, 0, std::nullopt},
         StepCase{"an index in no run", sevenThenThree, 10, +1, 0, std::nullopt},

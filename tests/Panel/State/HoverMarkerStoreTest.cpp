@@ -127,9 +127,8 @@ TEST_F(HoverMarkerStoreTest, ARowMayOverhangItsColumnByOnePoint)
         QRectF row;
         bool visible;
     };
-    for (const Case& c : {Case{{0, 100, 160, 40}, true}, Case{{0, 561, 160, 40}, true},
-             Case{{0, 561.5, 160, 40}, false}, Case{{0, -1, 160, 40}, true}, Case{{0, -1.5, 160, 40}, false},
-             Case{{0, 100, 160, 0}, false}}) {
+    for (const Case& c : {Case{{0, 100, 160, 40}, true}, Case{{0, 561, 160, 40}, true}, Case{{0, 561.5, 160, 40}, false},
+             Case{{0, -1, 160, 40}, true}, Case{{0, -1.5, 160, 40}, false}, Case{{0, 100, 160, 0}, false}}) {
         SCOPED_TRACE(testing::Message() << "row top " << c.row.top() << " height " << c.row.height());
         HoverMarkerStore fresh;
         FakeHoverMarker marker(c.row, &window);
@@ -150,9 +149,8 @@ TEST_F(HoverMarkerStoreTest, TheVisibleRangeNeedsEnoughOfEachRowShown)
     };
     // Positions 0..5: a list row with 19.5 pt showing, one with 19.4 pt, a
     // 12 pt row with 11.5 pt, a grid tile with 29.5 pt, one with 29.4 pt.
-    const std::vector<Row> rows{{{0, 79.5, 160, 40}, false}, {{0, 79.4, 160, 40}, false},
-        {{0, 99.5, 160, 12}, false}, {{0, 270.5, 160, 40}, true}, {{0, 270.6, 160, 40}, true},
-        {{0, 40, 160, 40}, false}};
+    const std::vector<Row> rows{{{0, 79.5, 160, 40}, false}, {{0, 79.4, 160, 40}, false}, {{0, 99.5, 160, 12}, false},
+        {{0, 270.5, 160, 40}, true}, {{0, 270.6, 160, 40}, true}, {{0, 40, 160, 40}, false}};
     std::vector<QUuid> rowIds;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         FakeHoverMarker* marker = add(rows[i].rect, 0, int(i), rows[i].isGrid);

@@ -109,10 +109,11 @@ TEST_F(ImageCacheServiceTest, EveryWaiterOfASharedLoadGetsItsContinuation)
     QObject context;
     int answered = 0;
     for (int i = 0; i < 3; ++i)
-        service.image(id, png(6, 6), QStringLiteral("link_")).then(&context, [&answered](const std::optional<QImage>& image) {
-            if (image && image->size() == QSize(6, 6))
-                ++answered;
-        });
+        service.image(id, png(6, 6), QStringLiteral("link_"))
+            .then(&context, [&answered](const std::optional<QImage>& image) {
+                if (image && image->size() == QSize(6, 6))
+                    ++answered;
+            });
     QDeadlineTimer deadline(5000);
     while (answered < 3 && !deadline.hasExpired())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -250,8 +251,8 @@ protected:
     void storeCachedThumbnail(const QString& folder, const QString& path, qint64 mtime, QColor color)
     {
         const QByteArray uri = QUrl::fromLocalFile(path).toEncoded();
-        const QString dirPath = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)
-            + QStringLiteral("/thumbnails/") + folder;
+        const QString dirPath =
+            QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/thumbnails/") + folder;
         ASSERT_TRUE(QDir().mkpath(dirPath));
         QByteArray bytes = png(folder == QStringLiteral("normal") ? 128 : 256, 64, color);
         // The cache's text chunks come right after the header chunk.

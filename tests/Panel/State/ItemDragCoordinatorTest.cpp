@@ -124,11 +124,12 @@ TEST_F(ItemDragCoordinatorTest, PressesThatStartNoDrag)
     };
     const Case cases[] = {
         {"empty panel space", [&] { coordinator.handleMouseDown(&panel, QPointF(10, 280)); }},
-        {"label editing or open swipe row", [&] {
-             blocked = true;
-             coordinator.handleMouseDown(&panel, QPointF(10, 10));
-             blocked = false;
-         }},
+        {"label editing or open swipe row",
+            [&] {
+                blocked = true;
+                coordinator.handleMouseDown(&panel, QPointF(10, 10));
+                blocked = false;
+            }},
         {"another window", [&] { coordinator.handleMouseDown(&other, QPointF(10, 10)); }},
     };
     for (const Case& c : cases) {
@@ -150,8 +151,9 @@ TEST_F(ItemDragCoordinatorTest, TheEndRecordsWhereTheDropLandedBeforeTheShellHea
 {
     outcome = {Qt::CopyAction, QPoint(150, 150)}; // over the panel
     ASSERT_TRUE(pressAndMove(10, 0));
-    EXPECT_EQ(events, (QStringList{QStringLiteral("prepare"), QStringLiteral("session dragging=1 inside=0"),
-                          QStringLiteral("ended inside=1 dragging=0")}));
+    EXPECT_EQ(events,
+        (QStringList{QStringLiteral("prepare"), QStringLiteral("session dragging=1 inside=0"),
+            QStringLiteral("ended inside=1 dragging=0")}));
     EXPECT_EQ(windowList.lookups, 0) << "a drop on the panel looks for no application";
 
     // A panel that faded out during the drag does not count.

@@ -40,8 +40,8 @@ QStringList offered(const QMimeData* mime)
 
 class ItemPasteboardWritersTest : public PasteFixture {
 protected:
-    std::shared_ptr<ClipboardItem> textItem(ClipboardItemType type, const QString& text,
-        const std::optional<QString>& html = std::nullopt)
+    std::shared_ptr<ClipboardItem> textItem(
+        ClipboardItemType type, const QString& text, const std::optional<QString>& html = std::nullopt)
     {
         auto item = insert(type, text);
         item->setHtmlContent(html);
@@ -101,14 +101,14 @@ TEST_F(ItemPasteboardWritersTest, PastedAndDraggedFormsPerKind)
         {"text with HTML", textItem(ClipboardItemType::text, QStringLiteral("hi"), QStringLiteral("<b>hi</b>")),
             {text, html}, {text}, {html, text}},
         {"code", textItem(ClipboardItemType::code, QStringLiteral("int x;")), {text}, {text}, {text}},
-        {"link with title", [&] {
-             auto link = textItem(ClipboardItemType::link, QStringLiteral(" https://example.org/a "));
-             link->setLinkTitle(QStringLiteral("Example"));
-             return link;
-         }(),
+        {"link with title",
+            [&] {
+                auto link = textItem(ClipboardItemType::link, QStringLiteral(" https://example.org/a "));
+                link->setLinkTitle(QStringLiteral("Example"));
+                return link;
+            }(),
             {text}, {text}, {uris, moz, text}},
-        {"figma element",
-            textItem(ClipboardItemType::text, QStringLiteral("Figma Element"), QStringLiteral("<div>f</div>")),
+        {"figma element", textItem(ClipboardItemType::text, QStringLiteral("Figma Element"), QStringLiteral("<div>f</div>")),
             {text, html}, {text, html}, {html}},
         {"colour", color, {text, xcolor}, {text, xcolor}, {xcolor, text}},
         {"one image file", fileItem({png}), {imagePng, text}, {imagePng, text}, {uris, gnome, text}},
@@ -235,8 +235,12 @@ TEST_F(ItemPasteboardWritersTest, APinnedCopyIsDraggedWithThePinnedItemsContent)
 TEST_F(ItemPasteboardWritersTest, ImageFilesAreTheOnesWithAnImageExtension)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"file:///x/a.png", true}, {"file:///x/a.JPG", true}, {"file:///x/a.svg", true},
-        {"file:///x/a.webp", true}, {"file:///x/a.txt", false}, {"file:///x/a.zzqq", false},
+        {"file:///x/a.png", true},
+        {"file:///x/a.JPG", true},
+        {"file:///x/a.svg", true},
+        {"file:///x/a.webp", true},
+        {"file:///x/a.txt", false},
+        {"file:///x/a.zzqq", false},
         {"file:///x/noextension", false},
     };
     for (const auto& [url, image] : cases)

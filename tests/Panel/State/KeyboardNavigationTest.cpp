@@ -47,9 +47,8 @@ CategoryCache movesCache()
     };
     CategoryCache cache;
     cache.visible = {column("History", {"h0", "h1", "h2", "h3", "h4"}),
-        column("Text", {"a*", "b*", "c*", "d*", "e*", "f*", "pinned note*", "t0", "t1", "t2"}),
-        column("Links", {}), column("Files", {"f0", "f1", "f2", "f3", "f4"}),
-        column("Colors", {"c0", "c1", "c2", "c3", "c4", "c5", "c6"})};
+        column("Text", {"a*", "b*", "c*", "d*", "e*", "f*", "pinned note*", "t0", "t1", "t2"}), column("Links", {}),
+        column("Files", {"f0", "f1", "f2", "f3", "f4"}), column("Colors", {"c0", "c1", "c2", "c3", "c4", "c5", "c6"})};
     cache.all = cache.display = cache.visible;
     for (const CategoryEntry& entry : cache.visible)
         if (!entry.items.empty())
@@ -81,10 +80,12 @@ void PrintTo(const MoveCase& c, std::ostream* out)
 class KeyboardMoves : public PanelViewFixture, public ::testing::WithParamInterface<MoveCase> {
 protected:
     KeyboardMoves()
-        : navigation(state, {[this] { return labelEditing; }, [this](int column) {
-              const auto found = onScreen.constFind(column);
-              return found == onScreen.cend() ? std::nullopt : std::optional(*found);
-          }})
+        : navigation(state,
+            {[this] { return labelEditing; },
+                [this](int column) {
+                    const auto found = onScreen.constFind(column);
+                    return found == onScreen.cend() ? std::nullopt : std::optional(*found);
+                }})
     {
         AppSettings& settings = AppSettings::shared();
         savedModes = {settings.filesViewMode(), settings.colorsViewMode()};
@@ -165,8 +166,8 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyboardMoves,
         MoveCase{"up from nothing takes the last row on screen", Key::up, {}, Position{0, 3, Edge::bottom}, true,
             historyScrolled},
         MoveCase{"up from nothing without rows on screen takes the last item", Key::up, {}, Position{0, 4, Edge::bottom}},
-        MoveCase{"down from nothing skips the collapsed History column", Key::down, {}, Position{1, 0, Edge::top}, true,
-            {}, 160, false, Layout::columns, true},
+        MoveCase{"down from nothing skips the collapsed History column", Key::down, {}, Position{1, 0, Edge::top}, true, {},
+            160, false, Layout::columns, true},
         MoveCase{"left with nothing selected goes on to the field", Key::left, {}, {}, false},
         MoveCase{"right with nothing selected goes on to the field", Key::right, {}, {}, false},
         // Up and Down in a list.
@@ -176,20 +177,20 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyboardMoves,
         MoveCase{"down from the last item of a scrolled column wraps to its first row on screen", Key::down, {{0, 4}},
             Position{0, 1, Edge::top}, true, historyScrolled},
         MoveCase{"up from the first item wraps to the last", Key::up, {{0, 0}}, Position{0, 4, Edge::bottom}},
-        MoveCase{"up from the first item wraps to the last row on screen", Key::up, {{0, 0}},
-            Position{0, 3, Edge::bottom}, true, historyScrolled},
+        MoveCase{"up from the first item wraps to the last row on screen", Key::up, {{0, 0}}, Position{0, 3, Edge::bottom},
+            true, historyScrolled},
         MoveCase{"wrapping onto the same item changes nothing", Key::down, {{0, 4}}, {}, true, {{0, {4, 4}}}},
         // Pinned runs: six single characters five to a row, one pin, three items.
-        MoveCase{"down in the single characters' grid", Key::down, {{1, 0}}, Position{1, 5, Edge::bottom}, true, {},
-            160, true},
-        MoveCase{"down from a cell with none below enters the pins", Key::down, {{1, 1}}, Position{1, 6, Edge::bottom},
+        MoveCase{
+            "down in the single characters' grid", Key::down, {{1, 0}}, Position{1, 5, Edge::bottom}, true, {}, 160, true},
+        MoveCase{"down from a cell with none below enters the pins", Key::down, {{1, 1}}, Position{1, 6, Edge::bottom}, true,
+            {}, 160, true},
+        MoveCase{
+            "down from the pins enters the items", Key::down, {{1, 6}}, Position{1, 7, Edge::bottom}, true, {}, 160, true},
+        MoveCase{
+            "up from the first item enters the pins", Key::up, {{1, 7}}, Position{1, 6, Edge::top}, true, {}, 160, true},
+        MoveCase{"up from the pins enters the single characters' last row", Key::up, {{1, 6}}, Position{1, 5, Edge::top},
             true, {}, 160, true},
-        MoveCase{"down from the pins enters the items", Key::down, {{1, 6}}, Position{1, 7, Edge::bottom}, true, {}, 160,
-            true},
-        MoveCase{"up from the first item enters the pins", Key::up, {{1, 7}}, Position{1, 6, Edge::top}, true, {}, 160,
-            true},
-        MoveCase{"up from the pins enters the single characters' last row", Key::up, {{1, 6}},
-            Position{1, 5, Edge::top}, true, {}, 160, true},
         MoveCase{"in a wider column the single characters hold ten to a row", Key::down, {{1, 0}},
             Position{1, 6, Edge::bottom}, true, {}, 300, true},
         MoveCase{"collapsed pins leave the items alone in the order", Key::down, {{1, 0}}, Position{1, 1, Edge::bottom}},
@@ -204,10 +205,10 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyboardMoves,
         MoveCase{"left within a grid row", Key::left, {{4, 3}}, Position{4, 2, Edge::top}},
         // Into other columns.
         MoveCase{"right from a list enters the next column", Key::right, {{0, 3}}, Position{1, 0, Edge::top}},
-        MoveCase{"right skips an empty column and enters a grid at its first visible row's first cell", Key::right,
-            {{1, 2}}, Position{3, 2, Edge::top}, true, {{3, {3, 4}}}},
-        MoveCase{"left enters a grid at its first visible row's last cell", Key::left, {{4, 0}},
-            Position{3, 3, Edge::top}, true, {{3, {2, 4}}}},
+        MoveCase{"right skips an empty column and enters a grid at its first visible row's first cell", Key::right, {{1, 2}},
+            Position{3, 2, Edge::top}, true, {{3, {3, 4}}}},
+        MoveCase{"left enters a grid at its first visible row's last cell", Key::left, {{4, 0}}, Position{3, 3, Edge::top},
+            true, {{3, {2, 4}}}},
         MoveCase{"left skips an empty column and enters a list at its first row on screen", Key::left, {{3, 0}},
             Position{1, 8, Edge::top}, true, {{1, {8, 9}}}, 160, true},
         MoveCase{"left in the first column changes nothing and takes the key", Key::left, {{0, 2}}, {}},
@@ -215,12 +216,12 @@ INSTANTIATE_TEST_SUITE_P(Table, KeyboardMoves,
         MoveCase{"left never enters the collapsed History column", Key::left, {{1, 0}}, {}, true, {}, 160, false,
             Layout::columns, true},
         // One column shown alone.
-        MoveCase{"in tabs left at a row's start stays in the tab", Key::left, {{4, 2}}, {}, true, {}, 160, false,
-            Layout::tabs},
-        MoveCase{"in tabs down from nothing takes the tab's first item", Key::down, {}, Position{4, 0, Edge::top}, true,
-            {}, 160, false, Layout::tabs},
-        MoveCase{"in tabs wrapping looks at the tab's rows on screen", Key::down, {{4, 6}}, Position{4, 4, Edge::top},
-            true, {{4, {4, 6}}}, 160, false, Layout::tabs},
+        MoveCase{
+            "in tabs left at a row's start stays in the tab", Key::left, {{4, 2}}, {}, true, {}, 160, false, Layout::tabs},
+        MoveCase{"in tabs down from nothing takes the tab's first item", Key::down, {}, Position{4, 0, Edge::top}, true, {},
+            160, false, Layout::tabs},
+        MoveCase{"in tabs wrapping looks at the tab's rows on screen", Key::down, {{4, 6}}, Position{4, 4, Edge::top}, true,
+            {{4, {4, 6}}}, 160, false, Layout::tabs},
         MoveCase{"in the compact form right never leaves History", Key::right, {{0, 1}}, {}, true, {}, 160, false,
             Layout::compact}));
 
@@ -268,8 +269,8 @@ TEST_F(KeyboardMoves, SidewaysFromAPointerSelectionStartsThere)
 TEST_F(KeyboardMoves, DownIntoAnEmptyDefaultColumnRecordsPositionZero)
 {
     CategoryCache cache;
-    cache.visible = {CategoryEntry{QStringLiteral("History"), {}},
-        CategoryEntry{QStringLiteral("Text"), {PanelTestItems::make({"t0"})}}};
+    cache.visible = {
+        CategoryEntry{QStringLiteral("History"), {}}, CategoryEntry{QStringLiteral("Text"), {PanelTestItems::make({"t0"})}}};
     cache.all = cache.display = cache.visible;
     state.setCachedCategories(cache);
     EXPECT_TRUE(press(Key::down));
@@ -291,7 +292,7 @@ void PrintTo(const FirstResultCase& c, std::ostream* out)
     *out << c.what;
 }
 
-class FirstResult : public PanelViewFixture, public ::testing::WithParamInterface<FirstResultCase> {};
+class FirstResult : public PanelViewFixture, public ::testing::WithParamInterface<FirstResultCase> { };
 
 TEST_P(FirstResult, IsTheTopItemOfTheFirstFilledColumnFromTheDefaultOne)
 {
@@ -325,10 +326,10 @@ TEST_P(FirstResult, IsTheTopItemOfTheFirstFilledColumnFromTheDefaultOne)
 
 INSTANTIATE_TEST_SUITE_P(Table, FirstResult,
     ::testing::Values(FirstResultCase{"the default column", {{"History", 2}, {"Text", 1}}, Layout::columns, false, 0},
-        FirstResultCase{"the next filled column after an empty default one",
-            {{"History", 0}, {"Text", 0}, {"Links", 3}}, Layout::columns, false, 2},
-        FirstResultCase{"past a collapsed History column", {{"History", 2}, {"Text", 0}, {"Links", 1}},
-            Layout::columns, true, 2},
+        FirstResultCase{"the next filled column after an empty default one", {{"History", 0}, {"Text", 0}, {"Links", 3}},
+            Layout::columns, false, 2},
+        FirstResultCase{
+            "past a collapsed History column", {{"History", 2}, {"Text", 0}, {"Links", 1}}, Layout::columns, true, 2},
         FirstResultCase{"never a column before the default one", {{"History", 3}, {"Text", 0}, {"Links", 0}},
             Layout::columns, true, std::nullopt},
         FirstResultCase{"the selected tab only", {{"History", 3}, {"Links", 2}, {"Colors", 1}}, Layout::tabs, false, 1},

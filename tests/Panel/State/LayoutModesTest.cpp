@@ -21,7 +21,7 @@ struct ModeCase {
     double columnWidth;
 };
 
-class DecideMode : public ::testing::TestWithParam<ModeCase> {};
+class DecideMode : public ::testing::TestWithParam<ModeCase> { };
 
 TEST_P(DecideMode, FromTheWidthWhileResizingElseFromTheLocks)
 {

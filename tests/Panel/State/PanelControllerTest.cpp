@@ -27,7 +27,7 @@ struct BlockingCase {
     bool stagingBlocked;
 };
 
-class PanelControllerBlocking : public PanelControllerTest, public ::testing::WithParamInterface<BlockingCase> {};
+class PanelControllerBlocking : public PanelControllerTest, public ::testing::WithParamInterface<BlockingCase> { };
 
 TEST_P(PanelControllerBlocking, EachBusyStateBlocksTheTestsThatWaitForIt)
 {

@@ -17,7 +17,8 @@ using namespace std::chrono_literals;
 
 class PanelHistoryClearingTest : public PanelStoreTest {
 protected:
-    PanelHistoryClearingTest() : clearing(*state, context())
+    PanelHistoryClearingTest()
+        : clearing(*state, context())
     {
         // Each clear ends with a compaction on the database actor: the test
         // reads the file once it is done.
@@ -180,9 +181,7 @@ TEST_F(PanelHistoryClearingTest, AColumnIsClearedAsItIsShownNowNotAsItWasBuilt)
     showHistory();
     const ClipboardItemList captured = column(ColumnTitles::text);
     PanelColumnCallbacks::Hooks hooks;
-    hooks.clearColumn = [this](const QString& title, const ClipboardItemList& items) {
-        clearing.clearColumn(title, items);
-    };
+    hooks.clearColumn = [this](const QString& title, const ClipboardItemList& items) { clearing.clearColumn(title, items); };
     PanelColumnCallbacks callbacks(*state, state->hoverMarkerStore(), hooks);
 
     state->searchState().setText(QStringLiteral("apple"));
@@ -203,7 +202,9 @@ TEST_F(PanelHistoryClearingTest, ClearsDropTheHighlightedLinesOfWhatTheyDelete)
     struct Uninstall {
         ~Uninstall() { HighlightCacheService::setShared(nullptr); }
     } uninstall;
-    const auto line = [](const QUuid& id) { return HighlightCacheService::CacheKey{id, 0, false, QStringLiteral("theme"), QStringLiteral("preview")}; };
+    const auto line = [](const QUuid& id) {
+        return HighlightCacheService::CacheKey{id, 0, false, QStringLiteral("theme"), QStringLiteral("preview")};
+    };
     auto pinned = stored(QStringLiteral("pinned"), true);
     auto loose = stored(QStringLiteral("loose"));
     auto link = ClipboardItem::create(ClipboardItemType::link);

@@ -19,16 +19,17 @@ TEST(SlashCommands, MatchTheWholeLowerCasedText)
 
 TEST(SlashCommands, CompleteOnlyASingleUnfinishedMatch)
 {
-    const std::vector<std::pair<QString, std::optional<QString>>> cases{{"/e", "/emoji"}, {"/E", "/emoji"},
-        {"/c", "/clear"}, {"/CLEA", "/clear"}, {"/", std::nullopt}, {"/clear", std::nullopt},
-        {"/CLEAR", std::nullopt}, {"/x", std::nullopt}, {"/clearer", std::nullopt}};
+    const std::vector<std::pair<QString, std::optional<QString>>> cases{{"/e", "/emoji"}, {"/E", "/emoji"}, {"/c", "/clear"},
+        {"/CLEA", "/clear"}, {"/", std::nullopt}, {"/clear", std::nullopt}, {"/CLEAR", std::nullopt}, {"/x", std::nullopt},
+        {"/clearer", std::nullopt}};
     for (const auto& [text, completed] : cases)
         EXPECT_EQ(PanelKeyCommands::completeSlashCommand(text), completed) << text.toStdString();
 }
 
 class KeyCommands : public PanelViewFixture {
 protected:
-    KeyCommands() : commands(state, hooks())
+    KeyCommands()
+        : commands(state, hooks())
     {
         add({"quarterly report", "text", 1});
         add({"meeting notes", "text", 2});

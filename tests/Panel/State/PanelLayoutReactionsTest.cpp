@@ -32,7 +32,11 @@ const QStringList five{QStringLiteral("History"), QStringLiteral("Text"), QStrin
 
 class LayoutReactions : public PanelViewFixture {
 protected:
-    LayoutReactions() : reactions(state) { state.setWindow(&window); }
+    LayoutReactions()
+        : reactions(state)
+    {
+        state.setWindow(&window);
+    }
     // Shows count columns and lets the deferred fit run.
     void showColumns(int count)
     {
@@ -172,8 +176,9 @@ TEST_F(LayoutReactions, TheClearablesAndTheStagingOrderFollowTheLayout)
     state.tabSelection().select(QStringLiteral("Code"));
     reactions.applyLayout(reactions.decide(400));
     QCoreApplication::processEvents();
-    EXPECT_EQ(controller.columnStagingOrder(), (QStringList{QStringLiteral("Code"), QStringLiteral("Text"),
-        QStringLiteral("Links"), QStringLiteral("History"), QStringLiteral("Files")}));
+    EXPECT_EQ(controller.columnStagingOrder(),
+        (QStringList{QStringLiteral("Code"), QStringLiteral("Text"), QStringLiteral("Links"), QStringLiteral("History"),
+            QStringLiteral("Files")}));
     EXPECT_EQ(state.panelChrome().clearableCategories(), QSet<QString>{QStringLiteral("Code")});
 }
 

@@ -90,7 +90,7 @@ void PrintTo(const DigitCase& c, std::ostream* out)
     *out << c.what;
 }
 
-class Digits : public NotificationReactions, public ::testing::WithParamInterface<DigitCase> {};
+class Digits : public NotificationReactions, public ::testing::WithParamInterface<DigitCase> { };
 
 TEST_P(Digits, PasteOrSelectTabsByLayout)
 {
@@ -108,17 +108,16 @@ QVariantMap digit(const QVariant& value)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Digits,
-    ::testing::Values(
-        DigitCase{"columns: Ctrl+1 pastes History's first item", Layout::columns, pasteN, digit(1),
-            {"close swipe row", "paste #ff8800"}},
+    ::testing::Values(DigitCase{"columns: Ctrl+1 pastes History's first item", Layout::columns, pasteN, digit(1),
+                          {"close swipe row", "paste #ff8800"}},
         DigitCase{"columns: Ctrl+4 pastes History's fourth", Layout::columns, pasteN, digit(4),
             {"close swipe row", "paste https://example.org"}},
         DigitCase{"columns: past History's items nothing", Layout::columns, pasteN, digit(5), {}},
         DigitCase{"columns: a collapsed History pastes nothing", Layout::columns, pasteN, digit(1), {}, true},
-        DigitCase{"tabs: Ctrl+1 pastes the tab's first item in display order, its pin", Layout::tabs, pasteN,
-            digit(1), {"close swipe row", "paste pinned note"}},
-        DigitCase{"tabs: Ctrl+2 pastes the tab's second", Layout::tabs, pasteN, digit(2),
-            {"close swipe row", "paste report"}},
+        DigitCase{"tabs: Ctrl+1 pastes the tab's first item in display order, its pin", Layout::tabs, pasteN, digit(1),
+            {"close swipe row", "paste pinned note"}},
+        DigitCase{
+            "tabs: Ctrl+2 pastes the tab's second", Layout::tabs, pasteN, digit(2), {"close swipe row", "paste report"}},
         DigitCase{"compact: Ctrl+2 pastes History's second", Layout::compact, pasteN, digit(2),
             {"close swipe row", "paste report"}},
         DigitCase{"a digit of 0 nothing", Layout::columns, pasteN, digit(0), {}},
@@ -136,8 +135,8 @@ INSTANTIATE_TEST_SUITE_P(Table, Digits,
 TEST_F(NotificationReactions, TabCompletesASlashCommandFromTheLowerCasedText)
 {
     arrange(Layout::tabs);
-    const std::vector<std::pair<QString, QString>> cases{{"/e", "/emoji"}, {"/E", "/emoji"}, {"/CL", "/clear"},
-        {"/", "/"}, {"/clear", "/clear"}, {"/x", "/x"}};
+    const std::vector<std::pair<QString, QString>> cases{
+        {"/e", "/emoji"}, {"/E", "/emoji"}, {"/CL", "/clear"}, {"/", "/"}, {"/clear", "/clear"}, {"/x", "/x"}};
     for (const auto& [typed, after] : cases) {
         state.searchState().setText(typed);
         events.clear();

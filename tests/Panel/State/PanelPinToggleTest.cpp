@@ -11,7 +11,10 @@ using namespace std::chrono_literals;
 
 class PanelPinToggleTest : public PanelStoreTest {
 protected:
-    PanelPinToggleTest() : pins(*state, context()) {}
+    PanelPinToggleTest()
+        : pins(*state, context())
+    {
+    }
 
     // An entry that stands for a pinned item, as capture stores a copy of it.
     std::shared_ptr<ClipboardItem> entryFor(const std::shared_ptr<ClipboardItem>& pinned)
@@ -77,9 +80,9 @@ TEST_F(PanelPinToggleTest, ASingleCharacterIsPinnedBareAndWithoutItsLabelAtOnce)
         bool labelKept;
     };
     for (const Case& c : {Case{QStringLiteral(" a\n"), QStringLiteral("a"), false},
-                          Case{QStringLiteral("\t\u00e9 "), QStringLiteral("\u00e9"), false},
-                          Case{QStringLiteral("\U0001F44D\U0001F3FD\n"), QStringLiteral("\U0001F44D\U0001F3FD"), false},
-                          Case{QStringLiteral(" ab "), QStringLiteral(" ab "), true}}) {
+             Case{QStringLiteral("\t\u00e9 "), QStringLiteral("\u00e9"), false},
+             Case{QStringLiteral("\U0001F44D\U0001F3FD\n"), QStringLiteral("\U0001F44D\U0001F3FD"), false},
+             Case{QStringLiteral(" ab "), QStringLiteral(" ab "), true}}) {
         SCOPED_TRACE(c.text.toStdString());
         auto item = stored(c.text);
         item->setPinnedLabel(QStringLiteral("Label"));
@@ -93,9 +96,8 @@ TEST_F(PanelPinToggleTest, ASingleCharacterIsPinnedBareAndWithoutItsLabelAtOnce)
 TEST_F(PanelPinToggleTest, PinningOpensThePinnedSectionOfTheItemsKindsColumn)
 {
     const std::pair<ClipboardItemType, QString> kinds[] = {{ClipboardItemType::text, ColumnTitles::text},
-                                                          {ClipboardItemType::link, ColumnTitles::links},
-                                                          {ClipboardItemType::color, ColumnTitles::colors},
-                                                          {ClipboardItemType::code, ColumnTitles::code}};
+        {ClipboardItemType::link, ColumnTitles::links}, {ClipboardItemType::color, ColumnTitles::colors},
+        {ClipboardItemType::code, ColumnTitles::code}};
     for (const auto& [type, title] : kinds) {
         SCOPED_TRACE(title.toStdString());
         state->setPinnedExpandedCategories({});

@@ -27,8 +27,7 @@ TEST_F(PanelSelectionStateTest, AHoverMoveNotifiesOnlyTheTwoRowsWhoseFlagsChange
             for (RowSelectionFlag* flag : {state.hoverFlag(column, id(row)), state.navFlag(column, row)}) {
                 flags.push_back(flag);
                 counters.push_back(std::make_unique<SignalCounter>(flag, &RowSelectionFlag::isHoveredChanged));
-                counters.push_back(
-                    std::make_unique<SignalCounter>(flag, &RowSelectionFlag::isKeyboardSelectedChanged));
+                counters.push_back(std::make_unique<SignalCounter>(flag, &RowSelectionFlag::isKeyboardSelectedChanged));
             }
         }
     }

@@ -55,7 +55,7 @@ struct HiddenCase {
     bool pinsKeptExpanded;
 };
 
-class HiddenTime : public ShowReactions, public ::testing::WithParamInterface<HiddenCase> {};
+class HiddenTime : public ShowReactions, public ::testing::WithParamInterface<HiddenCase> { };
 
 TEST_P(HiddenTime, DecidesWhatTheNextShowKeeps)
 {

@@ -2,7 +2,6 @@
 
 #include "Panel/State/Staging/StagingDeadlines.h"
 
-
 PanelStateTest::PanelStateTest()
 {
     StagingDeadlines::shared() = StagingDeadlines{};

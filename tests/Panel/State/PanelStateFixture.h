@@ -24,8 +24,8 @@ protected:
 };
 
 // A text item (not in any store) with the given pin state.
-std::shared_ptr<ClipboardItem> textItem(const QString& text, bool pinned = false,
-    std::optional<QDateTime> pinnedAt = std::nullopt);
+std::shared_ptr<ClipboardItem> textItem(
+    const QString& text, bool pinned = false, std::optional<QDateTime> pinnedAt = std::nullopt);
 // An image item without text.
 std::shared_ptr<ClipboardItem> imageItem(bool pinned = false, std::optional<QDateTime> pinnedAt = std::nullopt);
 // A date on a fixed day, minutes after noon.

@@ -179,7 +179,8 @@ TEST_F(PasteServiceTest, NoKeystrokeGoesToAWindowThatDidNotBecomeActive)
     service.pasteItem(*textItem(QStringLiteral("chosen")), closed, false, PasteService::itemPasteDelay);
     clock.advance(1s);
     EXPECT_TRUE(keys.posted.empty());
-    EXPECT_EQ(output.lines(), QStringList{QStringLiteral("PasteService: the target window is not active; no keystroke sent")});
+    EXPECT_EQ(
+        output.lines(), QStringList{QStringLiteral("PasteService: the target window is not active; no keystroke sent")});
     EXPECT_EQ(clipboardText(), QStringLiteral("chosen")) << "nothing typed, nothing restored";
 }
 

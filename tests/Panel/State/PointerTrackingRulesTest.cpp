@@ -20,10 +20,7 @@ protected:
         coordinator.setMarkerStore(&store);
         clock.advance(10s);
     }
-    int selectionWrites() const
-    {
-        return indexChanges.count() + hoveredChanges.count() + columnChanges.count();
-    }
+    int selectionWrites() const { return indexChanges.count() + hoveredChanges.count() + columnChanges.count(); }
 
     QObject window;
     FakeHoverMarker first{{0, 0, 160, 40}, &window};
@@ -145,11 +142,11 @@ TEST(WindowDragGesture, MoreThanThreePointsStartsOneDragPerPress)
     WindowDragGesture gesture;
     EXPECT_FALSE(gesture.drag({50, 50})); // no press
     gesture.press({10, 10});
-    EXPECT_FALSE(gesture.drag({13, 10}));           // exactly 3 pt
-    EXPECT_FALSE(gesture.drag({12.1, 12.1}));       // hypot 2.97
-    EXPECT_TRUE(gesture.drag({13.1, 10}));          // 3.1 pt
-    EXPECT_FALSE(gesture.drag({40, 40}));           // once per press
-    EXPECT_FALSE(gesture.release());                // a drag is no click
+    EXPECT_FALSE(gesture.drag({13, 10})); // exactly 3 pt
+    EXPECT_FALSE(gesture.drag({12.1, 12.1})); // hypot 2.97
+    EXPECT_TRUE(gesture.drag({13.1, 10})); // 3.1 pt
+    EXPECT_FALSE(gesture.drag({40, 40})); // once per press
+    EXPECT_FALSE(gesture.release()); // a drag is no click
     EXPECT_FALSE(gesture.isPressed());
 
     gesture.press({10, 10});

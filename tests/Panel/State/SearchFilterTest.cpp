@@ -10,7 +10,7 @@ struct TokenCase {
     QStringList tokens;
 };
 
-class SearchTokens : public ::testing::TestWithParam<TokenCase> {};
+class SearchTokens : public ::testing::TestWithParam<TokenCase> { };
 
 TEST_P(SearchTokens, LowerCaseComposedWordsBetweenRunsOfWhiteSpace)
 {
@@ -30,15 +30,18 @@ class FilteredItems : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        items = PanelTestItems::makeAll({{"report"}, {"Reports list"}, {"Caf\u00e9 au lait"}, {"cafe\u0301 noir"},
-            {"ABC def"}});
+        items =
+            PanelTestItems::makeAll({{"report"}, {"Reports list"}, {"Caf\u00e9 au lait"}, {"cafe\u0301 noir"}, {"ABC def"}});
         pinned = PanelTestItems::make({"pinned report", "text", 0, true});
         entry = PanelTestItems::make({"report copy"});
         entry->setPinnedReference(pinned);
         items.push_back(pinned);
         items.push_back(entry);
     }
-    QString matches(const QString& search) { return PanelTestItems::joinedNames(SearchFilter::filteredItems(items, search)); }
+    QString matches(const QString& search)
+    {
+        return PanelTestItems::joinedNames(SearchFilter::filteredItems(items, search));
+    }
 
     ClipboardItemList items;
     std::shared_ptr<ClipboardItem> pinned;

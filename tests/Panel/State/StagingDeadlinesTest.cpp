@@ -60,15 +60,18 @@ TEST(DispatcherBeforeWaitScheduler, RunsTheWorkOnceAfterTheCurrentTurn)
     bool turnEnded = false;
     bool ranAfterTheTurn = false;
     // A turn of the loop asks for the work, then goes on with its own.
-    QMetaObject::invokeMethod(&loop, [&] {
-        scheduler.runOnceBeforeWaiting([&] {
-            ++runs;
-            ranAfterTheTurn = turnEnded;
-            // Let the loop wait a few more times before it ends.
-            QTimer::singleShot(20, &loop, &QEventLoop::quit);
-        });
-        turnEnded = true;
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &loop,
+        [&] {
+            scheduler.runOnceBeforeWaiting([&] {
+                ++runs;
+                ranAfterTheTurn = turnEnded;
+                // Let the loop wait a few more times before it ends.
+                QTimer::singleShot(20, &loop, &QEventLoop::quit);
+            });
+            turnEnded = true;
+        },
+        Qt::QueuedConnection);
     QTimer::singleShot(5000, &loop, &QEventLoop::quit);
     loop.exec();
 

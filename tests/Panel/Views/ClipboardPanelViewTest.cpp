@@ -47,8 +47,9 @@ QStringList tabTitles(const TabStrip& strip)
 class PanelView : public ::testing::Test {
 protected:
     PanelView()
-        : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()})), controller(nullptr),
-          view(controller, store->mainContext())
+        : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
+        , controller(nullptr)
+        , view(controller, store->mainContext())
     {
         AppSettings::shared().setDetectCode(true);
         AppSettings::shared().setHistoryLimit(50);
@@ -82,8 +83,7 @@ protected:
 TEST_F(PanelView, ShowsAColumnPerKindSideBySide)
 {
     EXPECT_EQ(view.mode(), PanelChrome::Mode::columns);
-    EXPECT_EQ(titles(view.shownColumns()),
-        (QStringList{"History(5)", "Text(3)", "Code(1)", "Links(1)", "Colors(1)"}));
+    EXPECT_EQ(titles(view.shownColumns()), (QStringList{"History(5)", "Text(3)", "Code(1)", "Links(1)", "Colors(1)"}));
     EXPECT_TRUE(view.tabStrip()->isHidden());
     const QList<CategoryColumn*> shown = view.shownColumns();
     EXPECT_EQ(shown.at(0)->width(), 160) << "800 px over five columns";

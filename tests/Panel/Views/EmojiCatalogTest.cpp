@@ -15,16 +15,21 @@ const QByteArray fixture = QByteArrayLiteral(
     "\n"
     "# subgroup: face-smiling\n"
     "1F600                                                  ; fully-qualified     # \xF0\x9F\x98\x80 E1.0 grinning face\n"
-    "1F603                                                  ; fully-qualified     # \xF0\x9F\x98\x83 E0.6 grinning face with big eyes\n"
-    "263A FE0F                                              ; fully-qualified     # \xE2\x98\xBA\xEF\xB8\x8F E0.6 smiling face\n"
+    "1F603                                                  ; fully-qualified     # \xF0\x9F\x98\x83 E0.6 grinning face "
+    "with big eyes\n"
+    "263A FE0F                                              ; fully-qualified     # \xE2\x98\xBA\xEF\xB8\x8F E0.6 smiling "
+    "face\n"
     "263A                                                   ; unqualified         # \xE2\x98\xBA E0.6 smiling face\n"
     "\n"
     "# group: Flags\n"
-    "1F1EB 1F1F7                                            ; fully-qualified     # \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7 E0.6 flag: France\n"
+    "1F1EB 1F1F7                                            ; fully-qualified     # \xF0\x9F\x87\xAB\xF0\x9F\x87\xB7 E0.6 "
+    "flag: France\n"
     "ZZZZ                                                   ; fully-qualified     # ? E0.6 broken code point\n"
     "D800                                                   ; fully-qualified     # ? E0.6 lone surrogate\n"
-    "1FAAA                                                  ; fully-qualified     # \xF0\x9F\xAA\xAA E13.0 identification card\n"
-    "1F3FB                                                  ; component           # \xF0\x9F\x8F\xBB E1.0 light skin tone\n");
+    "1FAAA                                                  ; fully-qualified     # \xF0\x9F\xAA\xAA E13.0 identification "
+    "card\n"
+    "1F3FB                                                  ; component           # \xF0\x9F\x8F\xBB E1.0 light skin "
+    "tone\n");
 
 TEST(EmojiCatalog, ReadsFullyQualifiedEmojiWithNameAndGroup)
 {

@@ -15,13 +15,12 @@
 namespace {
 
 // A few lines in the shape of the Unicode emoji test file.
-const QByteArray fixture = QByteArrayLiteral(
-    "# group: Smileys & Emotion\n"
-    "1F600 ; fully-qualified # \xF0\x9F\x98\x80 E1.0 grinning face\n"
-    "1F602 ; fully-qualified # \xF0\x9F\x98\x82 E0.6 face with tears of joy\n"
-    "# group: People & Body\n"
-    "1F44D ; fully-qualified # \xF0\x9F\x91\x8D E0.6 thumbs up\n"
-    "2764 FE0F ; fully-qualified # \xE2\x9D\xA4\xEF\xB8\x8F E0.6 red heart\n");
+const QByteArray fixture = QByteArrayLiteral("# group: Smileys & Emotion\n"
+                                             "1F600 ; fully-qualified # \xF0\x9F\x98\x80 E1.0 grinning face\n"
+                                             "1F602 ; fully-qualified # \xF0\x9F\x98\x82 E0.6 face with tears of joy\n"
+                                             "# group: People & Body\n"
+                                             "1F44D ; fully-qualified # \xF0\x9F\x91\x8D E0.6 thumbs up\n"
+                                             "2764 FE0F ; fully-qualified # \xE2\x9D\xA4\xEF\xB8\x8F E0.6 red heart\n");
 
 // The picker is a top-level window; the offscreen platform cannot raise it
 // or size its platform window, and says so.

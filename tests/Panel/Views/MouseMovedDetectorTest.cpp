@@ -33,8 +33,7 @@ protected:
 
     void move(QPointF point, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QMouseEvent event(QEvent::MouseMove, point, point, window.mapToGlobal(point), Qt::NoButton, Qt::NoButton,
-            modifiers);
+        QMouseEvent event(QEvent::MouseMove, point, point, window.mapToGlobal(point), Qt::NoButton, Qt::NoButton, modifiers);
         QCoreApplication::sendEvent(window.windowHandle(), &event);
     }
 

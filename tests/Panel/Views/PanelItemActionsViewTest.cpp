@@ -23,8 +23,9 @@ namespace {
 class PanelItemActionsView : public ::testing::Test {
 protected:
     PanelItemActionsView()
-        : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()})), controller(nullptr),
-          view(controller, store->mainContext())
+        : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
+        , controller(nullptr)
+        , view(controller, store->mainContext())
     {
         AppSettings::shared().setHistoryLimit(50);
         for (const PanelTestItems::Spec& spec : std::vector<PanelTestItems::Spec>{
@@ -73,10 +74,11 @@ TEST_F(PanelItemActionsView, ClearingTheHistoryAsksFirstAndLeavesOnlyThePins)
         std::function<void(ClipboardPanelView&)> ask;
     };
     const Case asks[] = {
-        {"/clear and Return", [](ClipboardPanelView& v) {
-             QTest::keyClicks(v.searchField(), QStringLiteral("/Clear"));
-             v.handleReturnKey();
-         }},
+        {"/clear and Return",
+            [](ClipboardPanelView& v) {
+                QTest::keyClicks(v.searchField(), QStringLiteral("/Clear"));
+                v.handleReturnKey();
+            }},
         {"Ctrl+K or the menu", [](ClipboardPanelView& v) { v.state().requestClearHistory(); }},
     };
     for (const Case& ask : asks) {

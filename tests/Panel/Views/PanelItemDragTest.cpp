@@ -32,11 +32,12 @@ protected:
     };
 
     PanelItemDrag()
-        : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()})), controller(nullptr)
+        : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
+        , controller(nullptr)
     {
         AppSettings::shared().setHistoryLimit(50);
-        for (const PanelTestItems::Spec& spec : std::vector<PanelTestItems::Spec>{
-                 {"quarterly report", "text", 1}, {"meeting notes", "text", 2}})
+        for (const PanelTestItems::Spec& spec :
+            std::vector<PanelTestItems::Spec>{{"quarterly report", "text", 1}, {"meeting notes", "text", 2}})
             store->mainContext().insert(PanelTestItems::make(spec));
         EXPECT_TRUE(store->mainContext().save());
         view = std::make_unique<ClipboardPanelView>(controller, store->mainContext());
@@ -123,8 +124,7 @@ TEST_F(PanelItemDrag, NoDragStartsWhereThePressFindsNoItemOrEditingBlocksIt)
     const std::vector<Case> cases{
         {"a move of exactly 4 px", [&] { return centreInWindow(row(QStringLiteral("meeting notes"))); }, false},
         {"a press in the search field", [&] { return centreInWindow(view->searchField()); }, false},
-        {"a press while a label is edited", [&] { return centreInWindow(row(QStringLiteral("quarterly report"))); },
-            true},
+        {"a press while a label is edited", [&] { return centreInWindow(row(QStringLiteral("quarterly report"))); }, true},
     };
     for (const Case& c : cases) {
         LabelEditState::shared().setIsEditing(c.labelEditing);

@@ -58,7 +58,8 @@ protected:
 
     bool isStored(const std::shared_ptr<ClipboardItem>& item)
     {
-        for (const auto& stored : store->mainContext().fetch<ClipboardItem>().value_or(std::vector<std::shared_ptr<ClipboardItem>>{}))
+        for (const auto& stored :
+            store->mainContext().fetch<ClipboardItem>().value_or(std::vector<std::shared_ptr<ClipboardItem>>{}))
             if (stored->id() == item->id())
                 return true;
         return false;
@@ -178,8 +179,8 @@ TEST_F(PanelPasteActionsTest, MissingFilesAreCountedAndAnItemWhoseFilesAreGoneLe
         QList<QUrl> files;
         QString toast;
     };
-    const Case cases[] = {{{goneA}, QStringLiteral("File was deleted")},
-        {{goneA, goneB}, QStringLiteral("Files were deleted")}};
+    const Case cases[] = {
+        {{goneA}, QStringLiteral("File was deleted")}, {{goneA, goneB}, QStringLiteral("Files were deleted")}};
     for (const Case& c : cases) {
         toasts.clear();
         keys.posted.clear();

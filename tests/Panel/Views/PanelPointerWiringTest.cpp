@@ -31,8 +31,9 @@ namespace {
 class PanelPointerWiring : public ::testing::Test {
 protected:
     PanelPointerWiring()
-        : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()})), controller(nullptr),
-          view(controller, store->mainContext())
+        : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
+        , controller(nullptr)
+        , view(controller, store->mainContext())
     {
         // Hover selection waits 0.15 s after the last scroll; start well past it.
         clock.advance(std::chrono::seconds(10));
@@ -101,8 +102,8 @@ TEST_F(PanelPointerWiring, ThePointerOverARowSelectsItsItemAndOffTheRowsClears)
         const char* text;
     };
     PanelSelectionState& selection = view.state().selectionState();
-    for (const Case& c : {Case{"History", "second note"}, Case{"Links", "https://example.org"},
-             Case{"Text", "first note"}}) {
+    for (const Case& c :
+        {Case{"History", "second note"}, Case{"Links", "https://example.org"}, Case{"Text", "first note"}}) {
         SCOPED_TRACE(c.text);
         ClipboardItemRow* target = row(QString::fromLatin1(c.column), QString::fromLatin1(c.text));
         ASSERT_NE(target, nullptr);

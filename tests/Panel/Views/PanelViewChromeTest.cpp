@@ -29,13 +29,14 @@ namespace {
 class PanelViewChrome : public ::testing::Test {
 protected:
     PanelViewChrome()
-        : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()})), controller(nullptr),
-          view(controller, store->mainContext())
+        : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
+        , controller(nullptr)
+        , view(controller, store->mainContext())
     {
         AppSettings::shared().setIsUpdateReady(false);
         AppSettings::shared().setShowUpdateSuccessBanner(false);
-        for (const PanelTestItems::Spec& spec : std::vector<PanelTestItems::Spec>{
-                 {"quarterly report", "text", 1}, {"https://example.org/report", "link", 2}, {"pinned note", "text", 3, true}})
+        for (const PanelTestItems::Spec& spec : std::vector<PanelTestItems::Spec>{{"quarterly report", "text", 1},
+                 {"https://example.org/report", "link", 2}, {"pinned note", "text", 3, true}})
             store->mainContext().insert(PanelTestItems::make(spec));
         EXPECT_TRUE(store->mainContext().save());
         QCoreApplication::processEvents();

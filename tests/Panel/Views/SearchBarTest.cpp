@@ -134,8 +134,8 @@ TEST(SearchBar, MenuItemsFollowPinAndClearColumn)
     EXPECT_EQ(menuTitles(bar), (QStringList{"Pin", "--", "Clear History", "--", "Settings...", "Quit Stovary"}));
     bar.setPinned(true);
     bar.setOnClearColumn([&recorder] { ++recorder.clearColumn; });
-    EXPECT_EQ(menuTitles(bar),
-        (QStringList{"Unpin", "--", "Clear Column", "Clear History", "--", "Settings...", "Quit Stovary"}));
+    EXPECT_EQ(
+        menuTitles(bar), (QStringList{"Unpin", "--", "Clear Column", "Clear History", "--", "Settings...", "Quit Stovary"}));
     bar.setOnClearColumn({});
     EXPECT_FALSE(menuTitles(bar).contains("Clear Column"));
 

@@ -256,7 +256,8 @@ TEST(SearchTextChangeHandler, EmojiModeLivesWhereThePanelKeepsIt)
     hooks.pasteText = [&](const QString& text) { pasted << text; };
     // The other hooks are left out: the handler must get by without them.
     std::deque<std::function<void()>> posted;
-    SearchTextChangeHandler handler(std::move(hooks), [&](std::function<void()> work) { posted.push_back(std::move(work)); });
+    SearchTextChangeHandler handler(
+        std::move(hooks), [&](std::function<void()> work) { posted.push_back(std::move(work)); });
     EXPECT_TRUE(handler.isEmojiMode());
     handler.handleSearchTextChange(QString::fromUtf8("🎉"));
     EXPECT_FALSE(panelEmojiMode);

@@ -18,8 +18,8 @@ protected:
         strip.setParent(&window);
         window.resize(180, 60);
         strip.setGeometry(0, 0, 180, strip.height());
-        strip.setTabs({QStringLiteral("History"), QStringLiteral("Text"), QStringLiteral("Code"),
-                          QStringLiteral("Links"), QStringLiteral("Files"), QStringLiteral("Media")},
+        strip.setTabs({QStringLiteral("History"), QStringLiteral("Text"), QStringLiteral("Code"), QStringLiteral("Links"),
+                          QStringLiteral("Files"), QStringLiteral("Media")},
             0, false);
         strip.onActivateTab = [this](const QString& title) { activated << title; };
         window.show();
@@ -37,11 +37,10 @@ protected:
             const QPoint by(dx * i / steps, 0);
             send(tab, QEvent::MouseMove, local + by, global + by, Qt::NoButton, Qt::LeftButton);
         }
-        send(tab, QEvent::MouseButtonRelease, local + QPoint(dx, 0), global + QPoint(dx, 0), Qt::LeftButton,
-            Qt::NoButton);
+        send(tab, QEvent::MouseButtonRelease, local + QPoint(dx, 0), global + QPoint(dx, 0), Qt::LeftButton, Qt::NoButton);
     }
-    static void send(QWidget* target, QEvent::Type type, QPoint local, QPoint global, Qt::MouseButton button,
-        Qt::MouseButtons buttons)
+    static void send(
+        QWidget* target, QEvent::Type type, QPoint local, QPoint global, Qt::MouseButton button, Qt::MouseButtons buttons)
     {
         QMouseEvent event(type, local, global, button, buttons, Qt::NoModifier);
         QCoreApplication::sendEvent(target, &event);
@@ -92,8 +91,7 @@ TEST(TabButtonFill, FollowsSelectionHoverAndAppearance)
         {false, false, false, Qt::transparent},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(TabButton::fillColor(c.selected, c.hovering, c.dark), c.fill)
-            << c.selected << c.hovering << c.dark;
+        EXPECT_EQ(TabButton::fillColor(c.selected, c.hovering, c.dark), c.fill) << c.selected << c.hovering << c.dark;
 }
 
 TEST(TabStripToggle, ShowsOnlyWhenAskedAndOffersTheOtherMode)

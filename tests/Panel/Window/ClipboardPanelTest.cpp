@@ -56,8 +56,8 @@ protected:
         ASSERT_NE(h, nullptr);
         const QPoint start = h->rect().center();
         QTest::mousePress(h, Qt::LeftButton, {}, start);
-        QMouseEvent move(QEvent::MouseMove, QPointF(start + delta), QPointF(h->mapToGlobal(start + delta)),
-                         Qt::NoButton, Qt::LeftButton, modifiers);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start + delta), QPointF(h->mapToGlobal(start + delta)), Qt::NoButton,
+            Qt::LeftButton, modifiers);
         QCoreApplication::sendEvent(h, &move);
         QTest::mouseRelease(h, Qt::LeftButton, {}, start + delta);
     }

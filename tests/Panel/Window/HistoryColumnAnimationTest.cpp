@@ -44,7 +44,7 @@ TEST(HistoryColumnAnimation, RevealsOnTheEasedCurveAndFinishesOnTheFrameAfterItL
         frames.tick(1.0 / 60);
     ASSERT_EQ(r.widths.size(), 12u);
     EXPECT_DOUBLE_EQ(r.widths.front(), 600 + 200 * 2 * (1.0 / 12) * (1.0 / 12)); // one frame: t = 1/12
-    EXPECT_NEAR(r.widths[5], 700, 1e-6);                                          // half way
+    EXPECT_NEAR(r.widths[5], 700, 1e-6); // half way
     EXPECT_DOUBLE_EQ(r.widths.back(), 800);
     EXPECT_TRUE(animation.isRunning()) << "it finishes on the frame after the last";
     frames.tick();
@@ -80,7 +80,11 @@ TEST(HistoryColumnAnimation, EveryOtherEndRunsTheCompletionExactlyOnce)
         std::function<void(std::unique_ptr<HistoryColumnAnimation>&, FakeClock&)> end;
     };
     const Case cases[] = {
-        {"completed at once (hide)", [](auto& a, FakeClock&) { a->complete(); a->complete(); }},
+        {"completed at once (hide)",
+            [](auto& a, FakeClock&) {
+                a->complete();
+                a->complete();
+            }},
         {"destroyed mid-way", [](auto& a, FakeClock&) { a.reset(); }},
         {"the frame clock stops ticking", [](auto&, FakeClock& c) { c.advance(10s); }},
     };

@@ -49,11 +49,8 @@ TEST(PanelColumnGeometry, LocksAfterAResizeFollowTheWidth)
         PCG::Locks locks;
     };
     const Case cases[] = {
-        {250, 4, {true, false}},
-        {294.9, 1, {true, false}},
-        {600, 4, {false, true}},   // 4 × 160 − 5 = 635 > 600
-        {635, 4, {false, false}},
-        {300, 1, {false, false}},  // one column never locks tabs
+        {250, 4, {true, false}}, {294.9, 1, {true, false}}, {600, 4, {false, true}}, // 4 × 160 − 5 = 635 > 600
+        {635, 4, {false, false}}, {300, 1, {false, false}}, // one column never locks tabs
     };
     for (const Case& c : cases)
         EXPECT_EQ(PCG::afterLiveResize(c.width, c.count), c.locks) << c.width << " " << c.count;

@@ -46,8 +46,8 @@ TEST(PanelKeys, WindowKeysChangeTheTextSizeOpenSettingsAndMoveBetweenTabs)
         {Qt::Key_Backtab, shift, false, WindowAction::TabBackward},
         {Qt::Key_Tab, ctrl, false, WindowAction::TabForward},
         {Qt::Key_Backtab, ctrl | shift, false, WindowAction::TabBackward},
-        {Qt::Key_Tab, meta, true, WindowAction::TabForward},    // Meta still held from Super+Space
-        {Qt::Key_Tab, meta, false, WindowAction::TabBackward},  // Meta pressed anew
+        {Qt::Key_Tab, meta, true, WindowAction::TabForward}, // Meta still held from Super+Space
+        {Qt::Key_Tab, meta, false, WindowAction::TabBackward}, // Meta pressed anew
         {Qt::Key_Backtab, meta | shift, true, WindowAction::TabBackward},
         {Qt::Key_A, none, false, WindowAction::Pass},
     };
@@ -68,8 +68,8 @@ TEST(PanelKeys, NumberShortcutsPasteOnceSelectTabsWhenLockedAndTypeWhenHeldFromT
     e.residual = ctrl;
     EXPECT_EQ(PanelKeys::route(e), (PanelKeys::ShellDecision{Kind::TypeIntoSearch, 0, QStringLiteral("3"), false}));
 
-    EXPECT_EQ(PanelKeys::route(key(Qt::Key_0, ctrl)).kind, Kind::Pass);         // 0 never acts
-    EXPECT_EQ(PanelKeys::route(key(Qt::Key_1, ctrl | alt)).kind, Kind::Pass);   // not exactly Ctrl
+    EXPECT_EQ(PanelKeys::route(key(Qt::Key_0, ctrl)).kind, Kind::Pass); // 0 never acts
+    EXPECT_EQ(PanelKeys::route(key(Qt::Key_1, ctrl | alt)).kind, Kind::Pass); // not exactly Ctrl
 
     e = key(Qt::Key_4, meta);
     e.layoutLock = 1;
@@ -105,6 +105,6 @@ TEST(PanelKeys, TypingLandsInTheSearchFieldOrThePendingLabelAndNavigationKeysPas
     EXPECT_EQ(PanelKeys::route(key(Qt::Key_Shift, shift)).kind, Kind::Pass); // no text
     // Alt types its base character into the search; Meta+Space does not.
     EXPECT_EQ(PanelKeys::route(key(Qt::Key_E, alt, QStringLiteral("é"))),
-              (PanelKeys::ShellDecision{Kind::TypeIntoSearch, 0, QStringLiteral("e"), false}));
+        (PanelKeys::ShellDecision{Kind::TypeIntoSearch, 0, QStringLiteral("e"), false}));
     EXPECT_EQ(PanelKeys::route(key(Qt::Key_Space, meta, QStringLiteral(" "))).kind, Kind::Pass);
 }

@@ -40,7 +40,13 @@ TEST(PanelPlacement, WidthFollowsTheColumnsWithinTheScreenAndOneKindCapsIt)
         {"one kind caps 700 at 360", input({700, 500}, 1), 360},
         {"never below the minimum width", tooNarrow, 360},
         {"locked in tabs: the saved width stays", tabs, 600},
-        {"no saved size: 360 wide before the column rule", [] { ShowInput in = input({}, 3); in.savedSize.reset(); return in; }(), 480},
+        {"no saved size: 360 wide before the column rule",
+            [] {
+                ShowInput in = input({}, 3);
+                in.savedSize.reset();
+                return in;
+            }(),
+            480},
         {"wider than the screen shrinks to it", input({2000, 500}, 2), 1440},
     };
     for (const Case& c : cases)
@@ -95,11 +101,10 @@ TEST(PanelPlacement, WarmUpKeepsTheSavedSizeBetweenMinimumAndScreenAndLeavesTheF
 {
     const QSizeF compactMinimum(200, 300);
     EXPECT_FALSE(PanelPlacement::forWarmUp(wide, std::nullopt, QPointF(0, 0), compactMinimum).has_value());
-    EXPECT_EQ(PanelPlacement::forWarmUp(wide, QSizeF(100, 100), QPointF(50, 60), compactMinimum),
-              QRectF(50, 60, 200, 300));
+    EXPECT_EQ(PanelPlacement::forWarmUp(wide, QSizeF(100, 100), QPointF(50, 60), compactMinimum), QRectF(50, 60, 200, 300));
     EXPECT_EQ(PanelPlacement::forWarmUp(wide, QSizeF(3000, 3000), std::nullopt, compactMinimum), wide);
-    EXPECT_EQ(PanelPlacement::forWarmUp(wide, QSizeF(400, 500), QPointF(1300, -10), compactMinimum),
-              QRectF(1040, 25, 400, 500));
+    EXPECT_EQ(
+        PanelPlacement::forWarmUp(wide, QSizeF(400, 500), QPointF(1300, -10), compactMinimum), QRectF(1040, 25, 400, 500));
 }
 
 TEST(PanelFrameMemory, SizeAndPerScreenCornersSurviveAndUnreadableEntriesCountAsNone)

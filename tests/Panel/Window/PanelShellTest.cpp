@@ -268,20 +268,25 @@ TEST_F(PanelShellTest, LosingTheKeyboardHidesForAnotherProgramButNotForOurOwnWin
         {"another program's window took it", [this] { windows.open(QStringLiteral("Terminal")); }, false, false},
         {"nobody took it (a click on the desktop)", [this] { windows.activeId.reset(); }, false, true},
         {"our own settings window took it",
-         [this] {
-             const auto own = windows.open(QStringLiteral("Stovary"));
-             windows.windows[own].info.processIdentifier = QCoreApplication::applicationPid();
-             windows.activeId = own;
-         },
-         true, false},
-        {"a pinned panel", [this] { pinned = true; windows.open(QStringLiteral("Terminal")); }, true, false},
+            [this] {
+                const auto own = windows.open(QStringLiteral("Stovary"));
+                windows.windows[own].info.processIdentifier = QCoreApplication::applicationPid();
+                windows.activeId = own;
+            },
+            true, false},
+        {"a pinned panel",
+            [this] {
+                pinned = true;
+                windows.open(QStringLiteral("Terminal"));
+            },
+            true, false},
         {"the pointer on the tray icon",
-         [this] {
-             links.statusItemGeometry = [] { return QRect(1400, 0, 24, 24); };
-             screens.pointerAt = QPoint(1410, 10);
-             windows.open(QStringLiteral("Terminal"));
-         },
-         true, false},
+            [this] {
+                links.statusItemGeometry = [] { return QRect(1400, 0, 24, 24); };
+                screens.pointerAt = QPoint(1410, 10);
+                windows.open(QStringLiteral("Terminal"));
+            },
+            true, false},
     };
     for (const Case& c : cases) {
         pinned = false;

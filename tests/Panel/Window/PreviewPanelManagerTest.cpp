@@ -26,7 +26,8 @@ protected:
         return content;
     }
 
-    ExpectLog opacity{QStringLiteral("does not support (setting window opacity|raise|grabbing the keyboard|setting window masks)")};
+    ExpectLog opacity{
+        QStringLiteral("does not support (setting window opacity|raise|grabbing the keyboard|setting window masks)")};
     FakeClock clock;
     FakeFrameClock frames;
     FakeScreens screens;

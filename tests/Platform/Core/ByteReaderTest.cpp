@@ -8,7 +8,11 @@ namespace {
 
 TEST(ByteReader, ReadsLittleEndianFieldsFrontToBack)
 {
-    const QByteArray bytes("\x07\x01\x02\x03\x04" "\x00\x00\x80\x3f" "h\x00i\x00" "tail", 17);
+    const QByteArray bytes("\x07\x01\x02\x03\x04"
+                           "\x00\x00\x80\x3f"
+                           "h\x00i\x00"
+                           "tail",
+        17);
     ByteReader reader(bytes);
     EXPECT_EQ(reader.u8(), 7);
     EXPECT_EQ(reader.u32(), 0x04030201u);

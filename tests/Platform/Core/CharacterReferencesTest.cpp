@@ -15,16 +15,16 @@ TEST(CharacterReferences, TheReferenceAtAPosition)
         {"a &amp; b", 2, QStringLiteral("&"), 5},
         {"&hellip;", 0, QStringLiteral("\u2026"), 8},
         {"x&#x41;", 1, QStringLiteral("A"), 6},
-        {"&#65;&#66;", 0, QStringLiteral("A"), 5},       // only the first one
+        {"&#65;&#66;", 0, QStringLiteral("A"), 5}, // only the first one
         {"&#x10FFFF;", 0, QString::fromUcs4(U"\U0010FFFF"), 10},
-        {"a &amp; b", 0, std::nullopt, 0},               // no reference starts there
-        {"&amp b;", 0, std::nullopt, 0},                 // no semicolon of its own
+        {"a &amp; b", 0, std::nullopt, 0}, // no reference starts there
+        {"&amp b;", 0, std::nullopt, 0}, // no semicolon of its own
         {"&AMP;", 0, std::nullopt, 0},
-        {"&#X41;", 0, std::nullopt, 0},                  // the x is lower case
-        {"&#+65;", 0, std::nullopt, 0},                  // digits only
+        {"&#X41;", 0, std::nullopt, 0}, // the x is lower case
+        {"&#+65;", 0, std::nullopt, 0}, // digits only
         {"&#;", 0, std::nullopt, 0},
-        {"&#xD800;", 0, std::nullopt, 0},                // a surrogate
-        {"&#00000000000065;", 0, std::nullopt, 0},       // longer than any reference looked for
+        {"&#xD800;", 0, std::nullopt, 0}, // a surrogate
+        {"&#00000000000065;", 0, std::nullopt, 0}, // longer than any reference looked for
         {"&", 0, std::nullopt, 0},
     };
     for (const auto& c : cases) {

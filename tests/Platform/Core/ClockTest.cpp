@@ -13,8 +13,14 @@ TEST(FakeClock, FiresDueTimersInOrderAndSkipsCancelled)
     FakeClock clock;
     std::vector<int> fired;
     std::vector<std::chrono::milliseconds> seenAt;
-    clock.scheduleOnce(300ms, [&] { fired.push_back(3); seenAt.push_back(clock.uptime()); });
-    clock.scheduleOnce(100ms, [&] { fired.push_back(1); seenAt.push_back(clock.uptime()); });
+    clock.scheduleOnce(300ms, [&] {
+        fired.push_back(3);
+        seenAt.push_back(clock.uptime());
+    });
+    clock.scheduleOnce(100ms, [&] {
+        fired.push_back(1);
+        seenAt.push_back(clock.uptime());
+    });
     const auto cancelled = clock.scheduleOnce(200ms, [&] { fired.push_back(2); });
     clock.cancel(cancelled);
 

@@ -23,8 +23,8 @@ TEST(ColorSpacesTest, theD65WhiteIsWhiteInEverySpace)
 TEST(ColorSpacesTest, convertsKnownColours)
 {
     expectNear(ColorSpaces::srgbFromDisplayP3({1, 0, 0}), {1.0930663624, -0.2267419736, -0.1501345809}, 1e-9);
-    expectNear(ColorSpaces::displayP3FromOKLCH(0.7, 0.15, 30), ColorSpaces::displayP3FromOKLab(0.7, 0.1299038106, 0.075),
-               1e-9);
+    expectNear(
+        ColorSpaces::displayP3FromOKLCH(0.7, 0.15, 30), ColorSpaces::displayP3FromOKLab(0.7, 0.1299038106, 0.075), 1e-9);
     expectNear(ColorSpaces::displayP3FromLab(0, 0, 0), {0, 0, 0}, 1e-15);
 }
 

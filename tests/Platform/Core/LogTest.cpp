@@ -11,9 +11,9 @@
 TEST(Log, AnUnexpectedWarningLineFailsTheRunningTest)
 {
     EXPECT_NONFATAL_FAILURE(Log::warning(QStringLiteral("LogTest: a warning nobody expects")),
-                            "unexpected warning line: LogTest: a warning nobody expects");
+        "unexpected warning line: LogTest: a warning nobody expects");
     EXPECT_NONFATAL_FAILURE(Log::system(QStringLiteral("LogTest: a system line nobody expects")),
-                            "unexpected warning line: LogTest: a system line nobody expects");
+        "unexpected warning line: LogTest: a system line nobody expects");
 }
 
 TEST(Log, ExpectedWarningsAreCountedAndPlainLinesAreNoWarnings)
@@ -23,5 +23,6 @@ TEST(Log, ExpectedWarningsAreCountedAndPlainLinesAreNoWarnings)
     Log::warning(QStringLiteral("LogTest: expected"));
     Log::standardOutput(QStringLiteral("LogTest: only information"));
     EXPECT_EQ(expected.matches(), 1);
-    EXPECT_EQ(output.lines(), (QStringList{QStringLiteral("LogTest: expected"), QStringLiteral("LogTest: only information")}));
+    EXPECT_EQ(
+        output.lines(), (QStringList{QStringLiteral("LogTest: expected"), QStringLiteral("LogTest: only information")}));
 }

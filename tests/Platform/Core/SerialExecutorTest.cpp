@@ -41,7 +41,11 @@ TEST(SerialExecutor, SubmitDeliversTheResultToAContinuationOnTheMainThread)
     int result = 0;
     QThread* continuationThread = nullptr;
     bool ranOnExecutor = false;
-    executor.submit([&] { ranOnExecutor = executor.isCurrent(); return 6 * 7; })
+    executor
+        .submit([&] {
+            ranOnExecutor = executor.isCurrent();
+            return 6 * 7;
+        })
         .then(&context, [&](int value) {
             result = value;
             continuationThread = QThread::currentThread();

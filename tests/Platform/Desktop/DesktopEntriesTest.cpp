@@ -55,8 +55,8 @@ TEST_F(DesktopEntriesTest, FindsTheApplicationOfAWindowClass)
     } cases[] = {
         {"google-chrome", "Google-chrome", "com.google.Chrome", "Google Chrome"}, // StartupWMClass
         {"keepassxc", "KeePassXC", "org.keepassxc.KeePassXC", "KeePassXC"}, // last part of the id
-        {"Navigator", "firefox", "firefox", "My Firefox"},                  // id; the user's folder wins
-        {"okular", "kde4-okular", "kde4-okular", "Okular"},                  // file in a sub-folder
+        {"Navigator", "firefox", "firefox", "My Firefox"}, // id; the user's folder wins
+        {"okular", "kde4-okular", "kde4-okular", "Okular"}, // file in a sub-folder
     };
     for (const auto& c : cases) {
         const auto entry = lookUp(c.instance, c.windowClass);
@@ -87,8 +87,9 @@ TEST_F(DesktopEntriesTest, ListsShownApplicationsByNameWithTheirIcons)
     QStringList names;
     for (const DesktopEntries::Entry& entry : entries.applications())
         names << entry.name;
-    EXPECT_EQ(names, (QStringList{QStringLiteral("Another Entry"), QStringLiteral("Editor"), QStringLiteral("Google Chrome"),
-                         QStringLiteral("KeePassXC"), QStringLiteral("My Firefox"), QStringLiteral("Okular")}));
+    EXPECT_EQ(names,
+        (QStringList{QStringLiteral("Another Entry"), QStringLiteral("Editor"), QStringLiteral("Google Chrome"),
+            QStringLiteral("KeePassXC"), QStringLiteral("My Firefox"), QStringLiteral("Okular")}));
     const auto editor = entries.entry(QStringLiteral("ORG.example.editor"));
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->icon, QStringLiteral("accessories-text-editor"));

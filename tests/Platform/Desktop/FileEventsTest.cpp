@@ -9,14 +9,13 @@
 
 TEST(FileEvents, VolumesAreRemovableAndNetworkMountsOfTheMountTable)
 {
-    const QByteArray table =
-        "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
-        "40 22 0:35 / /proc rw - proc proc rw\n"
-        "61 22 8:17 / /media/ana/Backup\\040Disk rw,nosuid shared:40 - vfat /dev/sdb1 rw\n"
-        "62 22 8:33 / /run/media/ana/Stick rw - exfat /dev/sdc1 rw\n"
-        "63 22 0:52 / /srv/share rw - nfs4 server:/export rw\n"
-        "64 22 0:53 / /home/ana/remote rw - fuse.sshfs ana@host: rw\n"
-        "garbage line\n";
+    const QByteArray table = "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n"
+                             "40 22 0:35 / /proc rw - proc proc rw\n"
+                             "61 22 8:17 / /media/ana/Backup\\040Disk rw,nosuid shared:40 - vfat /dev/sdb1 rw\n"
+                             "62 22 8:33 / /run/media/ana/Stick rw - exfat /dev/sdc1 rw\n"
+                             "63 22 0:52 / /srv/share rw - nfs4 server:/export rw\n"
+                             "64 22 0:53 / /home/ana/remote rw - fuse.sshfs ana@host: rw\n"
+                             "garbage line\n";
     EXPECT_EQ(FileEvents::volumeMountPoints(table),
         (QSet<QString>{"/media/ana/Backup Disk", "/run/media/ana/Stick", "/srv/share", "/home/ana/remote"}));
     EXPECT_TRUE(FileEvents::volumeMountPoints(QByteArray()).isEmpty());

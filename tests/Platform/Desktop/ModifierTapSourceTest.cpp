@@ -15,16 +15,15 @@ TEST(X11ModifierTapSource, ReportsModifierPressesAndReleasesOfTheSession)
     qputenv("DISPLAY", server.display().toLocal8Bit());
     X11ModifierTapSource source;
     std::vector<std::uint64_t> seen;
-    QObject::connect(&source, &ModifierTapSource::flagsChanged, &source,
-                     [&](std::uint64_t flags) { seen.push_back(flags); });
+    QObject::connect(
+        &source, &ModifierTapSource::flagsChanged, &source, [&](std::uint64_t flags) { seen.push_back(flags); });
     ASSERT_TRUE(source.start());
     EXPECT_TRUE(source.start());
     QCoreApplication::processEvents();
-    if (!server.run(QStringLiteral("xdotool"), {QStringLiteral("keydown"), QStringLiteral("ctrl"),
-                                                QStringLiteral("key"), QStringLiteral("a"),
-                                                QStringLiteral("keydown"), QStringLiteral("shift"),
-                                                QStringLiteral("keyup"), QStringLiteral("shift"),
-                                                QStringLiteral("keyup"), QStringLiteral("ctrl")}))
+    if (!server.run(QStringLiteral("xdotool"),
+            {QStringLiteral("keydown"), QStringLiteral("ctrl"), QStringLiteral("key"), QStringLiteral("a"),
+                QStringLiteral("keydown"), QStringLiteral("shift"), QStringLiteral("keyup"), QStringLiteral("shift"),
+                QStringLiteral("keyup"), QStringLiteral("ctrl")}))
         GTEST_SKIP() << "xdotool is not installed";
     const std::vector<std::uint64_t> expected{
         ModifierTapSource::commandFlag,

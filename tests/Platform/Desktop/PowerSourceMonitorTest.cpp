@@ -74,10 +74,11 @@ TEST(LinuxPowerSource, ReadsThePowerSupplyFolder)
     }
     {
         TempDir laptop;
-        writeSupply(laptop, QStringLiteral("AC"), {{QStringLiteral("type"), QStringLiteral("Mains")},
-                                                   {QStringLiteral("online"), QStringLiteral("0")}});
-        writeSupply(laptop, QStringLiteral("BAT0"), {{QStringLiteral("type"), QStringLiteral("Battery")},
-                                                     {QStringLiteral("status"), QStringLiteral("Discharging")}});
+        writeSupply(laptop, QStringLiteral("AC"),
+            {{QStringLiteral("type"), QStringLiteral("Mains")}, {QStringLiteral("online"), QStringLiteral("0")}});
+        writeSupply(laptop, QStringLiteral("BAT0"),
+            {{QStringLiteral("type"), QStringLiteral("Battery")},
+                {QStringLiteral("status"), QStringLiteral("Discharging")}});
         EXPECT_EQ(LinuxPowerSource::readSysfs(laptop.path()), QStringLiteral("Battery Power"));
         writeSupply(laptop, QStringLiteral("AC"), {{QStringLiteral("online"), QStringLiteral("1")}});
         writeSupply(laptop, QStringLiteral("BAT0"), {{QStringLiteral("status"), QStringLiteral("Charging")}});
@@ -87,23 +88,23 @@ TEST(LinuxPowerSource, ReadsThePowerSupplyFolder)
         // A wireless mouse's battery running down while the mains feed the
         // machine; then the laptop's own battery, whose scope says System.
         TempDir desk;
-        writeSupply(desk, QStringLiteral("AC"), {{QStringLiteral("type"), QStringLiteral("Mains")},
-                                                 {QStringLiteral("online"), QStringLiteral("1")}});
-        writeSupply(desk, QStringLiteral("hidpp_battery_0"), {{QStringLiteral("type"), QStringLiteral("Battery")},
-                                                              {QStringLiteral("scope"), QStringLiteral("Device")},
-                                                              {QStringLiteral("status"), QStringLiteral("Discharging")}});
+        writeSupply(desk, QStringLiteral("AC"),
+            {{QStringLiteral("type"), QStringLiteral("Mains")}, {QStringLiteral("online"), QStringLiteral("1")}});
+        writeSupply(desk, QStringLiteral("hidpp_battery_0"),
+            {{QStringLiteral("type"), QStringLiteral("Battery")}, {QStringLiteral("scope"), QStringLiteral("Device")},
+                {QStringLiteral("status"), QStringLiteral("Discharging")}});
         EXPECT_EQ(LinuxPowerSource::readSysfs(desk.path()), QStringLiteral("AC Power"));
         writeSupply(desk, QStringLiteral("AC"), {{QStringLiteral("online"), QStringLiteral("0")}});
         EXPECT_EQ(LinuxPowerSource::readSysfs(desk.path()), QStringLiteral("AC Power"));
-        writeSupply(desk, QStringLiteral("BAT0"), {{QStringLiteral("type"), QStringLiteral("Battery")},
-                                                   {QStringLiteral("scope"), QStringLiteral("System")},
-                                                   {QStringLiteral("status"), QStringLiteral("Discharging")}});
+        writeSupply(desk, QStringLiteral("BAT0"),
+            {{QStringLiteral("type"), QStringLiteral("Battery")}, {QStringLiteral("scope"), QStringLiteral("System")},
+                {QStringLiteral("status"), QStringLiteral("Discharging")}});
         EXPECT_EQ(LinuxPowerSource::readSysfs(desk.path()), QStringLiteral("Battery Power"));
     }
     {
         TempDir ups;
-        writeSupply(ups, QStringLiteral("ups0"), {{QStringLiteral("type"), QStringLiteral("UPS")},
-                                                  {QStringLiteral("online"), QStringLiteral("1")}});
+        writeSupply(ups, QStringLiteral("ups0"),
+            {{QStringLiteral("type"), QStringLiteral("UPS")}, {QStringLiteral("online"), QStringLiteral("1")}});
         EXPECT_EQ(LinuxPowerSource::readSysfs(ups.path()), QStringLiteral("UPS Power"));
     }
 }

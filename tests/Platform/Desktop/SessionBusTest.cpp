@@ -17,8 +17,8 @@ protected:
     }
     void TearDown() override
     {
-        for (const auto& [name, value] : {std::pair{"DBUS_SESSION_BUS_ADDRESS", savedAddress},
-                                          std::pair{"XDG_RUNTIME_DIR", savedRuntime}}) {
+        for (const auto& [name, value] :
+            {std::pair{"DBUS_SESSION_BUS_ADDRESS", savedAddress}, std::pair{"XDG_RUNTIME_DIR", savedRuntime}}) {
             if (value.isNull())
                 qunsetenv(name);
             else

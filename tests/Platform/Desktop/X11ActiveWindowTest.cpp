@@ -15,13 +15,16 @@
 namespace {
 // A client of the test's own: plain top-level windows with WM_CLASS and a pid.
 struct Client {
-    explicit Client(const QByteArray& display) : connection(xcb_connect(display.constData(), nullptr)) {}
+    explicit Client(const QByteArray& display)
+        : connection(xcb_connect(display.constData(), nullptr))
+    {
+    }
     ~Client() { xcb_disconnect(connection); }
 
     xcb_atom_t atom(const char* name)
     {
-        auto* reply = xcb_intern_atom_reply(connection,
-            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        auto* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
         const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
         std::free(reply);
         return result;
@@ -36,8 +39,7 @@ struct Client {
         const QByteArray both = windowClass.toLower() + '\0' + windowClass + '\0';
         xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8,
             static_cast<uint32_t>(both.size()), both.constData());
-        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32,
-            1, &pid);
+        xcb_change_property(connection, XCB_PROP_MODE_REPLACE, window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL, 32, 1, &pid);
         xcb_map_window(connection, window);
         xcb_flush(connection);
         return window;

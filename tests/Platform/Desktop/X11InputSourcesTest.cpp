@@ -10,7 +10,10 @@
 namespace {
 // Holds a passive grab the way another desktop client would.
 struct Grabber {
-    explicit Grabber(const QByteArray& display) : connection(xcb_connect(display.constData(), nullptr)) {}
+    explicit Grabber(const QByteArray& display)
+        : connection(xcb_connect(display.constData(), nullptr))
+    {
+    }
     ~Grabber() { xcb_disconnect(connection); }
     bool grab(uint16_t modifiers, xcb_keysym_t keysym)
     {
@@ -18,8 +21,8 @@ struct Grabber {
         const xcb_window_t root = xcb_setup_roots_iterator(setup).data->root;
         const int count = setup->max_keycode - setup->min_keycode + 1;
         std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> mapping(
-            xcb_get_keyboard_mapping_reply(connection,
-                xcb_get_keyboard_mapping(connection, setup->min_keycode, static_cast<uint8_t>(count)), nullptr),
+            xcb_get_keyboard_mapping_reply(
+                connection, xcb_get_keyboard_mapping(connection, setup->min_keycode, static_cast<uint8_t>(count)), nullptr),
             &std::free);
         if (!mapping)
             return false;

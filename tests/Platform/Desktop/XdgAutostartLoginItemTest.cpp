@@ -60,8 +60,8 @@ TEST(XdgAutostartLoginItem, FailedWriteIsReported)
     QFile blocker(dir.file(QStringLiteral("autostart")));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    XdgAutostartLoginItem item(dir.file(QStringLiteral("autostart/stovary.desktop")),
-        QCoreApplication::applicationFilePath());
+    XdgAutostartLoginItem item(
+        dir.file(QStringLiteral("autostart/stovary.desktop")), QCoreApplication::applicationFilePath());
     QString error;
     EXPECT_FALSE(item.registerItem(&error));
     EXPECT_FALSE(error.isEmpty());

@@ -57,7 +57,7 @@ TEST(CssThemeReader, ReadsTheBaseBlockAndClassRules)
         {"compound selector beats the single class", path({"hljs-title function_"}), {QColor(0x00, 0x86, 0xb3)}},
         {"compound selector needs every class", path({"hljs-title"}), {QColor(0x79, 0x5d, 0xa3)}},
         {"descendant selector inside its ancestor", path({"hljs-meta", "hljs-keyword"}),
-         {QColor(0x1f, 0x7f, 0x1f), {}, true, false}},
+            {QColor(0x1f, 0x7f, 0x1f), {}, true, false}},
         {"alpha comes last in 8-digit hex", path({"hljs-string"}), {QColor(0xdf, 0x50, 0x00, 0xaa)}},
         {"rgb() and italic", path({"hljs-comment"}), {QColor(150, 152, 150), {}, false, true}},
         {"!important is dropped", path({"hljs-emphasis"}), {{}, {}, false, true}},
@@ -65,14 +65,14 @@ TEST(CssThemeReader, ReadsTheBaseBlockAndClassRules)
         {"background shorthand", path({"hljs-addition"}), {{}, QColor(0xea, 0xff, 0xea)}},
         {"variables are not read", path({"hljs-deletion"}), {}},
         {"child combinator is skipped, inherited colour stays", path({"hljs-link", "hljs-string"}),
-         {QColor(0xdf, 0x50, 0x00, 0xaa)}},
+            {QColor(0xdf, 0x50, 0x00, 0xaa)}},
         {"empty block", path({"hljs-params"}), {}},
         {"three-digit hex; @media block skipped", path({"hljs-number"}), {QColor(0xaa, 0xbb, 0xcc)}},
         {"unknown class", path({"hljs-unknown"}), {}},
         {"the root element is an ancestor", path({"hljs-built_in"}), {QColor(1, 2, 3)}},
         {"a missing ancestor fails the selector", path({"hljs-meta", "hljs-symbol"}), {}},
         {"inherits from the enclosing span", path({"hljs-comment", "hljs-unknown"}),
-         {QColor(150, 152, 150), {}, false, true}},
+            {QColor(150, 152, 150), {}, false, true}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(colors.styleFor(c.spans), c.expected) << c.name;
@@ -94,9 +94,8 @@ TEST(CssThemeReader, GarbageGivesAnEmptySet)
 
 TEST(HighlightTheme, EveryThemeHasItsNameAndBothColourSets)
 {
-    const QStringList expectedNames{
-        "a11y", "Atom One", "Classic", "Edge", "GitHub", "Google", "Gradient", "Grayscale", "Harmonic16",
-        "Heetch", "Horizon", "Humanoid", "iA", "ISBL Editor", "Kimbie", "NNFX", "Panda Syntax", "Papercolor",
+    const QStringList expectedNames{"a11y", "Atom One", "Classic", "Edge", "GitHub", "Google", "Gradient", "Grayscale",
+        "Harmonic16", "Heetch", "Horizon", "Humanoid", "iA", "ISBL Editor", "Kimbie", "NNFX", "Panda Syntax", "Papercolor",
         "Paraiso", "QT Creator", "Silk", "Solar Flare", "Solarized", "StackOverflow", "Standard", "Summerfruit",
         "Synth Midnight Terminal", "Tokyo Night", "Unikitty", "Xcode"};
     QStringList names;
@@ -106,14 +105,14 @@ TEST(HighlightTheme, EveryThemeHasItsNameAndBothColourSets)
         for (const bool dark : {false, true}) {
             const HighlightColorSet colors = theme.colors(dark);
             EXPECT_TRUE(colors.baseStyle().background.isValid()) << theme.rawName().toStdString() << dark;
-            EXPECT_TRUE(colors.styleFor({{QStringLiteral("hljs-keyword")}}).foreground.isValid() ||
-                        colors.styleFor({{QStringLiteral("hljs-keyword")}}).bold)
+            EXPECT_TRUE(colors.styleFor({{QStringLiteral("hljs-keyword")}}).foreground.isValid()
+                || colors.styleFor({{QStringLiteral("hljs-keyword")}}).bold)
                 << theme.rawName().toStdString() << dark;
         }
         if (!theme.hasSingleVariant()) {
             // A dark set is darker behind the text than the light one.
             EXPECT_LT(theme.darkColors().baseStyle().background.lightness(),
-                      theme.lightColors().baseStyle().background.lightness())
+                theme.lightColors().baseStyle().background.lightness())
                 << theme.rawName().toStdString();
         }
     }

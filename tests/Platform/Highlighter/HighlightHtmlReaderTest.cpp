@@ -5,9 +5,9 @@
 
 namespace {
 
-const HighlightColorSet colors = CssThemeReader::read(QStringLiteral(
-    ".hljs { color: #111 } .hljs-keyword { color: #a00; font-weight: bold } .hljs-string { color: #0a0 }"
-    " .hljs-subst { color: #00a } .hljs-comment { font-style: italic }"));
+const HighlightColorSet colors = CssThemeReader::read(
+    QStringLiteral(".hljs { color: #111 } .hljs-keyword { color: #a00; font-weight: bold } .hljs-string { color: #0a0 }"
+                   " .hljs-subst { color: #00a } .hljs-comment { font-style: italic }"));
 
 const QColor keyword(0xaa, 0, 0);
 const QColor string(0, 0xaa, 0);
@@ -28,14 +28,16 @@ TEST(HighlightHtmlReader, DecodesTextAndStylesSpans)
         {"quotes and numeric entities", "&quot;x&quot; &#x27;y&#39; &#x1F600;", "\"x\" 'y' \xF0\x9F\x98\x80", {}},
         {"unknown and broken entities stay", "&bogus; & &#xZZ; &#0;", "&bogus; & &#xZZ; &#0;", {}},
         {"one span", "<span class=\"hljs-keyword\">int</span> x", "int x", {{0, 3, {keyword, {}, true, false}}}},
-        {"nested span inherits unset properties", "<span class=\"hljs-string\">&quot;a<span class=\"hljs-subst\">${b}</span>c&quot;</span>",
-         "\"a${b}c\"", {{0, 2, {string}}, {2, 4, {subst}}, {6, 2, {string}}}},
+        {"nested span inherits unset properties",
+            "<span class=\"hljs-string\">&quot;a<span class=\"hljs-subst\">${b}</span>c&quot;</span>", "\"a${b}c\"",
+            {{0, 2, {string}}, {2, 4, {subst}}, {6, 2, {string}}}},
         {"unstyled class adds no run", "<span class=\"hljs-params\">(x)</span>", "(x)", {}},
         {"adjacent spans of one style join", "<span class=\"hljs-keyword\">a</span><span class=\"hljs-keyword\">b</span>",
-         "ab", {{0, 2, {keyword, {}, true, false}}}},
+            "ab", {{0, 2, {keyword, {}, true, false}}}},
         {"stray closing tag is text", "x</span>", "x</span>", {}},
         {"other tags are text", "<b>x</b>", "<b>x</b>", {}},
-        {"unclosed span still styles its text", "<span class=\"hljs-comment\">// x", "// x", {{0, 4, {{}, {}, false, true}}}},
+        {"unclosed span still styles its text", "<span class=\"hljs-comment\">// x", "// x",
+            {{0, 4, {{}, {}, false, true}}}},
     };
     for (const Case& c : cases) {
         const AttributedText line = HighlightHtmlReader::read(QString::fromUtf8(c.html), colors);

@@ -14,7 +14,7 @@ protected:
     static void TearDownTestSuite() { engine.reset(); }
 
     static std::optional<HighlightResult> run(const QString& text, const std::optional<QString>& language,
-                                              const HighlightColorSet& colors = theme("GitHub").lightColors())
+        const HighlightColorSet& colors = theme("GitHub").lightColors())
     {
         return engine->highlight(text, language, colors).result();
     }
@@ -80,8 +80,7 @@ TEST_F(SyntaxHighlighterTest, KnownLanguagesCarryTheThemeColours)
             EXPECT_EQ(result->text.text(), code) << label;
             EXPECT_EQ(result->language, QString::fromUtf8(snippet.language)) << label;
             if (snippet.keyword) {
-                EXPECT_EQ(styleAt(result->text, QString::fromUtf8(snippet.keyword))->foreground, palette.keyword)
-                    << label;
+                EXPECT_EQ(styleAt(result->text, QString::fromUtf8(snippet.keyword))->foreground, palette.keyword) << label;
             }
             EXPECT_EQ(styleAt(result->text, QString::fromUtf8(snippet.string))->foreground, palette.string) << label;
             if (snippet.comment) {
@@ -115,10 +114,9 @@ TEST_F(SyntaxHighlighterTest, CodeAndLanguageNamesAreDataNotScript)
 
 TEST_F(SyntaxHighlighterTest, DetectsTheLanguageOfAClearSample)
 {
-    const QString code = QStringLiteral(
-        "#include <iostream>\n#include <vector>\n\nint main() {\n"
-        "    std::vector<int> values{1, 2, 3};\n"
-        "    for (const auto& v : values) std::cout << v << std::endl;\n    return 0;\n}\n");
+    const QString code = QStringLiteral("#include <iostream>\n#include <vector>\n\nint main() {\n"
+                                        "    std::vector<int> values{1, 2, 3};\n"
+                                        "    for (const auto& v : values) std::cout << v << std::endl;\n    return 0;\n}\n");
     const auto result = run(code, std::nullopt);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->language, QStringLiteral("cpp"));

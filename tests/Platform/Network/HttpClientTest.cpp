@@ -17,7 +17,7 @@ protected:
         resolver->add(QStringLiteral("pages.example"), {QHostAddress(QHostAddress::LocalHost)});
         resolver->add(QStringLiteral("private.example"), {QHostAddress(QStringLiteral("10.0.0.5"))});
         resolver->add(QStringLiteral("mixed.example"),
-                      {QHostAddress(QHostAddress::LocalHost), QHostAddress(QStringLiteral("192.168.1.20"))});
+            {QHostAddress(QHostAddress::LocalHost), QHostAddress(QStringLiteral("192.168.1.20"))});
         resolver->add(QStringLiteral("mapped.example"), {QHostAddress(QStringLiteral("::ffff:169.254.169.254"))});
         client = makeTestHttpClient(resolver);
     }
@@ -57,8 +57,8 @@ TEST_F(HttpClientTest, TriesTheNextAddressWhenOneIsUnreachable)
 {
     server.route("/page", {200, {}, "second address"});
     // Nothing listens on 127.0.0.2 (the server is bound to 127.0.0.1).
-    resolver->add(QStringLiteral("two.example"),
-                  {QHostAddress(QStringLiteral("127.0.0.2")), QHostAddress(QHostAddress::LocalHost)});
+    resolver->add(
+        QStringLiteral("two.example"), {QHostAddress(QStringLiteral("127.0.0.2")), QHostAddress(QHostAddress::LocalHost)});
     const auto response = getAndWait(*client, request(url("two.example", "/page")));
     ASSERT_TRUE(response);
     EXPECT_EQ(response->body, "second address");
@@ -169,14 +169,14 @@ TEST_F(HttpClientTest, ShutdownAnswersRequestsInFlightAndLater)
     server.route("/slow", {200, {}, "late", 5000ms});
     std::optional<bool> inFlightAnswered;
     client->get(request(url("pages.example", "/slow")), {},
-                [&](std::optional<HttpClient::Response> response) { inFlightAnswered = response.has_value(); });
+        [&](std::optional<HttpClient::Response> response) { inFlightAnswered = response.has_value(); });
     spinFor(100);
     client->shutdown();
     EXPECT_EQ(inFlightAnswered, false);
 
     bool laterAnswered = false;
     client->get(request(url("pages.example", "/slow")), {},
-                [&](std::optional<HttpClient::Response> response) { laterAnswered = !response; });
+        [&](std::optional<HttpClient::Response> response) { laterAnswered = !response; });
     EXPECT_TRUE(laterAnswered);
 }
 

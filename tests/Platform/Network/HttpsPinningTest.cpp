@@ -24,11 +24,11 @@ std::optional<std::pair<QSslCertificate, QSslKey>> makeCertificate(const QTempor
     const QString cert = dir.filePath(QStringLiteral("cert.pem"));
     QProcess openssl;
     openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"),
-                   QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=") + host, QStringLiteral("-addext"),
-                   QStringLiteral("subjectAltName=DNS:") + host});
+        {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+            QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+            QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("1"),
+            QStringLiteral("-subj"), QStringLiteral("/CN=") + host, QStringLiteral("-addext"),
+            QStringLiteral("subjectAltName=DNS:") + host});
     if (!openssl.waitForFinished(20000) || openssl.exitCode() != 0)
         return std::nullopt;
     const QList<QSslCertificate> certificates = QSslCertificate::fromPath(cert);
@@ -44,7 +44,8 @@ std::optional<std::pair<QSslCertificate, QSslKey>> makeCertificate(const QTempor
 // Trusts a certificate in the default TLS settings for one test.
 class TrustedCertificate {
 public:
-    explicit TrustedCertificate(const QSslCertificate& certificate) : saved_(QSslConfiguration::defaultConfiguration())
+    explicit TrustedCertificate(const QSslCertificate& certificate)
+        : saved_(QSslConfiguration::defaultConfiguration())
     {
         QSslConfiguration trusting = saved_;
         trusting.addCaCertificate(certificate);

@@ -45,8 +45,8 @@ TEST(PublicAddress, RangesTable)
         {"::ffff:10.1.2.3", false},
         {"::ffff:8.8.8.8", true},
         {"::127.0.0.1", false},
-        {"64:ff9b::a00:1", false},   // NAT64 of 10.0.0.1
-        {"64:ff9b::808:808", true},  // NAT64 of 8.8.8.8
+        {"64:ff9b::a00:1", false}, // NAT64 of 10.0.0.1
+        {"64:ff9b::808:808", true}, // NAT64 of 8.8.8.8
         // The local-use NAT64 prefix, whatever its last 32 bits hold.
         {"64:ff9b:1::808:808", false},
         {"64:ff9b:1:808:8:800::", false},

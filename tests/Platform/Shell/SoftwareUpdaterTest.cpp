@@ -29,8 +29,7 @@ TEST(SoftwareUpdater, WithoutAFeedItIsInactiveAndACheckSaysSo)
         EXPECT_EQ(spy.count(), 0);
         updater.checkForUpdates();
         ASSERT_EQ(spy.count(), 1);
-        EXPECT_EQ(spy[0][0].value<SoftwareUpdater::CheckOutcome>().kind,
-            SoftwareUpdater::CheckOutcome::Kind::notConfigured);
+        EXPECT_EQ(spy[0][0].value<SoftwareUpdater::CheckOutcome>().kind, SoftwareUpdater::CheckOutcome::Kind::notConfigured);
     }
     defaults.setValue(SoftwareUpdater::feedURLKey, QStringLiteral("https://example.org/feed.xml"));
     SoftwareUpdater updater(defaults, QStringLiteral("0.1.0"));

@@ -7,12 +7,11 @@
 TEST(Symbols, EverySymbolOfTheViewsIsDrawnInTheAskedColour)
 {
     const char* names[] = {"pin.fill", "pin", "pin.slash", "pin.slash.fill", "xmark", "xmark.circle.fill",
-                           "checkmark.circle.fill", "arrow.down.circle.fill", "square.grid.2x2", "list.bullet",
-                           "chevron.left.forwardslash.chevron.right", "text.alignleft", "music.note", "trash",
-                           "trash.fill", "rectangle.leftthird.inset.filled", "magnifyingglass", "keyboard",
-                           "cursorarrow", "clock", "safari", "power", "play.fill", "nosign", "link",
-                           "line.3.horizontal", "gearshape", "ellipsis", "ellipsis.circle", "doc", "doc.fill",
-                           "doc.on.clipboard", "clipboard", "chevron.up", "on.my.ipad"};
+        "checkmark.circle.fill", "arrow.down.circle.fill", "square.grid.2x2", "list.bullet",
+        "chevron.left.forwardslash.chevron.right", "text.alignleft", "music.note", "trash", "trash.fill",
+        "rectangle.leftthird.inset.filled", "magnifyingglass", "keyboard", "cursorarrow", "clock", "safari", "power",
+        "play.fill", "nosign", "link", "line.3.horizontal", "gearshape", "ellipsis", "ellipsis.circle", "doc", "doc.fill",
+        "doc.on.clipboard", "clipboard", "chevron.up", "on.my.ipad"};
     const QColor red(200, 20, 20);
     for (const char* name : names) {
         SCOPED_TRACE(name);

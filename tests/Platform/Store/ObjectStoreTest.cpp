@@ -27,12 +27,9 @@ public:
             EntityDescription e;
             e.name = QStringLiteral("Note");
             e.attributes = {{QStringLiteral("id"), T::Uuid, {}, false, -1},
-                {QStringLiteral("created"), T::Date, {}, false, -1},
-                {QStringLiteral("title"), T::Text, {}, false, -1},
-                {QStringLiteral("body"), T::Bytes, {}, true, -1},
-                {QStringLiteral("count"), T::Integer, {}, false, -1},
-                {QStringLiteral("flag"), T::Bool, false, false, -1},
-                {QStringLiteral("parent"), T::Reference, {}, false, -1},
+                {QStringLiteral("created"), T::Date, {}, false, -1}, {QStringLiteral("title"), T::Text, {}, false, -1},
+                {QStringLiteral("body"), T::Bytes, {}, true, -1}, {QStringLiteral("count"), T::Integer, {}, false, -1},
+                {QStringLiteral("flag"), T::Bool, false, false, -1}, {QStringLiteral("parent"), T::Reference, {}, false, -1},
                 {QStringLiteral("children"), T::Inverse, {}, false, Key::parent}};
             e.indexed = {Key::created};
             e.make = [] { return std::shared_ptr<PersistentModel>(new Note); };
@@ -55,7 +52,10 @@ public:
     std::vector<std::shared_ptr<PersistentModel>> children() const { return inverse(Key::children); }
 
 private:
-    Note() : PersistentModel(entityDescription()) {}
+    Note()
+        : PersistentModel(entityDescription())
+    {
+    }
 };
 
 std::vector<const EntityDescription*> schema()
@@ -194,8 +194,8 @@ TEST_F(ObjectStoreTest, FetchSeesPendingInsertsChangesAndDeletions)
     ASSERT_TRUE(context.save());
 
     context.insert(Note::make(QStringLiteral("c"), 3)); // not saved
-    b->set(Note::Key::count, 10);                        // changed, not saved
-    context.remove(a);                                   // deleted, not saved
+    b->set(Note::Key::count, 10); // changed, not saved
+    context.remove(a); // deleted, not saved
     FetchDescriptor descriptor;
     descriptor.sortBy = {{Note::Key::count, false}};
     EXPECT_EQ(titles(*context.fetch<Note>(descriptor)), (QStringList{"b", "c"}));
@@ -292,7 +292,10 @@ TEST_F(ObjectStoreTest, AFailedSaveKeepsEveryChangePendingAndWritesNothing)
     EXPECT_TRUE(context.save());
     EXPECT_EQ(other.count<Note>(), 2);
     EXPECT_EQ(other.fetch<Note>(FetchDescriptor{Predicate::equal(Note::Key::count, 2), {}, 0, std::nullopt, {}})
-                  ->front()->get(Note::Key::body).toByteArray().size(),
+                  ->front()
+                  ->get(Note::Key::body)
+                  .toByteArray()
+                  .size(),
         50000);
 }
 
@@ -453,17 +456,24 @@ TEST_F(ObjectStoreTest, AFileThatIsNoDatabaseFailsAtOpenWithAnSQLiteCause)
         std::function<void(const QString&)> damage;
     };
     const std::vector<Case> cases = {
-        {"text file", [](const QString& path) {
-             QFile file(path);
-             file.open(QIODevice::WriteOnly);
-             file.write("just some text, not a database\n");
-         }},
-        {"garbage over a database", [this](const QString& path) {
-             { auto store = open(); auto& c = store->mainContext(); c.insert(Note::make("a", 1)); c.save(); }
-             QFile file(path);
-             file.open(QIODevice::ReadWrite);
-             file.write(QByteArray(4096, '\x5a'));
-         }},
+        {"text file",
+            [](const QString& path) {
+                QFile file(path);
+                file.open(QIODevice::WriteOnly);
+                file.write("just some text, not a database\n");
+            }},
+        {"garbage over a database",
+            [this](const QString& path) {
+                {
+                    auto store = open();
+                    auto& c = store->mainContext();
+                    c.insert(Note::make("a", 1));
+                    c.save();
+                }
+                QFile file(path);
+                file.open(QIODevice::ReadWrite);
+                file.write(QByteArray(4096, '\x5a'));
+            }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

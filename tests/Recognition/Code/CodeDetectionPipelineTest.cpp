@@ -24,15 +24,17 @@ TEST(CodeDetectionPipelineTest, WarmUpLoadsBothModelsAndDetectionSeparatesCodeFr
     EXPECT_TRUE(GuesslangDetection::shared().isLoaded().result());
 
     auto& service = CodeDetectionService::shared();
-    const auto prose = service.detect(QStringLiteral("The quick brown fox jumps over the lazy dog. We met at the cafe "
-                                                     "on Tuesday and talked about the garden."))
+    const auto prose = service
+                           .detect(QStringLiteral("The quick brown fox jumps over the lazy dog. We met at the cafe "
+                                                  "on Tuesday and talked about the garden."))
                            .result();
     EXPECT_FALSE(prose.isCode);
     EXPECT_EQ(prose.topLabel, QStringLiteral("txt"));
 
-    const auto code = service.detect(QStringLiteral("#include <vector>\n#include <iostream>\nint main() {\n"
-                                                    "  std::vector<int> v{1,2,3};\n  for (auto x : v) std::cout << x;\n"
-                                                    "  return 0;\n}\n"))
+    const auto code = service
+                          .detect(QStringLiteral("#include <vector>\n#include <iostream>\nint main() {\n"
+                                                 "  std::vector<int> v{1,2,3};\n  for (auto x : v) std::cout << x;\n"
+                                                 "  return 0;\n}\n"))
                           .result();
     EXPECT_TRUE(code.isCode);
     EXPECT_EQ(code.language, QStringLiteral("cpp"));

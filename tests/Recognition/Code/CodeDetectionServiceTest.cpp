@@ -83,7 +83,7 @@ TEST_F(CodeDetectionServiceTest, TextsUnderEightCharactersCostNothing)
 TEST_F(CodeDetectionServiceTest, MailListsAreTextAndLinksGoOn)
 {
     EXPECT_EQ(detect(QStringLiteral("ann@example.com, bob@example.org; cy@example.net")),
-              (Result{false, std::nullopt, 0, QStringLiteral("txt")}));
+        (Result{false, std::nullopt, 0, QStringLiteral("txt")}));
     EXPECT_TRUE(model.asked().isEmpty());
     detect(QStringLiteral("https://example.com/page"));
     EXPECT_EQ(model.asked().size(), 1);
@@ -110,7 +110,7 @@ TEST_F(CodeDetectionServiceTest, ShebangLinesNameTheInterpreter)
         if (c.language)
             EXPECT_EQ(result, (Result{true, c.language, 100, c.language}));
         else
-            EXPECT_EQ(result, Result{});  // the model knows nothing of these texts
+            EXPECT_EQ(result, Result{}); // the model knows nothing of these texts
     }
 }
 
@@ -131,19 +131,19 @@ TEST_F(CodeDetectionServiceTest, ModelListsAreReadThroughTextLikeLabelsAndThresh
         Result expected;
     } cases[] = {
         {"text first", QStringLiteral("some words here"), labels({{"txt", 0.6f}, {"python", 0.25f}}),
-         {false, QStringLiteral("python"), 25, QStringLiteral("txt")}},
+            {false, QStringLiteral("python"), 25, QStringLiteral("txt")}},
         {"all text-like", QStringLiteral("more words here"), labels({{"markdown", 0.5f}, {"csv", 0.3f}}),
-         {false, std::nullopt, 0, QStringLiteral("markdown")}},
+            {false, std::nullopt, 0, QStringLiteral("markdown")}},
         {"below its own threshold", QStringLiteral("select things"), labels({{"sql", 0.85f}}),
-         {false, QStringLiteral("sql"), 85, QStringLiteral("sql")}},
+            {false, QStringLiteral("sql"), 85, QStringLiteral("sql")}},
         {"default threshold up to 100", hundred, labels({{"go", 0.12f}}),
-         {true, QStringLiteral("go"), 12, QStringLiteral("go")}},
+            {true, QStringLiteral("go"), 12, QStringLiteral("go")}},
         {"default threshold from 101", hundredFifty, labels({{"go", 0.12f}}),
-         {false, QStringLiteral("go"), 12, QStringLiteral("go")}},
+            {false, QStringLiteral("go"), 12, QStringLiteral("go")}},
         {"half rounds away from zero", QStringLiteral("rounding case"), labels({{"go", 0.125f}}),
-         {true, QStringLiteral("go"), 13, QStringLiteral("go")}},
+            {true, QStringLiteral("go"), 13, QStringLiteral("go")}},
         {"NaN probability", QStringLiteral("not a number"), labels({{"go", NAN}}),
-         {false, QStringLiteral("go"), 0, QStringLiteral("go")}},
+            {false, QStringLiteral("go"), 0, QStringLiteral("go")}},
         {"no labels", QStringLiteral("nothing known"), {}, Result{}},
     };
     for (const auto& c : cases) {
@@ -158,7 +158,7 @@ TEST_F(CodeDetectionServiceTest, ParentheticalAsideIsNotLisp)
     const QString aside = QStringLiteral("(just a quick note)");
     model.answer(aside, labels({{"lisp", 0.95f}, {"txt", 0.03f}, {"python", 0.01f}}));
     EXPECT_EQ(detect(aside), (Result{false, QStringLiteral("python"), 1, QStringLiteral("lisp")}));
-    EXPECT_EQ(model.asked().size(), 1);  // cleaning left it unchanged: no second call
+    EXPECT_EQ(model.asked().size(), 1); // cleaning left it unchanged: no second call
 
     const QString reference = QStringLiteral("(see [1] for more)");
     model.answer(reference, labels({{"lisp", 0.95f}}));
@@ -197,14 +197,14 @@ TEST_F(CodeDetectionServiceTest, FullCacheEvictsTheOldestAndPressureHalvesIt)
     detect(QStringLiteral("one more text"));
     EXPECT_EQ(cached(), 500);
     const auto asked = model.asked().size();
-    detect(QStringLiteral("cached text 1"));  // still cached
+    detect(QStringLiteral("cached text 1")); // still cached
     EXPECT_EQ(model.asked().size(), asked);
-    detect(QStringLiteral("cached text 0"));  // evicted
+    detect(QStringLiteral("cached text 0")); // evicted
     EXPECT_EQ(model.asked().size(), asked + 1);
 
     MemoryPressure::shared().post(MemoryPressure::Level::Warning);
     EXPECT_EQ(cached(), 250);
-    detect(QStringLiteral("cached text 0"));  // among the newest
+    detect(QStringLiteral("cached text 0")); // among the newest
     EXPECT_EQ(model.asked().size(), asked + 1);
     for (const int expected : {125, 62, 31, 15, 7, 3, 1, 0}) {
         MemoryPressure::shared().post(MemoryPressure::Level::Critical);
@@ -245,8 +245,14 @@ TEST(CodeDetectionTextRulesTest, MailListTest)
 TEST(CodeDetectionTextRulesTest, AsidesAndCodeLikeStructure)
 {
     const std::pair<const char*, bool> structure[] = {
-        {"(a remark)", false}, {"(see [1])", true},     {"(f(x))", true},      {"('quoted')", true},
-        {"( `x`)", true},      {"(#'fn)", true},        {"(it's fine)", false}, {")) (", false},
+        {"(a remark)", false},
+        {"(see [1])", true},
+        {"(f(x))", true},
+        {"('quoted')", true},
+        {"( `x`)", true},
+        {"(#'fn)", true},
+        {"(it's fine)", false},
+        {")) (", false},
     };
     for (const auto& [text, expected] : structure)
         EXPECT_EQ(CodeDetectionService::hasCodeLikeStructure(QString::fromLatin1(text)), expected) << text;

@@ -12,7 +12,7 @@
 // unless a test sets them.
 struct GlngFile {
     QStringList languages{QStringLiteral("Alpha"), QStringLiteral("Beta")};
-    std::vector<std::vector<float>> matrices;  // the nine value arrays, in file order
+    std::vector<std::vector<float>> matrices; // the nine value arrays, in file order
 
     GlngFile();
     // Zero-filled weights for the current languages.

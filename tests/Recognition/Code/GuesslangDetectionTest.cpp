@@ -53,7 +53,7 @@ TEST(GuesslangTokenizeTest, HashesOverlappingBytePairs)
     EXPECT_EQ(GuesslangDetection::tokenize(QStringLiteral("\u00e9")).size(), 1u);
     const auto tokens = GuesslangDetection::tokenize(QStringLiteral("abcab"));
     ASSERT_EQ(tokens.size(), 4u);
-    EXPECT_EQ(tokens[0], tokens[3]);  // "ab" again
+    EXPECT_EQ(tokens[0], tokens[3]); // "ab" again
 }
 
 TEST(GuesslangTokenizeTest, LibraryFingerprintMatchesTheFormula)
@@ -99,7 +99,7 @@ TEST_F(GuesslangFileTest, DamagedFilesNeverLoad)
     GlngFile badName;
     badName.languages = {QStringLiteral("Alpha"), QStringLiteral("Beta")};
     QByteArray badNameBytes = badName.bytes();
-    badNameBytes[16] = char(0xff);  // first byte of "Alpha": no longer UTF-8, so one name too few
+    badNameBytes[16] = char(0xff); // first byte of "Alpha": no longer UTF-8, so one name too few
     QByteArray nameTooLong = valid;
     nameTooLong[12] = nameTooLong[13] = nameTooLong[14] = nameTooLong[15] = char(0xff);
     QByteArray hugeCount = valid;
@@ -181,10 +181,10 @@ TEST_F(GuesslangFileTest, DeepInputIsAMeanAndWideLogitsCountTokens)
     constexpr int x = 10;
     constexpr int y = 20;
     GlngFile deep;
-    deep.matrices[0][x * 70] = 4.0f;  // embedding of bucket x, first value
-    deep.matrices[1][0] = 1.0f;       // hidden 0, unit 0 reads it
-    deep.matrices[3][0] = 1.0f;       // hidden 1, unit 0 reads unit 0
-    deep.matrices[5][0] = 1.0f;       // logit of "Alpha" reads unit 0
+    deep.matrices[0][x * 70] = 4.0f; // embedding of bucket x, first value
+    deep.matrices[1][0] = 1.0f; // hidden 0, unit 0 reads it
+    deep.matrices[3][0] = 1.0f; // hidden 1, unit 0 reads unit 0
+    deep.matrices[5][0] = 1.0f; // logit of "Alpha" reads unit 0
     ASSERT_TRUE(deep.write(path));
     GuesslangDetection deepDetector(path);
     ASSERT_TRUE(load(deepDetector).loaded);
@@ -192,10 +192,10 @@ TEST_F(GuesslangFileTest, DeepInputIsAMeanAndWideLogitsCountTokens)
     const auto longList = deepDetector.predict({x, x, y, y}).result();
     ASSERT_EQ(shortList.size(), 2u);
     EXPECT_FLOAT_EQ(shortList[0], longList[0]);
-    EXPECT_FLOAT_EQ(shortList[0], 1.0f / (1.0f + std::exp(-2.0f)));  // mean 2 for "Alpha", 0 for "Beta"
+    EXPECT_FLOAT_EQ(shortList[0], 1.0f / (1.0f + std::exp(-2.0f))); // mean 2 for "Alpha", 0 for "Beta"
 
     GlngFile wide;
-    wide.matrices[7][x * 2] = 1.0f;  // bucket x's weight for "Alpha"
+    wide.matrices[7][x * 2] = 1.0f; // bucket x's weight for "Alpha"
     ASSERT_TRUE(wide.write(path));
     GuesslangDetection wideDetector(path);
     ASSERT_TRUE(load(wideDetector).loaded);
@@ -208,7 +208,7 @@ TEST_F(GuesslangFileTest, DetectRanksLanguagesHighestFirst)
     GlngFile file;
     file.languages = {QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Gamma")};
     file.resetWeights();
-    file.matrices[8] = {0.0f, 2.0f, 1.0f};  // wide bias
+    file.matrices[8] = {0.0f, 2.0f, 1.0f}; // wide bias
     ASSERT_TRUE(file.write(path));
     GuesslangDetection detector(path);
     const auto results = detector.detect(QStringLiteral("anything")).result();
@@ -218,7 +218,7 @@ TEST_F(GuesslangFileTest, DetectRanksLanguagesHighestFirst)
     EXPECT_EQ(results[2].language, QStringLiteral("Alpha"));
     const float sum = results[0].confidence + results[1].confidence + results[2].confidence;
     EXPECT_NEAR(sum, 1.0f, 1e-6f);
-    EXPECT_TRUE(detector.detect(QStringLiteral("a")).result().isEmpty());  // no byte pairs
+    EXPECT_TRUE(detector.detect(QStringLiteral("a")).result().isEmpty()); // no byte pairs
 }
 
 TEST_F(GuesslangFileTest, NonFiniteProbabilitiesGiveNoGuess)
@@ -238,12 +238,15 @@ TEST(GuesslangRealModelTest, RanksTheLanguageOfCommonSnippetsFirst)
         const char* language;
         const char* text;
     } cases[] = {
-        {"Python", "import os\n\ndef main(args):\n    for name in os.listdir('.'):\n        if name.endswith('.py'):\n"
-                   "            print(f'found {name}')\n    return 0\n\nif __name__ == '__main__':\n    main(None)\n"},
-        {"Java", "public class Main {\n    public static void main(String[] args) {\n"
-                 "        System.out.println(\"Hello\");\n    }\n}\n"},
-        {"Go", "package main\n\nimport \"fmt\"\n\nfunc main() {\n\tfor i := 0; i < 3; i++ {\n"
-               "\t\tfmt.Println(i)\n\t}\n}\n"},
+        {"Python",
+            "import os\n\ndef main(args):\n    for name in os.listdir('.'):\n        if name.endswith('.py'):\n"
+            "            print(f'found {name}')\n    return 0\n\nif __name__ == '__main__':\n    main(None)\n"},
+        {"Java",
+            "public class Main {\n    public static void main(String[] args) {\n"
+            "        System.out.println(\"Hello\");\n    }\n}\n"},
+        {"Go",
+            "package main\n\nimport \"fmt\"\n\nfunc main() {\n\tfor i := 0; i < 3; i++ {\n"
+            "\t\tfmt.Println(i)\n\t}\n}\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);

@@ -35,7 +35,7 @@ TEST(HeuristicCodeDetectionTest, ProseAndEmptyTextMatchNothing)
     EXPECT_EQ(detector.analyze(QString()), Result{});
     EXPECT_EQ(detector.analyze(QStringLiteral("The meeting moved to Tuesday at noon, so bring the notes and the "
                                               "sketches we talked about last week.")),
-              Result{});
+        Result{});
 }
 
 TEST(HeuristicCodeDetectionTest, EverydayProseIsNotCode)
@@ -55,7 +55,7 @@ TEST(HeuristicCodeDetectionTest, GenericScoresAloneNameTheFirstLanguage)
 {
     const auto& detector = HeuristicCodeDetection::shared();
     EXPECT_EQ(detector.analyze(QStringLiteral("#pragma once\n// note\nwhile (x) y();")),
-              (Result{true, QStringLiteral("swift"), 75, 5}));
+        (Result{true, QStringLiteral("swift"), 75, 5}));
     // An opening brace at a line's end also reads as a style-sheet selector.
     const auto braced = detector.analyze(QStringLiteral("#pragma once\n// note\nwhile (x) {\n  y();\n}"));
     EXPECT_TRUE(braced.isCode);
@@ -65,7 +65,9 @@ TEST(HeuristicCodeDetectionTest, GenericScoresAloneNameTheFirstLanguage)
 TEST(HeuristicCodeDetectionTest, ThresholdGrowsWithTheTextLength)
 {
     const HeuristicCodeDetection detector(oneLanguage({
-        {QStringLiteral("\\bfour\\b"), 4}, {QStringLiteral("\\bone\\b"), 1}, {QStringLiteral("\\bthree\\b"), 3},
+        {QStringLiteral("\\bfour\\b"), 4},
+        {QStringLiteral("\\bone\\b"), 1},
+        {QStringLiteral("\\bthree\\b"), 3},
         {QStringLiteral("\\bfourb\\b"), 4},
     }));
     const struct {
@@ -113,7 +115,7 @@ TEST(HeuristicCodeDetectionTest, NearTopPatternsLookOnlyAtTheFirstLines)
     };
     EXPECT_EQ(detector.analyze(withPackageAt(30, 4)).score, 5);
     EXPECT_EQ(detector.analyze(withPackageAt(30, 12)).score, 0);
-    EXPECT_EQ(detector.analyze(withPackageAt(80, 7)).score, 5);  // window 8
+    EXPECT_EQ(detector.analyze(withPackageAt(80, 7)).score, 5); // window 8
     EXPECT_EQ(detector.analyze(withPackageAt(80, 8)).score, 0);
     // A carriage return and line feed end two lines.
     EXPECT_EQ(detector.analyze(QStringLiteral("x\r\nx\r\npackage a")).score, 5);
@@ -128,10 +130,11 @@ TEST(HeuristicCodeDetectionTest, OnlyTheFirst100LinesOf500CharactersCount)
     EXPECT_EQ(detector.analyze(QString(495, QLatin1Char('a')) + QStringLiteral(" mark")).score, 5);
     EXPECT_EQ(detector.analyze(QString(496, QLatin1Char('a')) + QStringLiteral(" mark")).score, 0);
     // Characters, not UTF-16 units: a flag is one character of four units.
-    EXPECT_EQ(detector.analyze(QString(495, QChar(u'\u00e9')).replace(0, 1, QStringLiteral("\U0001F1E9\U0001F1EA"))
-                               + QStringLiteral(" mark"))
+    EXPECT_EQ(detector
+                  .analyze(QString(495, QChar(u'\u00e9')).replace(0, 1, QStringLiteral("\U0001F1E9\U0001F1EA"))
+                      + QStringLiteral(" mark"))
                   .score,
-              5);
+        5);
 }
 
 TEST(HeuristicCodeDetectionTest, PatternScoresOnceAndMatchesWithinOneLine)
@@ -149,7 +152,7 @@ TEST(HeuristicCodeDetectionTest, LoneSurrogatesDoNotDisturbTheSearch)
 {
     const HeuristicCodeDetection detector(oneLanguage({{QStringLiteral("\\bmark$"), 5}}));
     QString text = QStringLiteral("x mark");
-    text[0] = QChar(0xD800);  // a high surrogate with no low one after it
+    text[0] = QChar(0xD800); // a high surrogate with no low one after it
     EXPECT_EQ(detector.analyze(text).score, 5);
 }
 
@@ -180,27 +183,35 @@ TEST(HeuristicCodeDetectionTest, StandardTableNamesCommonLanguages)
         const char* language;
         const char* text;
     } cases[] = {
-        {"go", "package main\n\nimport \"fmt\"\n\nfunc main() {\n\tx := 3\n\tif err != nil {\n\t\treturn\n\t}\n"
-               "\tfmt.Println(x)\n}\n"},
-        {"python", "from os import path\n\ndef main(argv):\n    for name in argv:\n        if name:\n"
-                   "            print(name)\n    return None\n"},
+        {"go",
+            "package main\n\nimport \"fmt\"\n\nfunc main() {\n\tx := 3\n\tif err != nil {\n\t\treturn\n\t}\n"
+            "\tfmt.Println(x)\n}\n"},
+        {"python",
+            "from os import path\n\ndef main(argv):\n    for name in argv:\n        if name:\n"
+            "            print(name)\n    return None\n"},
         {"sql", "SELECT id, name FROM users WHERE id = 3 ORDER BY name DESC;"},
         {"html", "<!DOCTYPE html>\n<html>\n<body>\n<div class=\"a\">Hi</div>\n</body>\n</html>"},
         {"json", "{\n  \"name\": \"x\",\n  \"count\": 3,\n  \"ok\": true\n}"},
         {"rust", "use std::io;\n\nfn main() {\n    let mut total: u32 = 0;\n    println!(\"{}\", total);\n}"},
-        {"javascript", "const items = document.querySelector('#list');\nitems.addEventListener('click', (e) => {\n"
-                       "  console.log(e.target);\n});"},
-        {"kotlin", "data class User(val name: String, val age: Int)\n\nfun main() {\n    val users = listOf(User(\"a\", 1))\n"
-                   "    users.forEach { println(it.name) }\n}\n"},
-        {"cs", "using System;\n\nnamespace Demo\n{\n    class Program\n    {\n        static void Main(string[] args)\n"
-               "        {\n            Console.WriteLine(\"Hello\");\n        }\n    }\n}\n"},
-        {"typescript", "interface User {\n  name: string;\n  age?: number;\n}\n\nexport function greet(user: User): string {\n"
-                       "  return `Hi ${user.name}`;\n}\n"},
-        {"swift", "import SwiftUI\n\nstruct ContentView: View {\n    @State private var count = 0\n"
-                  "    var body: some View {\n        Button(\"Tap\") { count += 1 }\n    }\n}\n"},
+        {"javascript",
+            "const items = document.querySelector('#list');\nitems.addEventListener('click', (e) => {\n"
+            "  console.log(e.target);\n});"},
+        {"kotlin",
+            "data class User(val name: String, val age: Int)\n\nfun main() {\n    val users = listOf(User(\"a\", 1))\n"
+            "    users.forEach { println(it.name) }\n}\n"},
+        {"cs",
+            "using System;\n\nnamespace Demo\n{\n    class Program\n    {\n        static void Main(string[] args)\n"
+            "        {\n            Console.WriteLine(\"Hello\");\n        }\n    }\n}\n"},
+        {"typescript",
+            "interface User {\n  name: string;\n  age?: number;\n}\n\nexport function greet(user: User): string {\n"
+            "  return `Hi ${user.name}`;\n}\n"},
+        {"swift",
+            "import SwiftUI\n\nstruct ContentView: View {\n    @State private var count = 0\n"
+            "    var body: some View {\n        Button(\"Tap\") { count += 1 }\n    }\n}\n"},
         {"shell", "for f in *.txt; do\n  if [ -s \"$f\" ]; then\n    echo \"$f\"\n  fi\ndone\n"},
-        {"dockerfile", "FROM debian:12\nRUN apt-get update && apt-get install -y curl\nWORKDIR /app\nCOPY . .\n"
-                       "CMD [\"./run\"]\n"},
+        {"dockerfile",
+            "FROM debian:12\nRUN apt-get update && apt-get install -y curl\nWORKDIR /app\nCOPY . .\n"
+            "CMD [\"./run\"]\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language);
@@ -248,35 +259,34 @@ TEST(HeuristicCodeDetectionTest, LookAlikeLanguagesAreToldApart)
 {
     const auto& detector = HeuristicCodeDetection::shared();
     struct Case {
-        const char* expected;   // the language the heuristic must name, or nullptr
-        const char* notThis;    // a language it must not name, or nullptr
+        const char* expected; // the language the heuristic must name, or nullptr
+        const char* notThis; // a language it must not name, or nullptr
         const char* text;
     };
     const Case cases[] = {
         {"typescript", nullptr,
-         "function greet(name: string): void {\n  console.log(`Hello ${name}`);\n}\ngreet(\"Ana\");\n"},
+            "function greet(name: string): void {\n  console.log(`Hello ${name}`);\n}\ngreet(\"Ana\");\n"},
         {"typescript", nullptr,
-         "const total = (items: Item[]): number => items.reduce((sum, item) => sum + item.price, 0);\n"
-         "export default total;\n"},
+            "const total = (items: Item[]): number => items.reduce((sum, item) => sum + item.price, 0);\n"
+            "export default total;\n"},
         {"javascript", nullptr,
-         "function greet(name) {\n  console.log(`Hello ${name}`);\n}\nconst list = [1, 2, 3].map((x) => x * 2);\n"},
+            "function greet(name) {\n  console.log(`Hello ${name}`);\n}\nconst list = [1, 2, 3].map((x) => x * 2);\n"},
         {"dart", nullptr,
-         "void main() {\n  var name = 'Bob';\n  final int count = 3;\n  print('Hello $name, $count times');\n}\n"},
+            "void main() {\n  var name = 'Bob';\n  final int count = 3;\n  print('Hello $name, $count times');\n}\n"},
         {"dart", nullptr,
-         "class Point {\n  final double x;\n  final double y;\n  const Point(this.x, this.y);\n"
-         "  double get length => x * x + y * y;\n}\n"},
+            "class Point {\n  final double x;\n  final double y;\n  const Point(this.x, this.y);\n"
+            "  double get length => x * x + y * y;\n}\n"},
         {nullptr, "fsharp",
-         "let rec fact n = if n <= 1 then 1 else n * fact (n - 1);;\n"
-         "let () = print_endline (string_of_int (fact 5));;\n"},
+            "let rec fact n = if n <= 1 then 1 else n * fact (n - 1);;\n"
+            "let () = print_endline (string_of_int (fact 5));;\n"},
         {nullptr, "fsharp",
-         "module Stack = struct\n  type 'a t = 'a list\n  let empty = []\n  let push x s = x :: s\nend\n"},
+            "module Stack = struct\n  type 'a t = 'a list\n  let empty = []\n  let push x s = x :: s\nend\n"},
         {nullptr, "cs",
-         "Public Class Greeter\n    Public Sub Greet(ByVal name As String)\n"
-         "        Dim message As String = \"Hello \" & name\n        Console.WriteLine(message)\n    End Sub\nEnd Class\n"},
-        {nullptr, "html",
-         "<ul>\n<% @items.each do |item| %>\n  <li><%= item.name %></li>\n<% end %>\n</ul>\n"},
-        {nullptr, "html",
-         "<ul>\n{{#each people}}\n  <li>{{this.name}}</li>\n{{/each}}\n</ul>\n"},
+            "Public Class Greeter\n    Public Sub Greet(ByVal name As String)\n"
+            "        Dim message As String = \"Hello \" & name\n        Console.WriteLine(message)\n    End Sub\nEnd "
+            "Class\n"},
+        {nullptr, "html", "<ul>\n<% @items.each do |item| %>\n  <li><%= item.name %></li>\n<% end %>\n</ul>\n"},
+        {nullptr, "html", "<ul>\n{{#each people}}\n  <li>{{this.name}}</li>\n{{/each}}\n</ul>\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -17,19 +17,44 @@ struct LanguageShape {
 
 // Per language: how many patterns, how many near top, and the points range.
 const LanguageShape shapes[] = {
-    {"swift", 25, 1, -3, 5},      {"javascript", 29, 2, -4, 5}, {"typescript", 15, 1, 3, 5},
-    {"python", 31, 2, -10, 4},    {"html", 14, 1, -6, 15},       {"css", 12, 0, 2, 3},
-    {"json", 8, 0, 1, 4},         {"shell", 19, 0, -2, 3},      {"java", 17, 2, 2, 5},
-    {"kotlin", 15, 0, 2, 5},      {"c", 18, 1, -1, 3},          {"cpp", 20, 1, -1, 3},
-    {"go", 16, 3, 1, 3},          {"rust", 21, 1, 2, 4},        {"ruby", 17, 1, 1, 3},
-    {"php", 15, 2, -1, 4},        {"cs", 18, 3, -10, 10},         {"dart", 17, 1, 1, 5},
-    {"yaml", 6, 1, 2, 3},         {"xml", 6, 1, 2, 5},          {"dockerfile", 12, 1, 2, 5},
-    {"sql", 17, 0, 3, 5},         {"lua", 15, 0, 1, 4},         {"elixir", 10, 0, 3, 5},
-    {"scala", 10, 0, 2, 5},       {"perl", 11, 2, -2, 4},       {"r", 10, 0, 2, 5},
-    {"objectivec", 10, 1, 3, 5},  {"haskell", 10, 2, 2, 5},     {"powershell", 10, 0, 3, 5},
-    {"toml", 6, 0, 2, 5},         {"graphql", 8, 0, 2, 5},      {"terraform", 8, 0, 3, 5},
-    {"clojure", 10, 1, 2, 5},     {"erlang", 10, 2, 2, 5},      {"julia", 10, 1, 1, 5},
-    {"groovy", 9, 0, 2, 5},       {"fsharp", 12, 1, -5, 4},
+    {"swift", 25, 1, -3, 5},
+    {"javascript", 29, 2, -4, 5},
+    {"typescript", 15, 1, 3, 5},
+    {"python", 31, 2, -10, 4},
+    {"html", 14, 1, -6, 15},
+    {"css", 12, 0, 2, 3},
+    {"json", 8, 0, 1, 4},
+    {"shell", 19, 0, -2, 3},
+    {"java", 17, 2, 2, 5},
+    {"kotlin", 15, 0, 2, 5},
+    {"c", 18, 1, -1, 3},
+    {"cpp", 20, 1, -1, 3},
+    {"go", 16, 3, 1, 3},
+    {"rust", 21, 1, 2, 4},
+    {"ruby", 17, 1, 1, 3},
+    {"php", 15, 2, -1, 4},
+    {"cs", 18, 3, -10, 10},
+    {"dart", 17, 1, 1, 5},
+    {"yaml", 6, 1, 2, 3},
+    {"xml", 6, 1, 2, 5},
+    {"dockerfile", 12, 1, 2, 5},
+    {"sql", 17, 0, 3, 5},
+    {"lua", 15, 0, 1, 4},
+    {"elixir", 10, 0, 3, 5},
+    {"scala", 10, 0, 2, 5},
+    {"perl", 11, 2, -2, 4},
+    {"r", 10, 0, 2, 5},
+    {"objectivec", 10, 1, 3, 5},
+    {"haskell", 10, 2, 2, 5},
+    {"powershell", 10, 0, 3, 5},
+    {"toml", 6, 0, 2, 5},
+    {"graphql", 8, 0, 2, 5},
+    {"terraform", 8, 0, 3, 5},
+    {"clojure", 10, 1, 2, 5},
+    {"erlang", 10, 2, 2, 5},
+    {"julia", 10, 1, 1, 5},
+    {"groovy", 9, 0, 2, 5},
+    {"fsharp", 12, 1, -5, 4},
 };
 
 } // namespace
@@ -54,8 +79,8 @@ TEST(HeuristicPatternTableTest, LanguagesHaveTheirCountsAndPointRanges)
         EXPECT_EQ(int(language.rows.size()), shape.patterns);
         const auto nearTop = std::count_if(language.rows.begin(), language.rows.end(), [](auto& r) { return r.nearTop; });
         EXPECT_EQ(nearTop, shape.nearTop);
-        const auto [low, high] = std::minmax_element(language.rows.begin(), language.rows.end(),
-                                                     [](auto& a, auto& b) { return a.points < b.points; });
+        const auto [low, high] = std::minmax_element(
+            language.rows.begin(), language.rows.end(), [](auto& a, auto& b) { return a.points < b.points; });
         EXPECT_EQ(low->points, shape.minPoints);
         EXPECT_EQ(high->points, shape.maxPoints);
         for (const auto& row : language.rows)

@@ -90,7 +90,7 @@ TEST(MagikaRankingTest, InfiniteBestScoreFallsBackToTextWithAWarning)
     testing::internal::CaptureStdout();
     const auto best = MagikaDetectionCoreML::bestLabel({INFINITY, 0.1f}, labels, MagikaDetectionCoreML::codeLabelSet());
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "MAGIKA-COREML: WARNING - NaN/Inf confidence detected, returning txt fallback\n");
+        "MAGIKA-COREML: WARNING - NaN/Inf confidence detected, returning txt fallback\n");
     EXPECT_EQ(best, (Result{"txt", 0.0f, false}));
     const auto top = MagikaDetectionCoreML::topLabels({INFINITY, 0.1f}, labels, MagikaDetectionCoreML::codeLabelSet(), 1);
     ASSERT_EQ(top.size(), 1);
@@ -100,11 +100,10 @@ TEST(MagikaRankingTest, InfiniteBestScoreFallsBackToTextWithAWarning)
 TEST(MagikaRankingTest, TopLabelsAreStableAndReadOnlyAsFarAsBothListsReach)
 {
     const auto& code = MagikaDetectionCoreML::codeLabelSet();
-    const QStringList labels{QStringLiteral("txt"), QStringLiteral("python"), QStringLiteral("go"),
-                             QStringLiteral("extra")};
+    const QStringList labels{QStringLiteral("txt"), QStringLiteral("python"), QStringLiteral("go"), QStringLiteral("extra")};
     const std::vector<float> scores{0.1f, 0.6f, 0.1f};
     const auto all = MagikaDetectionCoreML::topLabels(scores, labels, code, 10);
-    ASSERT_EQ(all.size(), 3);  // the label file is longer than the outputs
+    ASSERT_EQ(all.size(), 3); // the label file is longer than the outputs
     EXPECT_EQ(all[0], (Result{"python", 0.6f, true}));
     EXPECT_EQ(all[1].label, QStringLiteral("txt"));
     EXPECT_EQ(all[2].label, QStringLiteral("go"));
@@ -124,14 +123,13 @@ TEST(MagikaDetectionTest, MissingResourcesAreReportedOnEveryAttempt)
     for (int attempt = 0; attempt < 2; ++attempt) {
         testing::internal::CaptureStdout();
         EXPECT_TRUE(detector.detectTopK(QStringLiteral("print(1)"), 10).result().isEmpty());
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  "MagikaDetectionCoreML: Could not find Magika.mlmodelc in bundle\n");
+        EXPECT_EQ(
+            testing::internal::GetCapturedStdout(), "MagikaDetectionCoreML: Could not find Magika.mlmodelc in bundle\n");
     }
     ASSERT_TRUE(QDir(empty.path()).mkdir(QStringLiteral("Magika.mlmodelc")));
     testing::internal::CaptureStdout();
     EXPECT_FALSE(detector.detect(QStringLiteral("x")).result().has_value());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(),
-              "MagikaDetectionCoreML: Could not find magika_labels.txt in bundle\n");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "MagikaDetectionCoreML: Could not find magika_labels.txt in bundle\n");
     Bundle::setResourceDirectory(QString());
 }
 
@@ -151,8 +149,8 @@ TEST(MagikaDetectionTest, DamagedModelFailsToLoadAndEmptyLabelsGiveNoResult)
     MagikaDetectionCoreML detector;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(detector.loadModel().result());
-    EXPECT_THAT(testing::internal::GetCapturedStdout(),
-                ::testing::StartsWith("MagikaDetectionCoreML: Failed to load model: "));
+    EXPECT_THAT(
+        testing::internal::GetCapturedStdout(), ::testing::StartsWith("MagikaDetectionCoreML: Failed to load model: "));
     EXPECT_FALSE(detector.isLoaded().result());
     Bundle::setResourceDirectory(QString());
 }
@@ -242,7 +240,7 @@ TEST(MagikaDetectionTest, EmptyLabelFileGivesNoResult)
     ASSERT_TRUE(modelBuilt()) << "the build converts the content-type model the repository carries";
     TempDir dir;
     ASSERT_TRUE(QFile::link(Bundle::resource(QStringLiteral("Magika"), QStringLiteral("mlmodelc")),
-                            dir.file(QStringLiteral("Magika.mlmodelc"))));
+        dir.file(QStringLiteral("Magika.mlmodelc"))));
     QFile labels(dir.file(QStringLiteral("magika_labels.txt")));
     ASSERT_TRUE(labels.open(QIODevice::WriteOnly));
     labels.write("\n\r\n");

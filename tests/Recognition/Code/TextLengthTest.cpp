@@ -16,8 +16,8 @@ QString repeated(const QString& piece, int times)
 
 TEST(TextLengthTest, CountsCharactersNotUnitsUpToTheCap)
 {
-    const QString accented = QStringLiteral("e\u0301");  // one character, two units
-    const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA");  // one character, four units
+    const QString accented = QStringLiteral("e\u0301"); // one character, two units
+    const QString flag = QStringLiteral("\U0001F1E9\U0001F1EA"); // one character, four units
     EXPECT_EQ(TextLength::characters(QString(), 10), 0);
     EXPECT_EQ(TextLength::characters(repeated(accented, 7), 8), 7);
     EXPECT_EQ(TextLength::characters(repeated(accented, 3000), 1000), 1000);

@@ -24,18 +24,19 @@ TEST(ColorMenuTest, offersEveryFormatWithCommandDigits)
     const QList<ColorFormatter::MenuItem> items = ColorFormatter::formatMenuItems(QStringLiteral("#3366CC"), allNames(), {});
     ASSERT_EQ(items.size(), 11);
     EXPECT_EQ(keys(items), (QStringList{"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "-"}));
-    EXPECT_EQ(items[0], (ColorFormatter::MenuItem{QStringLiteral("Hex  \u2014  #3366CC"), QStringLiteral("#3366CC"),
-                                                  QStringLiteral("1")}));
+    EXPECT_EQ(items[0],
+        (ColorFormatter::MenuItem{QStringLiteral("Hex  \u2014  #3366CC"), QStringLiteral("#3366CC"), QStringLiteral("1")}));
     EXPECT_EQ(items[10].title, QStringLiteral("UIColor  \u2014  UIColor(red: 0.2, green: 0.4, blue: 0.8, alpha: 1)"));
 }
 
 TEST(ColorMenuTest, disabledFormatsMoveTheKeysUp)
 {
-    const QList<ColorFormatter::MenuItem> items =
-        ColorFormatter::formatMenuItems(QStringLiteral("#3366CC"), allNames(), {QStringLiteral("hex"), QStringLiteral("lab")});
+    const QList<ColorFormatter::MenuItem> items = ColorFormatter::formatMenuItems(
+        QStringLiteral("#3366CC"), allNames(), {QStringLiteral("hex"), QStringLiteral("lab")});
     ASSERT_EQ(items.size(), 9);
-    EXPECT_EQ(items[0], (ColorFormatter::MenuItem{QStringLiteral("RGB  \u2014  rgb(51, 102, 204)"),
-                                                  QStringLiteral("rgb(51, 102, 204)"), QStringLiteral("1")}));
+    EXPECT_EQ(items[0],
+        (ColorFormatter::MenuItem{
+            QStringLiteral("RGB  \u2014  rgb(51, 102, 204)"), QStringLiteral("rgb(51, 102, 204)"), QStringLiteral("1")}));
     EXPECT_EQ(items[3].title, QStringLiteral("LCH  \u2014  lch(45 60.8 287.9)"));
     EXPECT_EQ(items[3].keyEquivalent, QStringLiteral("4"));
     EXPECT_EQ(items[8].keyEquivalent, QStringLiteral("9"));

@@ -10,10 +10,23 @@ namespace {
 TEST(ColorNumbersTest, parseNumberReadsWholePlainDecimals)
 {
     const std::vector<std::pair<const char*, std::optional<double>>> cases{
-        {"1", 1.0},          {"1.", 1.0},         {".5", 0.5},          {"-0.25", -0.25},     {"007", 7.0},
-        {"1.2.3", {}},       {".", {}},           {"", {}},             {"-", {}},            {"4-2", {}},
-        {"1e5", {}},         {"inf", {}},         {"nan", {}},          {"+1", {}},           {" 1", {}},
-        {"1%", {}},          {"\u0661", {}},
+        {"1", 1.0},
+        {"1.", 1.0},
+        {".5", 0.5},
+        {"-0.25", -0.25},
+        {"007", 7.0},
+        {"1.2.3", {}},
+        {".", {}},
+        {"", {}},
+        {"-", {}},
+        {"4-2", {}},
+        {"1e5", {}},
+        {"inf", {}},
+        {"nan", {}},
+        {"+1", {}},
+        {" 1", {}},
+        {"1%", {}},
+        {"\u0661", {}},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(ColorNumbers::parseNumber(QString::fromUtf8(text)), expected) << text;

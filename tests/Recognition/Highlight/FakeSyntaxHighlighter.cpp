@@ -24,7 +24,8 @@ void FakeSyntaxHighlighter::State::release()
     }
 }
 
-FakeSyntaxHighlighter::FakeSyntaxHighlighter(State& state) : state_(state)
+FakeSyntaxHighlighter::FakeSyntaxHighlighter(State& state)
+    : state_(state)
 {
     ++state_.instances;
 }
@@ -36,9 +37,8 @@ AttributedText FakeSyntaxHighlighter::highlighted(const QString& text, const Hig
     return line;
 }
 
-QFuture<std::optional<HighlightResult>> FakeSyntaxHighlighter::highlight(const QString& text,
-                                                                         const std::optional<QString>& language,
-                                                                         const HighlightColorSet& colors)
+QFuture<std::optional<HighlightResult>> FakeSyntaxHighlighter::highlight(
+    const QString& text, const std::optional<QString>& language, const HighlightColorSet& colors)
 {
     state_.calls.append(Call{text, language, colors});
     auto promise = std::make_shared<QPromise<std::optional<HighlightResult>>>();

@@ -30,7 +30,7 @@ public:
         int instances = 0;
         // The languages the fake knows by name.
         QStringList languages{QStringLiteral("fake"), QStringLiteral("swift"), QStringLiteral("python"),
-                              QStringLiteral("rust"), QStringLiteral("cpp")};
+            QStringLiteral("rust"), QStringLiteral("cpp")};
         QList<Call> calls;
         QList<std::shared_ptr<QPromise<std::optional<HighlightResult>>>> held;
         QList<std::optional<HighlightResult>> heldResults;
@@ -41,8 +41,8 @@ public:
 
     explicit FakeSyntaxHighlighter(State& state);
 
-    QFuture<std::optional<HighlightResult>> highlight(const QString& text, const std::optional<QString>& language,
-                                                      const HighlightColorSet& colors) override;
+    QFuture<std::optional<HighlightResult>> highlight(
+        const QString& text, const std::optional<QString>& language, const HighlightColorSet& colors) override;
     QFuture<QStringList> languageNames() override;
 
     // What the fake makes of a line highlighted with a colour set.

@@ -24,10 +24,10 @@ protected:
     using CacheKey = HighlightCacheService::CacheKey;
 
     HighlightCacheFixture()
-        : defaults(dir.file(QStringLiteral("defaults.json"))),
-          settings(defaults, AppSettings::Services{}),
-          store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()})),
-          cache([this] { return std::make_unique<FakeSyntaxHighlighter>(fake); })
+        : defaults(dir.file(QStringLiteral("defaults.json")))
+        , settings(defaults, AppSettings::Services{})
+        , store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
+        , cache([this] { return std::make_unique<FakeSyntaxHighlighter>(fake); })
     {
         AppSettings::setShared(&settings);
     }
@@ -43,8 +43,7 @@ protected:
 
     // Runs the event loop until the future is done (continuations come back
     // to this thread), then a little more so queued writes run too.
-    template <typename T>
-    static void wait(const QFuture<T>& future)
+    template <typename T> static void wait(const QFuture<T>& future)
     {
         QElapsedTimer timer;
         timer.start();
@@ -62,13 +61,16 @@ protected:
 
     static AttributedText line(const QString& text) { return AttributedText::plain(text); }
 
-    static CacheKey key(const QUuid& id, qint64 index, bool dark = true,
-                        const QString& theme = QStringLiteral("GitHub"), const QString& context = QStringLiteral("preview"))
+    static CacheKey key(const QUuid& id, qint64 index, bool dark = true, const QString& theme = QStringLiteral("GitHub"),
+        const QString& context = QStringLiteral("preview"))
     {
         return CacheKey{id, index, dark, theme, context};
     }
 
-    static HighlightColorSet githubColors(bool dark) { return HighlightTheme::named(QStringLiteral("GitHub"))->colors(dark); }
+    static HighlightColorSet githubColors(bool dark)
+    {
+        return HighlightTheme::named(QStringLiteral("GitHub"))->colors(dark);
+    }
 
     TempDir dir;
     UserDefaults defaults;

@@ -14,8 +14,8 @@ const QString preview = QStringLiteral("preview");
 class PersistedLines : public HighlightCacheFixture {
 protected:
     // Writes a blob into the item as a previous run would have left it.
-    static void storeBlob(ClipboardItem& item, const QHash<QString, QString>& lines, std::optional<QString> theme,
-                          std::optional<bool> dark)
+    static void storeBlob(
+        ClipboardItem& item, const QHash<QString, QString>& lines, std::optional<QString> theme, std::optional<bool> dark)
     {
         QHash<QString, QByteArray> archives;
         for (auto it = lines.constBegin(); it != lines.constEnd(); ++it)
@@ -25,8 +25,8 @@ protected:
         item.setHighlightedLinesIsDark(dark);
     }
 
-    std::optional<QString> persisted(const ClipboardItem& item, qint64 index, bool dark = true,
-                                     const QString& context = preview)
+    std::optional<QString> persisted(
+        const ClipboardItem& item, qint64 index, bool dark = true, const QString& context = preview)
     {
         const auto found = cache.persistedLine(item, index, dark, github, context);
         return found ? std::optional(found->text()) : std::nullopt;
@@ -38,10 +38,10 @@ protected:
     void countWrites()
     {
         QObject::connect(&store->mainContext(), &ModelContext::attributeChanged, &store->mainContext(),
-                         [this](PersistentModel*, int attribute) {
-                             if (attribute == ClipboardItem::Key::highlightedLinesData)
-                                 ++writes;
-                         });
+            [this](PersistentModel*, int attribute) {
+                if (attribute == ClipboardItem::Key::highlightedLinesData)
+                    ++writes;
+            });
     }
 
     int writes = 0;
@@ -85,8 +85,9 @@ TEST_F(PersistedLines, TheBlobIsTrustedOnlyForItsThemeAndDarkFlag)
 TEST_F(PersistedLines, ALineStoredForAnotherDarkFlagReplacesTheWholeBlob)
 {
     auto item = liveItem();
-    storeBlob(*item, {{QStringLiteral("preview_0"), QStringLiteral("dark 0")}, {QStringLiteral("preview_1"), QStringLiteral("dark 1")}},
-              github, true);
+    storeBlob(*item,
+        {{QStringLiteral("preview_0"), QStringLiteral("dark 0")}, {QStringLiteral("preview_1"), QStringLiteral("dark 1")}},
+        github, true);
     EXPECT_FALSE(persisted(*item, 0, false));
     wait(cache.highlightedLines(QStringLiteral("light"), item, 3, std::nullopt, false, github, preview));
     EXPECT_EQ(item->highlightedLinesIsDark(), false);
@@ -128,8 +129,8 @@ TEST_F(PersistedLines, OneDamagedMemberLeavesTheOthersReadable)
     auto item = liveItem();
     QJsonObject blob;
     blob.insert(QStringLiteral("preview_0"), QString::fromLatin1(QByteArray("damaged").toBase64()));
-    blob.insert(QStringLiteral("preview_1"), QString::fromLatin1(
-        HighlightLineArchive::encode(AttributedText::plain(QStringLiteral("good")))->toBase64()));
+    blob.insert(QStringLiteral("preview_1"),
+        QString::fromLatin1(HighlightLineArchive::encode(AttributedText::plain(QStringLiteral("good")))->toBase64()));
     item->setHighlightedLinesData(QJsonDocument(blob).toJson(QJsonDocument::Compact));
     item->setHighlightedLinesTheme(github);
     item->setHighlightedLinesIsDark(true);
@@ -140,8 +141,9 @@ TEST_F(PersistedLines, OneDamagedMemberLeavesTheOthersReadable)
 TEST_F(PersistedLines, ABlobIsDecodedOncePerItem)
 {
     auto item = liveItem();
-    storeBlob(*item, {{QStringLiteral("preview_0"), QStringLiteral("a")}, {QStringLiteral("preview_1"), QStringLiteral("b")}},
-              github, true);
+    storeBlob(*item,
+        {{QStringLiteral("preview_0"), QStringLiteral("a")}, {QStringLiteral("preview_1"), QStringLiteral("b")}}, github,
+        true);
     EXPECT_EQ(persisted(*item, 0), QStringLiteral("a"));
     EXPECT_TRUE(cache.hasDecodedBlob(item->id()));
     // The decoded copy answers now, even though the item's own field changed.

@@ -106,7 +106,7 @@ TEST_F(HighlightCacheService_, MemoryPressureLeavesTheDecodedBlobs)
 {
     auto item = liveItem();
     wait(cache.prewarm({QStringLiteral("a"), QStringLiteral("b")}, item, std::nullopt, true, QStringLiteral("GitHub"),
-                       QStringLiteral("preview")));
+        QStringLiteral("preview")));
     MemoryPressure::shared().post(MemoryPressure::Level::Warning);
     drainEvents();
     EXPECT_EQ(cache.memoryLineCount(), 1);
@@ -117,8 +117,8 @@ TEST_F(HighlightCacheService_, AssigningTheThemeEmptiesMemoryAndKeepsGenerations
 {
     settings.setHighlightLineCacheReset([this] { cache.resetMemoryCache(); });
     auto item = liveItem();
-    wait(cache.prewarm({QStringLiteral("int a;")}, item, QStringLiteral("cpp"), true, QStringLiteral("GitHub"),
-                       QStringLiteral("preview")));
+    wait(cache.prewarm(
+        {QStringLiteral("int a;")}, item, QStringLiteral("cpp"), true, QStringLiteral("GitHub"), QStringLiteral("preview")));
     const qint64 generation = cache.nextGeneration();
     ASSERT_EQ(cache.memoryLineCount(), 1);
 
@@ -135,8 +135,8 @@ TEST_F(HighlightCacheService_, ALineHeldInMemoryAsksNothingOfTheHighlighterNorTh
 {
     auto item = liveItem();
     cache.storeInMemory(key(item->id(), 3), line(QStringLiteral("held")));
-    auto result = cache.highlightedLines(QStringLiteral("other text"), item, 3, std::nullopt, true,
-                                         QStringLiteral("GitHub"), QStringLiteral("preview"));
+    auto result = cache.highlightedLines(
+        QStringLiteral("other text"), item, 3, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview"));
     wait(result);
     EXPECT_EQ(result.result(), line(QStringLiteral("held")));
     EXPECT_TRUE(fake.calls.isEmpty());
@@ -149,7 +149,7 @@ TEST_F(HighlightCacheService_, AMissHighlightsStoresAndPersistsTheLine)
 {
     auto item = liveItem();
     auto result = cache.highlightedLines(QStringLiteral("let x = 1"), item, 2, QStringLiteral("swift"), false,
-                                         QStringLiteral("GitHub"), QStringLiteral("grid2"));
+        QStringLiteral("GitHub"), QStringLiteral("grid2"));
     wait(result);
     const AttributedText expected = FakeSyntaxHighlighter::highlighted(QStringLiteral("let x = 1"), githubColors(false));
     EXPECT_EQ(result.result(), expected);
@@ -166,8 +166,8 @@ TEST_F(HighlightCacheService_, DarkAndLightAreSeparateEntries)
 {
     auto item = liveItem();
     for (const bool dark : {true, false})
-        wait(cache.highlightedLines(QStringLiteral("x"), item, 0, std::nullopt, dark, QStringLiteral("GitHub"),
-                                    QStringLiteral("preview")));
+        wait(cache.highlightedLines(
+            QStringLiteral("x"), item, 0, std::nullopt, dark, QStringLiteral("GitHub"), QStringLiteral("preview")));
     EXPECT_EQ(fake.calls.size(), 2);
     EXPECT_EQ(cache.memoryLineCount(), 2);
     EXPECT_NE(cache.memoryLine(key(item->id(), 0, true)), cache.memoryLine(key(item->id(), 0, false)));
@@ -179,14 +179,14 @@ TEST_F(HighlightCacheService_, AFailedOrThrowingHighlightGivesThePlainLineEveryw
         fake.answer = answer;
         auto item = liveItem();
         auto result = cache.highlightedLines(QStringLiteral("x = 1"), item, 0, QStringLiteral("python"), true,
-                                             QStringLiteral("GitHub"), QStringLiteral("preview"));
+            QStringLiteral("GitHub"), QStringLiteral("preview"));
         wait(result);
         EXPECT_EQ(result.result(), line(QStringLiteral("x = 1")));
         EXPECT_EQ(cache.memoryLine(key(item->id(), 0)), line(QStringLiteral("x = 1")));
         // The plain line is persisted like a highlighted one.
         cache.resetMemoryCache();
         EXPECT_EQ(cache.persistedLine(*item, 0, true, QStringLiteral("GitHub"), QStringLiteral("preview")),
-                  line(QStringLiteral("x = 1")));
+            line(QStringLiteral("x = 1")));
     }
 }
 
@@ -194,10 +194,10 @@ TEST_F(HighlightCacheService_, RequestsForOneKeyAreNotJoined)
 {
     fake.hold = true;
     auto item = liveItem();
-    auto first = cache.highlightedLines(QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"),
-                                        QStringLiteral("preview"));
-    auto second = cache.highlightedLines(QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"),
-                                         QStringLiteral("preview"));
+    auto first = cache.highlightedLines(
+        QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview"));
+    auto second = cache.highlightedLines(
+        QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview"));
     EXPECT_EQ(fake.calls.size(), 2);
     fake.release();
     wait(first);
@@ -240,13 +240,13 @@ TEST_F(HighlightCacheService_, StalePairsDoNotPileUpPastTwiceTheCap)
 TEST_F(HighlightCacheService_, ReleasedHighlighterIsCreatedAgainOnNextUse)
 {
     auto item = liveItem();
-    wait(cache.highlightedLines(QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"),
-                                QStringLiteral("preview")));
+    wait(cache.highlightedLines(
+        QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview")));
     EXPECT_TRUE(cache.hasHighlighter());
     cache.releaseHighlighter();
     EXPECT_FALSE(cache.hasHighlighter());
-    wait(cache.highlightedLines(QStringLiteral("b"), item, 1, std::nullopt, true, QStringLiteral("GitHub"),
-                                QStringLiteral("preview")));
+    wait(cache.highlightedLines(
+        QStringLiteral("b"), item, 1, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview")));
     EXPECT_EQ(fake.instances, 2);
 }
 
@@ -256,8 +256,8 @@ TEST_F(HighlightCacheService_, TheHighlighterGoesAfterItsQuietTimeAndComesBackOn
     FakeClock clock;
     HighlightCacheService quiet([this] { return std::make_unique<FakeSyntaxHighlighter>(fake); });
     const auto highlight = [&](const QString& text, qint64 index) {
-        return quiet.highlightedLines(text, liveItem(), index, QStringLiteral("python"), true,
-                                      QStringLiteral("GitHub"), QStringLiteral("preview"));
+        return quiet.highlightedLines(
+            text, liveItem(), index, QStringLiteral("python"), true, QStringLiteral("GitHub"), QStringLiteral("preview"));
     };
     const seconds quietTime = HighlightCacheService::highlighterQuietTime;
 
@@ -291,8 +291,8 @@ TEST_F(HighlightCacheService_, PrewarmHighlightsEveryLineIntoMemoryAndTheBlob)
 {
     auto item = liveItem();
     // A line of another context already stored survives the prewarm.
-    wait(cache.highlightedLines(QStringLiteral("grid line"), item, 0, std::nullopt, true, QStringLiteral("GitHub"),
-                                QStringLiteral("grid2")));
+    wait(cache.highlightedLines(
+        QStringLiteral("grid line"), item, 0, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("grid2")));
     const QStringList lines{QStringLiteral("def f():"), QStringLiteral("    return 1"), QString()};
     wait(cache.prewarm(lines, item, QStringLiteral("python"), true, QStringLiteral("GitHub"), QStringLiteral("preview")));
     ASSERT_EQ(fake.calls.size(), 4);
@@ -304,7 +304,7 @@ TEST_F(HighlightCacheService_, PrewarmHighlightsEveryLineIntoMemoryAndTheBlob)
     cache.resetMemoryCache();
     cache.removeEntries(QUuid()); // no effect; the decoded blob is what is read below
     EXPECT_EQ(cache.persistedLine(*item, 1, true, QStringLiteral("GitHub"), QStringLiteral("preview")),
-              FakeSyntaxHighlighter::highlighted(lines[1], githubColors(true)));
+        FakeSyntaxHighlighter::highlighted(lines[1], githubColors(true)));
     EXPECT_TRUE(cache.persistedLine(*item, 0, true, QStringLiteral("GitHub"), QStringLiteral("grid2")));
     EXPECT_TRUE(HighlightCacheService::blobHoldsContext(*item, QStringLiteral("preview")));
 }
@@ -335,8 +335,8 @@ TEST_F(HighlightCacheService_, PrewarmOfADeletedItemDoesNothing)
     store->mainContext().remove(item);
     auto unattached = ClipboardItem::create(ClipboardItemType::code);
     for (const auto& gone : {item, unattached}) {
-        wait(cache.prewarm({QStringLiteral("a")}, gone, std::nullopt, true, QStringLiteral("GitHub"),
-                           QStringLiteral("preview")));
+        wait(cache.prewarm(
+            {QStringLiteral("a")}, gone, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview")));
         EXPECT_FALSE(cache.hasDecodedBlob(gone->id()));
         EXPECT_FALSE(gone->highlightedLinesData().has_value());
     }
@@ -348,8 +348,8 @@ TEST_F(HighlightCacheService_, AnItemDeletedDuringPrewarmKeepsItsLinesInMemoryOn
 {
     fake.hold = true;
     auto item = liveItem();
-    auto done = cache.prewarm({QStringLiteral("a")}, item, std::nullopt, true, QStringLiteral("GitHub"),
-                              QStringLiteral("preview"));
+    auto done =
+        cache.prewarm({QStringLiteral("a")}, item, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview"));
     store->mainContext().remove(item);
     fake.release();
     wait(done);
@@ -362,8 +362,8 @@ TEST_F(HighlightCacheService_, ADeletedItemsLineIsReturnedButNotPersisted)
 {
     fake.hold = true;
     auto item = liveItem();
-    auto result = cache.highlightedLines(QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"),
-                                         QStringLiteral("preview"));
+    auto result = cache.highlightedLines(
+        QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview"));
     store->mainContext().remove(item);
     fake.release();
     wait(result);
@@ -376,10 +376,10 @@ TEST_F(HighlightCacheService_, PrewarmReplacesALineAddedToTheBlobWhileItRan)
 {
     fake.hold = true;
     auto item = liveItem();
-    auto done = cache.prewarm({QStringLiteral("a"), QStringLiteral("b")}, item, std::nullopt, true,
-                              QStringLiteral("GitHub"), QStringLiteral("preview"));
-    auto row = cache.highlightedLines(QStringLiteral("grid"), item, 5, std::nullopt, true, QStringLiteral("GitHub"),
-                                      QStringLiteral("grid2"));
+    auto done = cache.prewarm({QStringLiteral("a"), QStringLiteral("b")}, item, std::nullopt, true, QStringLiteral("GitHub"),
+        QStringLiteral("preview"));
+    auto row = cache.highlightedLines(
+        QStringLiteral("grid"), item, 5, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("grid2"));
     fake.release(); // the prewarm's first line and the row's line
     wait(row);
     EXPECT_TRUE(cache.persistedLine(*item, 5, true, QStringLiteral("GitHub"), QStringLiteral("grid2")));
@@ -393,8 +393,8 @@ TEST_F(HighlightCacheService_, PrewarmReplacesALineAddedToTheBlobWhileItRan)
 TEST_F(HighlightCacheService_, UnknownThemeNameColoursWithTheDefaultTheme)
 {
     auto item = liveItem();
-    wait(cache.highlightedLines(QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("No Such Theme"),
-                                QStringLiteral("preview")));
+    wait(cache.highlightedLines(
+        QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("No Such Theme"), QStringLiteral("preview")));
     ASSERT_EQ(fake.calls.size(), 1);
     EXPECT_EQ(fake.calls[0].colors.baseStyle(), githubColors(true).baseStyle());
     EXPECT_TRUE(cache.memoryLine(key(item->id(), 0, true, QStringLiteral("No Such Theme"))));
@@ -423,10 +423,10 @@ TEST_F(HighlightCacheService_, ANameTheHighlighterDoesNotKnowIsHighlightedWithDe
     // Names are compared as the highlighter lists them; none of these is one.
     const std::optional<QString> names[] = {QStringLiteral("batch"), QStringLiteral("Swift"), QString()};
     for (qint64 i = 0; i < 3; ++i)
-        wait(cache.highlightedLines(QStringLiteral("echo hi"), item, i, names[i], false, QStringLiteral("GitHub"),
-                                    QStringLiteral("grid2")));
+        wait(cache.highlightedLines(
+            QStringLiteral("echo hi"), item, i, names[i], false, QStringLiteral("GitHub"), QStringLiteral("grid2")));
     wait(cache.prewarm({QStringLiteral("echo hi")}, item, QStringLiteral("batch"), true, QStringLiteral("GitHub"),
-                       QStringLiteral("preview")));
+        QStringLiteral("preview")));
     ASSERT_EQ(fake.calls.size(), 4);
     for (const auto& call : fake.calls)
         EXPECT_FALSE(call.language.has_value()) << "no language: the highlighter detects one";
@@ -435,11 +435,11 @@ TEST_F(HighlightCacheService_, ANameTheHighlighterDoesNotKnowIsHighlightedWithDe
     // again on the next request.
     fake.languages.clear();
     HighlightCacheService fresh([this] { return std::make_unique<FakeSyntaxHighlighter>(fake); });
-    wait(fresh.highlightedLines(QStringLiteral("x"), item, 5, QStringLiteral("rust"), false, QStringLiteral("GitHub"),
-                                QStringLiteral("grid2")));
+    wait(fresh.highlightedLines(
+        QStringLiteral("x"), item, 5, QStringLiteral("rust"), false, QStringLiteral("GitHub"), QStringLiteral("grid2")));
     fake.languages = QStringList{QStringLiteral("rust")};
-    wait(fresh.highlightedLines(QStringLiteral("y"), item, 6, QStringLiteral("rust"), false, QStringLiteral("GitHub"),
-                                QStringLiteral("grid2")));
+    wait(fresh.highlightedLines(
+        QStringLiteral("y"), item, 6, QStringLiteral("rust"), false, QStringLiteral("GitHub"), QStringLiteral("grid2")));
     ASSERT_EQ(fake.calls.size(), 6);
     EXPECT_FALSE(fake.calls[4].language.has_value());
     EXPECT_EQ(fake.calls[5].language, QStringLiteral("rust"));

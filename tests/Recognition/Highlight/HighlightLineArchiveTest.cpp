@@ -11,7 +11,8 @@ AttributedText styledLine()
     AttributedText line;
     line.append(QStringLiteral("const"), TextStyle{QColor(0xd7, 0x3a, 0x49), {}, true, false});
     line.append(QStringLiteral(" s = "), TextStyle{});
-    line.append(QStringLiteral("\"\u00e9\U0001F600\""), TextStyle{QColor(3, 47, 98, 128), QColor(240, 255, 244), false, true});
+    line.append(
+        QStringLiteral("\"\u00e9\U0001F600\""), TextStyle{QColor(3, 47, 98, 128), QColor(240, 255, 244), false, true});
     return line;
 }
 
@@ -32,7 +33,8 @@ QByteArray with32(QByteArray bytes, qsizetype at, quint32 value)
 
 TEST(HighlightLineArchive, RoundTripsTextAndRuns)
 {
-    for (const AttributedText& line : {AttributedText(), AttributedText::plain(QStringLiteral("plain\ttext")), styledLine()}) {
+    for (const AttributedText& line :
+        {AttributedText(), AttributedText::plain(QStringLiteral("plain\ttext")), styledLine()}) {
         const auto bytes = HighlightLineArchive::encode(line);
         ASSERT_TRUE(bytes);
         EXPECT_EQ(HighlightLineArchive::decode(*bytes), line) << line.text().toStdString();
@@ -72,8 +74,8 @@ TEST(HighlightLineArchive, DamagedRecordsReadAsAbsent)
 
 TEST(HighlightBlobCodec, RoundTripsAndRejectsAnythingElse)
 {
-    const QHash<QString, QByteArray> lines{{QStringLiteral("preview_0"), QByteArray("\x00\xff", 2)},
-                                           {QStringLiteral("grid2_12"), QByteArray()}};
+    const QHash<QString, QByteArray> lines{
+        {QStringLiteral("preview_0"), QByteArray("\x00\xff", 2)}, {QStringLiteral("grid2_12"), QByteArray()}};
     const QByteArray json = HighlightBlobCodec::encode(lines);
     EXPECT_FALSE(json.contains('\n'));
     EXPECT_EQ(HighlightBlobCodec::decode(json), lines);

@@ -35,7 +35,8 @@ TEST(BitmapDecoding, RasterFormatsDecode)
 
 TEST(BitmapDecoding, RefusesVectorsGarbageAndHugeDeclaredSizes)
 {
-    const QByteArray svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10"/></svg>)";
+    const QByteArray svg =
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10"/></svg>)";
     EXPECT_FALSE(decodeBitmap(svg));
     EXPECT_FALSE(decodeBitmap(QByteArray("GIF89a but not really")));
     EXPECT_FALSE(decodeBitmap(QByteArray()));

@@ -30,13 +30,9 @@ protected:
         fetcher = std::make_unique<LinkImageFetcher>(*http, [](std::function<void()> job) { job(); });
     }
 
-    QByteArray cdnUrl(const char* path) const
-    {
-        return "http://cdn.example:" + QByteArray::number(cdn.port()) + path;
-    }
+    QByteArray cdnUrl(const char* path) const { return "http://cdn.example:" + QByteArray::number(cdn.port()) + path; }
 
-    template <typename Start>
-    ImagePair await(Start start)
+    template <typename Start> ImagePair await(Start start)
     {
         auto promise = std::make_shared<QPromise<ImagePair>>();
         auto future = promise->future();

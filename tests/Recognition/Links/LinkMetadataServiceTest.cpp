@@ -47,10 +47,8 @@ protected:
     LinkMetadataService& service()
     {
         if (!service_) {
-            service_ = std::make_unique<LinkMetadataService>(LinkMetadataService::Dependencies{
-                makeTestHttpClient(resolver), [this] {
-                    return std::make_unique<FakeMetadataProvider>(providerAnswer, providerAsked);
-                }});
+            service_ = std::make_unique<LinkMetadataService>(LinkMetadataService::Dependencies{makeTestHttpClient(resolver),
+                [this] { return std::make_unique<FakeMetadataProvider>(providerAnswer, providerAsked); }});
         }
         return *service_;
     }
@@ -109,7 +107,7 @@ TEST_F(LinkMetadataServiceTest, PagePreviewFromItsOwnHtml)
 TEST_F(LinkMetadataServiceTest, RefusedSchemesAndHostsMakeNoRequest)
 {
     for (const char* url : {"ftp://news.example/file", "file:///etc/hosts", "mailto:someone@news.example",
-                            "http://localhost/", "http://192.168.1.1/", "news.example/story"}) {
+             "http://localhost/", "http://192.168.1.1/", "news.example/story"}) {
         EXPECT_TRUE(fetch(url).isEmpty()) << url;
     }
     EXPECT_TRUE(site.requests().isEmpty());

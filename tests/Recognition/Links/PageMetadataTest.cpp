@@ -17,11 +17,10 @@ TEST(PageMetadata, TitlesTable)
         {R"(<meta content='Reversed' property='og:title'>)", QStringLiteral("Reversed")},
         {R"(<META PROPERTY="OG:TITLE" CONTENT="Shouting">)", QStringLiteral("Shouting")},
         {R"(<meta property="og:title" content="Bob's Diner">)", QStringLiteral("Bob")},
-        {R"(<meta property="og:title" content=""><meta property="og:title" content="Second">)",
-         QStringLiteral("Second")},
+        {R"(<meta property="og:title" content=""><meta property="og:title" content="Second">)", QStringLiteral("Second")},
         {"<meta\n property=\"og:title\"\n content=\"Lines\">", QStringLiteral("Lines")},
         {R"(<meta property="og:title" content="Fish &amp; Chips &#8211; &#x41;">)",
-         QString::fromUtf8("Fish & Chips \u2013 A")},
+            QString::fromUtf8("Fish & Chips \u2013 A")},
         {R"(<meta property="og:title" content="Caf&eacute; &#x2603;">)", QString::fromUtf8("Caf&eacute; \u2603")},
         {"<meta property=\"og:title\" content=\"\xc3\xa9t\xc3\xa9\">", QString::fromUtf8("\u00e9t\u00e9")},
         {R"(<title>Only a title element</title>)", std::nullopt},
@@ -38,7 +37,7 @@ TEST(PageMetadata, OgDescriptionWinsOverAnEarlierDescription)
         <meta content="Open graph" property="og:description">)";
     EXPECT_EQ(PageMetadata::description(QByteArrayView(html)), QStringLiteral("Open graph"));
     EXPECT_EQ(PageMetadata::description(QByteArrayView(R"(<meta content="Only plain" name="description">)")),
-              QStringLiteral("Only plain"));
+        QStringLiteral("Only plain"));
 }
 
 TEST(PageMetadata, ImageURLsTable)
@@ -49,23 +48,23 @@ TEST(PageMetadata, ImageURLsTable)
     };
     const ImageCase cases[] = {
         {R"(<meta property="og:image" content="https://cdn.example.net/a.png">)",
-         QUrl(QStringLiteral("https://cdn.example.net/a.png"))},
+            QUrl(QStringLiteral("https://cdn.example.net/a.png"))},
         {R"(<meta content="/img/b.png" property="og:image">)", QUrl(QStringLiteral("https://www.example.com/img/b.png"))},
         {R"(<meta property="og:image" content="//cdn.example.net/c.png">)",
-         QUrl(QStringLiteral("https://cdn.example.net/c.png"))},
+            QUrl(QStringLiteral("https://cdn.example.net/c.png"))},
         {R"(<meta property="og:image" content="d.png?a=1&amp;b=2">)",
-         QUrl(QStringLiteral("https://www.example.com/articles/today/d.png?a=1&b=2"))},
+            QUrl(QStringLiteral("https://www.example.com/articles/today/d.png?a=1&b=2"))},
         {R"(<meta name="twitter:image" content="https://cdn.example.net/t.png">)",
-         QUrl(QStringLiteral("https://cdn.example.net/t.png"))},
+            QUrl(QStringLiteral("https://cdn.example.net/t.png"))},
         {R"(<meta name="twitter:image:src" content="https://cdn.example.net/t.png">)", std::nullopt},
         {R"(<meta name="og:image" content="https://cdn.example.net/t.png">)", std::nullopt},
         {R"(<meta property="twitter:image" content="https://cdn.example.net/t.png">)", std::nullopt},
         // The scheme is not judged here; fetching refuses what is unsafe.
         {R"(<meta property="og:image" content="ftp://files.example.net/e.png">)",
-         QUrl(QStringLiteral("ftp://files.example.net/e.png"))},
+            QUrl(QStringLiteral("ftp://files.example.net/e.png"))},
         // The first pattern that matches decides, even when its value fails.
         {R"(<meta property="og:image" content="a b"><meta name="twitter:image" content="https://x.example/ok.png">)",
-         std::nullopt},
+            std::nullopt},
     };
     for (const ImageCase& c : cases)
         EXPECT_EQ(PageMetadata::extractImageURL(QByteArrayView(c.html), pageUrl), c.url) << c.html;
@@ -82,9 +81,9 @@ TEST(PageMetadata, IconLinksTable)
         {R"(<link rel="icon" href="/favicon.png">)", QUrl(QStringLiteral("https://www.example.com/favicon.png"))},
         {R"(<link href="/s.ico" rel="shortcut icon">)", QUrl(QStringLiteral("https://www.example.com/s.ico"))},
         {R"(<link rel="icon" href="/i.png"><link rel="apple-touch-icon" href="/touch.png">)",
-         QUrl(QStringLiteral("https://www.example.com/touch.png"))},
+            QUrl(QStringLiteral("https://www.example.com/touch.png"))},
         {R"(<link rel="apple-touch-icon-precomposed" href="pre.png">)",
-         QUrl(QStringLiteral("https://www.example.com/pre.png"))},
+            QUrl(QStringLiteral("https://www.example.com/pre.png"))},
         {R"(<link rel="alternate icon" href="/a.png">)", std::nullopt},
         {R"(<link rel="icon shortcut" href="/b.png">)", std::nullopt},
     };

@@ -65,8 +65,7 @@ TEST(SquareRenditions, PairsFromImageObjectsAndData)
     EXPECT_EQ(QImage::fromData(*fromBitmap.preview, "PNG").size(), QSize(400, 400));
 
     // Only the first representation counts.
-    const ImagePair vectorFirst =
-        squarePNGPairFromImage(QList<Representation>{{std::nullopt}, {bitmap}}, 80, 400);
+    const ImagePair vectorFirst = squarePNGPairFromImage(QList<Representation>{{std::nullopt}, {bitmap}}, 80, 400);
     EXPECT_FALSE(vectorFirst.thumbnail || vectorFirst.preview);
     EXPECT_FALSE(squarePNGPairFromImage(std::nullopt, 80, 400).thumbnail);
     EXPECT_FALSE(squarePNGPairFromImage(QList<Representation>{}, 80, 400).thumbnail);

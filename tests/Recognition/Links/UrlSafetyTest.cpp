@@ -29,7 +29,7 @@ TEST(UrlSafety, SafeURLTable)
         {"http://db.internal/", false},
         {"http://nas.lan/", false},
         {"http://router.home.arpa/", false},
-        {"http://mylocal.com/", true},     // ends in the letters, not the suffix
+        {"http://mylocal.com/", true}, // ends in the letters, not the suffix
         {"http://example.lan.com/", true},
         {"http://[::1]/", false},
         {"http://[2606:4700::1111]/", false},
@@ -66,10 +66,18 @@ TEST(UrlSafety, NumericHostForms)
         bool dottedQuad;
     };
     const HostCase cases[] = {
-        {"8.8.8.8", true, true},     {"127.1", true, false},       {"0x7f.0.0.1", true, false},
-        {"2130706433", true, false}, {"010.0.0.1", true, false},   {"1.2.3.4.5", true, false},
-        {"256.1.1.1", true, false},  {"0x.1.2.3", false, false},   {"1..2", false, false},
-        {"example.com", false, false}, {"0XFF.1.1.1", true, false}, {"1.2.3.", false, false},
+        {"8.8.8.8", true, true},
+        {"127.1", true, false},
+        {"0x7f.0.0.1", true, false},
+        {"2130706433", true, false},
+        {"010.0.0.1", true, false},
+        {"1.2.3.4.5", true, false},
+        {"256.1.1.1", true, false},
+        {"0x.1.2.3", false, false},
+        {"1..2", false, false},
+        {"example.com", false, false},
+        {"0XFF.1.1.1", true, false},
+        {"1.2.3.", false, false},
     };
     for (const HostCase& c : cases) {
         const QString host = QString::fromUtf8(c.host);
@@ -117,7 +125,7 @@ TEST(UrlSafety, SensitiveURLTable)
         {"https://example.com/page?id=abcdefghij%2B0123456789abcdefghij", false}, // a plus
         {"https://example.com/page?id=abcdefghij%2F0123456789abcdefghij", false}, // a slash
         {"https://example.com/page?id=abcdefghij%250123456789abcdefghij", false}, // a percent
-        {"https://example.com/page?id=abcdefghij%410123456789abcdefghij", true},  // decoded A
+        {"https://example.com/page?id=abcdefghij%410123456789abcdefghij", true}, // decoded A
         {"https://example.com/account/verify", true},
         {"https://example.com/account/VERIFY/", true},
         {"https://example.com/account/verify.html", false},

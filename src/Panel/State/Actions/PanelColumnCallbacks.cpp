@@ -9,9 +9,12 @@
 #include <QPointer>
 #include <QTimer>
 
-PanelColumnCallbacks::PanelColumnCallbacks(ClipboardPanelViewState& view, HoverMarkerStore& markers, Hooks hooks,
-                                           QObject* parent)
-    : QObject(parent), view_(view), markers_(markers), hooks_(std::move(hooks))
+PanelColumnCallbacks::PanelColumnCallbacks(
+    ClipboardPanelViewState& view, HoverMarkerStore& markers, Hooks hooks, QObject* parent)
+    : QObject(parent)
+    , view_(view)
+    , markers_(markers)
+    , hooks_(std::move(hooks))
 {
 }
 

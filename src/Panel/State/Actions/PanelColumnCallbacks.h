@@ -32,8 +32,7 @@ public:
         std::function<void(const QString& title, const ClipboardItemList& items)> clearColumn;
     };
 
-    PanelColumnCallbacks(ClipboardPanelViewState& view, HoverMarkerStore& markers, Hooks hooks,
-                         QObject* parent = nullptr);
+    PanelColumnCallbacks(ClipboardPanelViewState& view, HoverMarkerStore& markers, Hooks hooks, QObject* parent = nullptr);
 
     // Pointer moves are ignored for a moment, and the hover is checked again
     // once the scroll has been applied.

@@ -13,7 +13,9 @@
 #include "Recognition/Links/LinkMetadataService.h"
 
 PanelHistoryClearing::PanelHistoryClearing(ClipboardPanelViewState& view, ModelContext& context, QObject* parent)
-    : QObject(parent), view_(view), context_(context)
+    : QObject(parent)
+    , view_(view)
+    , context_(context)
 {
 }
 

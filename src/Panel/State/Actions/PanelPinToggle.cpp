@@ -45,7 +45,9 @@ void removeIds(ClipboardItemList& items, const QUuid& id, const std::optional<QU
 } // namespace
 
 PanelPinToggle::PanelPinToggle(ClipboardPanelViewState& view, ModelContext& context, QObject* parent)
-    : QObject(parent), view_(view), context_(context)
+    : QObject(parent)
+    , view_(view)
+    , context_(context)
 {
 }
 

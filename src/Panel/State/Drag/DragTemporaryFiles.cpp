@@ -36,7 +36,7 @@ bool ensurePrivateFolder(const QString& path, bool createParents)
     const QByteArray native = encoded(path);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat info {};
+    struct stat info { };
     if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
         return false;
     if ((info.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
@@ -54,7 +54,7 @@ int removeEntry(const char* path, const struct stat*, int, struct FTW*)
 void removeTree(const QString& path)
 {
     const QByteArray native = encoded(path);
-    struct stat info {};
+    struct stat info { };
     if (::lstat(native.constData(), &info) != 0)
         return;
     if (!S_ISDIR(info.st_mode)) {
@@ -67,7 +67,7 @@ void removeTree(const QString& path)
 // A drag file written by us earlier for the same bytes.
 bool isOwnFileOfSize(const QString& path, qsizetype size)
 {
-    struct stat info {};
+    struct stat info { };
     return ::lstat(encoded(path).constData(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
         && info.st_size == size;
 }
@@ -86,7 +86,8 @@ QString fitToByteLimit(QString stem, const QString& suffix)
 
 } // namespace
 
-DragTemporaryFiles::DragTemporaryFiles(QString baseFolder) : baseFolder_(std::move(baseFolder))
+DragTemporaryFiles::DragTemporaryFiles(QString baseFolder)
+    : baseFolder_(std::move(baseFolder))
 {
 }
 
@@ -158,7 +159,7 @@ void DragTemporaryFiles::purgeStaleDragFiles()
     const QStringList entries = base.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     for (const QString& name : entries) {
         const QString path = base.filePath(name);
-        struct stat info {};
+        struct stat info { };
         const bool readable = ::lstat(encoded(path).constData(), &info) == 0;
         if (!readable || QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec) <= cutoff)
             removeTree(path);
@@ -187,8 +188,7 @@ QString DragTemporaryFiles::sanitizedFileName(const QString& text)
     for (QChar separator : {QChar(u'/'), QChar(u':'), QChar(u'\\'), QChar(u'\0')})
         name.replace(separator, QLatin1Char('-'));
     name.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    for (QChar lineBreak : {QChar(u'\r'), QChar(u'\n'), QChar(0x0B), QChar(0x0C), QChar(0x85), QChar(0x2028),
-                            QChar(0x2029)})
+    for (QChar lineBreak : {QChar(u'\r'), QChar(u'\n'), QChar(0x0B), QChar(0x0C), QChar(0x85), QChar(0x2028), QChar(0x2029)})
         name.replace(lineBreak, QLatin1Char(' '));
     qsizetype start = 0;
     qsizetype end = name.size();

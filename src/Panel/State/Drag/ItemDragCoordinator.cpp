@@ -25,7 +25,9 @@ namespace {
 // The design tool's desktop application by its window class: it takes a
 // paste where it ignores a drop of text.
 constexpr QLatin1StringView pasteOnDropWindowClasses[] = {
-    QLatin1StringView("com.figma.Desktop"), QLatin1StringView("figma-linux"), QLatin1StringView("figma"),
+    QLatin1StringView("com.figma.Desktop"),
+    QLatin1StringView("figma-linux"),
+    QLatin1StringView("figma"),
 };
 
 bool pastesOnDrop(const ActiveWindow::Info& window)
@@ -135,8 +137,8 @@ bool ItemDragCoordinator::beginDrag(const ClipboardItem& item)
     if (hooks_.prepareForItemDrag)
         hooks_.prepareForItemDrag();
 
-    const Outcome outcome = runSession_ ? runSession_(std::move(writers.mimeData), picture)
-                                        : runQDrag(std::move(writers.mimeData), picture);
+    const Outcome outcome =
+        runSession_ ? runSession_(std::move(writers.mimeData), picture) : runQDrag(std::move(writers.mimeData), picture);
     dragEnded(outcome);
     return true;
 }
@@ -149,8 +151,8 @@ ItemDragCoordinator::Outcome ItemDragCoordinator::runQDrag(std::unique_ptr<QMime
     drag->setMimeData(data.release());
     const QPixmap pixmap = QPixmap::fromImage(picture);
     drag->setPixmap(pixmap);
-    drag->setHotSpot(QPoint(int(pixmap.deviceIndependentSize().width() / 2),
-        int(pixmap.deviceIndependentSize().height() / 2)));
+    drag->setHotSpot(
+        QPoint(int(pixmap.deviceIndependentSize().width() / 2), int(pixmap.deviceIndependentSize().height() / 2)));
     QTimer follow;
     connect(&follow, &QTimer::timeout, this, [this] {
         if (hooks_.itemDragMoved)

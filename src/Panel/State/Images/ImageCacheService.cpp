@@ -83,8 +83,8 @@ ImageCacheService::Answer ImageCacheService::fileThumbnail(const ClipboardItem& 
     const QString path = bookmarked->url.toLocalFile();
     const int pixels = points * thumbnailScale;
     Thumbnailer* thumbnailer = &thumbnailer_;
-    auto work = QtConcurrent::run(QThreadPool::globalInstance(),
-        [thumbnailer, path, pixels] { return thumbnailer->thumbnail(path, pixels); });
+    auto work = QtConcurrent::run(
+        QThreadPool::globalInstance(), [thumbnailer, path, pixels] { return thumbnailer->thumbnail(path, pixels); });
     return load(key, std::move(work), path, pixels);
 }
 

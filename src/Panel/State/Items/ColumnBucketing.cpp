@@ -45,7 +45,8 @@ CategoryEntries entriesOf(Buckets&& b, bool detectCode)
 bool anyCountsAsPinned(const ClipboardItemList& items, const PinOverrides& overrides)
 {
     if (overrides.isEmpty())
-        return std::any_of(items.begin(), items.end(), [](const std::shared_ptr<ClipboardItem>& item) { return item->isPinned(); });
+        return std::any_of(
+            items.begin(), items.end(), [](const std::shared_ptr<ClipboardItem>& item) { return item->isPinned(); });
     return std::any_of(items.begin(), items.end(),
         [&overrides](const std::shared_ptr<ClipboardItem>& item) { return isPinnedWithOverride(*item, overrides); });
 }
@@ -79,7 +80,7 @@ CategoryCache computeCategories(const Inputs& in)
     const CategoryEntries shown = in.searchText.isEmpty()
         ? std::move(unsearched)
         : entriesOf(bucketItems(SearchFilter::filteredItems(in.items, in.searchText), in.historyLimit, in.detectCode),
-              in.detectCode);
+            in.detectCode);
     // The search keeps the set of columns of the unsearched list; both lists
     // are in the same fixed order, so one walk pairs them.
     std::size_t next = 0;

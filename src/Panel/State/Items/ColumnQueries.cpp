@@ -10,7 +10,8 @@ namespace {
 
 bool holdsUnpinned(const ClipboardItemList& items)
 {
-    return std::any_of(items.begin(), items.end(), [](const std::shared_ptr<ClipboardItem>& item) { return !item->isPinned(); });
+    return std::any_of(
+        items.begin(), items.end(), [](const std::shared_ptr<ClipboardItem>& item) { return !item->isPinned(); });
 }
 
 } // namespace
@@ -130,8 +131,7 @@ QSet<QString> ColumnQueries::chromeClearables(PanelChrome::Mode mode) const
     return clearable;
 }
 
-ClipboardItemList ColumnQueries::historyLeadingPins(
-    const QString& appliedSearchText, const PinOverrides& pinOverrides) const
+ClipboardItemList ColumnQueries::historyLeadingPins(const QString& appliedSearchText, const PinOverrides& pinOverrides) const
 {
     if (!s_.isInCompact || appliedSearchText.isEmpty())
         return {};
@@ -145,9 +145,10 @@ ClipboardItemList ColumnQueries::historyLeadingPins(
             if (isPinnedWithOverride(*item, pinOverrides))
                 pins.push_back(item);
         }
-        std::stable_sort(pins.begin(), pins.end(), [&pinOverrides](const std::shared_ptr<ClipboardItem>& a, const std::shared_ptr<ClipboardItem>& b) {
-            return DisplayItemOrder::pinOrderPrecedes(*a, *b, pinOverrides);
-        });
+        std::stable_sort(pins.begin(), pins.end(),
+            [&pinOverrides](const std::shared_ptr<ClipboardItem>& a, const std::shared_ptr<ClipboardItem>& b) {
+                return DisplayItemOrder::pinOrderPrecedes(*a, *b, pinOverrides);
+            });
         for (std::shared_ptr<ClipboardItem>& pin : pins) {
             if (!seen.contains(pin->id())) {
                 seen.insert(pin->id());

@@ -23,7 +23,10 @@ public:
         bool isHistoryCollapsed = false;
     };
 
-    explicit ColumnQueries(const State& state) : s_(state) {}
+    explicit ColumnQueries(const State& state)
+        : s_(state)
+    {
+    }
 
     // Index into tabs: absent without tabs; 0 when nothing or something
     // that is no tab any more is selected.

@@ -83,7 +83,8 @@ DisplayItems computeDisplayItems(
     return result;
 }
 
-ClipboardItemList foldedDuplicates(const ClipboardItemList& items, const QHash<QUuid, ClipboardItemList>& duplicatesByRepresentative)
+ClipboardItemList foldedDuplicates(
+    const ClipboardItemList& items, const QHash<QUuid, ClipboardItemList>& duplicatesByRepresentative)
 {
     ClipboardItemList folded;
     for (const std::shared_ptr<ClipboardItem>& item : items) {
@@ -113,8 +114,7 @@ bool pinOrderPrecedes(const ClipboardItem& a, const ClipboardItem& b, const PinO
 
 QString historySignature(const ClipboardItemList& allItems)
 {
-    static const qint64 referenceMSecs =
-        QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
+    static const qint64 referenceMSecs = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).toMSecsSinceEpoch();
     double newest = 0.0;
     for (const std::shared_ptr<ClipboardItem>& item : allItems) {
         const double seconds = double(item->timestamp().toMSecsSinceEpoch() - referenceMSecs) / 1000.0;

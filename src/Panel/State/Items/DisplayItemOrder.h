@@ -16,7 +16,6 @@
 // into the newest unpinned one.
 namespace DisplayItemOrder {
 
-
 struct DisplayItems {
     ClipboardItemList items;
     // The folded copies of each visible multi-file item, newest first.
@@ -33,7 +32,8 @@ DisplayItems computeDisplayItems(
 bool containsMultiFileItem(const ClipboardItemList& items);
 
 // The folded copies of the given items, in the order of the argument.
-ClipboardItemList foldedDuplicates(const ClipboardItemList& items, const QHash<QUuid, ClipboardItemList>& duplicatesByRepresentative);
+ClipboardItemList foldedDuplicates(
+    const ClipboardItemList& items, const QHash<QUuid, ClipboardItemList>& duplicatesByRepresentative);
 
 // The pin date shown for an item: the override's when it has one, else the
 // stored one, else absent (the distant past).

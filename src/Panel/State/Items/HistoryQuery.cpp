@@ -5,7 +5,9 @@
 
 #include <QTimer>
 
-HistoryQuery::HistoryQuery(ModelContext& context, QObject* parent) : QObject(parent), context_(context)
+HistoryQuery::HistoryQuery(ModelContext& context, QObject* parent)
+    : QObject(parent)
+    , context_(context)
 {
     connect(&context_, &ModelContext::didSave, this, &HistoryQuery::scheduleRefetch);
     refetch();

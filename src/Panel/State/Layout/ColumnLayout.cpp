@@ -48,9 +48,8 @@ ColumnLayout makeColumnLayout(const ClipboardItemList& items, bool pinnedExpande
     dated.reserve(layout.pinned.size());
     for (const auto& item : layout.pinned)
         dated.emplace_back(pinnedSortDate(*item, pinOverrides), item);
-    std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) {
-        return b.first && (!a.first || *a.first < *b.first);
-    });
+    std::stable_sort(dated.begin(), dated.end(),
+        [](const auto& a, const auto& b) { return b.first && (!a.first || *a.first < *b.first); });
     for (std::size_t i = 0; i < dated.size(); ++i) {
         layout.pinned[i] = dated[i].second;
         (layout.pinned[i]->isSingleCharacter() ? layout.pinnedSingleChars : layout.pinnedRegular)

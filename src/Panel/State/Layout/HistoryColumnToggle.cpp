@@ -21,7 +21,10 @@ HistoryColumnToggle::Timing& HistoryColumnToggle::Timing::shared()
 }
 
 HistoryColumnToggle::HistoryColumnToggle(ClipboardPanelViewState& view, Hooks hooks, Timing& timing, QObject* parent)
-    : QObject(parent), view_(view), hooks_(std::move(hooks)), timing_(timing)
+    : QObject(parent)
+    , view_(view)
+    , hooks_(std::move(hooks))
+    , timing_(timing)
 {
 }
 

@@ -32,8 +32,8 @@ public:
         std::function<void()> updateNumberShortcutBadges;
     };
 
-    explicit HistoryColumnToggle(ClipboardPanelViewState& view, Hooks hooks = {}, Timing& timing = Timing::shared(),
-        QObject* parent = nullptr);
+    explicit HistoryColumnToggle(
+        ClipboardPanelViewState& view, Hooks hooks = {}, Timing& timing = Timing::shared(), QObject* parent = nullptr);
 
     // Command-B, Command-period and the header's toggle button.
     void requestHistoryToggle();

@@ -2,7 +2,6 @@
 
 #include "Panel/State/Layout/PanelChrome.h"
 
-
 // How the panel lays out its columns at a width: side by side, as tabs or in
 // the compact form, and what goes with each form. Pure rules; the panel view
 // feeds them its width and the controller's flags on every layout pass.

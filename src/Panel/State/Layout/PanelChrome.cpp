@@ -2,7 +2,10 @@
 
 #include "Panel/State/NotifyingAssign.h"
 
-PanelChrome::PanelChrome(QObject* parent) : QObject(parent) {}
+PanelChrome::PanelChrome(QObject* parent)
+    : QObject(parent)
+{
+}
 
 void PanelChrome::setClearableCategories(const QSet<QString>& value)
 {

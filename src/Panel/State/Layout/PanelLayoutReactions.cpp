@@ -17,11 +17,13 @@
 using namespace std::chrono_literals;
 
 PanelLayoutReactions::PanelLayoutReactions(ClipboardPanelViewState& view, QObject* parent)
-    : QObject(parent), view_(view), lastHistorySignature_(view.historySignature())
+    : QObject(parent)
+    , view_(view)
+    , lastHistorySignature_(view.historySignature())
 {
     availabilityTimer_.setInterval(10s);
-    connect(&availabilityTimer_, &QTimer::timeout, this,
-        [] { FileAvailabilityService::shared().refreshMountedVolumes(true); });
+    connect(
+        &availabilityTimer_, &QTimer::timeout, this, [] { FileAvailabilityService::shared().refreshMountedVolumes(true); });
     connect(&view_, &ClipboardPanelViewState::categoriesChanged, this, [this] {
         const int count = static_cast<int>(view_.cachedCategories().visible.size());
         if (count != lastVisibleCount_) {
@@ -41,8 +43,8 @@ PanelLayoutReactions::PanelLayoutReactions(ClipboardPanelViewState& view, QObjec
 int PanelLayoutReactions::effectiveColumnCount(int count) const
 {
     const CategoryEntries& visible = view_.cachedCategories().visible;
-    const bool collapsedFirst = view_.controller().isHistoryCollapsed() && !visible.empty()
-        && visible.front().title == ColumnTitles::history;
+    const bool collapsedFirst =
+        view_.controller().isHistoryCollapsed() && !visible.empty() && visible.front().title == ColumnTitles::history;
     return LayoutModes::effectiveColumnCount(count, collapsedFirst);
 }
 
@@ -146,8 +148,9 @@ void PanelLayoutReactions::applyModeFlags(bool compact, bool tabs)
     PanelController& controller = view_.controller();
     if (controller.isHistoryToggling())
         return;
-    const PanelChrome::Mode mode =
-        compact ? PanelChrome::Mode::compact : tabs ? PanelChrome::Mode::tabs : PanelChrome::Mode::columns;
+    const PanelChrome::Mode mode = compact ? PanelChrome::Mode::compact
+        : tabs                             ? PanelChrome::Mode::tabs
+                                           : PanelChrome::Mode::columns;
     const double minimumWidth = LayoutModes::minimumWidth(mode, controller.inLiveResize());
     const bool flagsChanged = view_.isInCompact() != compact || view_.isInTabMode() != tabs;
     if (flagsChanged) {
@@ -192,8 +195,7 @@ void PanelLayoutReactions::updateStagingOrder(PanelChrome::Mode mode)
     if (controller.isHistoryToggling() || controller.inLiveResize())
         return;
     const ColumnQueries queries = view_.queries();
-    const int anchor =
-        queries.activeColumnIndex(mode == PanelChrome::Mode::columns ? PanelChrome::Mode::tabs : mode);
+    const int anchor = queries.activeColumnIndex(mode == PanelChrome::Mode::columns ? PanelChrome::Mode::tabs : mode);
     const CategoryEntries& visible = view_.cachedCategories().visible;
     QStringList order;
     for (int index : columnStagingOrder(static_cast<int>(visible.size()), anchor))

@@ -147,8 +147,7 @@ DragWriters textDragWriters(const ClipboardItem& item)
             if (const auto title = item.resolvedLinkTitle(); title && !title->isEmpty())
                 mozilla += QLatin1Char('\n') + *title;
             // Browsers read this type as UTF-16.
-            mime->setData(mozillaURL,
-                QByteArray(reinterpret_cast<const char*>(mozilla.utf16()), mozilla.size() * 2));
+            mime->setData(mozillaURL, QByteArray(reinterpret_cast<const char*>(mozilla.utf16()), mozilla.size() * 2));
         }
     }
     if (const auto html = item.resolvedHTMLContent())

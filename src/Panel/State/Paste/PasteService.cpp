@@ -106,8 +106,7 @@ bool PasteService::postPasteKeystroke(const Target& target)
     // even when the caller's did not.
     const auto active = ActiveWindow::shared().active();
     const auto window = active ? active : target;
-    const KeyEventPoster::Chord chord =
-        window ? PasteChordTable::chordFor(*window) : KeyEventPoster::Chord::controlV;
+    const KeyEventPoster::Chord chord = window ? PasteChordTable::chordFor(*window) : KeyEventPoster::Chord::controlV;
     if (PasteChordTable::pastesPrimarySelection(chord)) {
         if (!primarySelection_)
             return KeyEventPoster::shared().post(KeyEventPoster::Chord::controlShiftV);
@@ -139,8 +138,7 @@ void PasteService::whenTargetActive(const Target& target, Delay budget, std::fun
     });
 }
 
-void PasteService::pasteAfterDelay(Delay delay, Target target, std::optional<PasteboardSnapshot> snapshot,
-    qint64 generation)
+void PasteService::pasteAfterDelay(Delay delay, Target target, std::optional<PasteboardSnapshot> snapshot, qint64 generation)
 {
     if (target && !isTargetActive(target))
         ActiveWindow::shared().activate(target->id);
@@ -148,8 +146,8 @@ void PasteService::pasteAfterDelay(Delay delay, Target target, std::optional<Pas
         whenTargetActive(target, delay, [this, target, snapshot, generation] {
             const bool posted = postPasteKeystroke(target);
             if (snapshot && posted) {
-                Clock::shared().scheduleOnce(restoreDelay,
-                    [this, snapshot, generation] { finishPaste(generation, snapshot, true); });
+                Clock::shared().scheduleOnce(
+                    restoreDelay, [this, snapshot, generation] { finishPaste(generation, snapshot, true); });
             } else {
                 finishPaste(generation, snapshot, posted);
             }
@@ -175,9 +173,8 @@ void PasteService::postPasteAfterDelay(Delay delay, Target target)
 {
     if (target && !isTargetActive(target))
         ActiveWindow::shared().activate(target->id);
-    Clock::shared().scheduleOnce(delay, [this, delay, target] {
-        whenTargetActive(target, delay, [this, target] { postPasteKeystroke(target); });
-    });
+    Clock::shared().scheduleOnce(
+        delay, [this, delay, target] { whenTargetActive(target, delay, [this, target] { postPasteKeystroke(target); }); });
 }
 
 bool PasteService::requestPasteAccess()

@@ -9,8 +9,7 @@ namespace {
 // Minimum edges inside, maximum edges outside.
 bool containsPoint(const QRectF& rect, const QPointF& point)
 {
-    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top()
-        && point.y() < rect.bottom();
+    return point.x() >= rect.left() && point.x() < rect.right() && point.y() >= rect.top() && point.y() < rect.bottom();
 }
 
 bool hasArea(const QRectF& rect)
@@ -49,8 +48,7 @@ bool HoverMarkerStore::Entry::isOnPanel(const QRectF& rect) const
     return overlapsHorizontally(rect, marker->windowContentFrame());
 }
 
-void HoverMarkerStore::registerMarker(
-    HoverMarker* marker, int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid)
+void HoverMarkerStore::registerMarker(HoverMarker* marker, int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid)
 {
     QObject* object = dynamic_cast<QObject*>(marker);
     if (!object)
@@ -184,8 +182,8 @@ bool HoverMarkerStore::revealItem(int columnIndex, int itemIndex, bool animated)
     return true;
 }
 
-std::optional<std::pair<HoverMarkerStore::ItemIdentity, HoverMarkerStore::ItemIdentity>>
-HoverMarkerStore::visibleItemRange(int columnIndex) const
+std::optional<std::pair<HoverMarkerStore::ItemIdentity, HoverMarkerStore::ItemIdentity>> HoverMarkerStore::visibleItemRange(
+    int columnIndex) const
 {
     const std::optional<QRectF> column = columnVisibleRect(columnIndex);
     if (!column)

@@ -9,7 +9,6 @@
 #include <chrono>
 #include <optional>
 
-
 // Turns pointer moves over the columns into hover selection: asks the marker
 // registry which item lies under the pointer and selects it, or clears the
 // selection over a gap. Writes nothing while the pointer stays on the row it

@@ -3,7 +3,8 @@
 #include "Panel/State/NotifyingAssign.h"
 
 SearchFieldState::SearchFieldState(QString initialText, QObject* parent)
-    : QObject(parent), text_(std::move(initialText))
+    : QObject(parent)
+    , text_(std::move(initialText))
 {
 }
 

@@ -4,7 +4,8 @@
 
 #include <QTimer>
 
-SearchTextPrewarm::SearchTextPrewarm(QObject* parent) : QObject(parent)
+SearchTextPrewarm::SearchTextPrewarm(QObject* parent)
+    : QObject(parent)
 {
 }
 

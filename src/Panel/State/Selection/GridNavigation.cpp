@@ -95,8 +95,7 @@ std::optional<int> gridStep(int index, const GridSections& sections, int rowDelt
             return std::nullopt;
         const GridSection& previous = sections[k - 1];
         const int lastRowStart = (rowCount(previous) - 1) * previous.columnsPerRow;
-        return previous.startIndex
-            + std::min(lastRowStart + std::min(cell, previous.columnsPerRow - 1), previous.count - 1);
+        return previous.startIndex + std::min(lastRowStart + std::min(cell, previous.columnsPerRow - 1), previous.count - 1);
     }
     if (row >= rowCount(*section))
         return intoNext();

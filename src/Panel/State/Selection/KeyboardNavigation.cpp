@@ -6,7 +6,8 @@
 using GridNavigation::GridSections;
 
 KeyboardNavigation::KeyboardNavigation(ClipboardPanelViewState& view, Hooks hooks)
-    : view_(view), hooks_(std::move(hooks))
+    : view_(view)
+    , hooks_(std::move(hooks))
 {
 }
 

@@ -21,7 +21,9 @@ constexpr std::array<NamedCommand, 2> slashCommands{{
 
 } // namespace
 
-PanelKeyCommands::PanelKeyCommands(ClipboardPanelViewState& view, Hooks hooks) : view_(view), hooks_(std::move(hooks))
+PanelKeyCommands::PanelKeyCommands(ClipboardPanelViewState& view, Hooks hooks)
+    : view_(view)
+    , hooks_(std::move(hooks))
 {
 }
 

@@ -14,8 +14,10 @@ size_t qHash(const NavFlagKey& key, size_t seed) noexcept
     return qHashMulti(seed, key.column, key.itemIndex);
 }
 
-
-PanelSelectionState::PanelSelectionState(QObject* parent) : QObject(parent) {}
+PanelSelectionState::PanelSelectionState(QObject* parent)
+    : QObject(parent)
+{
+}
 
 void PanelSelectionState::setNavSequence(int value)
 {

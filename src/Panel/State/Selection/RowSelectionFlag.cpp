@@ -2,7 +2,10 @@
 
 #include "Panel/State/NotifyingAssign.h"
 
-RowSelectionFlag::RowSelectionFlag(QObject* parent) : QObject(parent) {}
+RowSelectionFlag::RowSelectionFlag(QObject* parent)
+    : QObject(parent)
+{
+}
 
 void RowSelectionFlag::setIsHovered(bool value)
 {

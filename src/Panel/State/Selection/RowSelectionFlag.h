@@ -8,8 +8,7 @@
 class RowSelectionFlag : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isHovered READ isHovered WRITE setIsHovered NOTIFY isHoveredChanged)
-    Q_PROPERTY(bool isKeyboardSelected READ isKeyboardSelected WRITE setIsKeyboardSelected NOTIFY
-            isKeyboardSelectedChanged)
+    Q_PROPERTY(bool isKeyboardSelected READ isKeyboardSelected WRITE setIsKeyboardSelected NOTIFY isKeyboardSelectedChanged)
 
 public:
     explicit RowSelectionFlag(QObject* parent = nullptr);

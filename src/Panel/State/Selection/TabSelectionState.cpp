@@ -3,7 +3,8 @@
 #include "Panel/State/NotifyingAssign.h"
 
 TabSelectionState::TabSelectionState(std::optional<QString> initialSelection, QObject* parent)
-    : QObject(parent), selectedCategory_(std::move(initialSelection))
+    : QObject(parent)
+    , selectedCategory_(std::move(initialSelection))
 {
 }
 

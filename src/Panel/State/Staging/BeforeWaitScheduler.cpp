@@ -31,8 +31,8 @@ void DispatcherBeforeWaitScheduler::runOnceBeforeWaiting(std::function<void()> w
     // A connection of its own per call, cut before the work runs, so the
     // work runs once even when it re-enters the event loop.
     auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher,
-        [connection, work = std::move(work)] {
+    *connection = QObject::connect(
+        dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [connection, work = std::move(work)] {
             QObject::disconnect(*connection);
             work();
         });

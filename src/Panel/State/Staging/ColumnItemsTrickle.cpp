@@ -7,7 +7,10 @@
 
 #include <algorithm>
 
-ColumnItemsTrickle::ColumnItemsTrickle(QObject* parent) : QObject(parent) {}
+ColumnItemsTrickle::ColumnItemsTrickle(QObject* parent)
+    : QObject(parent)
+{
+}
 
 ColumnItemsTrickle::~ColumnItemsTrickle() = default;
 

@@ -4,7 +4,10 @@
 
 #include <QPointer>
 
-ColumnPrebuild::ColumnPrebuild(QObject* parent) : QObject(parent) {}
+ColumnPrebuild::ColumnPrebuild(QObject* parent)
+    : QObject(parent)
+{
+}
 
 ColumnPrebuild::~ColumnPrebuild() = default;
 

@@ -2,7 +2,10 @@
 
 #include "Panel/State/NotifyingAssign.h"
 
-ColumnRealizedFlag::ColumnRealizedFlag(QObject* parent) : QObject(parent) {}
+ColumnRealizedFlag::ColumnRealizedFlag(QObject* parent)
+    : QObject(parent)
+{
+}
 
 void ColumnRealizedFlag::setIsRealized(bool value)
 {

@@ -66,8 +66,8 @@ void DesktopEntries::readFile(const QString& path, const QString& id)
     const QString name = localisedName(file);
     if (name.isEmpty())
         return;
-    const bool listed = file.values.value(QStringLiteral("NoDisplay")) != u"true"
-        && file.values.value(QStringLiteral("Hidden")) != u"true";
+    const bool listed =
+        file.values.value(QStringLiteral("NoDisplay")) != u"true" && file.values.value(QStringLiteral("Hidden")) != u"true";
     const Entry entry{id, name, file.values.value(QStringLiteral("Icon")), listed};
     byId_.insert(id.toLower(), entry);
     const QString startupClass = file.values.value(QStringLiteral("StartupWMClass")).toLower();

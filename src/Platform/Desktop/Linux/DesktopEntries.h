@@ -11,7 +11,7 @@
 class DesktopEntries {
 public:
     struct Entry {
-        QString id;   // desktop-file id: "org.keepassxc.KeePassXC" for org.keepassxc.KeePassXC.desktop
+        QString id; // desktop-file id: "org.keepassxc.KeePassXC" for org.keepassxc.KeePassXC.desktop
         QString name; // the localised Name
         QString icon; // the Icon key: a theme icon name or an absolute path
         bool listed = true; // false for NoDisplay or Hidden entries

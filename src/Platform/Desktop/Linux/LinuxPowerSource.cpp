@@ -21,7 +21,8 @@ QString readLine(const QString& path)
 } // namespace
 
 LinuxPowerSource::LinuxPowerSource(QObject* parent, QString sysfsRoot, bool useSystemBus)
-    : PowerSource(parent), sysfsRoot_(std::move(sysfsRoot))
+    : PowerSource(parent)
+    , sysfsRoot_(std::move(sysfsRoot))
 {
     if (useSystemBus)
         upowerAvailable_ = connectUPower();
@@ -37,12 +38,11 @@ bool LinuxPowerSource::connectUPower()
     if (!reply.isValid())
         return false;
     return bus.connect(upowerService, upowerPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                       QStringLiteral("PropertiesChanged"), this,
-                       SLOT(onUPowerPropertiesChanged(QString, QVariantMap, QStringList)));
+        QStringLiteral("PropertiesChanged"), this, SLOT(onUPowerPropertiesChanged(QString, QVariantMap, QStringList)));
 }
 
-void LinuxPowerSource::onUPowerPropertiesChanged(const QString& interface, const QVariantMap& changed,
-                                                 const QStringList& invalidated)
+void LinuxPowerSource::onUPowerPropertiesChanged(
+    const QString& interface, const QVariantMap& changed, const QStringList& invalidated)
 {
     if (interface == upowerService
         && (changed.contains(QStringLiteral("OnBattery")) || invalidated.contains(QStringLiteral("OnBattery"))))
@@ -52,10 +52,9 @@ void LinuxPowerSource::onUPowerPropertiesChanged(const QString& interface, const
 std::optional<QString> LinuxPowerSource::providingPowerSourceType() const
 {
     if (upowerAvailable_) {
-        QDBusInterface props(upowerService, upowerPath, QStringLiteral("org.freedesktop.DBus.Properties"),
-                             QDBusConnection::systemBus());
-        QDBusReply<QDBusVariant> reply =
-            props.call(QStringLiteral("Get"), upowerService, QStringLiteral("OnBattery"));
+        QDBusInterface props(
+            upowerService, upowerPath, QStringLiteral("org.freedesktop.DBus.Properties"), QDBusConnection::systemBus());
+        QDBusReply<QDBusVariant> reply = props.call(QStringLiteral("Get"), upowerService, QStringLiteral("OnBattery"));
         if (reply.isValid())
             return QString::fromLatin1(reply.value().variant().toBool() ? batteryPower : acPower);
     }
@@ -92,7 +91,7 @@ std::optional<QString> LinuxPowerSource::readSysfs(const QString& root)
         else if (type == QLatin1String("UPS") && online)
             upsOnline = true;
         else if (type == QLatin1String("Battery") && isSystemSupply(dir)
-                 && readLine(dir + QStringLiteral("/status")) == QLatin1String("Discharging"))
+            && readLine(dir + QStringLiteral("/status")) == QLatin1String("Discharging"))
             batteryDischarging = true;
     }
     if (!anySupply)

@@ -11,9 +11,8 @@ class LinuxPowerSource final : public PowerSource {
     Q_OBJECT
 public:
     // sysfsRoot is the power-supply folder (a test points it elsewhere).
-    explicit LinuxPowerSource(QObject* parent = nullptr,
-                              QString sysfsRoot = QStringLiteral("/sys/class/power_supply"),
-                              bool useSystemBus = true);
+    explicit LinuxPowerSource(
+        QObject* parent = nullptr, QString sysfsRoot = QStringLiteral("/sys/class/power_supply"), bool useSystemBus = true);
 
     std::optional<QString> providingPowerSourceType() const override;
     bool notifiesChanges() const override { return upowerAvailable_; }

@@ -32,7 +32,8 @@ int openTrigger(const QByteArray& path, const char* spec)
 }
 } // namespace
 
-PressureStallSource::PressureStallSource(QObject* parent) : QObject(parent)
+PressureStallSource::PressureStallSource(QObject* parent)
+    : QObject(parent)
 {
 }
 
@@ -68,8 +69,7 @@ void PressureStallSource::fire(Trigger& trigger)
 {
     if (trigger.notifier->type() == QSocketNotifier::Read) {
         char drop[64];
-        while (::read(trigger.fd, drop, sizeof drop) > 0) {
-        }
+        while (::read(trigger.fd, drop, sizeof drop) > 0) { }
     }
     MemoryPressure::shared().post(trigger.level);
 }

@@ -10,7 +10,7 @@
 namespace {
 // An address no bus answers at: every connection attempt fails at once.
 constexpr const char* noBus = "unix:path=/nonexistent/stovary-no-session-bus";
-}
+} // namespace
 
 bool SessionBus::settle()
 {

@@ -36,7 +36,8 @@ XdgAutostartLoginItem::XdgAutostartLoginItem()
 }
 
 XdgAutostartLoginItem::XdgAutostartLoginItem(QString entryPath, QString executablePath)
-    : entryPath_(std::move(entryPath)), executablePath_(std::move(executablePath))
+    : entryPath_(std::move(entryPath))
+    , executablePath_(std::move(executablePath))
 {
 }
 
@@ -77,16 +78,15 @@ QString XdgAutostartLoginItem::quotedExec(const QString& executable)
 
 QByteArray XdgAutostartLoginItem::entryContents(const QString& executable)
 {
-    const QString text = QStringLiteral(
-        "[Desktop Entry]\n"
-        "Type=Application\n"
-        "Name=Stovary\n"
-        "Comment=Clipboard history\n"
-        "Exec=%1\n"
-        "Icon=stovary\n"
-        "Terminal=false\n"
-        "X-GNOME-Autostart-enabled=true\n")
-        .arg(quotedExec(executable));
+    const QString text = QStringLiteral("[Desktop Entry]\n"
+                                        "Type=Application\n"
+                                        "Name=Stovary\n"
+                                        "Comment=Clipboard history\n"
+                                        "Exec=%1\n"
+                                        "Icon=stovary\n"
+                                        "Terminal=false\n"
+                                        "X-GNOME-Autostart-enabled=true\n")
+                             .arg(quotedExec(executable));
     return text.toUtf8();
 }
 

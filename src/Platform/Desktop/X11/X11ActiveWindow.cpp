@@ -72,8 +72,7 @@ bool X11ActiveWindow::activate(WindowId window)
     message.data.data32[1] = XCB_CURRENT_TIME;
     message.data.data32[2] = XCB_WINDOW_NONE; // the requester's own active window: none
     const auto cookie = xcb_send_event_checked(connection, 0, x11_.root(),
-        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-        reinterpret_cast<const char*>(&message));
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, reinterpret_cast<const char*>(&message));
     xcb_generic_error_t* error = xcb_request_check(connection, cookie);
     const bool sent = error == nullptr;
     std::free(error);

@@ -28,8 +28,8 @@ public:
     std::uint32_t atom(const char* name) const;
     // The property's bytes when it is set with that type; reads at most
     // maximumWords 32-bit words.
-    std::optional<QByteArray> property(std::uint32_t window, std::uint32_t atom, std::uint32_t type,
-        std::uint32_t maximumWords = 1024) const;
+    std::optional<QByteArray> property(
+        std::uint32_t window, std::uint32_t atom, std::uint32_t type, std::uint32_t maximumWords = 1024) const;
     // The property's first 32-bit value.
     std::optional<std::uint32_t> cardinal(std::uint32_t window, std::uint32_t atom, std::uint32_t type) const;
     // WM_CLASS: (instance, class); absent when the window has none.

@@ -18,11 +18,9 @@ struct ConnectionCloser {
 };
 using Connection = std::unique_ptr<xcb_connection_t, ConnectionCloser>;
 
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-template <typename T>
-Reply<T> reply(T* raw)
+template <typename T> Reply<T> reply(T* raw)
 {
     return Reply<T>(raw, &std::free);
 }
@@ -49,7 +47,10 @@ std::optional<Display> openDisplay(const QByteArray& name)
 
 } // namespace
 
-X11InputSources::X11InputSources(QByteArray displayName) : displayName_(std::move(displayName)) {}
+X11InputSources::X11InputSources(QByteArray displayName)
+    : displayName_(std::move(displayName))
+{
+}
 
 std::optional<int> X11InputSources::keyboardLayoutCount() const
 {
@@ -61,8 +62,8 @@ std::optional<int> X11InputSources::keyboardLayoutCount() const
         connection, xcb_xkb_use_extension(connection, XCB_XKB_MAJOR_VERSION, XCB_XKB_MINOR_VERSION), nullptr));
     if (!use || !use->supported)
         return std::nullopt;
-    const auto controls = reply(xcb_xkb_get_controls_reply(
-        connection, xcb_xkb_get_controls(connection, XCB_XKB_ID_USE_CORE_KBD), nullptr));
+    const auto controls =
+        reply(xcb_xkb_get_controls_reply(connection, xcb_xkb_get_controls(connection, XCB_XKB_ID_USE_CORE_KBD), nullptr));
     if (!controls)
         return std::nullopt;
     return controls->numGroups;
@@ -86,8 +87,8 @@ std::optional<bool> X11InputSources::isKeyCombinationTaken(QKeyCombination combi
     std::optional<bool> taken = false;
     for (const uint16_t modifiers : variants) {
         const auto error = reply(xcb_request_check(connection,
-            xcb_grab_key_checked(connection, 1, display->root, modifiers, *keycode, XCB_GRAB_MODE_ASYNC,
-                XCB_GRAB_MODE_ASYNC)));
+            xcb_grab_key_checked(
+                connection, 1, display->root, modifiers, *keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)));
         if (!error) {
             xcb_ungrab_key(connection, *keycode, display->root, modifiers);
             continue;

@@ -12,7 +12,8 @@ namespace {
 constexpr std::uint16_t ignoredMasks = XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2;
 } // namespace
 
-X11KeyGrabber::X11KeyGrabber(QObject* parent) : KeyGrabber(parent)
+X11KeyGrabber::X11KeyGrabber(QObject* parent)
+    : KeyGrabber(parent)
 {
 }
 
@@ -53,8 +54,8 @@ bool X11KeyGrabber::grab(QKeyCombination combination)
     const std::uint16_t modifiers = X11Keys::modifierMask(combination.keyboardModifiers());
     bool ok = true;
     for (std::uint16_t variant : X11Keys::lockVariants(modifiers)) {
-        auto cookie = xcb_grab_key_checked(connection_, 1, root_, variant, keycode,
-                                           XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        auto cookie =
+            xcb_grab_key_checked(connection_, 1, root_, variant, keycode, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
         if (xcb_generic_error_t* error = xcb_request_check(connection_, cookie)) {
             ok = false; // BadAccess: another client holds this combination
             std::free(error);

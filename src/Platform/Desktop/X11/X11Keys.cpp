@@ -17,22 +17,38 @@ std::optional<std::uint32_t> keysymForKey(Qt::Key key)
     if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         return 0xffbe + static_cast<std::uint32_t>(key - Qt::Key_F1);
     switch (key) {
-    case Qt::Key_Escape: return 0xff1b;
-    case Qt::Key_Tab: return 0xff09;
-    case Qt::Key_Backspace: return 0xff08;
-    case Qt::Key_Return: return 0xff0d;
-    case Qt::Key_Enter: return 0xff8d;
-    case Qt::Key_Insert: return 0xff63;
-    case Qt::Key_Delete: return 0xffff;
-    case Qt::Key_Home: return 0xff50;
-    case Qt::Key_End: return 0xff57;
-    case Qt::Key_Left: return 0xff51;
-    case Qt::Key_Up: return 0xff52;
-    case Qt::Key_Right: return 0xff53;
-    case Qt::Key_Down: return 0xff54;
-    case Qt::Key_PageUp: return 0xff55;
-    case Qt::Key_PageDown: return 0xff56;
-    default: return std::nullopt;
+    case Qt::Key_Escape:
+        return 0xff1b;
+    case Qt::Key_Tab:
+        return 0xff09;
+    case Qt::Key_Backspace:
+        return 0xff08;
+    case Qt::Key_Return:
+        return 0xff0d;
+    case Qt::Key_Enter:
+        return 0xff8d;
+    case Qt::Key_Insert:
+        return 0xff63;
+    case Qt::Key_Delete:
+        return 0xffff;
+    case Qt::Key_Home:
+        return 0xff50;
+    case Qt::Key_End:
+        return 0xff57;
+    case Qt::Key_Left:
+        return 0xff51;
+    case Qt::Key_Up:
+        return 0xff52;
+    case Qt::Key_Right:
+        return 0xff53;
+    case Qt::Key_Down:
+        return 0xff54;
+    case Qt::Key_PageUp:
+        return 0xff55;
+    case Qt::Key_PageDown:
+        return 0xff56;
+    default:
+        return std::nullopt;
     }
 }
 
@@ -75,7 +91,7 @@ std::uint16_t modifierMask(Qt::KeyboardModifiers modifiers)
 std::array<std::uint16_t, 4> lockVariants(std::uint16_t base)
 {
     return {base, static_cast<std::uint16_t>(base | XCB_MOD_MASK_LOCK), static_cast<std::uint16_t>(base | XCB_MOD_MASK_2),
-            static_cast<std::uint16_t>(base | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)};
+        static_cast<std::uint16_t>(base | XCB_MOD_MASK_LOCK | XCB_MOD_MASK_2)};
 }
 
 } // namespace X11Keys

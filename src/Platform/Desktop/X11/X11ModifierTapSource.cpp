@@ -7,7 +7,8 @@
 #include <X11/extensions/XInput2.h>
 #include <X11/keysym.h>
 
-X11ModifierTapSource::X11ModifierTapSource(QObject* parent) : ModifierTapSource(parent)
+X11ModifierTapSource::X11ModifierTapSource(QObject* parent)
+    : ModifierTapSource(parent)
 {
 }
 

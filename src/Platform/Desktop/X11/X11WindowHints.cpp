@@ -40,8 +40,8 @@ xcb_window_t rootOf(xcb_connection_t* connection)
     return screens.rem ? screens.data->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
-void sendToWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t type,
-                         const std::array<std::uint32_t, 5>& data)
+void sendToWindowManager(
+    xcb_connection_t* connection, xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data)
 {
     xcb_client_message_event_t message;
     std::memset(&message, 0, sizeof message);
@@ -51,13 +51,12 @@ void sendToWindowManager(xcb_connection_t* connection, xcb_window_t window, xcb_
     message.type = type;
     std::memcpy(message.data.data32, data.data(), sizeof message.data.data32);
     xcb_send_event(connection, 0, rootOf(connection),
-        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
-        reinterpret_cast<const char*>(&message));
+        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, reinterpret_cast<const char*>(&message));
 }
 
 // Appends atoms missing from the window's _NET_WM_STATE property.
-void addStateProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state,
-                      const std::array<xcb_atom_t, 3>& wanted)
+void addStateProperty(
+    xcb_connection_t* connection, xcb_window_t window, xcb_atom_t state, const std::array<xcb_atom_t, 3>& wanted)
 {
     std::vector<xcb_atom_t> atoms;
     const auto cookie = xcb_get_property(connection, 0, window, state, XCB_ATOM_ATOM, 0, 64);
