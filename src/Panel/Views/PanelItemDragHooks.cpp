@@ -52,10 +52,22 @@ void PanelItemDragHooks::attach()
     coordinator_.installMonitors();
 }
 
+bool PanelItemDragHooks::pressReachesView(const QPointF& windowPoint) const
+{
+    QWidget* window = view_->window();
+    QWidget* target = window->childAt(windowPoint.toPoint());
+    return target ? (target == view_ || view_->isAncestorOf(target)) : window == view_;
+}
+
 ItemDragCoordinator::Hooks PanelItemDragHooks::makeHooks()
 {
     ItemDragCoordinator::Hooks hooks;
     hooks.hitTest = [this](const QPointF& point) -> std::optional<QUuid> {
+        // The coordinator sees the press before any widget: one that lands on
+        // a control of the window lying over a row (a resize edge or corner)
+        // belongs to that control, not to the row beneath.
+        if (!view_ || !pressReachesView(point))
+            return std::nullopt;
         const auto hit = markers_.hitTest(point);
         return hit ? std::optional(hit->itemID) : std::nullopt;
     };

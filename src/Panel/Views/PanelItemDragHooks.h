@@ -16,8 +16,9 @@ class PanelController;
 class PanelHost;
 class QWidget;
 
-// Connects a panel view to the item drag coordinator: the hit test and the
-// row frames come from the view's hover markers, the item from the store's
+// Connects a panel view to the item drag coordinator: the hit test (only
+// where a press reaches the view) and the row frames come from the view's
+// hover markers, the item from the store's
 // main context, the drag picture from a list row drawn for the item, and the
 // drag's start, moves and end go to the shell. Destroying it detaches the
 // coordinator when it still points at this view. Main thread only.
@@ -40,6 +41,9 @@ public:
         PanelController* controller, qreal devicePixelRatio);
 
 private:
+    // The widget a press at the window point goes to is the view or inside it.
+    bool pressReachesView(const QPointF& windowPoint) const;
+
     QPointer<QWidget> view_;
     HoverMarkerStore& markers_;
     ModelContext& context_;

@@ -343,15 +343,17 @@ void ClipboardPanel::resizeEvent(QResizeEvent* event)
                 suppressedScrollViews_ << view;
         }
     }
-    for (PanelResizeHandle* handle : handles_)
-        handle->place(size());
     updateCornerMask();
 }
 
 void ClipboardPanel::updateCornerMask()
 {
-    // Without a compositor the window's corners would show black: cut them.
-    if (WindowHints::shared().isCompositing())
+    // Without a compositor the window's corners would show black: cut them,
+    // and keep the handles' grab areas inside what is left.
+    const double maskRadius = WindowHints::shared().isCompositing() ? 0 : cornerRadius_;
+    for (PanelResizeHandle* handle : handles_)
+        handle->place(size(), maskRadius);
+    if (maskRadius <= 0)
         return;
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace PanelResizeGeometry {
 
@@ -53,6 +54,16 @@ QPolygonF triangle(Handle corner, double s)
     }
 }
 
+// Whether a panel-local point lies inside the rounded outline (always, for no outline).
+bool insideOutline(QPointF p, QSizeF content, double r)
+{
+    if (r <= 0)
+        return true;
+    const double cx = std::max(r, std::min(p.x(), content.width() - r));
+    const double cy = std::max(r, std::min(p.y(), content.height() - r));
+    return std::hypot(p.x() - cx, p.y() - cy) <= r;
+}
+
 // The pointer movement that leads while the proportions are kept.
 QPointF aspectDelta(Handle corner, QPointF d, QSizeF start)
 {
@@ -66,11 +77,19 @@ QPointF aspectDelta(Handle corner, QPointF d, QSizeF start)
 }
 } // namespace
 
-QRectF handleFrame(Handle handle, QSizeF content)
+double cornerLeg(double maskRadius)
+{
+    // The outline cuts r² (1 − π/4) from each corner of the triangle.
+    const double cut = maskRadius * maskRadius * (1 - std::numbers::pi / 4);
+    return std::sqrt(cornerSize * cornerSize + 2 * cut);
+}
+
+QRectF handleFrame(Handle handle, QSizeF content, double maskRadius)
 {
     const double w = content.width();
     const double h = content.height();
     const double c = cornerSize;
+    const double l = cornerLeg(maskRadius);
     const double t = edgeThickness;
     const double o = edgeOverhang;
     switch (handle) {
@@ -83,25 +102,30 @@ QRectF handleFrame(Handle handle, QSizeF content)
     case Handle::Right:
         return {w - (t - o), c, t, h - 2 * c};
     case Handle::TopLeft:
-        return {0, 0, c, c};
+        return {0, 0, l, l};
     case Handle::TopRight:
-        return {w - c, 0, c, c};
+        return {w - l, 0, l, l};
     case Handle::BottomLeft:
-        return {0, h - c, c, c};
+        return {0, h - l, l, l};
     case Handle::BottomRight:
-        return {w - c, h - c, c, c};
+        return {w - l, h - l, l, l};
     }
     return {};
 }
 
-std::optional<Handle> handleAt(QPointF point, QSizeF content)
+std::optional<Handle> handleAt(QPointF point, QSizeF content, double maskRadius)
 {
+    if (!insideOutline(point, content, maskRadius))
+        return std::nullopt;
     for (const Handle corner : {Handle::BottomRight, Handle::BottomLeft, Handle::TopRight, Handle::TopLeft}) {
-        const QRectF square = handleFrame(corner, content);
-        if (square.contains(point))
-            return triangle(corner, cornerSize).containsPoint(point - square.topLeft(), Qt::WindingFill)
-                ? std::optional<Handle>(corner)
-                : std::nullopt;
+        const QRectF square = handleFrame(corner, content, maskRadius);
+        if (!square.contains(point))
+            continue;
+        if (triangle(corner, square.width()).containsPoint(point - square.topLeft(), Qt::WindingFill))
+            return corner;
+        // Only a grown triangle's square reaches the edge strips.
+        if (maskRadius <= 0)
+            return std::nullopt;
     }
     for (const Handle edge : {Handle::Top, Handle::Bottom, Handle::Left, Handle::Right}) {
         if (handleFrame(edge, content).contains(point))

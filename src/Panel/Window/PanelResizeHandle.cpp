@@ -43,23 +43,25 @@ PanelResizeHandle::PanelResizeHandle(Handle handle, ClipboardPanel& panel)
     setMouseTracking(false);
 }
 
-void PanelResizeHandle::place(QSize panelSize)
+void PanelResizeHandle::place(QSize panelSize, double maskRadius)
 {
-    const QRect frame =
-        PanelResizeGeometry::handleFrame(handle_, panelSize).toAlignedRect().intersected(QRect(QPoint(0, 0), panelSize));
+    const QRect frame = PanelResizeGeometry::handleFrame(handle_, panelSize, maskRadius)
+                            .toAlignedRect()
+                            .intersected(QRect(QPoint(0, 0), panelSize));
     setGeometry(frame);
     if (!isCorner(handle_))
         return;
-    // Only the triangle whose right angle sits at the panel's corner takes the pointer.
-    QRegion triangle;
+    // Only the triangle whose right angle sits at the panel's corner takes
+    // the pointer, and of it only what lies inside the window's outline.
+    QRegion grab;
     for (int y = 0; y < frame.height(); ++y) {
         for (int x = 0; x < frame.width(); ++x) {
             const QPointF panelPoint = QPointF(frame.topLeft()) + QPointF(x + 0.5, y + 0.5);
-            if (PanelResizeGeometry::handleAt(panelPoint, panelSize) == handle_)
-                triangle += QRect(x, y, 1, 1);
+            if (PanelResizeGeometry::handleAt(panelPoint, panelSize, maskRadius) == handle_)
+                grab += QRect(x, y, 1, 1);
         }
     }
-    setMask(triangle);
+    setMask(grab);
 }
 
 void PanelResizeHandle::mousePressEvent(QMouseEvent* event)

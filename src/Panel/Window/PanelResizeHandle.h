@@ -18,8 +18,9 @@ public:
     PanelResizeHandle(PanelResizeGeometry::Handle handle, ClipboardPanel& panel);
 
     PanelResizeGeometry::Handle handle() const { return handle_; }
-    // Follows the panel's size: the handle's frame, clipped to the panel.
-    void place(QSize panelSize);
+    // Follows the panel's size and the radius of the outline the window is
+    // cut to (0: not cut): the handle's frame, clipped to the panel.
+    void place(QSize panelSize, double maskRadius);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -139,6 +139,39 @@ TEST_F(PanelItemDrag, NoDragStartsWhereThePressFindsNoItemOrEditingBlocksIt)
     }
 }
 
+TEST_F(PanelItemDrag, APressOnAControlOfTheWindowLyingOverARowDragsNothing)
+{
+    // In the panel window the resize edges and corners lie over the rows'
+    // ends: a press there resizes, it never drags the row beneath.
+    QWidget frame;
+    frame.resize(800, 420);
+    view->setParent(&frame);
+    view->setGeometry(frame.rect());
+    auto* edge = new QWidget(&frame);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    settle();
+    ItemDragCoordinator::shared().setPanelWindow(frame.windowHandle());
+    ClipboardItemRow* notes = row(QStringLiteral("meeting notes"));
+    ASSERT_NE(notes, nullptr);
+    const QPoint centre = notes->mapTo(&frame, notes->rect().center());
+    edge->setGeometry(QRect(centre - QPoint(30, 6), QSize(60, 12)));
+    edge->raise();
+    edge->show();
+
+    const auto pressAndDrag = [&](const QPoint& start) {
+        QTest::mousePress(frame.windowHandle(), Qt::LeftButton, {}, start);
+        QTest::mouseMove(frame.windowHandle(), start + QPoint(20, 10));
+        ItemDragCoordinator::shared().handleMouseUp();
+        QTest::mouseRelease(frame.windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
+    };
+    pressAndDrag(centre);
+    EXPECT_TRUE(sessions.empty()) << "the press was the edge's";
+    pressAndDrag(centre + QPoint(40, 0));
+    EXPECT_EQ(sessions.size(), 1u) << "beside the edge the row drags as ever";
+    view.reset();
+}
+
 TEST_F(PanelItemDrag, ADraggedItemDeletedBeforeTheThresholdStartsNothing)
 {
     ClipboardItemRow* report = row(QStringLiteral("quarterly report"));

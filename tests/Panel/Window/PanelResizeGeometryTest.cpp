@@ -2,6 +2,9 @@
 
 #include "support/GeometryPrinters.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 using PanelResizeGeometry::Handle;
@@ -83,6 +86,53 @@ TEST(PanelResizeGeometry, HitAreasAreTheStripsAndTheCornerTrianglesOnly)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PanelResizeGeometry::handleAt(c.point, panel), c.hit) << c.what;
+}
+
+TEST(PanelResizeGeometry, InAWindowCutToItsRoundedOutlineTheCornersGrabOnlyInsideItAsMuchAsAWholeTriangle)
+{
+    const QSizeF panel(600, 400);
+    const double radius = 28;
+    const auto insideOutline = [&](QPointF p) {
+        const QPointF centre(std::clamp(p.x(), radius, panel.width() - radius),
+            std::clamp(p.y(), radius, panel.height() - radius));
+        return std::hypot(p.x() - centre.x(), p.y() - centre.y()) <= radius;
+    };
+    for (const Handle corner : {Handle::TopLeft, Handle::TopRight, Handle::BottomLeft, Handle::BottomRight}) {
+        int grabbed = 0, whole = 0, outside = 0;
+        for (int y = 0; y < panel.height(); ++y) {
+            for (int x = 0; x < panel.width(); ++x) {
+                const QPointF p(x + 0.5, y + 0.5);
+                if (PanelResizeGeometry::handleAt(p, panel) == corner)
+                    ++whole;
+                if (PanelResizeGeometry::handleAt(p, panel, radius) == corner) {
+                    ++grabbed;
+                    if (!insideOutline(p))
+                        ++outside;
+                }
+            }
+        }
+        EXPECT_EQ(outside, 0) << int(corner) << ": no grab area where a press reaches the window behind";
+        // A whole triangle is 32 × 32 / 2 = 512 px; counting pixel centres is good to a few of them.
+        EXPECT_NEAR(whole, 512, 20) << int(corner);
+        EXPECT_NEAR(grabbed, 512, 20) << int(corner) << ": the cut window's corner grabs as much";
+    }
+
+    struct Case {
+        const char* what;
+        QPointF point;
+        std::optional<Handle> cut, whole;
+    };
+    const Case cases[] = {
+        {"at the very corner, cut away", {2, 398}, std::nullopt, Handle::BottomLeft},
+        {"17 px in along the diagonal", {17, 383}, Handle::BottomLeft, std::nullopt},
+        {"the bottom edge beside the grown corner", {34, 397}, Handle::Bottom, Handle::Bottom},
+        {"the bottom edge in the middle", {300, 397}, Handle::Bottom, Handle::Bottom},
+        {"facing the interior", {30, 370}, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PanelResizeGeometry::handleAt(c.point, panel, radius), c.cut) << c.what;
+        EXPECT_EQ(PanelResizeGeometry::handleAt(c.point, panel), c.whole) << c.what;
+    }
 }
 
 TEST(PanelResizeGeometry, MovingToASmallerScreenShrinksOnTheOverflowingAxisOnly)

@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# The panel's edges, corners and background in the real stovary under a
+# private Xvfb with openbox (no compositor, so the window is cut to its
+# rounded outline) and a tray host, over columns full of rows:
+#  - a drag on the bottom edge over a row resizes the panel and drags no item;
+#  - a drag on a bottom corner resizes on both axes, also from a press just
+#    inside the rounded outline, where the corner's grab area lies;
+#  - a quick click on the panel's background (the empty history's
+#    placeholder), and a drag there, leave the window where it is: only the
+#    search bar moves it.
+# Screenshots go to $2 (a folder, made if needed).
+# Usage: panel_edges_e2e.sh <path to stovary> <artifact folder>. Exits 77 without the tools.
+set -uo pipefail
+
+stovary=$1
+artifacts=$2
+e2e_tools=(xclip xwininfo sqlite3 import)
+source "$(dirname "$0")/e2e_session.sh"
+. "$(dirname "$0")/panel_window.sh"
+[ -x "$stovary" ] || fail "no stovary at $stovary"
+mkdir -p "$artifacts" || fail "cannot make $artifacts"
+
+# "x y width height" of the panel.
+panel_geometry() {
+  local id
+  id=$(panel_window) || return 1
+  xwininfo -id "$id" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
+}
+panel_is() { [ "$(panel_geometry)" = "$1" ]; }
+show_panel() {
+  xdotool mousemove 640 300
+  wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
+  sleep 0.6
+}
+# Presses at ($1, $2) on the screen, moves by ($3, $4) in six steps, releases.
+drag_from() {
+  local x=$1 y=$2 dx=$3 dy=$4 i
+  xdotool mousemove "$x" "$y" sleep 0.3 mousedown 1 sleep 0.2
+  for i in 1 2 3 4 5 6; do xdotool mousemove $((x + dx * i / 6)) $((y + dy * i / 6)); sleep 0.08; done
+  sleep 0.2
+  xdotool mouseup 1
+}
+
+start_stovary first
+finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
+wait_for 50 test -e "$store" || fail "no history store at $store"
+sleep 0.5
+# --- the background neither moves the window on a quick click nor on a drag --------
+# The empty history's placeholder belongs to no control.
+show_panel
+read -r px py pw ph <<<"$(panel_geometry)"
+before="$px $py $pw $ph"
+import -window root "$artifacts/edges-empty.png" || fail "no screenshot"
+xdotool mousemove $((px + pw / 2)) $((py + ph / 2)) sleep 0.3 mousedown 1 sleep 0.05 mouseup 1
+for i in 1 2 3 4 5; do xdotool mousemove_relative -- 20 12; sleep 0.1; done
+sleep 0.5
+panel_is "$before" || fail "a quick click on the background moved the panel from $before to $(panel_geometry)"
+drag_from $((px + pw / 2)) $((py + ph / 2)) 60 40
+sleep 0.5
+panel_is "$before" || fail "a drag on the background moved the panel from $before to $(panel_geometry)"
+# The search bar still moves it (up and left: room below for the resizes).
+drag_from $((px + 150)) $((py + 30)) -60 -40
+moved_left() { local x; read -r x _ <<<"$(panel_geometry)"; [ $((px - x)) -ge 30 ]; }
+wait_for 20 moved_left || fail "a drag on the search bar moved the panel to $(panel_geometry), not with the pointer from $before"
+xdotool key Escape
+wait_for 30 panel_hidden || fail "Escape did not hide the panel"
+
+for i in $(seq 1 12); do copy_text "e2e edge row $i"; done
+wait_for 30 count_is 12 || fail "the copies were not stored: $(count)"
+last="e2e edge row 12"
+
+# --- the bottom edge over a full column resizes -------------------------------------
+show_panel
+read -r px py pw ph <<<"$(panel_geometry)"
+import -window root "$artifacts/edges-before.png" || fail "no screenshot"
+drag_from $((px + 80)) $((py + ph - 3)) 0 48
+wait_for 20 panel_is "$px $py $pw $((ph + 48))" \
+  || fail "a drag on the bottom edge gave $(panel_geometry 2>/dev/null || echo 'no panel'), not $px $py $pw $((ph + 48))"
+[ "$(xclip -o -selection clipboard 2>/dev/null)" = "$last" ] || fail "the bottom edge dragged an item"
+import -window root "$artifacts/edges-bottom.png" || fail "no screenshot"
+
+# --- the bottom-right corner, from just inside the rounded outline --------------------
+read -r px py pw ph <<<"$(panel_geometry)"
+# 17 px in from both sides: inside the outline (radius 28), where the corner's grab area lies.
+drag_from $((px + pw - 17)) $((py + ph - 17)) 30 24
+wait_for 20 panel_is "$px $py $((pw + 30)) $((ph + 24))" \
+  || fail "a drag on the bottom-right corner gave $(panel_geometry 2>/dev/null || echo 'no panel'), not $px $py $((pw + 30)) $((ph + 24))"
+
+# --- the bottom-left corner, near its tip --------------------------------------------
+read -r px py pw ph <<<"$(panel_geometry)"
+drag_from $((px + 11)) $((py + ph - 11)) -20 20
+wait_for 20 panel_is "$((px - 20)) $py $((pw + 20)) $((ph + 20))" \
+  || fail "a drag on the bottom-left corner gave $(panel_geometry 2>/dev/null || echo 'no panel'), not $((px - 20)) $py $((pw + 20)) $((ph + 20))"
+[ "$(xclip -o -selection clipboard 2>/dev/null)" = "$last" ] || fail "a corner dragged an item"
+import -window root "$artifacts/edges-corners.png" || fail "no screenshot"
+
+echo "PASS"
