@@ -387,14 +387,6 @@ void ClipboardPanel::keyPressEvent(QKeyEvent* event)
     QWidget::keyPressEvent(event);
 }
 
-void ClipboardPanel::mousePressEvent(QMouseEvent* event)
-{
-    // A press on the panel's own background drags the window.
-    if (event->button() == Qt::LeftButton && windowHandle())
-        WindowHints::shared().startSystemMove(*windowHandle());
-    QWidget::mousePressEvent(event);
-}
-
 void ClipboardPanel::changeEvent(QEvent* event)
 {
     QWidget::changeEvent(event);

@@ -34,11 +34,14 @@ void ClipboardPanel::updateColumnCount(int count, double)
 
 bool ClipboardPanel::lockInTabMode(int count)
 {
+    // The count is kept also when the panel is narrow enough already: the
+    // locks at the end of the next live resize are worked out from it, and a
+    // stale, smaller count would lay the columns out too narrow.
+    currentColumnCount_ = count;
     const auto lock = PanelColumnGeometry::forTabMode(count, QRectF(geometry()));
     if (!lock)
         return false;
     setLocks(true, lockedInCompact_);
-    currentColumnCount_ = count;
     setMinimumSize(minimumPanelSize);
     setMaximumSize(static_cast<int>(lock->maximumWidth), maximumHeight());
     setFrame(lock->frame);

@@ -102,6 +102,21 @@ TEST_F(ClipboardPanelTest, APressDuringAHistoryChangeNeitherResizesNorEndsALiveR
     EXPECT_FALSE(panel->memory().savedSize());
 }
 
+TEST_F(ClipboardPanelTest, APressOrADragOnTheBackgroundLeavesTheWindowWhereItIs)
+{
+    // Only the search bar's drag area moves the window: a click on the
+    // background that the window manager turned into a move would make the
+    // window follow the pointer after the release.
+    QWidget* background = panel->content();
+    const QPoint at = background->rect().center() + QPoint(0, 60);
+    ASSERT_EQ(panel->childAt(background->mapTo(panel.get(), at)), background) << "the press lands on no control";
+    QTest::mousePress(background, Qt::LeftButton, {}, at);
+    QTest::mouseMove(background, at + QPoint(40, 30));
+    QTest::mouseRelease(background, Qt::LeftButton, {}, at + QPoint(40, 30));
+    EXPECT_EQ(hints.moveRequests, 0);
+    EXPECT_EQ(panel->geometry(), QRect(100, 100, 600, 400));
+}
+
 TEST_F(ClipboardPanelTest, TextSizeKeysAreSwallowedWithinTheirLimitsAndTabNavigates)
 {
     panel->activateWindow();
@@ -134,6 +149,25 @@ TEST_F(ClipboardPanelTest, ColumnCountGrowsThePanelOnceAndTooManyColumnsLockTabs
     EXPECT_TRUE(panel->isLockedInTabMode());
     EXPECT_TRUE(panel->memory().tabModeLock());
     EXPECT_EQ(panel->geometry(), QRect(800, 100, 640, 400));
+}
+
+TEST_F(ClipboardPanelTest, AResizeAfterTheTabsGrewInANarrowPanelKeepsTabsWhileTheColumnsWouldBeTooNarrow)
+{
+    // Tabs at 600 px; two kinds left narrow the panel, five kinds again do
+    // not widen it. Widened by hand to 685 px, five columns would be 137 px
+    // wide: the panel stays in tabs.
+    panel->lockInTabMode(3);
+    ASSERT_TRUE(panel->isLockedInTabMode());
+    panel->lockInTabMode(2);
+    ASSERT_EQ(panel->width(), 360);
+    EXPECT_FALSE(panel->lockInTabMode(5)) << "360 px is narrow enough for tabs already";
+    drag(PanelResizeGeometry::Handle::Left, QPoint(-325, 0));
+    ASSERT_EQ(panel->width(), 685);
+    EXPECT_TRUE(panel->isLockedInTabMode());
+    EXPECT_EQ(panel->currentColumnCount(), 5);
+
+    drag(PanelResizeGeometry::Handle::Left, QPoint(-115, 0)); // 800 px: room for five columns of 160
+    EXPECT_FALSE(panel->isLockedInTabMode());
 }
 
 TEST_F(ClipboardPanelTest, TheCompactHintShowsOnlyAfterAResizeIntoTheCompactFormAndFadesAfterThreeSeconds)
