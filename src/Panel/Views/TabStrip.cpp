@@ -3,6 +3,7 @@
 #include "Panel/Views/TabButton.h"
 #include "Panel/Views/ViewModeToggle.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QScrollArea>
@@ -65,6 +66,7 @@ void TabStrip::setTabs(const QStringList& titles, std::optional<int> selectedInd
             rowLayout_->insertWidget(static_cast<int>(i), button);
             buttons_ << button;
         }
+        updateRowMinimumWidth();
     }
     for (qsizetype i = 0; i < buttons_.size(); ++i) {
         buttons_.at(i)->setSelected(selectedIndex == i);
@@ -74,13 +76,24 @@ void TabStrip::setTabs(const QStringList& titles, std::optional<int> selectedInd
 
 void TabStrip::setColumnWidth(double width)
 {
-    row_->setMinimumWidth(std::max(0, int(width) - 20));
+    columnWidth_ = width;
+    updateRowMinimumWidth();
 }
 
 void TabStrip::setViewModeToggle(bool shown, bool isGrid)
 {
     toggle_->setVisible(shown);
     toggle_->setOffersList(isGrid);
+    updateRowMinimumWidth();
+}
+
+void TabStrip::updateRowMinimumWidth()
+{
+    // An explicit minimum replaces the layout's own: it must never be less
+    // than the buttons at their natural widths, or the scroll area would
+    // squeeze them into each other instead of scrolling.
+    rowLayout_->invalidate();
+    row_->setMinimumWidth(std::max(int(columnWidth_) - 20, rowLayout_->minimumSize().width()));
 }
 
 bool TabStrip::isViewModeToggleShown() const
@@ -101,6 +114,10 @@ void TabStrip::setScrollOffset(int offset)
 bool TabStrip::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::Wheel:
+        // The strip scrolls only sideways: an upright wheel turns it too.
+        QCoreApplication::sendEvent(scroll_->horizontalScrollBar(), event);
+        return true;
     case QEvent::MouseButtonPress: {
         auto* mouse = static_cast<QMouseEvent*>(event);
         pressed_ = mouse->button() == Qt::LeftButton;

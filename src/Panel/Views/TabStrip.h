@@ -12,8 +12,8 @@ class QScrollArea;
 class TabButton;
 class ViewModeToggle;
 
-// The tab strip of the tab layout: a button per tab, scrolled sideways by
-// the wheel or by dragging (a drag of 6 px or more scrolls and swallows the
+// The tab strip of the tab layout: a button per tab at its natural width,
+// scrolled sideways by the wheel (either axis) or by dragging (a drag of 6 px or more scrolls and swallows the
 // click under it), and for the Files, Media and Colors tabs a list/grid
 // toggle at the trailing end.
 class TabStrip : public QWidget {
@@ -42,12 +42,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void updateRowMinimumWidth();
+
     QScrollArea* scroll_;
     QWidget* row_;
     QHBoxLayout* rowLayout_;
     ViewModeToggle* toggle_;
     QList<TabButton*> buttons_;
     QStringList titles_;
+    double columnWidth_ = 0;
     std::optional<int> dragAnchor_;
     int pressX_ = 0;
     bool pressed_ = false;

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,51 @@ TEST_F(Strip, DraggingRightNeverScrollsBelowZeroAndANewDragStartsWhereTheLastEnd
     strip.setScrollOffset(30);
     drag(strip.buttons().at(2), -20);
     EXPECT_EQ(strip.scrollOffset(), 50) << "from the offset scrolling left, not the first drag's anchor";
+}
+
+TEST(TabStripWidth, AStripNarrowerThanItsTabsScrollsInsteadOfSqueezingThem)
+{
+    // Seven tabs in a 360 px panel, the row asked to be at least the column
+    // width less 20 px: the buttons keep their natural widths side by side.
+    QWidget window;
+    TabStrip strip(&window);
+    window.resize(360, 60);
+    strip.setGeometry(0, 0, 360, strip.height());
+    strip.setTabs({QStringLiteral("History"), QStringLiteral("Text"), QStringLiteral("Code"), QStringLiteral("Links"),
+                      QStringLiteral("Files"), QStringLiteral("Media"), QStringLiteral("Colors")},
+        0, false);
+    strip.setColumnWidth(360);
+    window.show();
+    QCoreApplication::processEvents();
+
+    const QList<TabButton*> buttons = strip.buttons();
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        EXPECT_EQ(buttons.at(i)->width(), buttons.at(i)->sizeHint().width()) << buttons.at(i)->text().toStdString();
+        if (i > 0) {
+            EXPECT_LT(buttons.at(i - 1)->geometry().right(), buttons.at(i)->geometry().left())
+                << buttons.at(i - 1)->text().toStdString() << " runs into " << buttons.at(i)->text().toStdString();
+        }
+    }
+    strip.setScrollOffset(10000);
+    EXPECT_GT(strip.scrollOffset(), 0);
+    const QRect last(buttons.last()->mapTo(&strip, QPoint(0, 0)), buttons.last()->size());
+    EXPECT_TRUE(strip.rect().contains(last)) << "scrolled to its end, the strip shows the last tab whole";
+
+    // An upright wheel turns the strip sideways.
+    strip.setScrollOffset(0);
+    const QPointF at = buttons.at(1)->rect().center();
+    QWheelEvent wheel(at, buttons.at(1)->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+        Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(buttons.at(1), &wheel);
+    EXPECT_GT(strip.scrollOffset(), 0);
+}
+
+TEST(TabStripWidth, FewTabsStillFillTheColumnWidth)
+{
+    TabStrip strip;
+    strip.setTabs({QStringLiteral("Text")}, 0, false);
+    strip.setColumnWidth(500);
+    EXPECT_EQ(strip.buttons().first()->parentWidget()->minimumWidth(), 480);
 }
 
 TEST(TabButtonFill, FollowsSelectionHoverAndAppearance)
