@@ -93,8 +93,8 @@ TEST(PanelResizeGeometry, InAWindowCutToItsRoundedOutlineTheCornersGrabOnlyInsid
     const QSizeF panel(600, 400);
     const double radius = 28;
     const auto insideOutline = [&](QPointF p) {
-        const QPointF centre(std::clamp(p.x(), radius, panel.width() - radius),
-            std::clamp(p.y(), radius, panel.height() - radius));
+        const QPointF centre(
+            std::clamp(p.x(), radius, panel.width() - radius), std::clamp(p.y(), radius, panel.height() - radius));
         return std::hypot(p.x() - centre.x(), p.y() - centre.y()) <= radius;
     };
     for (const Handle corner : {Handle::TopLeft, Handle::TopRight, Handle::BottomLeft, Handle::BottomRight}) {
