@@ -27,9 +27,11 @@
 #include "Onboarding/OnboardingWindowController.h"
 #include "Panel/State/Paste/PasteService.h"
 #include "Platform/Core/Bundle.h"
+#include "Platform/Core/FrameClock.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Desktop/Linux/ReduceMotion.h"
+#include "Platform/Desktop/Linux/ScreenReaderStatus.h"
 #include "Platform/Shell/FileManagerReveal.h"
 #include "Platform/Desktop/GlobalShortcut.h"
 #include "Platform/Desktop/ActiveWindow.h"
@@ -231,6 +233,8 @@ void SystemShell::linkPanel()
             service->tapCount = 0;
         }
     };
+    screenReader_ = std::make_unique<ScreenReaderStatus>();
+    panelLinks_.isScreenReaderRunning = [this] { return screenReader_->isEnabled(); };
     linkRows();
     PreviewPanelManager::shared(); // the rows' and tiles' preview window from the first hover on
     PanelShell::Services panel;
@@ -247,6 +251,15 @@ void SystemShell::linkPanel()
         return view;
     };
     panelShell_ = std::make_unique<PanelShell>(std::move(panel));
+    // The panel's motion follows the desktop's wish and its content opens to a
+    // screen reader the setting turns on: both read again each time the panel
+    // hides, so a changed setting holds from the next show on.
+    FrameClock::shared().setMotionReduced(ReduceMotion::isRequested());
+    NotificationCenter::defaultCenter().addObserver(
+        NotificationName::panelDidHide, panelShell_.get(), [this](const QVariantMap&) {
+            FrameClock::shared().setMotionReduced(ReduceMotion::isRequested());
+            screenReader_->refresh();
+        });
 }
 
 void SystemShell::linkRows()

@@ -16,6 +16,7 @@ class PanelShell;
 class ModifierTapSource;
 class UnixSignalWatcher;
 class SettingsWindow;
+class ScreenReaderStatus;
 class SoftwareUpdater;
 
 // The real services behind the delegate: the single-instance lock, the
@@ -57,6 +58,7 @@ private:
     std::unique_ptr<SoftwareUpdater> updater_;
     std::unique_ptr<ClipboardMonitor> monitor_;
     PanelLinks panelLinks_;
+    std::unique_ptr<ScreenReaderStatus> screenReader_;
     std::unique_ptr<PanelShell> panelShell_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<SettingsWindow> settingsWindow_;

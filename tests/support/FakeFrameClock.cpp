@@ -20,6 +20,12 @@ void FakeFrameClock::tick(double interval)
     deliver(frame);
 }
 
+void FakeFrameClock::frameAfter(double seconds)
+{
+    now_ += seconds;
+    deliver({now_, now_, seconds});
+}
+
 void FakeFrameClock::run(double seconds, double interval)
 {
     const double end = now_ + seconds - interval / 2;

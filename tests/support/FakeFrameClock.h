@@ -12,6 +12,8 @@ public:
     double now() const override { return now_; }
     // Moves time forward by interval and delivers one frame at the new time.
     void tick(double interval = 1.0 / 60.0);
+    // Moves time forward by seconds and delivers the frame that shows then.
+    void frameAfter(double seconds);
     // Delivers frames of interval until seconds have passed or nobody listens.
     void run(double seconds, double interval = 1.0 / 60.0);
     // Moves time without delivering a frame (a stalled display).

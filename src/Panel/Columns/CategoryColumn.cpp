@@ -15,6 +15,7 @@
 #include "Panel/Columns/MouseWheelExpandMonitor.h"
 #include "Panel/Columns/PinnedSectionHeader.h"
 #include "Panel/Columns/ScrollOffsetMonitor.h"
+#include "Panel/Columns/SnapshotFade.h"
 #include "Panel/Columns/HoverMarkerView.h"
 #include "Panel/State/Drag/ItemDragState.h"
 #include "Panel/State/PanelController.h"
@@ -29,6 +30,7 @@
 namespace {
 
 constexpr qreal dividerOpacity = 0.065;
+constexpr double viewModeSwitchSeconds = 0.2;
 constexpr qreal darkTintOpacity = 0.065;
 constexpr qreal lightTintOpacity = 0.125;
 
@@ -226,6 +228,10 @@ void CategoryColumn::setInputs(Inputs inputs)
         ++skippedRebuilds_;
         return;
     }
+    // A switch between list and grid cross-fades the body, at once on battery power.
+    const bool modeSwitch =
+        hasInputs_ && inputs.viewMode != inputs_.viewMode && isVisible() && !PowerSourceMonitor::shared().isOnBattery();
+    const QPixmap before = modeSwitch ? body_->grab() : QPixmap();
     hasInputs_ = true;
     inputs_ = std::move(inputs);
     using namespace ColumnHeaderRules;
@@ -235,6 +241,8 @@ void CategoryColumn::setInputs(Inputs inputs)
             inputs_.onToggleViewMode, [this] { requestClear(); }});
     scrollMonitor_->setOnScrollOffsetUpdate(inputs_.onScrollOffsetUpdate);
     applyLayout();
+    if (modeSwitch)
+        SnapshotFade::start(*body_, before, viewModeSwitchSeconds);
     if (inputs_.tabResetToken != lastTabResetToken_) {
         lastTabResetToken_ = inputs_.tabResetToken;
         body_->scrollToTop();
@@ -263,6 +271,7 @@ void CategoryColumn::applyLayout()
     if (viewsMadeWith_ && *viewsMadeWith_ != viewBasis())
         body_->discardViews();
     viewsMadeWith_ = viewBasis();
+    pinnedBar_->setSuppressAnimation(inputs_.suppressReorderAnimation);
     pinnedBar_->setExpanded(inputs_.pinnedExpandedSnapshot);
     pinnedBar_->setSearching(inputs_.isSearching);
     body_->setContent(std::move(content));

@@ -4,6 +4,8 @@
 #include "Panel/Columns/ColumnHeaderRules.h"
 #include "Panel/State/Layout/HistoryToggleFades.h"
 #include "Panel/State/PanelController.h"
+#include "Platform/Core/Transition.h"
+#include "Platform/Desktop/PowerSourceMonitor.h"
 #include "Platform/Shell/Symbols.h"
 
 #include <QFontMetricsF>
@@ -16,8 +18,14 @@ namespace {
 constexpr qreal toggleSide = 24;
 constexpr qreal toggleRadius = 6;
 constexpr qreal historySymbolSide = 16;
+// The sliding History toggle of a kind column: its leading inset, and how
+// far it and the title after it slide left as the toggle fades out.
+constexpr qreal slidingToggleInset = 14;
+constexpr qreal slidingToggleTravel = 26;
 constexpr qreal clearOpacityHovered = 1.0;
 constexpr qreal clearOpacityResting = 0.6;
+// "Clear" fades in and out with the header's hover over this time.
+constexpr double hoverFadeSeconds = 0.15;
 
 QFont titleFont(const QFont& base)
 {
@@ -38,7 +46,9 @@ QString clearText()
 
 ColumnHeaderShell::ColumnHeaderShell(QWidget* parent)
     : QWidget(parent)
+    , clearShown_(new Transition(0, this))
 {
+    connect(clearShown_, &Transition::changed, this, qOverload<>(&QWidget::update));
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&HistoryToggleFades::shared(), &HistoryToggleFades::toggleProgressChanged, this, qOverload<>(&QWidget::update));
@@ -90,7 +100,7 @@ qreal ColumnHeaderShell::wideIdealWidth() const
     qreal width =
         leadingPadding(inputs_.showHistoryToggle, inputs_.isHistoryColumn) + trailingPadding(inputs_.showViewModeToggle);
     if (inputs_.showHistoryToggle)
-        width += historySymbolSide + spacing + (inputs_.isHistoryColumn ? 0 : 14);
+        width += toggleSide + spacing + (inputs_.isHistoryColumn ? 0 : slidingToggleInset);
     width += QFontMetricsF(titleFont(font())).horizontalAdvance(inputs_.title);
     const RowContent wide = rowContent(false, inputs_.showViewModeToggle, isClearable(), false);
     if (wide.clearPresent)
@@ -147,14 +157,18 @@ ColumnHeaderShell::Areas ColumnHeaderShell::areas() const
         result.clear = QRectF(right - clearWidth, top, clearWidth, rowHeight);
         right -= clearWidth + spacing;
     }
+    qreal slide = 0;
     if (inputs_.showHistoryToggle) {
-        // The sliding toggle of a kind column stands 14 points in.
-        if (!inputs_.isHistoryColumn)
-            left += 14;
-        result.historyToggle = QRectF(left, top + (rowHeight - historySymbolSide) / 2, historySymbolSide, historySymbolSide);
-        left += historySymbolSide + spacing;
+        // The sliding toggle of a kind column stands in by its inset and,
+        // with the title after it, slides left as it fades out.
+        if (isSlidingToggle()) {
+            left += slidingToggleInset;
+            slide = (1 - toggleProgress()) * -slidingToggleTravel;
+        }
+        result.historyToggle = QRectF(left + slide, top, toggleSide, rowHeight);
+        left += toggleSide + spacing;
     }
-    result.title = QRectF(left, top, std::max<qreal>(0, right - left), rowHeight);
+    result.title = QRectF(left + slide, top, std::max<qreal>(0, right - left), rowHeight);
     return result;
 }
 
@@ -169,9 +183,14 @@ void ColumnHeaderShell::paintEvent(QPaintEvent*)
 
     if (inputs_.showHistoryToggle) {
         // The sliding toggle of a kind column fades with the History column.
-        const bool animated = !inputs_.isHistoryColumn;
-        painter.setOpacity(animated ? HistoryToggleFades::shared().toggleProgress() : 1.0);
-        painter.drawPixmap(area.historyToggle.topLeft(),
+        painter.setOpacity(toggleProgress());
+        if (historyToggleHovering_) {
+            QPainterPath rounded;
+            rounded.addRoundedRect(area.historyToggle, toggleRadius, toggleRadius);
+            painter.fillPath(rounded, SharedLook::primaryAt(palette(), 0.1));
+        }
+        const QPointF corner = area.historyToggle.center() - QPointF(historySymbolSide, historySymbolSide) / 2;
+        painter.drawPixmap(corner,
             Symbols::pixmap(
                 QStringLiteral("rectangle.leftthird.inset.filled"), historySymbolSide, secondary, devicePixelRatioF()));
         painter.setOpacity(1);
@@ -183,9 +202,9 @@ void ColumnHeaderShell::paintEvent(QPaintEvent*)
         painter.fontMetrics().elidedText(inputs_.title, Qt::ElideRight, static_cast<int>(area.title.width()));
     painter.drawText(area.title, Qt::AlignLeft | Qt::AlignVCenter, title);
 
-    if (!area.clear.isEmpty() && headerHovering_) {
+    if (!area.clear.isEmpty() && clearShown_->value() > 0) {
         painter.setFont(clearFont(font()));
-        painter.setOpacity(clearHovering_ ? clearOpacityHovered : clearOpacityResting);
+        painter.setOpacity(clearShown_->value() * (clearHovering_ ? clearOpacityHovered : clearOpacityResting));
         const QString clear =
             painter.fontMetrics().elidedText(clearText(), Qt::ElideRight, static_cast<int>(std::ceil(area.clear.width())));
         painter.drawText(area.clear, Qt::AlignCenter, clear);
@@ -212,10 +231,13 @@ void ColumnHeaderShell::updateHover(QPointF position)
     const bool toggling = isToggling();
     const bool overClear = area.clear.contains(position);
     const bool overToggle = area.viewModeToggle.contains(position);
+    const bool overHistoryToggle = takesHistoryToggleClicks() && area.historyToggle.contains(position);
     if (!overClear || !toggling)
         clearHovering_ = overClear;
     if (!overToggle || !toggling)
         toggleHovering_ = overToggle;
+    if (!overHistoryToggle || !toggling)
+        historyToggleHovering_ = overHistoryToggle;
     const bool yieldFlag =
         ColumnHeaderRules::rowContent(isNarrow(), inputs_.showViewModeToggle, isClearable(), false).yieldFlag;
     if (yieldFlag && !toggling && area.title.contains(position))
@@ -226,8 +248,16 @@ void ColumnHeaderShell::updateHover(QPointF position)
 void ColumnHeaderShell::enterEvent(QEnterEvent* event)
 {
     if (!isToggling())
-        headerHovering_ = true;
+        setHeaderHovering(true);
     updateHover(event->position());
+}
+
+void ColumnHeaderShell::setHeaderHovering(bool hovering)
+{
+    headerHovering_ = hovering;
+    // "Clear" fades with the hover, and changes at once on battery power.
+    const double seconds = PowerSourceMonitor::shared().isOnBattery() ? 0 : hoverFadeSeconds;
+    clearShown_->animateTo(hovering ? 1 : 0, seconds);
 }
 
 void ColumnHeaderShell::mouseMoveEvent(QMouseEvent* event)
@@ -238,9 +268,10 @@ void ColumnHeaderShell::mouseMoveEvent(QMouseEvent* event)
 void ColumnHeaderShell::leaveEvent(QEvent*)
 {
     // Leaving is taken even during a History toggle.
-    headerHovering_ = false;
+    setHeaderHovering(false);
     clearHovering_ = false;
     toggleHovering_ = false;
+    historyToggleHovering_ = false;
     yieldsToClear_ = false;
     update();
 }
@@ -262,10 +293,19 @@ void ColumnHeaderShell::mouseReleaseEvent(QMouseEvent* event)
     } else if (area.clear.contains(at) && headerHovering_) {
         if (inputs_.onClearRequested)
             inputs_.onClearRequested();
-    } else if (area.historyToggle.adjusted(-4, -4, 4, 4).contains(at)) {
-        // The sliding toggle takes clicks only once it has mostly faded in.
-        const bool animated = !inputs_.isHistoryColumn;
-        if ((!animated || HistoryToggleFades::shared().toggleProgress() > 0.5) && inputs_.onToggleHistory)
+    } else if (area.historyToggle.contains(at)) {
+        if (takesHistoryToggleClicks() && inputs_.onToggleHistory)
             inputs_.onToggleHistory();
     }
+}
+
+qreal ColumnHeaderShell::toggleProgress() const
+{
+    return isSlidingToggle() ? HistoryToggleFades::shared().toggleProgress() : 1.0;
+}
+
+bool ColumnHeaderShell::takesHistoryToggleClicks() const
+{
+    // The sliding toggle takes clicks only once it has mostly faded in.
+    return inputs_.showHistoryToggle && toggleProgress() > 0.5;
 }

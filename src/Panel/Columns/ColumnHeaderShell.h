@@ -15,6 +15,8 @@
 // elsewhere it takes no room. Too narrow for everything, the view-mode
 // toggle and "Clear" share one place and the toggle yields to "Clear" once
 // the pointer moves over the title.
+class Transition;
+
 class ColumnHeaderShell : public QWidget {
     Q_OBJECT
 
@@ -67,16 +69,23 @@ private:
     bool isClearable() const;
     bool isToggling() const;
     bool isShownInColumns() const { return chromeMode_ == PanelChrome::Mode::columns; }
+    bool isSlidingToggle() const { return inputs_.showHistoryToggle && !inputs_.isHistoryColumn; }
+    // 1 for the History column's own toggle; the panel's toggle progress for the sliding one.
+    qreal toggleProgress() const;
+    bool takesHistoryToggleClicks() const;
     qreal wideIdealWidth() const;
     Areas areas() const;
     void updateHover(QPointF position);
+    void setHeaderHovering(bool hovering);
 
     Inputs inputs_;
     QPointer<PanelChrome> chrome_;
     PanelChrome::Mode chromeMode_ = PanelChrome::Mode::columns;
     QPointer<PanelController> controller_;
+    Transition* clearShown_;
     bool headerHovering_ = false;
     bool clearHovering_ = false;
     bool toggleHovering_ = false;
+    bool historyToggleHovering_ = false;
     bool yieldsToClear_ = false;
 };

@@ -1,6 +1,7 @@
 #include "Panel/Columns/PinnedSectionHeader.h"
 
 #include "Look/SharedLook.h"
+#include "Platform/Core/Transition.h"
 #include "Platform/Shell/Symbols.h"
 
 #include <QFontMetrics>
@@ -15,6 +16,9 @@ constexpr int innerVertical = 4;
 constexpr int innerHorizontal = 8;
 constexpr int chevronSide = 10;
 constexpr qreal cornerRadius = 6;
+// The chevron turns and fades with ease-out over this time.
+constexpr double chevronSeconds = 0.25;
+constexpr qreal collapsedTurn = 90;
 
 QFont labelFont(const QFont& base)
 {
@@ -25,9 +29,13 @@ QFont labelFont(const QFont& base)
 
 PinnedSectionHeader::PinnedSectionHeader(QWidget* parent)
     : QWidget(parent)
+    , chevronTurn_(new Transition(collapsedTurn, this))
+    , chevronOpacity_(new Transition(0, this))
 {
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    connect(chevronTurn_, &Transition::changed, this, qOverload<>(&QWidget::update));
+    connect(chevronOpacity_, &Transition::changed, this, qOverload<>(&QWidget::update));
 }
 
 void PinnedSectionHeader::setExpanded(bool expanded)
@@ -35,7 +43,35 @@ void PinnedSectionHeader::setExpanded(bool expanded)
     if (expanded_ == expanded)
         return;
     expanded_ = expanded;
+    // Turned up while open, to the trailing side while closed.
+    const qreal turn = expanded ? 0 : collapsedTurn;
+    // A bar not on screen yet shows its state at once.
+    if (suppressAnimation_ || !isVisible())
+        chevronTurn_->jumpTo(turn);
+    else
+        chevronTurn_->animateTo(turn, chevronSeconds, Transition::easeOut());
+    updateChevronOpacity();
     update();
+}
+
+qreal PinnedSectionHeader::chevronTurn() const
+{
+    return chevronTurn_->value();
+}
+
+qreal PinnedSectionHeader::chevronOpacity() const
+{
+    return chevronOpacity_->value();
+}
+
+void PinnedSectionHeader::updateChevronOpacity()
+{
+    // A hidden chevron still keeps its place in the row.
+    const qreal opacity = expanded_ || hovering_ ? 1 : 0;
+    if (isVisible())
+        chevronOpacity_->animateTo(opacity, chevronSeconds, Transition::easeOut());
+    else
+        chevronOpacity_->jumpTo(opacity);
 }
 
 void PinnedSectionHeader::setSearching(bool searching)
@@ -69,12 +105,11 @@ void PinnedSectionHeader::paintEvent(QPaintEvent*)
     painter.setPen(secondary);
     painter.drawText(content, Qt::AlignLeft | Qt::AlignVCenter, tr("PINS"));
 
-    // Hidden while closed and not hovered, the chevron still keeps its place.
-    if (expanded_ || hovering_) {
+    if (chevronOpacity_->value() > 0) {
         const QPointF centre(content.right() - chevronSide / 2.0, content.center().y());
+        painter.setOpacity(chevronOpacity_->value());
         painter.translate(centre);
-        if (!expanded_)
-            painter.rotate(90);
+        painter.rotate(chevronTurn_->value());
         painter.drawPixmap(QPointF(-chevronSide / 2.0, -chevronSide / 2.0),
             Symbols::pixmap(QStringLiteral("chevron.up"), chevronSide, secondary, devicePixelRatioF()));
     }
@@ -83,12 +118,14 @@ void PinnedSectionHeader::paintEvent(QPaintEvent*)
 void PinnedSectionHeader::enterEvent(QEnterEvent*)
 {
     hovering_ = true;
+    updateChevronOpacity();
     update();
 }
 
 void PinnedSectionHeader::leaveEvent(QEvent*)
 {
     hovering_ = false;
+    updateChevronOpacity();
     update();
 }
 

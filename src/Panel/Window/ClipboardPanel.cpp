@@ -1,6 +1,7 @@
 #include "Panel/Window/ClipboardPanel.h"
 
 #include "Panel/Window/CompactHintWindow.h"
+#include "Panel/Window/PanelAccessibility.h"
 #include "Panel/Window/HistoryColumnAnimation.h"
 #include "Panel/Window/PanelKeys.h"
 #include "Panel/Window/PanelResizeGeometry.h"
@@ -37,11 +38,6 @@ constexpr int liveResizeRefocusDelayMs = 300;
 constexpr QSize fallbackScreenSize(1920, 1080);
 constexpr double defaultTextSize = 13;
 
-bool isDark(const QPalette& palette)
-{
-    return palette.color(QPalette::Window).lightnessF() < 0.5;
-}
-
 QList<QAbstractScrollArea*> scrollViews(QWidget* root)
 {
     return root ? root->findChildren<QAbstractScrollArea*>() : QList<QAbstractScrollArea*>();
@@ -56,6 +52,7 @@ std::optional<Screens::Screen> screenHoldingCentre(const QRect& frame)
 ClipboardPanel::ClipboardPanel(PanelLinks& links, UserDefaults& defaults)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , links_(links)
+    , defaults_(defaults)
     , memory_(defaults)
     , history_(std::make_unique<HistoryColumnAnimation>())
 {
@@ -100,6 +97,9 @@ void ClipboardPanel::setContent(QWidget* content)
     if (!content)
         return;
     content->setParent(clip_);
+    PanelAccessibility::hideContentUnless(content, [this] {
+        return PanelAccessibility::shouldExposeAccessibilityTree(PanelLinks::ask(links_.isScreenReaderRunning), defaults_);
+    });
     content->setGeometry(clip_->rect());
     content->show();
     for (PanelResizeHandle* handle : handles_)
@@ -304,19 +304,19 @@ void ClipboardPanel::focusSearchField(bool makeKeyToo)
 void ClipboardPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius_, cornerRadius_);
-    // No blur behind windows on X11: the window colour, tinted as the
-    // light and dark looks want it, carries the content.
-    const bool dark = isDark(palette());
-    QColor fill = palette().color(QPalette::Window);
-    fill = dark ? fill.darker(115) : fill.lighter(104);
-    fill.setAlphaF(0.97);
-    painter.fillPath(outline, fill);
-    QColor edge = dark ? QColor(255, 255, 255, 40) : QColor(0, 0, 0, 40);
-    painter.setPen(QPen(edge, 1));
-    painter.drawPath(outline);
+    backgroundFor(WindowHints::shared().isCompositing()).paint(painter, QRectF(rect()), cornerRadius_, palette());
+}
+
+PanelBackground ClipboardPanel::backgroundFor(bool compositing) const
+{
+    return {PanelBackground::formFor(useGlass_, compositing)};
+}
+
+void ClipboardPanel::rebuildBackground(bool useGlass)
+{
+    completeHistoryAnimation();
+    useGlass_ = useGlass;
+    update();
 }
 
 void ClipboardPanel::layOutContent()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Panel/Window/PanelBackground.h"
 #include "Panel/Window/PanelColumnGeometry.h"
 #include "Panel/Window/PanelFrameMemory.h"
 #include "Panel/Window/PanelLinks.h"
@@ -83,6 +84,11 @@ public:
     bool isInLiveResize() const { return inLiveResize_; }
 
     void updateCornerRadius(bool compact) override;
+    // Paints the background anew for the glass setting, once a running
+    // History animation has ended.
+    void rebuildBackground(bool useGlass);
+    // What the panel paints behind its content with or without a compositor.
+    PanelBackground backgroundFor(bool compositing) const;
     // The hint under the panel after a resize into the compact form.
     void showCompactHint();
     void hideCompactHint();
@@ -123,10 +129,12 @@ private:
     void updateCornerMask();
 
     PanelLinks& links_;
+    const UserDefaults& defaults_;
     PanelFrameMemory memory_;
     QWidget* clip_ = nullptr;
     QPointer<QWidget> content_;
     bool revealing_ = false;
+    bool useGlass_ = true;
     bool scrollViewsDirty_ = false;
     PanelController* controller_ = nullptr;
     std::array<PanelResizeHandle*, 8> handles_{};

@@ -40,6 +40,8 @@ struct PanelLinks {
     std::function<QRect()> statusItemGeometry;
     // Meta (the Control role) is still held from the shortcut that opened the panel.
     std::function<bool()> isControlHeldFromShortcut;
+    // A screen reader runs: the panel's content is then open to accessibility clients.
+    std::function<bool()> isScreenReaderRunning;
 
     static bool ask(const std::function<bool()>& question) { return question && question(); }
     template <typename... Args> static void tell(const std::function<void(Args...)>& call, Args... args)

@@ -4,6 +4,7 @@
 #include "Panel/Window/PanelPlacement.h"
 #include "Panel/Window/PreviewPanelManager.h"
 #include "Panel/Window/WindowFade.h"
+#include "Model/AppSettings.h"
 #include "Model/NotificationNames.h"
 #include "Panel/State/LastPanelHiddenAt.h"
 #include "Platform/Desktop/Screens.h"
@@ -53,6 +54,7 @@ bool PanelShell::isPanelVisible() const
 void PanelShell::makePanel()
 {
     panel_ = std::make_unique<ClipboardPanel>(*services_.links, *services_.defaults);
+    panel_->rebuildBackground(AppSettings::shared().useLiquidGlass());
     if (services_.makeContent)
         panel_->setContent(services_.makeContent(*panel_));
     fade_ = std::make_unique<WindowFade>(*panel_);
@@ -269,8 +271,7 @@ void PanelShell::rebuildBackground()
 {
     if (!panel_)
         return;
-    panel_->completeHistoryAnimation();
-    panel_->update();
+    panel_->rebuildBackground(AppSettings::shared().useLiquidGlass());
 }
 
 void PanelShell::updateNumberShortcutBadges(std::optional<Qt::KeyboardModifiers> modifiers)

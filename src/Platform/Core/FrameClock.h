@@ -32,6 +32,9 @@ public:
     bool isTicking() const { return !listeners_.empty(); }
     // Seconds on the continuous clock, on the same scale as the frames.
     virtual double now() const = 0;
+    // The desktop asks for less motion: transitions jump to their end.
+    bool isMotionReduced() const { return motionReduced_; }
+    void setMotionReduced(bool reduced) { motionReduced_ = reduced; }
 
     // The clock in use: the display-paced one unless a test installed another.
     static FrameClock& shared();
@@ -46,6 +49,7 @@ protected:
 private:
     std::map<Token, Listener> listeners_;
     Token nextToken_ = 1;
+    bool motionReduced_ = false;
 };
 
 // Ticks with a precise timer at the primary screen's refresh rate (60 Hz

@@ -11,6 +11,7 @@
 #include "support/GeometryPrinters.h"
 #include "support/NotificationRecorder.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QTest>
 #include <QVBoxLayout>
@@ -205,4 +206,47 @@ TEST(CompactHintWindow, StraddlesThePanelsBottomEdgeInsideTheScreen)
     EXPECT_EQ(CompactHintWindow::origin(hint, QRectF(100, 100, 300, 400), QRectF(0, 0, 1440, 900)), QPointF(150, 483));
     EXPECT_EQ(CompactHintWindow::origin(hint, QRectF(-50, 700, 200, 200), QRectF(0, 0, 1440, 900)), QPointF(0, 870));
     EXPECT_EQ(CompactHintWindow::origin(hint, QRectF(-50, 700, 200, 200), std::nullopt), QPointF(-50, 883));
+}
+
+TEST_F(ClipboardPanelTest, GlassIsSeeThroughWithACompositorAndPaintedLighterWithItsEdgeWithout)
+{
+    // A point of the background below the content's field, and one on the rim.
+    const QPoint pane(300, 300);
+    const QPoint rim(300, 2);
+    hints.compositing = false;
+    panel->rebuildBackground(false);
+    const QImage material = panel->grab().toImage();
+    panel->rebuildBackground(true); // the switch shows at once, on the panel shown
+    const QImage painted = panel->grab().toImage();
+    EXPECT_EQ(qAlpha(painted.pixel(pane)), 255);
+    EXPECT_GT(qGray(painted.pixel(pane)), qGray(material.pixel(pane)));
+    EXPECT_GT(qGray(painted.pixel(rim)), qGray(painted.pixel(pane)));
+
+    hints.compositing = true;
+    panel->update();
+    const QImage translucent = panel->grab().toImage();
+    EXPECT_LT(qAlpha(translucent.pixel(pane)), 200);
+    EXPECT_GT(qAlpha(translucent.pixel(pane)), 0);
+    EXPECT_GT(qAlpha(material.pixel(pane)), qAlpha(translucent.pixel(pane)));
+}
+
+TEST_F(ClipboardPanelTest, AccessibilityClientsSeeTheContentOnlyForAScreenReaderOrWhenTheUserSetTheKey)
+{
+    QAccessibleInterface* content = QAccessible::queryAccessibleInterface(panel->content());
+    ASSERT_NE(content, nullptr);
+    const QPoint field = panel->findSearchField()->mapToGlobal(QPoint(5, 5));
+    EXPECT_EQ(content->childCount(), 0);
+    EXPECT_EQ(content->childAt(field.x(), field.y()), nullptr);
+    EXPECT_TRUE(content->state().invisible);
+
+    defaults->setValue(QStringLiteral("exposeAccessibilityTree"), true);
+    EXPECT_EQ(content->childCount(), 1);
+    ASSERT_NE(content->childAt(field.x(), field.y()), nullptr);
+    EXPECT_EQ(content->childAt(field.x(), field.y())->role(), QAccessible::EditableText);
+
+    defaults->setValue(QStringLiteral("exposeAccessibilityTree"), false);
+    EXPECT_EQ(content->childCount(), 0);
+    links.isScreenReaderRunning = [] { return true; };
+    EXPECT_EQ(content->childCount(), 1);
+    EXPECT_FALSE(content->state().invisible);
 }

@@ -1,0 +1,91 @@
+#include "Platform/Core/Transition.h"
+
+#include <QPointF>
+
+#include <algorithm>
+
+namespace {
+
+QEasingCurve bezier(QPointF first, QPointF second)
+{
+    QEasingCurve curve(QEasingCurve::BezierSpline);
+    curve.addCubicBezierSegment(first, second, QPointF(1, 1));
+    return curve;
+}
+
+} // namespace
+
+QEasingCurve Transition::easeInOut()
+{
+    return bezier({0.42, 0}, {0.58, 1});
+}
+
+QEasingCurve Transition::easeOut()
+{
+    return bezier({0, 0}, {0.58, 1});
+}
+
+QEasingCurve Transition::easeIn()
+{
+    return bezier({0.42, 0}, {1, 1});
+}
+
+Transition::Transition(qreal value, QObject* parent)
+    : QObject(parent)
+    , from_(value)
+    , value_(value)
+    , target_(value)
+{
+}
+
+Transition::~Transition()
+{
+    stop();
+}
+
+void Transition::animateTo(qreal target, double seconds, const QEasingCurve& curve)
+{
+    if (target == target_)
+        return;
+    FrameClock& clock = FrameClock::shared();
+    if (seconds <= 0 || clock.isMotionReduced()) {
+        jumpTo(target);
+        return;
+    }
+    stop();
+    from_ = value_;
+    target_ = target;
+    seconds_ = seconds;
+    curve_ = curve;
+    clock_ = &clock;
+    start_ = clock.now();
+    token_ = clock.addListener([this](const FrameClock::Frame& frame) { step(frame.targetTimestamp); });
+}
+
+void Transition::jumpTo(qreal value)
+{
+    stop();
+    const bool moved = value != value_;
+    from_ = value_ = target_ = value;
+    if (moved)
+        emit changed();
+}
+
+void Transition::step(double time)
+{
+    const double progress = std::clamp((time - start_) / seconds_, 0.0, 1.0);
+    value_ = from_ + (target_ - from_) * curve_.valueForProgress(progress);
+    if (progress >= 1) {
+        value_ = target_;
+        stop();
+    }
+    emit changed();
+}
+
+void Transition::stop()
+{
+    if (clock_ && token_)
+        clock_->removeListener(token_);
+    clock_ = nullptr;
+    token_ = 0;
+}

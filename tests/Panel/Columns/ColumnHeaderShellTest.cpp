@@ -1,0 +1,143 @@
+#include "Panel/Columns/ColumnHeaderShell.h"
+#include "Panel/State/Layout/HistoryToggleFades.h"
+#include "Panel/State/Layout/PanelChrome.h"
+#include "support/FakeFrameClock.h"
+#include "support/OnBattery.h"
+
+#include <gtest/gtest.h>
+
+#include <QEnterEvent>
+#include <QImage>
+#include <QTest>
+
+namespace {
+
+// The header's top padding and row height: the title and the toggles sit in
+// the band between them.
+constexpr int rowTop = 20;
+constexpr int rowBottom = 44;
+
+// The leftmost column at which the header paints anything in its row band.
+int firstInkColumn(ColumnHeaderShell& header)
+{
+    const QImage image = header.grab().toImage();
+    const QRgb background = image.pixel(image.width() - 1, 2);
+    for (int x = 0; x < image.width(); ++x) {
+        for (int y = rowTop; y < rowBottom; ++y) {
+            if (image.pixel(x, y) != background)
+                return x;
+        }
+    }
+    return -1;
+}
+
+ColumnHeaderShell::Inputs kindColumn(const QString& title, bool historyToggle)
+{
+    ColumnHeaderShell::Inputs inputs;
+    inputs.title = title;
+    inputs.showHistoryToggle = historyToggle;
+    return inputs;
+}
+
+class ColumnHeaderShellTest : public ::testing::Test {
+protected:
+    void SetUp() override { HistoryToggleFades::shared().setToggleProgress(0); }
+    void TearDown() override { HistoryToggleFades::shared().setToggleProgress(0); }
+};
+
+} // namespace
+
+TEST_F(ColumnHeaderShellTest, WhileHistoryShowsTheNextColumnsTitleStartsWhereEveryOtherTitleStarts)
+{
+    ColumnHeaderShell plain;
+    plain.setInputs(kindColumn(QStringLiteral("Text"), false));
+    plain.setAutoFillBackground(true);
+    plain.resize(200, plain.sizeHint().height());
+    ColumnHeaderShell sliding;
+    sliding.setInputs(kindColumn(QStringLiteral("Text"), true));
+    sliding.setAutoFillBackground(true);
+    sliding.resize(200, sliding.sizeHint().height());
+
+    // History shown: the toggle has faded out and slid away with the title.
+    const int plainStart = firstInkColumn(plain);
+    ASSERT_GE(plainStart, 18);
+    EXPECT_EQ(firstInkColumn(sliding), plainStart);
+
+    // History hidden: the toggle stands 14 in, 24 wide, the title 6 after it.
+    HistoryToggleFades::shared().setToggleProgress(1);
+    const int toggleStart = firstInkColumn(sliding);
+    EXPECT_GE(toggleStart, 14);
+    EXPECT_LT(toggleStart, 14 + 8);
+    EXPECT_EQ(sliding.grab().toImage().copy(0, rowTop, 14, rowBottom - rowTop),
+        plain.grab().toImage().copy(0, rowTop, 14, rowBottom - rowTop));
+}
+
+TEST_F(ColumnHeaderShellTest, TheToggleLightsUnderThePointerAndTakesClicksOnlyOnceMostlyShown)
+{
+    ColumnHeaderShell header;
+    int toggles = 0;
+    ColumnHeaderShell::Inputs inputs = kindColumn(QStringLiteral("Text"), true);
+    inputs.onToggleHistory = [&] { ++toggles; };
+    header.setInputs(inputs);
+    header.setAutoFillBackground(true);
+    header.resize(200, header.sizeHint().height());
+    header.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&header));
+    // The 24 x 24 frame of the fully shown toggle: 14 in, in the row band.
+    const QPoint insideFrame(14 + 2, rowTop + 2);
+
+    HistoryToggleFades::shared().setToggleProgress(0.5);
+    QTest::mouseClick(&header, Qt::LeftButton, {}, insideFrame);
+    EXPECT_EQ(toggles, 0);
+
+    HistoryToggleFades::shared().setToggleProgress(1);
+    const QRgb resting = header.grab().toImage().pixel(insideFrame);
+    QTest::mouseMove(&header, insideFrame);
+    EXPECT_NE(header.grab().toImage().pixel(insideFrame), resting); // the hover fill
+    QTest::mouseClick(&header, Qt::LeftButton, {}, insideFrame);
+    EXPECT_EQ(toggles, 1);
+}
+
+TEST_F(ColumnHeaderShellTest, ClearFadesInWithTheHeadersHoverAndAppearsAtOnceOnBattery)
+{
+    FakeFrameClock clock;
+    PanelChrome chrome;
+    chrome.setClearableCategories({QStringLiteral("Text")});
+    ColumnHeaderShell header;
+    header.setChrome(&chrome);
+    header.setInputs(kindColumn(QStringLiteral("Text"), false));
+    header.setAutoFillBackground(true);
+    header.resize(200, header.sizeHint().height());
+    header.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&header));
+    // "Clear" stands at the trailing end of the row.
+    const QRect clearArea(120, rowTop, 200 - 18 - 120, rowBottom - rowTop);
+    const QImage resting = header.grab().toImage().copy(clearArea);
+    const auto inkOf = [&](const QImage& image) {
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += std::abs(qGray(image.pixel(x, y)) - qGray(resting.pixel(x, y)));
+        return ink;
+    };
+
+    QEnterEvent enter(QPointF(40, 30), QPointF(40, 30), QPointF(40, 30));
+    QCoreApplication::sendEvent(&header, &enter);
+    ASSERT_TRUE(header.isHeaderHovering());
+    EXPECT_EQ(inkOf(header.grab().toImage().copy(clearArea)), 0); // no frame yet
+    clock.frameAfter(0.075);
+    const int halfway = inkOf(header.grab().toImage().copy(clearArea));
+    clock.frameAfter(0.1);
+    const int shown = inkOf(header.grab().toImage().copy(clearArea));
+    EXPECT_GT(halfway, shown / 5);
+    EXPECT_LT(halfway, shown * 4 / 5);
+
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&header, &leave);
+    clock.frameAfter(0.2);
+    EXPECT_EQ(inkOf(header.grab().toImage().copy(clearArea)), 0);
+
+    const OnBattery battery;
+    QCoreApplication::sendEvent(&header, &enter);
+    EXPECT_EQ(inkOf(header.grab().toImage().copy(clearArea)), shown);
+}
