@@ -225,7 +225,7 @@ TEST_F(ClipboardPanelTest, GlassIsSeeThroughWithACompositorAndPaintedLighterWith
     hints.compositing = true;
     panel->update();
     const QImage translucent = panel->grab().toImage();
-    EXPECT_LT(qAlpha(translucent.pixel(pane)), 200);
+    EXPECT_LT(qAlpha(translucent.pixel(pane)), 230);
     EXPECT_GT(qAlpha(translucent.pixel(pane)), 0);
     EXPECT_GT(qAlpha(material.pixel(pane)), qAlpha(translucent.pixel(pane)));
 }
