@@ -1,92 +1,112 @@
-// The column staging of the panel over a full history (200 items and 300
-// pins across the six kinds, texts up to 100 KB), on the real event loop and
-// clock: showing the panel realises one column per step, and a history
-// change hands new contents over one column per step. Each realised or
-// handed-over column does the headless share of building it (its layout and
-// every row's title). Reported per run: the longest busy stretch of the GUI
-// thread between two waits of the event loop (goal: one frame, 16 ms), and
-// the most columns realised or handed over in one such stretch (goal: 1).
-// Also the two hot paths beside the staging: the layout of the largest
-// column, computed in view bodies on every change, and the hover hit test,
-// run on every pointer move over a panel of 500 rows.
+// The column staging of the real panel view over a full history (a limit of
+// 200 items and 300 pins, texts up to 100 KB, 50 images): the warm panel of
+// the shell is shown by its toggle, with one new copy landed while it was
+// hidden, in the column layout and locked in tabs. Reported per form:
+//  - first_frame_ms: from the toggle to the panel's first paint (goal 50 ms),
+//    the median of the shows;
+//  - longest_turn_ms: the longest busy stretch of the GUI thread between two
+//    waits of the event loop in the 1.5 s after that paint, while the columns
+//    are realised and handed their new contents (goal one frame, 16 ms);
+//  - copy_while_shown_longest_turn_ms: the same in the second after another
+//    copy lands while the panel is shown.
+// Beside the staging, the two hot paths around it: the layout of the largest
+// column, computed on every change, and the hover hit test, run on every
+// pointer move over a panel of 500 rows.
+// Runs on the offscreen platform unless another is asked for
+// (QT_QPA_PLATFORM=xcb with a window manager adds the map and the server).
 #include "Model/ClipboardItem.h"
 #include "Panel/State/Layout/ColumnLayout.h"
 #include "Panel/State/Pointer/HoverMarker.h"
 #include "Panel/State/Pointer/HoverMarkerStore.h"
 #include "Panel/State/PanelController.h"
-#include "Panel/State/PanelWindowStatus.h"
+#include "Panel/Views/ClipboardPanelView.h"
+#include "Panel/Window/ClipboardPanel.h"
+#include "Panel/Window/PanelFrameMemory.h"
+#include "Panel/Window/PanelLinks.h"
+#include "Panel/Window/PanelShell.h"
+#include "Platform/Core/UserDefaults.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
 
 #include <QAbstractEventDispatcher>
-#include <QCoreApplication>
+#include <QApplication>
+#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <memory>
+#include <chrono>
 #include <vector>
 
 namespace {
 
-const QStringList titles{QStringLiteral("History"), QStringLiteral("Text"), QStringLiteral("Code"), QStringLiteral("Links"),
-    QStringLiteral("Files"), QStringLiteral("Media"), QStringLiteral("Colors")};
-
-class ShownPanel final : public QObject, public PanelWindowStatus {
-public:
-    bool isLockedInTabMode() const override { return true; }
-    bool isLockedInCompact() const override { return false; }
-    bool isPanelOnScreen() const override { return true; }
-};
-
-ClipboardItemType kindOf(int column)
+QByteArray pngPicture(int seed)
 {
-    static const ClipboardItemType kinds[] = {ClipboardItemType::text, ClipboardItemType::code, ClipboardItemType::link,
-        ClipboardItemType::file, ClipboardItemType::media, ClipboardItemType::color};
-    return kinds[(column - 1) % 6];
+    QImage image(640, 400, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 640, 400);
+    gradient.setColorAt(0, QColor::fromHsv(seed * 7 % 360, 200, 230));
+    gradient.setColorAt(1, QColor::fromHsv(seed * 13 % 360, 120, 90));
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
 }
 
-std::shared_ptr<ClipboardItem> makeItem(int column, int n, bool pinned)
+std::shared_ptr<ClipboardItem> makeItem(int n, const QDateTime& at, bool pinned = false)
 {
-    auto item = ClipboardItem::create(kindOf(column));
-    // Every 25th text is 100 KB, the rest short.
-    const QString text =
-        n % 25 == 0 ? QString(100000, QLatin1Char('x')) : QStringLiteral("item %1 of %2").arg(n).arg(column);
-    item->setTextContent(text);
-    item->setPreviewText(text.left(200));
-    item->setIsPinned(pinned);
-    if (pinned)
-        item->setPinnedTimestamp(QDateTime::currentDateTime().addSecs(-n));
+    static const ClipboardItemType kinds[] = {ClipboardItemType::text, ClipboardItemType::code, ClipboardItemType::link,
+        ClipboardItemType::file, ClipboardItemType::color, ClipboardItemType::text};
+    const bool image = n % 10 == 0;
+    auto item = ClipboardItem::create(image ? ClipboardItemType::media : kinds[n % 6]);
+    if (image) {
+        const QByteArray png = pngPicture(n);
+        item->setMediaImageData(png);
+        item->setMediaThumbnailData(png);
+        item->setMediaSubtypeRaw(QStringLiteral("image"));
+        item->setPreviewText(QStringLiteral("Image %1").arg(n));
+    } else if (item->type() == ClipboardItemType::color) {
+        item->setColorHex(QStringLiteral("#%1").arg(n * 2654435 % 0xffffff, 6, 16, QLatin1Char('0')));
+        item->setTextContent(*item->colorHex());
+        item->setPreviewText(*item->colorHex());
+    } else if (item->type() == ClipboardItemType::link) {
+        item->setTextContent(QStringLiteral("https://example.org/articles/%1").arg(n));
+        item->setPreviewText(item->textContent());
+    } else {
+        QString text = QStringLiteral("copied entry %1 ").arg(n);
+        const int length = n % 25 == 4 ? ClipboardItem::textContentLimit : 160;
+        while (text.size() < length)
+            text += QStringLiteral("lorem ipsum dolor sit amet %1\n").arg(n);
+        item->setTextContent(text.left(length));
+        item->setPreviewText(text.left(200));
+    }
+    item->setTimestamp(at);
+    if (pinned) {
+        item->setIsPinned(true);
+        item->setPinnedTimestamp(at.addSecs(n));
+    }
     return item;
 }
 
-// The six kind columns hold 200 items and 300 pins between them; History holds every unpinned item.
-QHash<QString, ClipboardItemList> fullHistory()
+// 200 items in the history and 300 pins, one in ten of them an image.
+void fillFullHistory(ModelContext& context)
 {
-    QHash<QString, ClipboardItemList> columns;
-    for (int i = 0; i < 500; ++i) {
-        const int column = 1 + i % 6;
-        auto item = makeItem(column, i, i >= 200);
-        columns[titles[column]].push_back(item);
-        if (!item->isPinned())
-            columns[titles[0]].push_back(item);
-    }
-    return columns;
-}
-
-// The headless share of building a column: its layout and each row's title.
-std::size_t buildColumn(const QString& title, const ClipboardItemList& items)
-{
-    const ColumnLayout layout = makeColumnLayout(items, true, title == titles[0], {}, {});
-    std::size_t characters = 0;
-    for (const auto& item : layout.visual)
-        characters += std::size_t(item->displayTitle().value_or(QString()).size());
-    return characters;
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-10);
+    for (int n = 0; n < 500; ++n)
+        context.insert(makeItem(n, start.addSecs(n * 37), n >= 200));
+    context.save();
 }
 
 // Watches the GUI thread's busy stretches: from the first event it delivers
-// after a wait to the next time it is about to wait again, and the columns
-// built in each.
+// after a wait to the next time it is about to wait again.
 class BusyWatch : public QObject {
 public:
     BusyWatch()
@@ -95,14 +115,16 @@ public:
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
             if (busy_.isValid())
                 longestNs_ = std::max(longestNs_, busy_.nsecsElapsed());
-            mostBuilt_ = std::max(mostBuilt_, builtInStretch_);
-            builtInStretch_ = 0;
             busy_.invalidate();
         });
     }
-    void columnBuilt() { ++builtInStretch_; }
+    ~BusyWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
+    void restart()
+    {
+        longestNs_ = 0;
+        busy_.invalidate();
+    }
     double longestMs() const { return double(longestNs_) / 1e6; }
-    int mostColumnsPerStretch() const { return mostBuilt_; }
 
 protected:
     bool eventFilter(QObject*, QEvent*) override
@@ -115,105 +137,136 @@ protected:
 private:
     QElapsedTimer busy_;
     qint64 longestNs_ = 0;
-    int builtInStretch_ = 0;
-    int mostBuilt_ = 0;
 };
 
-void report(benchmark::State& state, double longestMs, int mostColumns)
-{
-    state.counters["longest_busy_ms"] = longestMs;
-    state.counters["most_columns_per_turn"] = mostColumns;
-}
-
-void BM_ShowRealisesOneColumnPerStep(benchmark::State& state)
-{
-    const auto columns = fullHistory();
-    double longest = 0;
-    int most = 0;
-    for (auto _ : state) {
-        ShownPanel panel;
-        PanelController controller(&panel);
-        controller.setColumnStagingOrder(titles);
-        BusyWatch watch;
-        std::size_t sink = 0;
-        for (const QString& title : titles) {
-            QObject::connect(controller.columnPrebuild().flag(title), &ColumnRealizedFlag::isRealizedChanged, &controller,
-                [&, title](bool realized) {
-                    if (!realized)
-                        return;
-                    sink += buildColumn(title, columns.value(title));
-                    watch.columnBuilt();
-                });
-        }
-        QEventLoop loop;
-        controller.columnPrebuild().startRealizing(titles, [&loop] { loop.quit(); });
-        loop.exec();
-        benchmark::DoNotOptimize(sink);
-        longest = std::max(longest, watch.longestMs());
-        most = std::max(most, watch.mostColumnsPerStretch());
+class PaintWatch final : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
     }
-    report(state, longest, most);
-}
-BENCHMARK(BM_ShowRealisesOneColumnPerStep)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+};
 
-void BM_HistoryChangeHandsOverOneColumnPerStep(benchmark::State& state)
+void spinUntil(const std::function<bool()>& done, int limitMs = 5000)
 {
-    auto columns = fullHistory();
-    std::vector<ColumnItemsTrickle::Column> staged;
-    double longest = 0;
-    int most = 0;
+    QElapsedTimer guard;
+    guard.start();
+    while (!done() && guard.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// Runs the event loop, waits included, for ms.
+void spinFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void measureStaging(benchmark::State& state, bool tabs)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    // The form the panel opens in: its size, and for tabs the lock.
+    defaults.setValue(PanelFrameMemory::sizeKey, tabs ? QStringLiteral("{480, 520}") : QStringLiteral("{1120, 520}"));
+    defaults.setValue(PanelFrameMemory::tabModeLockKey, tabs);
+    auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
+    ModelContext& context = store->mainContext();
+    fillFullHistory(context);
+
+    PanelLinks links;
+    links.initialColumnCount = [] { return 7; };
+    PanelShell* shellPointer = nullptr;
+    links.setWarmingUpPanel = [&](bool on) { shellPointer->panel()->controller().setIsWarmingUpPanel(on); };
+    links.startColumnPrebuild = [&](std::function<void()> done) {
+        PanelController& controller = shellPointer->panel()->controller();
+        controller.columnPrebuild().startRealizing(controller.columnStagingOrder(), std::move(done));
+    };
+    PanelShell::Services services;
+    services.links = &links;
+    services.defaults = &defaults;
+    services.makeContent = [&context](ClipboardPanel& window) -> QWidget* {
+        auto* view = new ClipboardPanelView(window.controller(), context);
+        view->setWindow(&window);
+        return view;
+    };
+    PanelShell shell(std::move(services));
+    shellPointer = &shell;
+    shell.setUpPanel();
+    spinUntil([&] { return shell.isWarmingUpPanel(); });
+    spinUntil([&] { return !shell.isWarmingUpPanel(); });
+    PaintWatch paints;
+    shell.panel()->installEventFilter(&paints);
+
+    std::vector<double> firstFrames;
+    double longestTurn = 0;
+    double longestShownCopyTurn = 0;
+    int copies = 0;
     for (auto _ : state) {
-        ShownPanel panel;
-        PanelController controller(&panel);
-        ColumnItemsTrickle& trickle = controller.columnItemsTrickle();
-        const auto stageAll = [&] {
-            staged.clear();
-            for (const QString& title : titles)
-                staged.push_back({title, columns.value(title)});
-            trickle.stage(staged, {}, {}, false, {}, titles[0], titles);
-        };
-        stageAll();
-        // A new copy lands at the top of every column.
-        for (int column = 1; column < titles.size(); ++column)
-            columns[titles[column]].insert(columns[titles[column]].begin(), makeItem(column, 1, false));
+        // A new copy lands while the panel is hidden.
+        ++copies;
+        context.insert(makeItem(1000 + copies, QDateTime::currentDateTimeUtc().addSecs(copies)));
+        context.save();
+        QCoreApplication::processEvents();
+
+        const int before = paints.paints;
+        QElapsedTimer toFrame;
+        toFrame.start();
+        shell.togglePanel();
+        spinUntil([&] { return paints.paints > before; });
+        const double frameMs = double(toFrame.nsecsElapsed()) / 1e6;
+        firstFrames.push_back(frameMs);
+        state.SetIterationTime(frameMs / 1000);
 
         BusyWatch watch;
-        std::size_t sink = 0;
-        QEventLoop loop;
-        QObject::connect(&trickle, &ColumnItemsTrickle::generationChanged, &controller, [&] {
-            // The panel view lays out again: the handed-over column is built from its live contents.
-            for (const QString& title : titles) {
-                if (title != titles[0] && !trickle.snapshot(title)) {
-                    sink += buildColumn(title, columns.value(title));
-                    watch.columnBuilt();
-                }
-            }
-            stageAll();
-            if (trickle.pending().isEmpty())
-                QTimer::singleShot(0, &loop, &QEventLoop::quit);
-        });
-        stageAll();
-        loop.exec();
-        benchmark::DoNotOptimize(sink);
-        longest = std::max(longest, watch.longestMs());
-        most = std::max(most, watch.mostColumnsPerStretch());
-        for (int column = 1; column < titles.size(); ++column)
-            columns[titles[column]].erase(columns[titles[column]].begin());
+        spinFor(1500);
+        longestTurn = std::max(longestTurn, watch.longestMs());
+        // Another copy lands while the panel is shown.
+        BusyWatch shownWatch;
+        ++copies;
+        context.insert(makeItem(2000 + copies, QDateTime::currentDateTimeUtc().addSecs(copies)));
+        context.save();
+        spinFor(1000);
+        longestShownCopyTurn = std::max(longestShownCopyTurn, shownWatch.longestMs());
+        shell.hidePanel(false);
+        spinUntil([&] { return !shell.isPanelVisible(); });
+        spinFor(100);
     }
-    report(state, longest, most);
+    state.counters["first_frame_ms"] = median(firstFrames);
+    state.counters["slowest_first_frame_ms"] = *std::max_element(firstFrames.begin(), firstFrames.end());
+    state.counters["longest_turn_ms"] = longestTurn;
+    state.counters["copy_while_shown_longest_turn_ms"] = longestShownCopyTurn;
 }
-BENCHMARK(BM_HistoryChangeHandsOverOneColumnPerStep)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+void BM_ShowFullHistoryInColumns(benchmark::State& state)
+{
+    measureStaging(state, false);
+}
+BENCHMARK(BM_ShowFullHistoryInColumns)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+void BM_ShowFullHistoryInTabs(benchmark::State& state)
+{
+    measureStaging(state, true);
+}
+BENCHMARK(BM_ShowFullHistoryInTabs)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 void BM_MakeColumnLayoutOfTheLargestColumn(benchmark::State& state)
 {
     // Every item and pin of the history in one column, with overrides on a tenth of them.
     ClipboardItemList items;
     PinOverrides overrides;
-    const auto columns = fullHistory();
-    for (const QString& title : titles.mid(1)) {
-        const ClipboardItemList column = columns.value(title);
-        items.insert(items.end(), column.begin(), column.end());
-    }
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-10);
+    for (int n = 0; n < 500; ++n)
+        items.push_back(makeItem(n, start.addSecs(n * 37), n >= 200));
     for (std::size_t i = 0; i < items.size(); i += 10)
         overrides.insert(items[i]->id(), PinOverrideEntry{true, QDateTime::currentDateTime()});
     for (auto _ : state)

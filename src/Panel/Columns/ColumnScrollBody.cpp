@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -57,6 +58,7 @@ QList<QUuid> idsOf(const std::vector<ColumnItemSlot>& entries)
 
 ColumnScrollBody::ColumnScrollBody(QWidget* parent)
     : QAbstractScrollArea(parent)
+    , overscroll_([this](qreal) { emit scrollOffsetChanged(scrollOffset()); })
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -386,7 +388,7 @@ void ColumnScrollBody::placeHistoryViews()
 
 qreal ColumnScrollBody::scrollOffset() const
 {
-    return -verticalScrollBar()->value();
+    return overscroll_.pull() > 0 ? overscroll_.pull() : -verticalScrollBar()->value();
 }
 
 void ColumnScrollBody::scrollToTop()
@@ -540,6 +542,16 @@ void ColumnScrollBody::scrollContentsBy(int, int)
 {
     relayout();
     emit scrollOffsetChanged(scrollOffset());
+}
+
+void ColumnScrollBody::wheelEvent(QWheelEvent* event)
+{
+    const QScrollBar* bar = verticalScrollBar();
+    if (overscroll_.feed(*event, bar->value() <= bar->minimum())) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 void ColumnScrollBody::mousePressEvent(QMouseEvent* event)

@@ -3,6 +3,7 @@
 #include "Panel/Columns/AdaptiveGridLayout.h"
 #include "Panel/Columns/ColumnHeightModel.h"
 #include "Panel/Columns/ColumnItemSlot.h"
+#include "Panel/Columns/TopOverscroll.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -57,7 +58,8 @@ public:
     void setPinnedDisplayedHeight(qreal height);
     qreal pinnedFullHeight() const { return pinnedFullHeight_; }
 
-    // The content's offset: 0 at rest at the top, negative once scrolled.
+    // The content's offset: 0 at rest at the top, negative once scrolled,
+    // positive while a touchpad pulls it down past its top.
     qreal scrollOffset() const;
     void scrollToTop();
     // True when the item's view lies inside the visible part of the body.
@@ -102,6 +104,7 @@ signals:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void wheelEvent(QWheelEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
@@ -146,5 +149,6 @@ private:
     AdaptiveGridLayout::Cache gridCache_;
     QList<QRectF> gridFrames_;
     qreal leadingHeight_ = 0;
+    TopOverscroll overscroll_;
     bool relayingOut_ = false;
 };

@@ -21,6 +21,9 @@
 #include "Panel/State/Layout/HistoryToggleFades.h"
 #include "Panel/State/Items/HistoryQuery.h"
 #include "Panel/State/PanelController.h"
+#include "Panel/State/Staging/ColumnItemsTrickle.h"
+#include "Panel/State/Staging/ColumnPrebuild.h"
+#include "Panel/State/Staging/ColumnSlot.h"
 #include "Panel/State/Layout/PanelLayoutReactions.h"
 #include "Panel/State/Actions/PanelColumnCallbacks.h"
 #include "Panel/State/Actions/PanelHistoryClearing.h"
@@ -29,6 +32,8 @@
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "Panel/State/Search/SearchFieldState.h"
 #include "Panel/State/Selection/TabSelectionState.h"
+#include "Panel/Views/ColumnGates.h"
+#include "Panel/Views/ColumnRealizeGate.h"
 #include "Panel/Views/EmptyStateView.h"
 #include "Panel/Views/NoResultsView.h"
 #include "Panel/Views/OpacityFade.h"
@@ -105,6 +110,7 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     , toast_(new QLabel(this))
     , chrome_(new PanelChrome(this))
 {
+    columns_ = std::make_unique<ColumnGates>(*this, [this](QWidget* parent) { return makeColumn(parent); });
     setMinimumHeight(shortestHeight);
     makePasteActions();
     makeItemActions();
@@ -154,6 +160,8 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     connect(&HistoryToggleFades::shared(), &HistoryToggleFades::toggleProgressChanged, this,
         &ClipboardPanelView::fadeHistoryColumn);
     connect(&controller, &PanelController::inLiveResizeChanged, this, &ClipboardPanelView::relayout);
+    // A hand-over of staged contents lays the columns out again.
+    connect(&controller.columnItemsTrickle(), &ColumnItemsTrickle::generationChanged, this, &ClipboardPanelView::relayout);
     connect(&controller, &PanelController::isLockedInTabModeChanged, this, &ClipboardPanelView::relayout);
     connect(&controller, &PanelController::isLockedInCompactChanged, this, &ClipboardPanelView::relayout);
 }
@@ -230,7 +238,7 @@ void ClipboardPanelView::installCommandShortcuts()
 
 void ClipboardPanelView::fadeHistoryColumn(double progress)
 {
-    CategoryColumn* history = columnViews_.value(ColumnTitles::history);
+    QWidget* history = columns_->gate(ColumnTitles::history);
     if (!history)
         return;
     if (progress <= 0 || progress >= 1) {
@@ -324,13 +332,7 @@ bool ClipboardPanelView::isDark() const
 
 QList<CategoryColumn*> ClipboardPanelView::shownColumns() const
 {
-    QList<CategoryColumn*> shown;
-    for (CategoryColumn* view : columnViews_) {
-        if (!view->isHidden())
-            shown << view;
-    }
-    std::sort(shown.begin(), shown.end(), [](auto* a, auto* b) { return a->x() < b->x(); });
-    return shown;
+    return columns_->shownColumns();
 }
 
 QString ClipboardPanelView::toastText() const
@@ -338,13 +340,31 @@ QString ClipboardPanelView::toastText() const
     return toast_->isHidden() ? QString() : toast_->text();
 }
 
-CategoryColumn* ClipboardPanelView::makeColumn()
+CategoryColumn* ClipboardPanelView::makeColumn(QWidget* parent)
 {
-    auto* column = new CategoryColumn(this);
+    auto* column = new CategoryColumn(parent);
     column->setSelectionState(&state_->selectionState());
     column->setHoverMarkerStore(&state_->hoverMarkerStore());
     column->setViewFactory(makeRowViewFactory(column, &state_->selectionState()));
     return column;
+}
+
+void ClipboardPanelView::stageColumnContents(int activeIndex)
+{
+    // The column in front shows new contents at once; the others keep what
+    // they show until the staging hands it over, one column per step.
+    // Side by side every column is in front.
+    const CategoryEntries& visible = state_->cachedCategories().visible;
+    std::vector<ColumnItemsTrickle::Column> contents;
+    contents.reserve(visible.size());
+    for (const CategoryEntry& entry : visible)
+        contents.push_back({entry.title, entry.items});
+    std::optional<QString> live;
+    if (decision_.mode != PanelChrome::Mode::columns && activeIndex >= 0 && activeIndex < static_cast<int>(visible.size()))
+        live = visible[static_cast<std::size_t>(activeIndex)].title;
+    PanelController& controller = state_->controller();
+    controller.columnItemsTrickle().stage(contents, {}, {}, !state_->appliedSearchText().isEmpty(),
+        state_->pinnedExpandedCategories(), live, controller.columnStagingOrder());
 }
 
 void ClipboardPanelView::syncColumnViews()
@@ -352,67 +372,66 @@ void ClipboardPanelView::syncColumnViews()
     const CategoryEntries& visible = state_->cachedCategories().visible;
     const PanelChrome::Mode mode = decision_.mode;
     const bool single = mode != PanelChrome::Mode::columns;
+    const int active = state_->queries().activeColumnIndex(mode);
+    PanelController& controller = state_->controller();
+    stageColumnContents(active);
     ColumnEnvironment environment;
-    environment.panelController = &state_->controller();
+    environment.panelController = &controller;
     environment.panelChrome = chrome_;
-    environment.columnCompactStyle = mode == PanelChrome::Mode::compact;
     environment.columnChromeMode = mode;
     QSet<QString> titles;
     QSet<QString> clearable;
-    for (std::size_t i = 0; i < visible.size(); ++i) {
-        const CategoryEntry& entry = visible[i];
-        titles.insert(entry.title);
-        CategoryColumn*& view = columnViews_[entry.title];
-        if (!view)
-            view = makeColumn();
-        view->setEnvironment(environment);
+    for (const ColumnSlot& slot : columnSlots(visible, active, single)) {
+        const QString& title = slot.category;
+        titles.insert(title);
+        const std::optional<ColumnItemsSnapshot> snapshot = controller.columnItemsTrickle().snapshot(title);
+        const ClipboardItemList& items = snapshot ? snapshot->items : slot.items;
+        // Alone, the column in front carries the digits of Ctrl+1…9; side by
+        // side, the History column does (those keys paste from it).
+        const bool focused = single && slot.index == active;
+        environment.columnCompactStyle = mode == PanelChrome::Mode::compact && focused;
+        environment.columnShowsNumberBadges = single ? focused : title == ColumnTitles::history;
         CategoryColumn::Inputs inputs;
-        inputs.title = entry.title;
-        inputs.items = entry.items;
+        inputs.title = title;
+        inputs.items = items;
         inputs.columnWidth = decision_.columnWidth;
-        inputs.columnIndex = static_cast<int>(i);
-        inputs.isHistoryColumn = entry.title == ColumnTitles::history;
-        inputs.showDivider = !single && i + 1 < visible.size();
-        inputs.isSearching = !state_->appliedSearchText().isEmpty();
+        inputs.columnIndex = slot.index;
+        inputs.isHistoryColumn = title == ColumnTitles::history;
+        inputs.showDivider = !single && slot.index + 1 < static_cast<int>(visible.size());
+        inputs.isSearching = snapshot ? snapshot->isSearching : !state_->appliedSearchText().isEmpty();
+        inputs.suppressReorderAnimation = state_->suppressRebucketAnimation();
+        // While the panel settles, a column that shows the same only takes its new width.
+        inputs.geometryPassOnly = decision_.transient;
         inputs.pinDisplayOverride = state_->pinDisplayOverride();
         inputs.lastPinnedDeletionAt = state_->lastPinnedDeletionAt();
-        inputs.tabResetToken = state_->tabSelection().resetTokens().value(entry.title, 0);
+        inputs.tabResetToken = state_->tabSelection().resetTokens().value(title, 0);
         // The rows carry positions in the order the arrow keys and Return use.
-        inputs.pinnedExpandedSnapshot = state_->isPinnedExpanded(entry.title);
+        inputs.pinnedExpandedSnapshot = snapshot ? snapshot->pinnedExpanded : state_->isPinnedExpanded(title);
         if (mode == PanelChrome::Mode::compact && inputs.isHistoryColumn)
             inputs.searchPins = state_->historyLeadingPins();
-        inputs.setPinnedExpanded = [this, title = entry.title](
-                                       bool expanded) { columnCallbacks_->setPinnedExpanded(title, expanded); };
+        inputs.setPinnedExpanded = [this, title](bool expanded) { columnCallbacks_->setPinnedExpanded(title, expanded); };
         inputs.onToggleHistory = [this] { historyToggle_->requestHistoryToggle(); };
         inputs.onItemSelected = [this](const std::shared_ptr<ClipboardItem>& item) { paste_->pasteItem(item, true); };
         inputs.onPasteString = [this](const QString& text) { paste_->pasteText(text); };
         inputs.onItemDeleted = [this](const std::shared_ptr<ClipboardItem>& item) { deletion_->deleteItem(item); };
         inputs.onItemPinToggled = [this](const std::shared_ptr<ClipboardItem>& item) { pinToggle_->togglePin(item); };
         inputs.onScrollOffsetUpdate = [this] { columnCallbacks_->handleColumnScroll(); };
-        if (viewModeCategories.contains(entry.title)) {
-            inputs.viewMode = viewModeOf(entry.title);
-            inputs.onToggleViewMode = [title = entry.title] { toggleViewMode(title); };
+        if (viewModeCategories.contains(title)) {
+            inputs.viewMode = viewModeOf(title);
+            inputs.onToggleViewMode = [title] { toggleViewMode(title); };
         }
         inputs.onClearSelection = [this] { columnCallbacks_->clearSingleColumnSelection(); };
-        const bool hasUnpinned =
-            std::any_of(entry.items.begin(), entry.items.end(), [](const auto& item) { return !item->isPinned(); });
+        const bool hasUnpinned = std::any_of(items.begin(), items.end(), [](const auto& item) { return !item->isPinned(); });
         if (hasUnpinned) {
-            clearable.insert(entry.title);
-            inputs.onClearColumn = [this, title = entry.title, items = entry.items] {
-                columnCallbacks_->clearShownColumn(title, items);
-            };
+            clearable.insert(title);
+            inputs.onClearColumn = [this, title, items] { columnCallbacks_->clearShownColumn(title, items); };
         }
-        view->setInputs(std::move(inputs));
+        // Side by side every column is built at once; alone, only the one
+        // in front is, and the others when the pre-build realises them.
+        columns_->feed(title, controller.columnPrebuild().flag(title), !single || focused, environment, std::move(inputs));
     }
     chrome_->setClearableCategories(clearable);
-    for (auto it = columnViews_.begin(); it != columnViews_.end();) {
-        if (titles.contains(it.key())) {
-            ++it;
-            continue;
-        }
-        delete it.value();
-        it = columnViews_.erase(it);
-    }
+    columns_->keepOnly(titles);
 }
 
 void ClipboardPanelView::relayout()
@@ -442,8 +461,8 @@ void ClipboardPanelView::relayout()
         emptyState_->setGeometry(area);
         tabStrip_->hide();
         noResults_->hide();
-        for (CategoryColumn* view : columnViews_)
-            view->hide();
+        for (QWidget* gate : columns_->gates())
+            gate->hide();
         update();
         return;
     }
@@ -485,7 +504,7 @@ void ClipboardPanelView::layOutColumns(const QRect& area)
     const bool historyCollapsed = state_->controller().isHistoryCollapsed();
     double x = area.left();
     for (std::size_t i = 0; i < visible.size(); ++i) {
-        CategoryColumn* view = columnViews_.value(visible[i].title);
+        QWidget* view = columns_->gate(visible[i].title);
         const bool collapsedHistory = !single && i == 0 && historyCollapsed && visible[i].title == ColumnTitles::history;
         const bool shown = single ? static_cast<int>(i) == active : !collapsedHistory;
         view->setVisible(shown);

@@ -10,6 +10,7 @@
 
 class ClipboardPanelViewState;
 class CategoryColumn;
+class ColumnGates;
 class KeyboardNavigation;
 class PanelKeyCommands;
 class PanelNotificationReactions;
@@ -101,7 +102,9 @@ private:
     // The History column fades with the toggle's progress.
     void fadeHistoryColumn(double progress);
     void syncColumnViews();
-    CategoryColumn* makeColumn();
+    CategoryColumn* makeColumn(QWidget* parent);
+    // Hands the contents just computed to the column staging.
+    void stageColumnContents(int activeIndex);
     void layOutColumns(const QRect& area);
     void layOutTabs(QRect& area);
     void showToast();
@@ -143,7 +146,7 @@ private:
     EmptyStateView* emptyState_;
     NoResultsView* noResults_;
     QLabel* toast_;
-    QHash<QString, CategoryColumn*> columnViews_;
+    std::unique_ptr<ColumnGates> columns_;
     PanelChrome* chrome_;
     LayoutModes::Decision decision_;
     bool shownOnce_ = false;

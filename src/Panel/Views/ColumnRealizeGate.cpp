@@ -30,8 +30,12 @@ void ColumnRealizeGate::refresh()
     const bool shows = force_ || (flag_ && flag_->isRealized());
     if (shows && !content_ && makeContent_) {
         content_ = makeContent_();
-        if (content_)
+        if (content_) {
+            // In place and shown at once: the column in front must not miss a frame.
             layout()->addWidget(content_);
+            layout()->activate();
+            content_->show();
+        }
     } else if (!shows && content_) {
         delete content_.data();
     }

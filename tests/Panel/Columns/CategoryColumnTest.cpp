@@ -10,9 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace {
 
@@ -141,6 +144,60 @@ TEST_F(CategoryColumnTest, ThePinnedSectionOpensFromItsBarAndTheHistoryColumnHas
     column.setInputs(inputs);
     EXPECT_FALSE(column.layout().hasPinnedSection);
     EXPECT_FALSE(column.hasPinnedItems());
+}
+
+// A touchpad pulling the content of a column at its top down past it: what
+// an elastic scroll view reports as a positive offset, X11 sends as wheel
+// steps that a scroll area at its top ignores.
+TEST_F(CategoryColumnTest, ATouchpadPullAtTheTopOpensThePinnedSection)
+{
+    struct Step {
+        QPoint pixels;
+        QPoint angle;
+        Qt::ScrollPhase phase;
+    };
+    const auto phased = [](int dy) { return Step{QPoint(0, dy), QPoint(0, dy * 8), Qt::ScrollUpdate}; };
+    // X11 without phases: smooth steps of a fraction of a notch, 5 points each.
+    const auto smooth = [](int units) { return Step{QPoint(), QPoint(0, units), Qt::NoScrollPhase}; };
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        int scrolledDownBy;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"phased pixel deltas", {{{}, {}, Qt::ScrollBegin}, phased(12), phased(12), phased(12)}, 0, true},
+        {"phase-less smooth steps", std::vector<Step>(8, smooth(40)), 0, true},
+        {"a pull of 30 points", {{{}, {}, Qt::ScrollBegin}, phased(10), phased(10), phased(10)}, 0, false},
+        {"back before the threshold", {phased(12), phased(12), phased(-20), phased(12)}, 0, false},
+        {"not at the top", {phased(12), phased(12), phased(12), phased(12)}, 200, false},
+        {"mouse-wheel notches", {{{}, {0, 120}, Qt::NoScrollPhase}, {{}, {0, 120}, Qt::NoScrollPhase}}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expandedReports.clear();
+        column.setInputs(inputsFor(QStringLiteral("Text"), makeItems(40, 3)));
+        ColumnScrollBody* body = column.body();
+        body->verticalScrollBar()->setValue(c.scrolledDownBy);
+        clock.advance(std::chrono::seconds(1));
+        QWidget* viewport = body->viewport();
+        const QPointF at(viewport->width() / 2.0, 100);
+        for (const Step& step : c.steps) {
+            QWheelEvent event(
+                at, viewport->mapToGlobal(at), step.pixels, step.angle, Qt::NoButton, Qt::NoModifier, step.phase, false);
+            QApplication::sendEvent(viewport, &event);
+            clock.advance(std::chrono::milliseconds(20));
+        }
+        EXPECT_EQ(expandedReports, c.opens ? std::vector<bool>{true} : std::vector<bool>{});
+        if (c.scrolledDownBy > 0)
+            EXPECT_LT(body->verticalScrollBar()->value(), c.scrolledDownBy) << "the steps scroll as usual";
+        // The fingers lift (or pause): the pull lets go.
+        QWheelEvent end(at, viewport->mapToGlobal(at), {}, {}, Qt::NoButton, Qt::NoModifier, Qt::ScrollEnd, false);
+        QApplication::sendEvent(viewport, &end);
+        clock.advance(std::chrono::seconds(1));
+        EXPECT_LE(body->scrollOffset(), 0);
+        column.setInputs(inputsFor(QStringLiteral("Code"), makeItems(1)));
+    }
 }
 
 TEST_F(CategoryColumnTest, ClearAsksFirstAndAClickBesideTheItemsClearsTheSelection)

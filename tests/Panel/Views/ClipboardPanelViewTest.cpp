@@ -8,6 +8,7 @@
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Columns/ClearConfirmation.h"
+#include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/Views/PanelBannerView.h"
 #include "Panel/Views/TabButton.h"
@@ -16,6 +17,9 @@
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
+#include "Panel/State/Staging/ColumnPrebuild.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
+#include "support/FakeClock.h"
 #include "support/PanelTestItems.h"
 
 #include <QApplication>
@@ -121,6 +125,106 @@ TEST_F(PanelView, LockedInTabsOneColumnFillsThePanelUnderTheStrip)
     EXPECT_FALSE(view.tabStrip()->isViewModeToggleShown());
 }
 
+// The columns, built or hidden, that carry the digits of Ctrl+1…9.
+QStringList badgeColumns(const ClipboardPanelView& view)
+{
+    QStringList result;
+    for (const CategoryColumn* column : view.findChildren<CategoryColumn*>()) {
+        if (column->environment().columnShowsNumberBadges)
+            result << column->inputs().title;
+    }
+    return result;
+}
+
+TEST_F(PanelView, NumberBadgesGoToTheHistoryColumnOrToTheColumnShownAlone)
+{
+    EXPECT_EQ(badgeColumns(view), QStringList{"History"});
+    const QList<CategoryColumn*> shown = view.shownColumns();
+    EXPECT_FALSE(shown.at(0)->findChildren<ItemNumberBadge*>().isEmpty()) << "History's first rows have digits";
+    EXPECT_TRUE(shown.at(1)->findChildren<ItemNumberBadge*>().isEmpty()) << "Text's rows have none";
+
+    controller.setIsLockedInTabMode(true);
+    settle();
+    QTest::mouseClick(view.tabStrip()->buttons().at(1), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(badgeColumns(view), QStringList{"Text"});
+    EXPECT_FALSE(view.shownColumns().at(0)->environment().columnCompactStyle);
+
+    controller.setIsLockedInTabMode(false);
+    controller.setIsLockedInCompact(true);
+    settle();
+    EXPECT_EQ(badgeColumns(view), QStringList{"History"});
+    EXPECT_TRUE(view.shownColumns().at(0)->environment().columnCompactStyle);
+}
+
+TEST_F(PanelView, WhileResizingLiveAColumnThatShowsTheSameOnlyTakesItsNewWidth)
+{
+    StagingDeadlines::shared().setResizeHoldUntil(StagingDeadlines::Instant{0}); // a tab switch before
+    view.relayout();
+    CategoryColumn* text = view.shownColumns().at(1);
+    EXPECT_FALSE(text->inputs().geometryPassOnly);
+    controller.setInLiveResize(true);
+    view.resize(900, 420);
+    settle();
+    const int skipped = text->skippedRebuilds();
+    view.resize(880, 420);
+    settle();
+    EXPECT_TRUE(text->inputs().geometryPassOnly);
+    EXPECT_GT(text->skippedRebuilds(), skipped);
+    EXPECT_EQ(text->width(), 176) << "880 px over five columns";
+}
+
+TEST_F(PanelView, ASearchResultReachesTheColumnsWithoutTheirReorderAnimation)
+{
+    EXPECT_FALSE(view.shownColumns().at(0)->inputs().suppressReorderAnimation);
+    type(QStringLiteral("notes"));
+    ASSERT_FALSE(view.shownColumns().isEmpty());
+    EXPECT_TRUE(view.shownColumns().at(0)->inputs().suppressReorderAnimation);
+}
+
+// The columns that are built, shown or not, by title with their item count.
+QStringList builtColumns(const ClipboardPanelView& view)
+{
+    QStringList result;
+    for (const CategoryColumn* column : view.findChildren<CategoryColumn*>())
+        result << QStringLiteral("%1(%2)").arg(column->inputs().title).arg(column->inputs().items.size());
+    result.sort();
+    return result;
+}
+
+TEST_F(PanelView, AsTabsTheColumnsBehindAreBuiltOnePerStepOfThePrebuild)
+{
+    using namespace std::chrono_literals;
+    FakeClock clock;
+    StagingDeadlines::shared().setResizeHoldUntil(StagingDeadlines::Instant{0});
+    EXPECT_EQ(builtColumns(view).size(), 5) << "side by side every column is built at once";
+    controller.setIsLockedInTabMode(true);
+    settle();
+    EXPECT_EQ(builtColumns(view), QStringList{"History(5)"}) << "none of the others is realised yet";
+
+    controller.setIsWarmingUpPanel(true);
+    controller.columnPrebuild().startRealizing(controller.columnStagingOrder());
+    clock.advance(100ms);
+    settle();
+    EXPECT_EQ(builtColumns(view).size(), 1) << "the first step realises History, which is in front";
+    for (int step = 1; step <= 4; ++step) {
+        clock.advance(100ms);
+        settle();
+        EXPECT_EQ(builtColumns(view).size(), 1 + step) << "one column per step";
+    }
+    EXPECT_EQ(builtColumns(view), (QStringList{"Code(1)", "Colors(1)", "History(5)", "Links(1)", "Text(3)"}));
+    EXPECT_EQ(titles(view.shownColumns()), QStringList{"History(5)"});
+
+    // A new copy: the column in front shows it at once, the one behind at its step.
+    store->mainContext().insert(PanelTestItems::make({"fresh note", "text", 9}));
+    ASSERT_TRUE(store->mainContext().save());
+    settle();
+    EXPECT_EQ(builtColumns(view), (QStringList{"Code(1)", "Colors(1)", "History(6)", "Links(1)", "Text(3)"}));
+    clock.advance(100ms);
+    settle();
+    EXPECT_EQ(builtColumns(view), (QStringList{"Code(1)", "Colors(1)", "History(6)", "Links(1)", "Text(4)"}));
+}
+
 TEST_F(PanelView, NarrowWhileResizingGivesTheCompactHistory)
 {
     controller.setInLiveResize(true);
@@ -146,13 +250,13 @@ TEST_F(PanelView, TheUpdateFlagsChooseOneBannerUnderTheSearchBar)
 {
     AppSettings& settings = AppSettings::shared();
     EXPECT_EQ(view.banner(), nullptr);
-    const int columnsTop = view.shownColumns().at(0)->y();
+    const int columnsTop = view.shownColumns().at(0)->mapTo(&view, QPoint()).y();
     settings.setShowUpdateSuccessBanner(true);
     settings.setIsUpdateReady(true);
     settle();
     ASSERT_NE(view.banner(), nullptr);
     EXPECT_EQ(view.banner()->type(), BannerType::updateReady) << "the waiting update wins";
-    EXPECT_GT(view.shownColumns().at(0)->y(), columnsTop) << "the banner pushes the columns down";
+    EXPECT_GT(view.shownColumns().at(0)->mapTo(&view, QPoint()).y(), columnsTop) << "the banner pushes the columns down";
     settings.setIsUpdateReady(false);
     settle();
     ASSERT_NE(view.banner(), nullptr);
@@ -160,7 +264,7 @@ TEST_F(PanelView, TheUpdateFlagsChooseOneBannerUnderTheSearchBar)
     settings.setShowUpdateSuccessBanner(false);
     settle();
     EXPECT_EQ(view.banner(), nullptr);
-    EXPECT_EQ(view.shownColumns().at(0)->y(), columnsTop);
+    EXPECT_EQ(view.shownColumns().at(0)->mapTo(&view, QPoint()).y(), columnsTop);
 }
 
 TEST_F(PanelView, CommandKeysPinThePanelAndAskToClearTheHistory)

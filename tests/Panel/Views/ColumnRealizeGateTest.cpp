@@ -44,4 +44,19 @@ TEST(ColumnRealizeGate, AForcedColumnShowsWhateverTheFlagSays)
     EXPECT_EQ(gate.content(), nullptr);
 }
 
+TEST(ColumnRealizeGate, ContentBuiltInAShownGateShowsAtOnceAndFillsIt)
+{
+    QWidget window;
+    window.resize(300, 200);
+    ColumnRealizedFlag flag;
+    auto* gate = new ColumnRealizeGate(
+        &flag, [] { return new QWidget; }, &window);
+    gate->setGeometry(0, 0, 300, 200);
+    window.show();
+    flag.setIsRealized(true);
+    ASSERT_NE(gate->content(), nullptr);
+    EXPECT_TRUE(gate->content()->isVisible()) << "not a turn later";
+    EXPECT_EQ(gate->content()->size(), QSize(300, 200));
+}
+
 } // namespace

@@ -112,7 +112,7 @@ TEST_F(PanelViewChrome, BannerRowFollowsTheUpdateFlags)
     ASSERT_NE(view.banner(), nullptr);
     EXPECT_EQ(view.banner()->type(), BannerType::updateSuccess);
     EXPECT_GE(view.banner()->geometry().top(), searchBar()->geometry().bottom());
-    const int columnsTop = view.shownColumns().front()->geometry().top();
+    const int columnsTop = view.shownColumns().front()->mapTo(&view, QPoint()).y();
     EXPECT_EQ(columnsTop, view.banner()->geometry().bottom() + 1 + 8);
 
     AppSettings::shared().setIsUpdateReady(true); // the ready banner wins

@@ -1,0 +1,102 @@
+#!/usr/bin/env bash
+# The number badges of the real stovary under a private Xvfb with openbox:
+# while Ctrl is held over the shown panel the first rows of the History
+# column show their digits, and no other column does; on release they go.
+# Seen as pictures: the History rows change while Ctrl is down and come back
+# to what they were after it is up; the Text column never changes.
+# Screenshots go to $2 (a folder, made if needed).
+# Usage: number_badges_e2e.sh <path to stovary> <artifact folder>. Exits 77 (skipped) without the tools.
+set -uo pipefail
+
+stovary=$1
+artifacts=$2
+e2e_tools=(xclip sqlite3 import compare)
+source "$(dirname "$0")/e2e_session.sh"
+. "$(dirname "$0")/panel_window.sh"
+[ -x "$stovary" ] || fail "no stovary at $stovary"
+mkdir -p "$artifacts" || fail "cannot make $artifacts"
+
+# The rows of one column (0: the first, 1: the second) below its header, as a picture in $2.
+column_width=0
+top=110
+shoot_column() {
+  import -window root -crop "$((column_width - 8))x200+$((px + $1 * column_width + 4))+$((py + top))" +repage "$2" \
+    || fail "no screenshot"
+}
+# How many pixels differ between two pictures.
+differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
+history_changed() { # $1: reference picture, $2: least number of changed pixels
+  shoot_column 0 "$artifacts/badges-now.png"
+  [ "$(differing "$1" "$artifacts/badges-now.png")" -gt "$2" ]
+}
+history_same_as() {
+  shoot_column 0 "$artifacts/badges-now.png"
+  [ "$(differing "$1" "$artifacts/badges-now.png")" = 0 ]
+}
+
+start_stovary first
+finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
+wait_for 50 test -e "$store" || fail "no history store at $store"
+sleep 0.5
+for text in "badge text one" "badge text two" "badge text three"; do copy_text "$text"; done
+wait_for 30 count_is 3 || fail "the copies were not stored: $(count)"
+
+# Shows the panel with the pointer resting outside it (no row hovered) and
+# waits until the first column holds still; $1: how many columns share the width.
+show_still_panel() {
+  xdotool mousemove 5 795
+  wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
+  sleep 0.8
+  read -r px py <<<"$(panel_origin)"
+  column_width=$(($(xwininfo -id "$(panel_window)" | sed -n 's/^ *Width: //p') / $1))
+  settled() {
+    shoot_column 0 "$artifacts/badges-history-up.png"
+    sleep 0.3
+    history_same_as "$artifacts/badges-history-up.png"
+  }
+  wait_for 20 settled || fail "the first column did not hold still"
+}
+
+# --- side by side: History and Text -----------------------------------------------
+show_still_panel 2
+shoot_column 1 "$artifacts/badges-text-up.png"
+
+xdotool keydown ctrl
+# Three digits fade in over a tenth of a second.
+wait_for 20 history_changed "$artifacts/badges-history-up.png" 60 \
+  || { xdotool keyup ctrl; fail "holding Ctrl showed no number badges in the History column"; }
+sleep 0.3
+import -window root "$artifacts/badges-held.png"
+shoot_column 0 "$artifacts/badges-history-held.png"
+shoot_column 1 "$artifacts/badges-text-held.png"
+xdotool keyup ctrl
+text_changed=$(differing "$artifacts/badges-text-up.png" "$artifacts/badges-text-held.png")
+[ "$text_changed" = 0 ] || fail "holding Ctrl changed the Text column too ($text_changed pixels)"
+
+wait_for 20 history_same_as "$artifacts/badges-history-up.png" \
+  || fail "the number badges stayed after Ctrl was released ($(differing "$artifacts/badges-history-up.png" "$artifacts/badges-now.png") pixels)"
+panel_shown || fail "the panel went away"
+
+# --- as tabs: the column shown alone carries them -------------------------------
+kill "$last_pid"; wait "$last_pid" 2>/dev/null
+python3 - "$defaults" <<'PY' || fail "cannot write $defaults"
+import json, sys
+values = json.load(open(sys.argv[1]))
+values.update({"ClipboardPanelSize": "{480, 520}", "ClipboardPanelTabModeLock": True})
+values.pop("ClipboardPanelPositions", None)
+json.dump(values, open(sys.argv[1], "w"), indent=2)
+PY
+start_stovary tabs
+wait_for_tray_icon || fail "stovary did not start again"
+# Below the tab strip.
+top=150
+show_still_panel 1
+xdotool keydown ctrl
+wait_for 20 history_changed "$artifacts/badges-history-up.png" 60 \
+  || { xdotool keyup ctrl; fail "holding Ctrl showed no number badges in the tab shown"; }
+sleep 0.3
+import -window root "$artifacts/badges-tabs-held.png"
+xdotool keyup ctrl
+wait_for 20 history_same_as "$artifacts/badges-history-up.png" \
+  || fail "the number badges of the tab stayed after Ctrl was released"
+echo "PASS"
