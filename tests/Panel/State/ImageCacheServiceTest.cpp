@@ -215,7 +215,7 @@ TEST_F(ImageCacheServiceTest, FileThumbnailsAtTwiceTheirPointSizeWithTheTypeIcon
     const QString movedKey = ImageCacheService::thumbnailKey(QStringLiteral("thumb_"), moved);
     EXPECT_FALSE(service.cached(movedKey));
     auto again = service.thumbnail(*pictureItem, QStringLiteral("thumb_"));
-    EXPECT_TRUE(service.isLoading(movedKey)) << again.isFinished();
+    EXPECT_EQ(service.isLoading(movedKey), !again.isFinished()) << "in flight exactly while its answer is pending";
     ASSERT_TRUE(waitFor(again));
     EXPECT_TRUE(service.cached(movedKey));
 

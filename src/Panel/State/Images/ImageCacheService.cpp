@@ -117,6 +117,9 @@ ImageCacheService::Answer ImageCacheService::load(
             cache_.insert(key, *image);
         return image;
     });
-    inFlightTasks_.insert(key, answer);
+    // A load that has already finished runs its continuation inside then(),
+    // which has taken the key out again: only a load still running is in flight.
+    if (!answer.isFinished())
+        inFlightTasks_.insert(key, answer);
     return answer;
 }
