@@ -7,7 +7,7 @@
 #include "Recognition/Code/GuesslangDetection.h"
 #include "Recognition/Code/GuesslangModel.h"
 #include "Recognition/Code/HeuristicCodeDetection.h"
-#include "Recognition/Code/MagikaDetectionCoreML.h"
+#include "Recognition/Code/MagikaDetectionOpenBlas.h"
 
 #include <QFile>
 
@@ -69,7 +69,7 @@ void BM_ContentTypeModel(benchmark::State& state)
     }
     const QString text = textOf(codeSnippet, int(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(runtime->predict(MagikaDetectionCoreML::makeByteFeatures(text)));
+        benchmark::DoNotOptimize(runtime->predict(MagikaDetectionOpenBlas::makeByteFeatures(text)));
 }
 BENCHMARK(BM_ContentTypeModel)->Apply(sizes)->Unit(benchmark::kMicrosecond);
 

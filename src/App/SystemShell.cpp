@@ -42,7 +42,7 @@
 #include "Platform/Desktop/X11/X11ModifierTapSource.h"
 #include "Recognition/Code/CodeDetectionService.h"
 #include "Recognition/Code/GuesslangDetection.h"
-#include "Recognition/Code/MagikaDetectionCoreML.h"
+#include "Recognition/Code/MagikaDetectionOpenBlas.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
 #include "Recognition/Links/LinkMetadataService.h"
 #include "Settings/KeyboardSettingsLink.h"
@@ -142,11 +142,11 @@ void showUpdateOutcome(const SoftwareUpdater::CheckOutcome& outcome)
 void applyDetectCodeSetting()
 {
     if (AppSettings::shared().detectCode()) {
-        MagikaDetectionCoreML::shared().loadModel();
+        MagikaDetectionOpenBlas::shared().loadModel();
         GuesslangDetection::shared().loadModel();
         return;
     }
-    MagikaDetectionCoreML::shared().unloadModel();
+    MagikaDetectionOpenBlas::shared().unloadModel();
     GuesslangDetection::shared().unloadModel();
     HighlightCacheService::shared().releaseHighlighter();
 }

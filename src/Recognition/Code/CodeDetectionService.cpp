@@ -118,7 +118,7 @@ CodeDetectionService& CodeDetectionService::shared()
     // Lives for the whole process and is never destroyed, so no detection
     // runs while the process's own statics are torn down at exit.
     static auto* instance = new CodeDetectionService(
-        [](const QString& text, int k) { return MagikaDetectionCoreML::shared().detectTopK(text, k).result(); },
+        [](const QString& text, int k) { return MagikaDetectionOpenBlas::shared().detectTopK(text, k).result(); },
         HeuristicCodeDetection::shared());
     return *instance;
 }
@@ -149,9 +149,9 @@ QFuture<int> CodeDetectionService::cachedResultCount()
 
 QFuture<void> CodeDetectionService::warmUpDetectors()
 {
-    return MagikaDetectionCoreML::shared()
+    return MagikaDetectionOpenBlas::shared()
         .detect(QStringLiteral("warmup"))
-        .then([](std::optional<MagikaDetectionCoreML::DetectionResult>) {
+        .then([](std::optional<MagikaDetectionOpenBlas::DetectionResult>) {
             // Compiling the pattern table takes tens of milliseconds: here,
             // off the GUI thread, instead of at the first copy.
             HeuristicCodeDetection::shared();
@@ -195,7 +195,7 @@ CodeDetectionService::DetectionResult CodeDetectionService::detectNow(const QStr
 
 CodeDetectionService::DetectionResult CodeDetectionService::modelVerdict(const QString& text, qsizetype length)
 {
-    QList<MagikaDetectionCoreML::DetectionResult> labels = topLabels_(text, 10);
+    QList<MagikaDetectionOpenBlas::DetectionResult> labels = topLabels_(text, 10);
     if (labels.isEmpty())
         return {};
     if (labels.first().label == QLatin1String("lisp") && length < lengthCap) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Platform/Core/SerialExecutor.h"
-#include "Recognition/Code/MagikaDetectionCoreML.h"
+#include "Recognition/Code/MagikaDetectionOpenBlas.h"
 
 #include <QFuture>
 #include <QHash>
@@ -32,7 +32,7 @@ public:
     };
 
     // Ranked content-type labels for a text (at most k, highest first).
-    using TopLabels = std::function<QList<MagikaDetectionCoreML::DetectionResult>(const QString& text, int k)>;
+    using TopLabels = std::function<QList<MagikaDetectionOpenBlas::DetectionResult>(const QString& text, int k)>;
 
     static constexpr int minTextLength = 8;
     static constexpr int maxCacheSize = 500;

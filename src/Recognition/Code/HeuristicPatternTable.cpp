@@ -1,6 +1,6 @@
 #include "Recognition/Code/HeuristicPatternTable.h"
 
-#include "Recognition/Code/HeuristicPatternTableLater.h"
+#include "Recognition/Code/HeuristicLanguageFamilies.h"
 
 // One construct per row: distinctive constructs weigh 4 or 5, common ones 1
 // to 3; negative rows are other languages' hallmarks; near-top rows are
@@ -493,7 +493,12 @@ const HeuristicPatternTable& HeuristicPatternTable::standard()
         t.generic = genericRows();
         t.languages = {swift(), javascript(), typescript(), python(), html(), css(), json(), shell(), java(), kotlin(), c(),
             cpp(), go(), rust(), ruby(), php(), cs(), dart()};
-        appendLaterLanguages(t.languages);
+        // Languages 19 to 38 (markup, data, build and the smaller
+        // languages), in table order.
+        using namespace HeuristicLanguageFamilies;
+        t.languages.insert(t.languages.end(),
+            {yaml(), xml(), dockerfile(), sql(), lua(), elixir(), scala(), perl(), r(), objectivec(), haskell(),
+                powershell(), toml(), graphql(), terraform(), clojure(), erlang(), julia(), groovy(), fsharp()});
         return t;
     }();
     return table;

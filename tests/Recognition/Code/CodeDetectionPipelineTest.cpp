@@ -20,7 +20,7 @@ TEST(CodeDetectionPipelineTest, WarmUpLoadsBothModelsAndDetectionSeparatesCodeFr
 {
     ASSERT_TRUE(modelsBuilt());
     CodeDetectionService::warmUpDetectors().waitForFinished();
-    EXPECT_TRUE(MagikaDetectionCoreML::shared().isLoaded().result());
+    EXPECT_TRUE(MagikaDetectionOpenBlas::shared().isLoaded().result());
     EXPECT_TRUE(GuesslangDetection::shared().isLoaded().result());
 
     auto& service = CodeDetectionService::shared();

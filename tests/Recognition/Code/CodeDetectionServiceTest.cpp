@@ -10,7 +10,7 @@
 #include <mutex>
 
 using Result = CodeDetectionService::DetectionResult;
-using Label = MagikaDetectionCoreML::DetectionResult;
+using Label = MagikaDetectionOpenBlas::DetectionResult;
 
 namespace {
 

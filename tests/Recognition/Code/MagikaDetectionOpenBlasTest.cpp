@@ -1,4 +1,4 @@
-#include "Recognition/Code/MagikaDetectionCoreML.h"
+#include "Recognition/Code/MagikaDetectionOpenBlas.h"
 
 #include "Platform/Core/Bundle.h"
 #include "Platform/ML/ModelRuntime.h"
@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-using Result = MagikaDetectionCoreML::DetectionResult;
+using Result = MagikaDetectionOpenBlas::DetectionResult;
 
 namespace {
 
@@ -33,7 +33,7 @@ std::vector<int> expectedFeatures(const QByteArray& front, const QByteArray& bac
 
 std::vector<int> features(const QString& text)
 {
-    const auto f = MagikaDetectionCoreML::makeByteFeatures(text);
+    const auto f = MagikaDetectionOpenBlas::makeByteFeatures(text);
     return {f.begin(), f.end()};
 }
 
@@ -77,65 +77,67 @@ TEST(MagikaFeaturesTest, FirstAndLastBytesAroundBlankBytes)
 TEST(MagikaRankingTest, BestLabelKeepsTheEarlierOfEqualScoresAndIgnoresNaN)
 {
     const QStringList labels{QStringLiteral("txt"), QStringLiteral("python"), QStringLiteral("go")};
-    const auto& code = MagikaDetectionCoreML::codeLabelSet();
-    EXPECT_EQ(MagikaDetectionCoreML::bestLabel({0.2f, 0.4f, 0.4f}, labels, code), (Result{"python", 0.4f, true}));
-    EXPECT_EQ(MagikaDetectionCoreML::bestLabel({NAN, 0.1f, 0.0f}, labels, code), (Result{"python", 0.1f, true}));
-    EXPECT_EQ(MagikaDetectionCoreML::bestLabel({0.0f, 0.0f, 0.0f}, labels, code), (Result{"txt", 0.0f, false}));
+    const auto& code = MagikaDetectionOpenBlas::codeLabelSet();
+    EXPECT_EQ(MagikaDetectionOpenBlas::bestLabel({0.2f, 0.4f, 0.4f}, labels, code), (Result{"python", 0.4f, true}));
+    EXPECT_EQ(MagikaDetectionOpenBlas::bestLabel({NAN, 0.1f, 0.0f}, labels, code), (Result{"python", 0.1f, true}));
+    EXPECT_EQ(MagikaDetectionOpenBlas::bestLabel({0.0f, 0.0f, 0.0f}, labels, code), (Result{"txt", 0.0f, false}));
 }
 
 TEST(MagikaRankingTest, InfiniteBestScoreFallsBackToTextWithAWarning)
 {
-    ExpectLog expected(QStringLiteral("^(MagikaDetectionCoreML: |MAGIKA-COREML: WARNING)"));
+    ExpectLog expected(QStringLiteral("^(MagikaDetectionOpenBlas: |MAGIKA-COREML: WARNING)"));
     const QStringList labels{QStringLiteral("python"), QStringLiteral("go")};
     testing::internal::CaptureStdout();
-    const auto best = MagikaDetectionCoreML::bestLabel({INFINITY, 0.1f}, labels, MagikaDetectionCoreML::codeLabelSet());
+    const auto best = MagikaDetectionOpenBlas::bestLabel({INFINITY, 0.1f}, labels, MagikaDetectionOpenBlas::codeLabelSet());
     EXPECT_EQ(testing::internal::GetCapturedStdout(),
         "MAGIKA-COREML: WARNING - NaN/Inf confidence detected, returning txt fallback\n");
     EXPECT_EQ(best, (Result{"txt", 0.0f, false}));
-    const auto top = MagikaDetectionCoreML::topLabels({INFINITY, 0.1f}, labels, MagikaDetectionCoreML::codeLabelSet(), 1);
+    const auto top =
+        MagikaDetectionOpenBlas::topLabels({INFINITY, 0.1f}, labels, MagikaDetectionOpenBlas::codeLabelSet(), 1);
     ASSERT_EQ(top.size(), 1);
     EXPECT_TRUE(std::isinf(top[0].confidence));
 }
 
 TEST(MagikaRankingTest, TopLabelsAreStableAndReadOnlyAsFarAsBothListsReach)
 {
-    const auto& code = MagikaDetectionCoreML::codeLabelSet();
+    const auto& code = MagikaDetectionOpenBlas::codeLabelSet();
     const QStringList labels{QStringLiteral("txt"), QStringLiteral("python"), QStringLiteral("go"), QStringLiteral("extra")};
     const std::vector<float> scores{0.1f, 0.6f, 0.1f};
-    const auto all = MagikaDetectionCoreML::topLabels(scores, labels, code, 10);
+    const auto all = MagikaDetectionOpenBlas::topLabels(scores, labels, code, 10);
     ASSERT_EQ(all.size(), 3); // the label file is longer than the outputs
     EXPECT_EQ(all[0], (Result{"python", 0.6f, true}));
     EXPECT_EQ(all[1].label, QStringLiteral("txt"));
     EXPECT_EQ(all[2].label, QStringLiteral("go"));
-    EXPECT_EQ(MagikaDetectionCoreML::topLabels(scores, labels, code, 1).size(), 1);
-    EXPECT_TRUE(MagikaDetectionCoreML::topLabels(scores, labels, code, 0).isEmpty());
-    EXPECT_TRUE(MagikaDetectionCoreML::topLabels(scores, labels, code, -1).isEmpty());
-    EXPECT_TRUE(MagikaDetectionCoreML::topLabels(scores, {}, code, 10).isEmpty());
-    EXPECT_FALSE(MagikaDetectionCoreML::bestLabel(scores, {}, code).has_value());
+    EXPECT_EQ(MagikaDetectionOpenBlas::topLabels(scores, labels, code, 1).size(), 1);
+    EXPECT_TRUE(MagikaDetectionOpenBlas::topLabels(scores, labels, code, 0).isEmpty());
+    EXPECT_TRUE(MagikaDetectionOpenBlas::topLabels(scores, labels, code, -1).isEmpty());
+    EXPECT_TRUE(MagikaDetectionOpenBlas::topLabels(scores, {}, code, 10).isEmpty());
+    EXPECT_FALSE(MagikaDetectionOpenBlas::bestLabel(scores, {}, code).has_value());
 }
 
 TEST(MagikaDetectionTest, MissingResourcesAreReportedOnEveryAttempt)
 {
-    ExpectLog expected(QStringLiteral("^(MagikaDetectionCoreML: |MAGIKA-COREML: WARNING)"));
+    ExpectLog expected(QStringLiteral("^(MagikaDetectionOpenBlas: |MAGIKA-COREML: WARNING)"));
     TempDir empty;
     Bundle::setResourceDirectory(empty.path());
-    MagikaDetectionCoreML detector;
+    MagikaDetectionOpenBlas detector;
     for (int attempt = 0; attempt < 2; ++attempt) {
         testing::internal::CaptureStdout();
         EXPECT_TRUE(detector.detectTopK(QStringLiteral("print(1)"), 10).result().isEmpty());
         EXPECT_EQ(
-            testing::internal::GetCapturedStdout(), "MagikaDetectionCoreML: Could not find Magika.mlmodelc in bundle\n");
+            testing::internal::GetCapturedStdout(), "MagikaDetectionOpenBlas: Could not find Magika.mlmodelc in bundle\n");
     }
     ASSERT_TRUE(QDir(empty.path()).mkdir(QStringLiteral("Magika.mlmodelc")));
     testing::internal::CaptureStdout();
     EXPECT_FALSE(detector.detect(QStringLiteral("x")).result().has_value());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "MagikaDetectionCoreML: Could not find magika_labels.txt in bundle\n");
+    EXPECT_EQ(
+        testing::internal::GetCapturedStdout(), "MagikaDetectionOpenBlas: Could not find magika_labels.txt in bundle\n");
     Bundle::setResourceDirectory(QString());
 }
 
 TEST(MagikaDetectionTest, DamagedModelFailsToLoadAndEmptyLabelsGiveNoResult)
 {
-    ExpectLog expected(QStringLiteral("^(MagikaDetectionCoreML: |MAGIKA-COREML: WARNING)"));
+    ExpectLog expected(QStringLiteral("^(MagikaDetectionOpenBlas: |MAGIKA-COREML: WARNING)"));
     TempDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("Magika.mlmodelc")));
     QFile weights(dir.file(QStringLiteral("Magika.mlmodelc/weights.bin")));
@@ -146,11 +148,11 @@ TEST(MagikaDetectionTest, DamagedModelFailsToLoadAndEmptyLabelsGiveNoResult)
     ASSERT_TRUE(labels.open(QIODevice::WriteOnly));
     labels.close();
     Bundle::setResourceDirectory(dir.path());
-    MagikaDetectionCoreML detector;
+    MagikaDetectionOpenBlas detector;
     testing::internal::CaptureStdout();
     EXPECT_FALSE(detector.loadModel().result());
     EXPECT_THAT(
-        testing::internal::GetCapturedStdout(), ::testing::StartsWith("MagikaDetectionCoreML: Failed to load model: "));
+        testing::internal::GetCapturedStdout(), ::testing::StartsWith("MagikaDetectionOpenBlas: Failed to load model: "));
     EXPECT_FALSE(detector.isLoaded().result());
     Bundle::setResourceDirectory(QString());
 }
@@ -164,7 +166,7 @@ TEST(MagikaDetectionTest, AgreesWithTheReferenceRuntime)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QJsonArray cases = QJsonDocument::fromJson(file.readAll()).object().value(QLatin1String("cases")).toArray();
     ASSERT_FALSE(cases.isEmpty());
-    MagikaDetectionCoreML detector;
+    MagikaDetectionOpenBlas detector;
     for (const auto entry : cases) {
         const QJsonObject c = entry.toObject();
         SCOPED_TRACE(c.value(QLatin1String("name")).toString().toStdString());
@@ -181,7 +183,7 @@ TEST(MagikaDetectionTest, AgreesWithTheReferenceRuntime)
 TEST(MagikaDetectionTest, DetectsAndReloadsAfterUnload)
 {
     ASSERT_TRUE(modelBuilt()) << "the build converts the content-type model the repository carries";
-    MagikaDetectionCoreML detector;
+    MagikaDetectionOpenBlas detector;
     const auto best = detector.detect(QStringLiteral("def foo(x):\n    return x * 2\n")).result();
     ASSERT_TRUE(best.has_value());
     EXPECT_EQ(best->label, QStringLiteral("python"));
@@ -198,15 +200,15 @@ TEST(MagikaDetectionTest, UnloadsAfterItsQuietTimeAndLoadsAgainOnTheNextUse)
     ASSERT_TRUE(modelBuilt()) << "the build converts the content-type model the repository carries";
     using std::chrono::seconds;
     FakeClock clock;
-    MagikaDetectionCoreML detector;
+    MagikaDetectionOpenBlas detector;
     const QString python = QStringLiteral("def foo(x):\n    return x * 2\n");
     ASSERT_TRUE(detector.detect(python).result());
-    clock.advance(MagikaDetectionCoreML::quietTime - seconds(1));
+    clock.advance(MagikaDetectionOpenBlas::quietTime - seconds(1));
     EXPECT_TRUE(detector.isLoaded().result());
 
     // Released while a detection is queued: that detection still answers.
     const auto pending = detector.detectTopK(python, 3);
-    clock.advance(MagikaDetectionCoreML::quietTime);
+    clock.advance(MagikaDetectionOpenBlas::quietTime);
     ASSERT_EQ(pending.result().size(), 3);
     EXPECT_EQ(pending.result().first().label, QStringLiteral("python"));
     EXPECT_FALSE(detector.isLoaded().result());
@@ -246,7 +248,7 @@ TEST(MagikaDetectionTest, EmptyLabelFileGivesNoResult)
     labels.write("\n\r\n");
     labels.close();
     Bundle::setResourceDirectory(dir.path());
-    MagikaDetectionCoreML detector;
+    MagikaDetectionOpenBlas detector;
     EXPECT_FALSE(detector.detect(QStringLiteral("int main() {}")).result().has_value());
     EXPECT_TRUE(detector.detectTopK(QStringLiteral("int main() {}"), 10).result().isEmpty());
     Bundle::setResourceDirectory(QString());

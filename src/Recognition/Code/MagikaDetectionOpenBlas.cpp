@@ -1,4 +1,4 @@
-#include "Recognition/Code/MagikaDetectionCoreML.h"
+#include "Recognition/Code/MagikaDetectionOpenBlas.h"
 
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Log.h"
@@ -21,44 +21,44 @@ bool isBlankByte(char byte)
 
 QString logLine(const char* text)
 {
-    return QStringLiteral("MagikaDetectionCoreML: ") + QLatin1String(text);
+    return QStringLiteral("MagikaDetectionOpenBlas: ") + QLatin1String(text);
 }
 
 } // namespace
 
-MagikaDetectionCoreML& MagikaDetectionCoreML::shared()
+MagikaDetectionOpenBlas& MagikaDetectionOpenBlas::shared()
 {
     // Lives for the whole process and is never destroyed, so no detection
     // runs while the process's own statics are torn down at exit.
-    static auto* instance = new MagikaDetectionCoreML;
+    static auto* instance = new MagikaDetectionOpenBlas;
     return *instance;
 }
 
-MagikaDetectionCoreML::MagikaDetectionCoreML()
+MagikaDetectionOpenBlas::MagikaDetectionOpenBlas()
     : quietRelease_(std::make_unique<QuietTimeRelease>(quietTime, [this] { unloadModel(); }))
-    , executor_(QStringLiteral("MagikaDetectionCoreML"))
+    , executor_(QStringLiteral("MagikaDetectionOpenBlas"))
 {
 }
 
-MagikaDetectionCoreML::~MagikaDetectionCoreML() = default;
+MagikaDetectionOpenBlas::~MagikaDetectionOpenBlas() = default;
 
-QFuture<bool> MagikaDetectionCoreML::loadModel()
+QFuture<bool> MagikaDetectionOpenBlas::loadModel()
 {
     quietRelease_->noteUse();
     return executor_.submit([this] { return loadModelNow(); });
 }
 
-QFuture<void> MagikaDetectionCoreML::unloadModel()
+QFuture<void> MagikaDetectionOpenBlas::unloadModel()
 {
     return executor_.submit([this] { unloadModelNow(); });
 }
 
-QFuture<bool> MagikaDetectionCoreML::isLoaded()
+QFuture<bool> MagikaDetectionOpenBlas::isLoaded()
 {
     return executor_.submit([this] { return isLoaded_; });
 }
 
-QFuture<std::optional<MagikaDetectionCoreML::DetectionResult>> MagikaDetectionCoreML::detect(const QString& text)
+QFuture<std::optional<MagikaDetectionOpenBlas::DetectionResult>> MagikaDetectionOpenBlas::detect(const QString& text)
 {
     quietRelease_->noteUse();
     return executor_.submit([this, text]() -> std::optional<DetectionResult> {
@@ -69,7 +69,7 @@ QFuture<std::optional<MagikaDetectionCoreML::DetectionResult>> MagikaDetectionCo
     });
 }
 
-QFuture<QList<MagikaDetectionCoreML::DetectionResult>> MagikaDetectionCoreML::detectTopK(const QString& text, int k)
+QFuture<QList<MagikaDetectionOpenBlas::DetectionResult>> MagikaDetectionOpenBlas::detectTopK(const QString& text, int k)
 {
     quietRelease_->noteUse();
     return executor_.submit([this, text, k]() -> QList<DetectionResult> {
@@ -80,7 +80,7 @@ QFuture<QList<MagikaDetectionCoreML::DetectionResult>> MagikaDetectionCoreML::de
     });
 }
 
-MagikaDetectionCoreML::ByteFeatures MagikaDetectionCoreML::makeByteFeatures(const QString& text)
+MagikaDetectionOpenBlas::ByteFeatures MagikaDetectionOpenBlas::makeByteFeatures(const QString& text)
 {
     constexpr int half = inputSize / 2;
     ByteFeatures features;
@@ -101,7 +101,7 @@ MagikaDetectionCoreML::ByteFeatures MagikaDetectionCoreML::makeByteFeatures(cons
     return features;
 }
 
-const QSet<QString>& MagikaDetectionCoreML::codeLabelSet()
+const QSet<QString>& MagikaDetectionOpenBlas::codeLabelSet()
 {
     static const QSet<QString> labels = [] {
         const QStringList names = QStringLiteral(
@@ -117,7 +117,7 @@ const QSet<QString>& MagikaDetectionCoreML::codeLabelSet()
     return labels;
 }
 
-std::optional<MagikaDetectionCoreML::DetectionResult> MagikaDetectionCoreML::bestLabel(
+std::optional<MagikaDetectionOpenBlas::DetectionResult> MagikaDetectionOpenBlas::bestLabel(
     const std::vector<float>& scores, const QStringList& labels, const QSet<QString>& codeLabels)
 {
     const std::size_t count = std::min<std::size_t>(scores.size(), labels.size());
@@ -138,7 +138,7 @@ std::optional<MagikaDetectionCoreML::DetectionResult> MagikaDetectionCoreML::bes
     return DetectionResult{labels[qsizetype(best)], bestScore, codeLabels.contains(labels[qsizetype(best)])};
 }
 
-QList<MagikaDetectionCoreML::DetectionResult> MagikaDetectionCoreML::topLabels(
+QList<MagikaDetectionOpenBlas::DetectionResult> MagikaDetectionOpenBlas::topLabels(
     const std::vector<float>& scores, const QStringList& labels, const QSet<QString>& codeLabels, int k)
 {
     const std::size_t count = std::min<std::size_t>(scores.size(), labels.size());
@@ -155,7 +155,7 @@ QList<MagikaDetectionCoreML::DetectionResult> MagikaDetectionCoreML::topLabels(
     return results;
 }
 
-bool MagikaDetectionCoreML::loadModelNow()
+bool MagikaDetectionOpenBlas::loadModelNow()
 {
     const QString modelPath = Bundle::resource(QStringLiteral("Magika"), QStringLiteral("mlmodelc"));
     if (modelPath.isEmpty()) {
@@ -186,7 +186,7 @@ bool MagikaDetectionCoreML::loadModelNow()
     return true;
 }
 
-void MagikaDetectionCoreML::unloadModelNow()
+void MagikaDetectionOpenBlas::unloadModelNow()
 {
     model_.reset();
     labels_.clear();
@@ -194,7 +194,7 @@ void MagikaDetectionCoreML::unloadModelNow()
     isLoaded_ = false;
 }
 
-std::optional<std::vector<float>> MagikaDetectionCoreML::runModel(const QString& text)
+std::optional<std::vector<float>> MagikaDetectionOpenBlas::runModel(const QString& text)
 {
     if (!isLoaded_ && !loadModelNow())
         return std::nullopt;

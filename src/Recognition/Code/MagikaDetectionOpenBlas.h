@@ -17,13 +17,14 @@
 class ModelRuntime;
 class QuietTimeRelease;
 
-// The content-type model: ranks content-type labels ("python", "json",
+// The content-type model, run by our own forward pass over OpenBLAS: ranks
+// content-type labels ("python", "json",
 // "txt", ...) for the first and last 1,024 bytes of a text. An actor: every
 // operation runs on its own executor and answers through a QFuture. The model
 // ("Magika.mlmodelc") and its labels ("magika_labels.txt") are loaded lazily
 // from the bundle; failures give an absent result or an empty list. Unused for
 // `quietTime`, the model is unloaded; the next use loads it again.
-class MagikaDetectionCoreML {
+class MagikaDetectionOpenBlas {
 public:
     struct DetectionResult {
         QString label;
@@ -38,12 +39,12 @@ public:
     static constexpr int paddingToken = 256;
     using ByteFeatures = std::array<std::int32_t, inputSize>;
 
-    static MagikaDetectionCoreML& shared();
+    static MagikaDetectionOpenBlas& shared();
 
-    MagikaDetectionCoreML();
-    ~MagikaDetectionCoreML();
-    MagikaDetectionCoreML(const MagikaDetectionCoreML&) = delete;
-    MagikaDetectionCoreML& operator=(const MagikaDetectionCoreML&) = delete;
+    MagikaDetectionOpenBlas();
+    ~MagikaDetectionOpenBlas();
+    MagikaDetectionOpenBlas(const MagikaDetectionOpenBlas&) = delete;
+    MagikaDetectionOpenBlas& operator=(const MagikaDetectionOpenBlas&) = delete;
 
     QFuture<bool> loadModel();
     QFuture<void> unloadModel();
