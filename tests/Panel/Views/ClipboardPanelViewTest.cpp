@@ -377,6 +377,9 @@ TEST_F(PanelView, ThePointerOverARowSelectsItByHover)
         }
     ASSERT_NE(row, nullptr);
     const QPoint inWindow = row->mapTo(view.window(), row->rect().center());
+    // The pointer arrives from elsewhere (an earlier test may have left it on the row).
+    QTest::mouseMove(view.window()->windowHandle(), QPoint(1, 1));
+    settle();
     QTest::mouseMove(view.window()->windowHandle(), inWindow);
     settle();
     ASSERT_TRUE(view.state().selectionState().hoveredItemID().has_value());
