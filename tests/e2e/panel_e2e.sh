@@ -13,7 +13,7 @@ set -uo pipefail
 
 stovary=$1
 artifacts=$2
-e2e_tools=(xterm xclip xprop import)
+e2e_tools=(xterm xclip xprop import sqlite3)
 source "$(dirname "$0")/e2e_session.sh"
 . "$(dirname "$0")/panel_window.sh"
 [ -x "$stovary" ] || fail "no stovary at $stovary"
@@ -31,9 +31,11 @@ is_active() { [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 focus_target() { xdotool windowactivate --sync "$target" >/dev/null 2>&1; wait_for 30 is_active "$target"; }
 
 # Three kinds of history: the panel shows three columns (history, text, links).
-sleep 1
-printf 'e2e panel text' | xclip -selection clipboard; sleep 0.6
-printf 'https://example.com/e2e' | xclip -selection clipboard; sleep 0.6
+wait_for_tray_icon || fail "the tray icon did not appear"
+printf 'e2e panel text' | xclip -selection clipboard
+wait_for 100 count_is 1 || fail "the text copy was not stored"
+printf 'https://example.com/e2e' | xclip -selection clipboard
+wait_for 100 count_is 2 || fail "the link copy was not stored"
 
 # --- first show: shortcut, placement, focus, window-manager hints --------------
 focus_target || fail "cannot activate the xterm"
