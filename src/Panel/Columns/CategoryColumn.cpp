@@ -1,5 +1,7 @@
 #include "Panel/Columns/CategoryColumn.h"
 
+#include "Panel/State/Layout/ColumnViewModes.h"
+
 #include "Platform/Desktop/PowerSourceMonitor.h"
 #include "Look/SharedLook.h"
 #include "Model/ClipboardItem.h"
@@ -237,7 +239,7 @@ void CategoryColumn::setInputs(Inputs inputs)
     using namespace ColumnHeaderRules;
     header_->setInputs(
         {inputs_.title, showsHistoryToggle(bool(inputs_.onToggleHistory), inputs_.isHistoryColumn, inputs_.columnIndex),
-            inputs_.isHistoryColumn, showsViewModeToggle(inputs_.title), inputs_.viewMode, inputs_.onToggleHistory,
+            inputs_.isHistoryColumn, ColumnViewModes::hasViewMode(inputs_.title), inputs_.viewMode, inputs_.onToggleHistory,
             inputs_.onToggleViewMode, [this] { requestClear(); }});
     scrollMonitor_->setOnScrollOffsetUpdate(inputs_.onScrollOffsetUpdate);
     applyLayout();

@@ -1,6 +1,5 @@
 #include "Panel/Columns/ColumnHeaderRules.h"
 
-#include <QSet>
 #include <QString>
 
 namespace ColumnHeaderRules {
@@ -34,12 +33,6 @@ TitleStart titleStart(bool showHistoryToggle, bool isHistoryColumn)
 bool showsHistoryToggle(bool hasToggleAction, bool isHistoryColumn, int columnIndex)
 {
     return hasToggleAction && (isHistoryColumn || columnIndex == 1);
-}
-
-bool showsViewModeToggle(const QString& title)
-{
-    static const QSet<QString> titles{QStringLiteral("Files"), QStringLiteral("Media"), QStringLiteral("Colors")};
-    return titles.contains(title);
 }
 
 } // namespace ColumnHeaderRules

@@ -37,7 +37,5 @@ TitleStart titleStart(bool showHistoryToggle, bool isHistoryColumn);
 // The History column and the column right after it carry the history toggle,
 // and only while the panel gives a toggle action.
 bool showsHistoryToggle(bool hasToggleAction, bool isHistoryColumn, int columnIndex);
-// Only "Files", "Media" and "Colors" switch between list and grid.
-bool showsViewModeToggle(const QString& title);
 
 } // namespace ColumnHeaderRules

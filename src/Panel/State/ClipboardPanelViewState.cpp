@@ -70,19 +70,6 @@ bool ClipboardPanelViewState::isPinnedExpanded(const QString& title) const
     return !appliedSearchText_.isEmpty() || pinnedExpandedCategories_.contains(title);
 }
 
-bool ClipboardPanelViewState::isGridViewMode(const QString& title)
-{
-    const AppSettings& settings = AppSettings::shared();
-    const auto grid = AppSettings::ColumnViewMode::grid;
-    if (title == QLatin1String("Files"))
-        return settings.filesViewMode() == grid;
-    if (title == QLatin1String("Media"))
-        return settings.mediaViewMode() == grid;
-    if (title == QLatin1String("Colors"))
-        return settings.colorsViewMode() == grid;
-    return false;
-}
-
 ColumnLayout ClipboardPanelViewState::columnLayout(const QString& title, const ClipboardItemList& items) const
 {
     const bool isHistory = title == ColumnTitles::history;

@@ -74,8 +74,6 @@ public:
     ClipboardItemList historyLeadingPins() const;
     // While a search is applied every pinned section counts as expanded.
     bool isPinnedExpanded(const QString& title) const;
-    // Files, Media and Colors show a grid when their view-mode setting says so.
-    static bool isGridViewMode(const QString& title);
     // A column laid out as it shows: its pins, the pin overrides and, for
     // History, the leading pins.
     ColumnLayout columnLayout(const QString& title, const ClipboardItemList& items) const;

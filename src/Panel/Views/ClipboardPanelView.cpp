@@ -1,5 +1,7 @@
 #include "Panel/Views/ClipboardPanelView.h"
 
+#include "Panel/State/Layout/ColumnViewModes.h"
+
 #include "Platform/Desktop/PowerSourceMonitor.h"
 #include "Look/SharedLook.h"
 #include "Model/AppSettings.h"
@@ -69,31 +71,6 @@ namespace {
 
 constexpr int headerHeight = 56;
 constexpr int shortestHeight = 300;
-const QSet<QString> viewModeCategories{QStringLiteral("Files"), QStringLiteral("Media"), QStringLiteral("Colors")};
-
-AppSettings::ColumnViewMode viewModeOf(const QString& title)
-{
-    const AppSettings& settings = AppSettings::shared();
-    if (title == QLatin1String("Files"))
-        return settings.filesViewMode();
-    if (title == QLatin1String("Media"))
-        return settings.mediaViewMode();
-    return settings.colorsViewMode();
-}
-
-void toggleViewMode(const QString& title)
-{
-    AppSettings& settings = AppSettings::shared();
-    const auto flipped = viewModeOf(title) == AppSettings::ColumnViewMode::grid ? AppSettings::ColumnViewMode::list
-                                                                                : AppSettings::ColumnViewMode::grid;
-    if (title == QLatin1String("Files"))
-        settings.setFilesViewMode(flipped);
-    else if (title == QLatin1String("Media"))
-        settings.setMediaViewMode(flipped);
-    else
-        settings.setColorsViewMode(flipped);
-}
-
 } // namespace
 
 ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext& context, QWidget* parent)
@@ -129,7 +106,7 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     };
     tabStrip_->onToggleViewMode = [this] {
         if (const auto title = state_->queries().selectedTabTitle())
-            toggleViewMode(*title);
+            ColumnViewModes::toggle(AppSettings::shared(), *title);
         relayout();
     };
     toast_->hide();
@@ -416,9 +393,9 @@ void ClipboardPanelView::syncColumnViews()
         inputs.onItemDeleted = [this](const std::shared_ptr<ClipboardItem>& item) { deletion_->deleteItem(item); };
         inputs.onItemPinToggled = [this](const std::shared_ptr<ClipboardItem>& item) { pinToggle_->togglePin(item); };
         inputs.onScrollOffsetUpdate = [this] { columnCallbacks_->handleColumnScroll(); };
-        if (viewModeCategories.contains(title)) {
-            inputs.viewMode = viewModeOf(title);
-            inputs.onToggleViewMode = [title] { toggleViewMode(title); };
+        if (ColumnViewModes::hasViewMode(title)) {
+            inputs.viewMode = ColumnViewModes::viewMode(AppSettings::shared(), title);
+            inputs.onToggleViewMode = [title] { ColumnViewModes::toggle(AppSettings::shared(), title); };
         }
         inputs.onClearSelection = [this] { columnCallbacks_->clearSingleColumnSelection(); };
         const bool hasUnpinned = std::any_of(items.begin(), items.end(), [](const auto& item) { return !item->isPinned(); });
@@ -489,8 +466,8 @@ void ClipboardPanelView::layOutTabs(QRect& area)
     tabStrip_->setTabs(titles, selected, isDark());
     tabStrip_->setColumnWidth(decision_.columnWidth);
     const QString selectedTitle = selected ? titles.at(*selected) : QString();
-    tabStrip_->setViewModeToggle(viewModeCategories.contains(selectedTitle),
-        viewModeCategories.contains(selectedTitle) && viewModeOf(selectedTitle) == AppSettings::ColumnViewMode::grid);
+    tabStrip_->setViewModeToggle(
+        ColumnViewModes::hasViewMode(selectedTitle), ColumnViewModes::isGrid(AppSettings::shared(), selectedTitle));
     tabStrip_->setGeometry(area.left(), area.top(), area.width(), tabStrip_->height());
     area.setTop(area.top() + tabStrip_->height());
 }

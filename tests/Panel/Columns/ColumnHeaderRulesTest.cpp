@@ -1,5 +1,7 @@
 #include "Panel/Columns/ColumnHeaderRules.h"
 
+#include "Panel/State/Layout/ColumnViewModes.h"
+
 #include <gtest/gtest.h>
 
 using namespace ColumnHeaderRules;
@@ -44,7 +46,7 @@ TEST(ColumnHeaderRules, WhichColumnsCarryTheToggles)
     EXPECT_FALSE(showsHistoryToggle(true, false, 2));
     EXPECT_FALSE(showsHistoryToggle(false, true, 0));
     for (const char* title : {"Files", "Media", "Colors"})
-        EXPECT_TRUE(showsViewModeToggle(QString::fromLatin1(title))) << title;
+        EXPECT_TRUE(ColumnViewModes::hasViewMode(QString::fromLatin1(title))) << title;
     for (const char* title : {"Text", "Code", "Links", "History", "files"})
-        EXPECT_FALSE(showsViewModeToggle(QString::fromLatin1(title))) << title;
+        EXPECT_FALSE(ColumnViewModes::hasViewMode(QString::fromLatin1(title))) << title;
 }

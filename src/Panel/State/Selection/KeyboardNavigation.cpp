@@ -1,5 +1,7 @@
 #include "Panel/State/Selection/KeyboardNavigation.h"
 
+#include "Panel/State/Layout/ColumnViewModes.h"
+
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/PanelController.h"
 
@@ -63,7 +65,7 @@ std::optional<CategoryEntry> KeyboardNavigation::selectedColumn() const
 GridSections KeyboardNavigation::sectionsOf(const CategoryEntry& column) const
 {
     return GridNavigation::gridSections(view_.columnLayout(column.title, column.items),
-        view_.controller().currentColumnWidth(), ClipboardPanelViewState::isGridViewMode(column.title));
+        view_.controller().currentColumnWidth(), ColumnViewModes::isGrid(AppSettings::shared(), column.title));
 }
 
 int KeyboardNavigation::wrapColumn() const
