@@ -36,6 +36,8 @@ wait_for 30 panel_hidden || fail "Escape did not hide the panel"
 
 sleep 0.5
 copy_text "e2e first text"
+# Each copy is stored before the next replaces it: a busy machine may read late.
+wait_for 100 is_stored "e2e first text" || fail "the first copied text was not stored"
 copy_text "e2e second text"
 base64 -d >"$work/red.png" <<'PNG'
 iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGP4z8AARwzEcQCukw/x0F8jngAAAABJRU5ErkJggg==
