@@ -2,7 +2,12 @@
 # XDG tree, Xvfb with openbox and a tray host, and the tray menu.
 # Before sourcing: the list of tools the script needs in e2e_tools.
 
-skip() { echo "SKIP: $*"; exit 77; }
+# Under CI (STOVARY_E2E_REQUIRED set) a missing tool fails the run instead of skipping it.
+skip() {
+  [ -z "${STOVARY_E2E_REQUIRED:-}" ] || fail "cannot run: $*"
+  echo "SKIP: $*"
+  exit 77
+}
 fail() { echo "FAIL: $*"; dump_logs; exit 1; }
 
 for tool in Xvfb openbox trayer xdotool xwininfo "${e2e_tools[@]}"; do
@@ -12,13 +17,23 @@ done
 work=$(mktemp -d)
 pids=()
 cleanup() {
+  local status=$? unexpected
+  # Read before anything is stopped: a program that loses its display at the
+  # end says so, and that is no fault of the run.
+  unexpected=$(unexpected_log_lines)
+  if [ "$status" -eq 0 ] && [ -n "$unexpected" ]; then
+    echo "FAIL: the program logged warnings or errors this run does not expect:"
+    printf '%s\n' "$unexpected"
+    status=1
+  fi
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
   wait 2>/dev/null
   rm -rf "$work"
+  exit "$status"
 }
 trap cleanup EXIT
 dump_logs() {
-  for f in "$work"/*.log; do echo "--- $f"; cat "$f"; done
+  for f in "$work"/*.log "$work"/*.err; do [ -f "$f" ] && { echo "--- $f"; cat "$f"; }; done
   [ -f "$defaults" ] && { echo "--- $defaults"; cat "$defaults"; }
 }
 
@@ -49,10 +64,36 @@ trayer --edge top --align right --widthtype request --height 24 >"$work/trayer.l
 pids+=($!)
 wait_for 50 sh -c 'xwininfo -root -tree | grep -q "\"panel\": (\"panel\" \"trayer\")"' || skip "the tray host did not start"
 
+# The program's warnings and errors: Qt's (marked by the message pattern) and
+# the lines it writes to its standard error. Each must match one of the run's
+# own e2e_expected_log patterns (extended regular expressions, set by the
+# script) or the desktop's harmless ones below; any other fails the run.
+e2e_harmless_log=(
+  '^qt-(debug|info): '
+)
+program_errors=()
+declare -p e2e_expected_log >/dev/null 2>&1 || e2e_expected_log=()
+export QT_MESSAGE_PATTERN='%{if-debug}qt-debug: %{endif}%{if-info}qt-info: %{endif}%{if-warning}qt-warning: %{endif}%{if-critical}qt-critical: %{endif}%{if-fatal}qt-fatal: %{endif}%{message}'
+unexpected_log_lines() {
+  local file line pattern known
+  for file in "${program_errors[@]}"; do
+    [ -f "$file" ] || continue
+    while IFS= read -r line; do
+      [ -n "$line" ] || continue
+      known=
+      for pattern in "${e2e_expected_log[@]}" "${e2e_harmless_log[@]}"; do
+        if [[ $line =~ $pattern ]]; then known=1; break; fi
+      done
+      [ -n "$known" ] || printf '  %s: %s\n' "$(basename "$file")" "$line"
+    done <"$file"
+  done
+}
+# Starts the program with its output in $work/$1.log and its errors in $work/$1.err.
 start_stovary() { # $1: log name
-  "$stovary" >"$work/$1.log" 2>&1 &
+  "$stovary" >"$work/$1.log" 2>"$work/$1.err" &
   last_pid=$!
   pids+=("$last_pid")
+  program_errors+=("$work/$1.err")
 }
 # The tray icon is the window of ours about 22 pixels square: the first-run
 # window, the panel and the settings window have the same class and name.
