@@ -91,6 +91,8 @@ TEST_F(ColumnHeaderShellTest, TheToggleLightsUnderThePointerAndTakesClicksOnlyOn
     EXPECT_EQ(toggles, 0);
 
     HistoryToggleFades::shared().setToggleProgress(1);
+    // The pointer arrives from outside the frame: a move to where it already is brings no event.
+    QTest::mouseMove(&header, QPoint(header.width() - 2, 1));
     const QRgb resting = header.grab().toImage().pixel(insideFrame);
     QTest::mouseMove(&header, insideFrame);
     EXPECT_NE(header.grab().toImage().pixel(insideFrame), resting); // the hover fill
