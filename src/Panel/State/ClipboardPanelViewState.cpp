@@ -31,6 +31,7 @@ ClipboardPanelViewState::ClipboardPanelViewState(PanelController& controller, Hi
     , selectionState_(new PanelSelectionState(this))
     , prewarm_(new SearchTextPrewarm(this))
 {
+    connect(&controller_, &PanelController::isPinnedChanged, this, &ClipboardPanelViewState::isPinnedChanged);
 }
 
 ClipboardPanelViewState::~ClipboardPanelViewState() = default;
@@ -138,12 +139,14 @@ ColumnQueries ClipboardPanelViewState::queries() const
         controller_.isHistoryCollapsed()});
 }
 
+bool ClipboardPanelViewState::isPinned() const
+{
+    return controller_.isPinned();
+}
+
 void ClipboardPanelViewState::setIsPinned(bool value)
 {
-    if (isPinned_ == value)
-        return;
-    isPinned_ = value;
-    emit isPinnedChanged(value);
+    controller_.setIsPinned(value);
 }
 
 void ClipboardPanelViewState::renewAvailabilityRefreshToken()
@@ -197,7 +200,7 @@ void ClipboardPanelViewState::setShowClearColumnConfirmation(bool value)
 void ClipboardPanelViewState::togglePanelPinning()
 {
     if (!isInCompact_)
-        setIsPinned(!isPinned_);
+        setIsPinned(!isPinned());
 }
 
 void ClipboardPanelViewState::requestClearSelectedTab()

@@ -88,7 +88,8 @@ public:
     // --- fields ---
     const QString& appliedSearchText() const { return appliedSearchText_; }
     void setAppliedSearchText(const QString& text) { appliedSearchText_ = text; }
-    bool isPinned() const { return isPinned_; }
+    // The panel's pinned state is the controller's; the view state passes it on.
+    bool isPinned() const;
     void setIsPinned(bool value);
     const QUuid& availabilityRefreshToken() const { return availabilityRefreshToken_; }
     void renewAvailabilityRefreshToken();
@@ -149,7 +150,6 @@ private:
     ClipboardItemList cachedFilteredItems_;
     CategoryCache cachedCategories_;
     QString appliedSearchText_;
-    bool isPinned_ = false;
     QUuid availabilityRefreshToken_ = QUuid::createUuid();
     std::optional<QString> toastMessage_;
     bool isInTabMode_ = false;

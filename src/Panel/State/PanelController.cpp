@@ -58,11 +58,11 @@ void PanelController::noteSearchTextChanged()
     lastSearchTextChangeAt_ = Clock::shared().uptime();
 }
 
-int PanelController::layoutLock() const
+PanelController::LayoutLock PanelController::layoutLock() const
 {
     if (isLockedInCompact_)
-        return 2;
-    return isLockedInTabMode_ ? 1 : 0;
+        return LayoutLock::compact;
+    return isLockedInTabMode_ ? LayoutLock::tabs : LayoutLock::none;
 }
 
 bool PanelController::isTypingSearch() const

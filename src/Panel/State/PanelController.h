@@ -77,8 +77,9 @@ public:
     ColumnPrebuild& columnPrebuild() { return *columnPrebuild_; }
     ColumnItemsTrickle& columnItemsTrickle() { return *columnItemsTrickle_; }
 
-    // 2 while locked compact, else 1 while locked in tab mode, else 0.
-    int layoutLock() const;
+    // The form a resize locked the panel in: compact wins over tabs.
+    enum class LayoutLock { none, tabs, compact };
+    LayoutLock layoutLock() const;
     // The stagers' tests.
     bool isPrebuildBlocked() const;
     bool isStagingBlocked() const;

@@ -65,12 +65,10 @@ ClipboardPanel::ClipboardPanel(PanelLinks& links, UserDefaults& defaults)
     const auto main = Screens::shared().primary();
     const int width = main ? static_cast<int>(main->geometry.width() * 0.8) : 1536;
     resize(width, 500);
-    lockedInTabMode_ = memory_.tabModeLock();
     memory_.migrateCompactLock();
-    lockedInCompact_ = memory_.compactLock();
     controller_ = new PanelController(this, this);
-    controller_->setIsLockedInTabMode(lockedInTabMode_);
-    controller_->setIsLockedInCompact(lockedInCompact_);
+    controller_->setIsLockedInTabMode(memory_.tabModeLock());
+    controller_->setIsLockedInCompact(memory_.compactLock());
     setMinimumSize(minimumPanelSize);
     setMaximumSize(main ? main->availableGeometry.size() : fallbackScreenSize);
 
@@ -134,17 +132,12 @@ void ClipboardPanel::setFrame(const QRectF& frame)
 
 void ClipboardPanel::setLocks(bool tabMode, bool compact)
 {
-    if (tabMode != lockedInTabMode_) {
-        lockedInTabMode_ = tabMode;
+    if (tabMode != isLockedInTabMode())
         memory_.setTabModeLock(tabMode);
-    }
-    if (compact != lockedInCompact_) {
-        lockedInCompact_ = compact;
+    if (compact != isLockedInCompact())
         memory_.setCompactLock(compact);
-    }
-    controller_->setIsLockedInTabMode(lockedInTabMode_);
-    controller_->setIsLockedInCompact(lockedInCompact_);
-    PanelLinks::tell(links_.mirrorLayoutLocks, lockedInTabMode_, lockedInCompact_);
+    controller_->setIsLockedInTabMode(tabMode);
+    controller_->setIsLockedInCompact(compact);
 }
 
 void ClipboardPanel::liveResizeWillStart()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Panel/Window/PanelBackground.h"
+#include "Panel/State/PanelController.h"
 #include "Panel/Window/PanelColumnGeometry.h"
 #include "Panel/Window/PanelFrameMemory.h"
 #include "Panel/Window/PanelLinks.h"
@@ -16,7 +17,6 @@
 
 class CompactHintWindow;
 class HistoryColumnAnimation;
-class PanelController;
 class PanelResizeHandle;
 class QLineEdit;
 class QKeyEvent;
@@ -47,11 +47,10 @@ public:
     PanelFrameMemory& memory() { return memory_; }
     PanelLinks& links() { return links_; }
     // PanelWindowStatus
-    bool isLockedInTabMode() const override { return lockedInTabMode_; }
-    bool isLockedInCompact() const override { return lockedInCompact_; }
+    // The locks live in the controller (none while the controller is made).
+    bool isLockedInTabMode() const override { return controller_ && controller_->isLockedInTabMode(); }
+    bool isLockedInCompact() const override { return controller_ && controller_->isLockedInCompact(); }
     bool isPanelOnScreen() const override { return isVisible(); }
-    // 2 compact, 1 tabs, 0 neither.
-    int layoutLock() const { return lockedInCompact_ ? 2 : lockedInTabMode_ ? 1 : 0; }
     int currentColumnCount() const { return currentColumnCount_; }
     void setCurrentColumnCount(int count) { currentColumnCount_ = count; }
     double cornerRadius() const { return cornerRadius_; }
@@ -141,8 +140,6 @@ private:
     std::unique_ptr<HistoryColumnAnimation> history_;
     std::unique_ptr<CompactHintWindow> hint_;
     std::function<bool(QKeyEvent*)> keyWatcher_;
-    bool lockedInTabMode_ = false;
-    bool lockedInCompact_ = false;
     bool inLiveResize_ = false;
     int currentColumnCount_ = 1;
     double cornerRadius_ = regularCornerRadius;

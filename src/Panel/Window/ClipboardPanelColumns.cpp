@@ -17,13 +17,13 @@ void ClipboardPanel::updateColumnCount(int count, double)
     if (count == currentColumnCount_)
         return;
     currentColumnCount_ = count;
-    if (inLiveResize_ || lockedInTabMode_ || lockedInCompact_ || controller_->isHistoryToggling()
+    if (inLiveResize_ || isLockedInTabMode() || isLockedInCompact() || controller_->isHistoryToggling()
         || PanelLinks::ask(links_.isHistoryToggling))
         return;
     setMinimumSize(minimumPanelSize);
     const auto change = PanelColumnGeometry::forColumnCount(count, QRectF(geometry()), visibleFrame());
     if (change.lockInTabMode) {
-        setLocks(true, lockedInCompact_);
+        setLocks(true, isLockedInCompact());
         return;
     }
     if (change.maximumSize)
@@ -41,7 +41,7 @@ bool ClipboardPanel::lockInTabMode(int count)
     const auto lock = PanelColumnGeometry::forTabMode(count, QRectF(geometry()));
     if (!lock)
         return false;
-    setLocks(true, lockedInCompact_);
+    setLocks(true, isLockedInCompact());
     setMinimumSize(minimumPanelSize);
     setMaximumSize(static_cast<int>(lock->maximumWidth), maximumHeight());
     setFrame(lock->frame);
@@ -81,7 +81,7 @@ void ClipboardPanel::animateColumnCountChange(bool expanding, int count, double 
         return;
     }
     currentColumnCount_ = count;
-    if (inLiveResize_ || lockedInTabMode_ || lockedInCompact_) {
+    if (inLiveResize_ || isLockedInTabMode() || isLockedInCompact()) {
         finishAtOnce();
         return;
     }
@@ -103,7 +103,7 @@ void ClipboardPanel::animateColumnCountChange(bool expanding, int count, double 
     };
     switch (change.kind) {
     case Kind::LockTabMode:
-        setLocks(true, lockedInCompact_);
+        setLocks(true, isLockedInCompact());
         finishAtOnce();
         return;
     case Kind::AlreadyFull:

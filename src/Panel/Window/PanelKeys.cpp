@@ -54,7 +54,7 @@ std::optional<ShellDecision> numberShortcut(const ShellKeyEvent& e, Qt::Keyboard
             return decide(ShellDecision::Kind::Consume, 0, {}, true);
         return decide(ShellDecision::Kind::PasteItemByNumber, digit, {}, true);
     }
-    if (held == Qt::MetaModifier && e.layoutLock == 1 && !(e.residual & Qt::MetaModifier))
+    if (held == Qt::MetaModifier && e.layoutLock == PanelController::LayoutLock::tabs && !(e.residual & Qt::MetaModifier))
         return decide(ShellDecision::Kind::SelectTabByNumber, digit, {}, true);
     return std::nullopt;
 }

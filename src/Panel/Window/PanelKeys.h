@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Panel/State/PanelController.h"
+
 #include <QString>
 #include <Qt>
 
@@ -31,7 +33,7 @@ struct ShellKeyEvent {
     bool itemMenuOpen = false;
     bool labelEditing = false; // a label is edited or about to be
     bool labelFieldReady = false;
-    int layoutLock = 0; // 2 compact, 1 tabs, 0 neither
+    PanelController::LayoutLock layoutLock = PanelController::LayoutLock::none;
     bool hasSearchField = false;
     bool searchFieldFocused = false;
 };

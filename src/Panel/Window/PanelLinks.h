@@ -17,8 +17,6 @@ struct PanelLinks {
     std::function<bool()> isHistoryToggling;
     std::function<void(bool)> setWarmingUpPanel;
     std::function<void(bool)> setInLiveResize;
-    // Mirrors the panel's layout locks (tabs, compact) into the state.
-    std::function<void(bool, bool)> mirrorLayoutLocks;
     // Realises the columns in staging order and calls done when finished.
     std::function<void(std::function<void()> done)> startColumnPrebuild;
     // The rows' number badges: Ctrl (the Command role) is held.

@@ -277,8 +277,8 @@ void PanelShell::rebuildBackground()
 void PanelShell::updateNumberShortcutBadges(std::optional<Qt::KeyboardModifiers> modifiers)
 {
     const Qt::KeyboardModifiers flags = modifiers.value_or(QGuiApplication::queryKeyboardModifiers());
-    const bool collapsedInColumns =
-        panel_ && panel_->layoutLock() == 0 && PanelLinks::ask(services_.links->isHistoryCollapsed);
+    const bool collapsedInColumns = panel_ && panel_->controller().layoutLock() == PanelController::LayoutLock::none
+        && PanelLinks::ask(services_.links->isHistoryCollapsed);
     const bool held = (flags & Qt::ControlModifier) && !(residual_ & Qt::ControlModifier) && panel_ && panel_->isVisible()
         && panel_->isActiveWindow() && !collapsedInColumns;
     PanelLinks::tell(services_.links->setCommandHeld, held);

@@ -67,7 +67,7 @@ bool PanelShell::handlePanelKeyDown(QKeyEvent* event)
     facts.itemMenuOpen = PanelLinks::ask(services_.links->isItemMenuOpen);
     facts.labelEditing = PanelLinks::ask(services_.links->isLabelEditing);
     facts.labelFieldReady = PanelLinks::ask(services_.links->isLabelFieldReady);
-    facts.layoutLock = panel_->layoutLock();
+    facts.layoutLock = panel_->controller().layoutLock();
     facts.hasSearchField = field != nullptr;
     facts.searchFieldFocused = field && field->hasFocus();
     const PanelKeys::ShellDecision decision = PanelKeys::route(facts);

@@ -100,13 +100,13 @@ TEST_F(PanelControllerTest, SettingTheWallClockBackNeverFreezesStaging)
 
 TEST_F(PanelControllerTest, LayoutLockPrefersCompact)
 {
-    EXPECT_EQ(controller.layoutLock(), 0);
+    EXPECT_EQ(controller.layoutLock(), PanelController::LayoutLock::none);
     controller.setIsLockedInTabMode(true);
-    EXPECT_EQ(controller.layoutLock(), 1);
+    EXPECT_EQ(controller.layoutLock(), PanelController::LayoutLock::tabs);
     controller.setIsLockedInCompact(true);
-    EXPECT_EQ(controller.layoutLock(), 2);
+    EXPECT_EQ(controller.layoutLock(), PanelController::LayoutLock::compact);
     controller.setIsLockedInTabMode(false);
-    EXPECT_EQ(controller.layoutLock(), 2);
+    EXPECT_EQ(controller.layoutLock(), PanelController::LayoutLock::compact);
 }
 
 TEST_F(PanelControllerTest, StartsWithThePanelsLocks)
@@ -115,7 +115,7 @@ TEST_F(PanelControllerTest, StartsWithThePanelsLocks)
     PanelController locked(&window);
     EXPECT_TRUE(locked.isLockedInTabMode());
     EXPECT_FALSE(locked.isLockedInCompact());
-    EXPECT_EQ(locked.layoutLock(), 1);
+    EXPECT_EQ(locked.layoutLock(), PanelController::LayoutLock::tabs);
 }
 
 TEST_F(PanelControllerTest, AWarmUpCountsAsVisibleUntilItEnds)

@@ -26,7 +26,6 @@ protected:
         AppSettings::setShared(settings.get());
         screens.add(QStringLiteral("main"), QRect(0, 0, 1440, 900));
         links.setInLiveResize = [this](bool on) { liveResizes << on; };
-        links.mirrorLayoutLocks = [this](bool tabs, bool compact) { mirrored = {tabs, compact}; };
         panel = std::make_unique<ClipboardPanel>(links, *defaults);
         auto* content = new QWidget;
         (new QVBoxLayout(content))->addWidget(new QLineEdit(content));
@@ -70,7 +69,6 @@ protected:
     FakeWindowHints hints;
     PanelLinks links;
     QList<bool> liveResizes;
-    std::pair<bool, bool> mirrored{false, false};
     std::unique_ptr<ClipboardPanel> panel;
 };
 } // namespace
@@ -86,11 +84,12 @@ TEST_F(ClipboardPanelTest, HandlesResizeFromTheirSideAndTheReleaseSavesAndSetsTh
     drag(PanelResizeGeometry::Handle::Left, QPoint(40, 0), Qt::AltModifier); // about the centre, twice
     EXPECT_EQ(panel->geometry(), QRect(140, 100, 570, 400));
 
-    // Narrower than 295: the compact lock, mirrored and stored.
+    // Narrower than 295: the compact lock, in the panel's state and stored.
     drag(PanelResizeGeometry::Handle::Left, QPoint(300, 0));
     EXPECT_EQ(panel->width(), 270);
     EXPECT_TRUE(panel->isLockedInCompact());
-    EXPECT_EQ(mirrored, std::make_pair(false, true));
+    EXPECT_FALSE(panel->controller().isLockedInTabMode());
+    EXPECT_EQ(panel->controller().layoutLock(), PanelController::LayoutLock::compact);
     EXPECT_TRUE(panel->memory().compactLock());
 }
 

@@ -72,9 +72,9 @@ TEST(PanelKeys, NumberShortcutsPasteOnceSelectTabsWhenLockedAndTypeWhenHeldFromT
     EXPECT_EQ(PanelKeys::route(key(Qt::Key_1, ctrl | alt)).kind, Kind::Pass); // not exactly Ctrl
 
     e = key(Qt::Key_4, meta);
-    e.layoutLock = 1;
+    e.layoutLock = PanelController::LayoutLock::tabs;
     EXPECT_EQ(PanelKeys::route(e), (PanelKeys::ShellDecision{Kind::SelectTabByNumber, 4, {}, true}));
-    e.layoutLock = 0; // in columns Meta+4 types the digit
+    e.layoutLock = PanelController::LayoutLock::none; // in columns Meta+4 types the digit
     EXPECT_EQ(PanelKeys::route(e).kind, Kind::TypeIntoSearch);
 
     e = key(Qt::Key_2, ctrl);

@@ -88,7 +88,6 @@ void PanelLayoutReactions::refitPanelAfterShrink()
 
 void PanelLayoutReactions::handlePinnedChange(bool pinned)
 {
-    view_.controller().setIsPinned(pinned);
     if (pinned)
         availabilityTimer_.start();
     else
