@@ -189,8 +189,9 @@ TEST_F(CategoryColumnTest, ATouchpadPullAtTheTopOpensThePinnedSection)
             clock.advance(std::chrono::milliseconds(20));
         }
         EXPECT_EQ(expandedReports, c.opens ? std::vector<bool>{true} : std::vector<bool>{});
-        if (c.scrolledDownBy > 0)
+        if (c.scrolledDownBy > 0) {
             EXPECT_LT(body->verticalScrollBar()->value(), c.scrolledDownBy) << "the steps scroll as usual";
+        }
         // The fingers lift (or pause): the pull lets go.
         QWheelEvent end(at, viewport->mapToGlobal(at), {}, {}, Qt::NoButton, Qt::NoModifier, Qt::ScrollEnd, false);
         QApplication::sendEvent(viewport, &end);
