@@ -178,6 +178,7 @@ SystemShell::SystemShell()
         [](const QString& failure) { presentWarningLater(SettingsProblemAlert::afterFailedWrite(failure)); });
 
     PasteService::shared().setExplanationPrompt(presentPasteExplanation);
+    PasteService::shared().setJournal(&pasteJournal_);
 
     tapSource_ = std::make_unique<X11ModifierTapSource>();
     pressureSource_.start();
@@ -300,6 +301,9 @@ void SystemShell::linkPanelState(PanelController& controller)
 
 void SystemShell::startCapture(std::shared_ptr<ObjectStore> store)
 {
+    // This copy holds the single-instance lock now: a paste the last run
+    // could not finish gets its clipboard back before anything is captured.
+    PasteService::shared().restoreCutOffPaste();
     monitor_ = std::make_unique<ClipboardMonitor>(std::move(store));
     CapturePipeline::install(*monitor_);
     monitor_->startMonitoring();

@@ -3,10 +3,13 @@
 #include "App/AppDelegate.h"
 #include "Panel/Window/PanelLinks.h"
 #include "Onboarding/OnboardingWindowController.h"
+#include "Panel/State/Paste/PasteJournal.h"
 #include "Platform/Desktop/Linux/PressureStallSource.h"
 #include "Platform/Desktop/Linux/XdgAutostartLoginItem.h"
 #include "Platform/Desktop/X11/X11InputSources.h"
 #include "Platform/Desktop/SingleInstance.h"
+
+#include <QStandardPaths>
 
 #include <memory>
 
@@ -57,6 +60,9 @@ private:
     PressureStallSource pressureSource_;
     std::unique_ptr<SoftwareUpdater> updater_;
     std::unique_ptr<ClipboardMonitor> monitor_;
+    // Beside the history store, whose folder only the user can read.
+    PasteJournal pasteJournal_{
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Stovary/paste-journal")};
     PanelLinks panelLinks_;
     std::unique_ptr<ScreenReaderStatus> screenReader_;
     std::unique_ptr<PanelShell> panelShell_;

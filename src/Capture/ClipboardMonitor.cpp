@@ -1,5 +1,7 @@
 #include "Capture/ClipboardMonitor.h"
 
+#include <QPointer>
+
 #include "Capture/AdultDomainFilter.h"
 #include "Capture/CaptureFilter.h"
 #include "Capture/PasteboardReader.h"
@@ -10,6 +12,8 @@
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Desktop/Pasteboard.h"
 #include "Platform/Desktop/Workspace.h"
+
+#include <QPointer>
 
 namespace {
 ClipboardMonitor* sharedMonitor = nullptr;
@@ -154,9 +158,19 @@ void ClipboardMonitor::capturePasteboard(Pasteboard& pasteboard, qint64 attempt)
         Clock::shared().cancel(*lazyReadTask_);
         lazyReadTask_.reset();
     }
-    // One offer for the whole copy: every question to the owner is a round
-    // trip to the X server on this thread.
-    const PasteboardOffer offer = pasteboard.offer();
+    // Another program's content comes off this thread; an owner that does
+    // not answer in time costs this copy only. A change while it is on its
+    // way supersedes it.
+    const qint64 changeCount = pasteboard.changeCount();
+    QPointer<ClipboardMonitor> self(this);
+    pasteboard.fetch(Pasteboard::ReadPurpose::capture, [self, &pasteboard, changeCount, attempt](const QMimeData* mime) {
+        if (self && mime && pasteboard.changeCount() == changeCount)
+            self->capture(PasteboardOffer(mime), pasteboard, attempt);
+    });
+}
+
+void ClipboardMonitor::capture(const PasteboardOffer& offer, Pasteboard& pasteboard, qint64 attempt)
+{
     if (CaptureFilter::hasIgnoredType(offer.types()))
         return;
     CaptureInputs inputs = PasteboardReader::read(offer, Workspace::shared());

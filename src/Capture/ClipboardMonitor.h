@@ -19,6 +19,7 @@
 class ClipboardDatabaseActor;
 class ObjectStore;
 class Pasteboard;
+class PasteboardOffer;
 
 // The capture engine. It polls the general pasteboard's change count ten
 // times a second, reads and filters every change it takes, and hands each
@@ -110,6 +111,8 @@ private:
     void themeChanged();
     void runPrewarm(bool force);
     void clearSecretIfUnchanged(const QString& text);
+    // The filters and classification of one copy, read through offer.
+    void capture(const PasteboardOffer& offer, Pasteboard& pasteboard, qint64 attempt);
     void scheduleLazyRead(Pasteboard& pasteboard, qint64 attempt);
     bool takeIgnoredChange(qint64 changeCount);
 

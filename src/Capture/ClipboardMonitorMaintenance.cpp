@@ -8,6 +8,7 @@
 #include "Platform/Core/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QPointer>
 
 namespace {
 // The panel's remembered size; forgotten once expiry has emptied the
@@ -56,9 +57,13 @@ void ClipboardMonitor::scheduleSecretClear(const QString& text)
 void ClipboardMonitor::clearSecretIfUnchanged(const QString& text)
 {
     Pasteboard& pasteboard = Pasteboard::general();
-    const auto current = pasteboard.string(PasteboardType::string);
-    if (!current || *current != text)
-        return;
-    // The clearing is our own change: the poll must not take it as a copy.
-    lastChangeCount_ = pasteboard.clearContents();
+    const qint64 changeCount = pasteboard.changeCount();
+    QPointer<ClipboardMonitor> self(this);
+    pasteboard.fetch(Pasteboard::ReadPurpose::capture, [self, &pasteboard, changeCount, text](const QMimeData* mime) {
+        const auto current = PasteboardOffer(mime).string(PasteboardType::string);
+        if (!self || !current || *current != text || pasteboard.changeCount() != changeCount)
+            return;
+        // The clearing is our own change: the poll must not take it as a copy.
+        self->lastChangeCount_ = pasteboard.clearContents();
+    });
 }

@@ -6,6 +6,7 @@
 #include "Model/ClipboardItem.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Desktop/Pasteboard.h"
+#include "Platform/Desktop/PasteboardSnapshot.h"
 #include "Platform/Desktop/Workspace.h"
 #include "Platform/Desktop/X11/X11Workspace.h"
 #include "support/TempDir.h"
@@ -18,8 +19,13 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -210,6 +216,87 @@ TEST_F(X11Child, MonitorTakesACopyFromTheRealClipboard)
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return general.changeCount() > before && monitor.lastChangeCount() == general.changeCount(); }, 5000));
     EXPECT_EQ(captured.size(), 1u);
+}
+
+// Takes the CLIPBOARD selection on a connection of its own and never answers
+// a request, as a hung program does.
+class SilentOwner {
+public:
+    SilentOwner()
+    {
+        connection_ = xcb_connect(nullptr, nullptr);
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const xcb_window_t window = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+            XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+        xcb_intern_atom_reply_t* atom =
+            xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, 9, "CLIPBOARD"), nullptr);
+        xcb_set_selection_owner(connection_, window, atom->atom, XCB_CURRENT_TIME);
+        std::free(atom);
+        xcb_aux_sync();
+    }
+    ~SilentOwner() { xcb_disconnect(connection_); }
+
+private:
+    void xcb_aux_sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+    xcb_connection_t* connection_ = nullptr;
+};
+
+TEST_F(X11Child, AnOwnerThatNeverAnswersHoldsUpNoWindowAndTheReadIsDropped)
+{
+    Pasteboard& pasteboard = Pasteboard::general();
+    const qint64 before = pasteboard.changeCount();
+    std::optional<SilentOwner> owner(std::in_place);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pasteboard.changeCount() > before; }, 5000));
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(50);
+    bool answered = false;
+    bool gotNothing = false;
+    QElapsedTimer waited;
+    waited.start();
+    pasteboard.fetch(Pasteboard::ReadPurpose::everything, [&](const QMimeData* mime) {
+        answered = true;
+        gotNothing = mime == nullptr;
+    });
+    EXPECT_FALSE(answered) << "the read waits on its own thread";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered; }, 5000));
+    EXPECT_TRUE(gotNothing);
+    EXPECT_LT(waited.elapsed(), 3000);
+    // The event loop ran all along: about one tick every 50 ms.
+    EXPECT_GE(ticks, waited.elapsed() / 50 / 2);
+
+    // The owner goes; the next test starts from an unowned clipboard.
+    const qint64 owned = pasteboard.changeCount();
+    owner.reset();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pasteboard.changeCount() > owned; }, 5000));
+}
+
+TEST_F(X11Child, FetchHandsOverAnotherProgramsCopyAndWatchesRequestsForOurs)
+{
+    Pasteboard& pasteboard = Pasteboard::general();
+    copyWithXclip(QStringLiteral("text/html"), "<p>fetched <b>off</b> the thread</p>");
+    std::optional<PasteboardSnapshot> fetched;
+    pasteboard.fetch(Pasteboard::ReadPurpose::everything,
+        [&](const QMimeData* mime) { fetched = mime ? std::optional(PasteboardSnapshot::of(mime)) : std::nullopt; });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fetched.has_value(); }, 5000));
+    EXPECT_EQ(fetched->formats,
+        (QList<std::pair<QString, QByteArray>>{{QStringLiteral("text/html"), "<p>fetched <b>off</b> the thread</p>"}}));
+
+    PasteboardItem item;
+    item.setString(PasteboardType::string, QStringLiteral("ours"));
+    pasteboard.writeItems({item});
+    QList<std::uint64_t> requests;
+    pasteboard.setRequestObserver([&](std::uint64_t requestor) { requests << requestor; });
+    QProcess reader;
+    reader.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-o")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reader.state() == QProcess::NotRunning; }, 5000));
+    pasteboard.setRequestObserver(nullptr);
+    EXPECT_EQ(reader.readAllStandardOutput(), QByteArray("ours"));
+    ASSERT_EQ(requests.size(), 1) << "the text was asked for once (the list of targets is no request)";
+    EXPECT_FALSE(pasteboard.sameProgram(requests.front(), QWindow().winId())) << "xclip is another program";
 }
 
 TEST_F(X11Child, FrontmostApplicationIsTheActiveWindowsApplication)

@@ -215,7 +215,7 @@ std::optional<double> pasteOnce(Target& target, QWindow& panel, ModelContext& co
                 .arg(target.name, QString::fromUtf8(target.received.right(200))));
         return std::nullopt;
     }
-    if (!spin([] { return !PasteService::shared().pendingRestoreSnapshot; }, 3000)) {
+    if (!spin([] { return !PasteService::shared().isPasting(); }, 3000)) {
         say(QStringLiteral("FAIL: %1: the clipboard was not restored").arg(target.name));
         return std::nullopt;
     }

@@ -13,6 +13,8 @@ FakePasteboard::~FakePasteboard()
 qint64 FakePasteboard::setContents(QMimeData* data)
 {
     mime_.reset(data ? data : new QMimeData);
+    // A new owner answers.
+    silent = false;
     return ++changeCount_;
 }
 
@@ -45,4 +47,9 @@ void FakePasteboard::copyImageObject(const QImage& image)
 void FakePasteboard::addLazily(const QString& type, const QByteArray& bytes)
 {
     mime_->setData(type, bytes);
+}
+
+void FakePasteboard::fetch(ReadPurpose, Fetched done)
+{
+    done(silent ? nullptr : contents());
 }

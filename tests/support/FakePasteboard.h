@@ -23,6 +23,14 @@ public:
     }
     qint64 setContents(QMimeData* data) override;
     qint64 clearContents() override;
+    // Another program's content is handed over at once, or never (silent).
+    void fetch(ReadPurpose purpose, Fetched done) override;
+
+    // A program's request for the content we wrote, from its window.
+    void request(std::uint64_t requestor) const { reportRequest(requestor); }
+    // The content's owner does not answer (until new content comes): a
+    // fetch gets nothing.
+    bool silent = false;
 
     // A copy made by another application: new content, one change.
     void copy(const QList<std::pair<QString, QByteArray>>& data);

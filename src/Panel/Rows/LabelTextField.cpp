@@ -3,6 +3,7 @@
 #include "Panel/Rows/LabelEditState.h"
 
 #include <QKeyEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QTimer>
 
@@ -18,6 +19,37 @@ LabelTextField::LabelTextField(std::function<void()> onCommit, QWidget* parent)
     setFont(chip);
     setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; padding: 0; }"));
     connect(this, &QLineEdit::textEdited, this, &LabelTextField::upperCase);
+    setMaxLength(maximumLength);
+    connect(this, &QLineEdit::textChanged, this, &LabelTextField::updateLimitRoom);
+}
+
+QString LabelTextField::limitText() const
+{
+    constexpr int shownFrom = maximumLength - 10;
+    if (text().size() < shownFrom)
+        return {};
+    return QStringLiteral("%1/%2").arg(text().size()).arg(maximumLength);
+}
+
+void LabelTextField::updateLimitRoom()
+{
+    const QString shown = limitText();
+    const int room = shown.isEmpty() ? 0 : fontMetrics().horizontalAdvance(shown) + 4;
+    if (textMargins().right() != room)
+        setTextMargins(0, 0, room, 0);
+    update();
+}
+
+void LabelTextField::paintEvent(QPaintEvent* event)
+{
+    QLineEdit::paintEvent(event);
+    const QString shown = limitText();
+    if (shown.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, shown);
 }
 
 void LabelTextField::upperCase(const QString& text)

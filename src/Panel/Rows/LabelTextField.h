@@ -13,6 +13,12 @@ class LabelTextField : public QLineEdit {
 public:
     explicit LabelTextField(std::function<void()> onCommit, QWidget* parent = nullptr);
 
+    // A label is a short name: the editor takes this many characters and,
+    // once they are nearly all used, shows the count against the limit.
+    static constexpr int maximumLength = 80;
+    // The count it shows ("76/80"), or nothing while the text is short.
+    QString limitText() const;
+
     // The text changed by the user, already upper-cased.
     std::function<void(const QString&)> onTextChange;
 
@@ -20,10 +26,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void takeFocusAndReplay();
     void upperCase(const QString& text);
+    // Room at the right for the count while it shows.
+    void updateLimitRoom();
 
     std::function<void()> onCommit_;
     bool needsFocus_ = true;

@@ -6,7 +6,9 @@
 #include "Platform/Core/Log.h"
 #include "Platform/Desktop/Pasteboard.h"
 
+#include <QGuiApplication>
 #include <QProcess>
+#include <QScreen>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -55,8 +57,9 @@ CharacterPalette::~CharacterPalette()
         window_->close();
 }
 
-bool CharacterPalette::open(std::function<void(const QString&)> onPick)
+bool CharacterPalette::open(std::function<void(const QString&)> onPick, const QRect& beside)
 {
+    beside_ = beside;
     stopWatching();
     if (window_)
         window_->close();
@@ -74,6 +77,8 @@ bool CharacterPalette::openOwnWindow()
         return false;
     }
     window_ = new EmojiPickerWindow(std::move(*catalog), onPick_);
+    if (QScreen* screen = beside_.isNull() ? nullptr : QGuiApplication::screenAt(beside_.center()))
+        window_->move(EmojiPickerWindow::placeBeside(beside_, window_->size(), screen->availableGeometry()));
     window_->show();
     window_->raise();
     window_->activateWindow();

@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -41,8 +42,9 @@ public:
     void setEmojiListPath(const QString& path) { emojiListPath_ = path; }
 
     // Opens the picker; a new call replaces a picker still open. False when
-    // neither a desktop picker nor the emoji list is there.
-    bool open(std::function<void(const QString&)> onPick);
+    // neither a desktop picker nor the emoji list is there. Our own window
+    // opens beside the frame given (the panel's), when there is one.
+    bool open(std::function<void(const QString&)> onPick, const QRect& beside = {});
     // Our own window while it is open.
     EmojiPickerWindow* window() const { return window_; }
     // A desktop picker's choice is still awaited.
@@ -58,6 +60,7 @@ private:
 
     std::optional<DesktopPicker> desktopPicker_;
     QString emojiListPath_;
+    QRect beside_;
     std::function<void(const QString&)> onPick_;
     QPointer<EmojiPickerWindow> window_;
     QProcess* process_ = nullptr;

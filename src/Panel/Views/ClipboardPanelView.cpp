@@ -611,7 +611,7 @@ void ClipboardPanelView::makeKeyHandling()
     keys.openCharacterPalette = [this] {
         if (!palette_)
             palette_ = new CharacterPalette(this);
-        palette_->open([this](const QString& emoji) { state_->searchState().setText(emoji); });
+        palette_->open([this](const QString& emoji) { state_->searchState().setText(emoji); }, window()->frameGeometry());
     };
     keys.hidePanel = [this] { hidePanel(); };
     keys_ = std::make_unique<PanelKeyCommands>(*state_, std::move(keys));

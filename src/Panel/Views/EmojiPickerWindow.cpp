@@ -1,5 +1,7 @@
 #include "Panel/Views/EmojiPickerWindow.h"
 
+#include <algorithm>
+
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,6 +17,17 @@ constexpr int columns = 9;
 constexpr int visibleRows = 7;
 
 } // namespace
+
+QPoint EmojiPickerWindow::placeBeside(const QRect& panel, const QSize& size, const QRect& screen)
+{
+    constexpr int gap = 8;
+    int x = panel.right() + 1 + gap;
+    if (x + size.width() > screen.right() + 1)
+        x = panel.left() - gap - size.width();
+    x = std::clamp(x, screen.left(), std::max(screen.left(), screen.right() + 1 - size.width()));
+    const int y = std::clamp(panel.top(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - size.height()));
+    return {x, y};
+}
 
 EmojiPickerWindow::EmojiPickerWindow(EmojiCatalog catalog, std::function<void(const QString&)> onPick, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint)

@@ -21,6 +21,11 @@ public:
 
     EmojiPickerWindow(EmojiCatalog catalog, std::function<void(const QString&)> onPick, QWidget* parent = nullptr);
 
+    // Where a picker of size goes beside the panel's frame: right of it
+    // when it fits on the screen, else left of it, top-aligned with it and
+    // kept on the screen.
+    static QPoint placeBeside(const QRect& panel, const QSize& size, const QRect& screen);
+
     QLineEdit* searchField() const { return search_; }
     QListView* grid() const { return grid_; }
     // The emoji the grid shows now, in order.

@@ -151,27 +151,33 @@ void PanelPasteActions::pasteItem(const std::shared_ptr<ClipboardItem>& item, bo
     PasteService::shared().pasteItem(*item, target, plainText, PasteService::itemPasteDelay);
 }
 
-void PanelPasteActions::pasteText(const QString& text)
+void PanelPasteActions::writeText(const QString& text)
 {
-    Pasteboard& pasteboard = Pasteboard::general();
     auto mime = std::make_unique<QMimeData>();
     mime->setText(text);
-    ignoreNextChange(pasteboard.setContents(mime.release()));
+    ignoreNextChange(Pasteboard::general().setContents(mime.release()));
+}
+
+// Like an item, the text goes back off the clipboard once the target took it.
+void PanelPasteActions::pasteText(const QString& text)
+{
     const PasteService::Target previous = previousTarget();
     if (isEmojiOnly(text) && previous)
         ActiveWindow::shared().activate(previous->id);
     if (!PasteAccess::isTrusted()) {
+        writeText(text);
         finishWithoutAccess(false);
         return;
     }
     const PasteService::Target target = host_.isPanelPinned() ? pinnedPanelTarget() : previous;
     if (!target) {
+        writeText(text);
         finishWithoutTarget();
         return;
     }
     if (!host_.isPanelPinned())
         host_.hidePanel();
-    PasteService::shared().postPasteAfterDelay(PasteService::stringPasteDelay, target);
+    PasteService::shared().pasteText(text, target, PasteService::stringPasteDelay);
 }
 
 void PanelPasteActions::finishWithoutAccess(bool keepOpen)

@@ -58,6 +58,7 @@ private:
     // False when the item must not be pasted (its files are gone or unavailable).
     bool checkFiles(const std::shared_ptr<ClipboardItem>& item);
     void writeItem(const ClipboardItem& item, bool plainText);
+    void writeText(const QString& text);
     void finishWithoutAccess(bool keepOpen);
     void finishWithoutTarget();
 

@@ -56,7 +56,7 @@ void SearchTextChangeHandler::cancelSearchTask()
     pendingTask_.reset();
 }
 
-void SearchTextChangeHandler::handleSearchTextChange(const QString& text)
+void SearchTextChangeHandler::handleSearchTextChange(QString text)
 {
     if (isEmojiMode() && handledInEmojiMode(text))
         return;

@@ -55,7 +55,9 @@ public:
     SearchTextChangeHandler(const SearchTextChangeHandler&) = delete;
     SearchTextChangeHandler& operator=(const SearchTextChangeHandler&) = delete;
 
-    void handleSearchTextChange(const QString& text);
+    // Takes its own copy of text: the hooks change the field the caller's
+    // text may live in.
+    void handleSearchTextChange(QString text);
 
     // "/emoji": the text is emptied first, then emoji mode starts.
     void setEmojiMode(bool on);

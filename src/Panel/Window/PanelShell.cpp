@@ -32,6 +32,8 @@ PanelShell::PanelShell(Services services, QObject* parent)
     , services_(std::move(services))
 {
     services_.links->isControlHeldFromShortcut = [this] { return bool(residual_ & Qt::MetaModifier); };
+    ownWindowWatch_.setSingleShot(true);
+    connect(&ownWindowWatch_, &QTimer::timeout, this, &PanelShell::checkKeyboardOwner);
 }
 
 PanelShell::~PanelShell()

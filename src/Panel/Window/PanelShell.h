@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QTimer>
 #include <QPointer>
 
 #include <functional>
@@ -81,6 +82,8 @@ private:
     void installWatchers();
     void removeWatchers();
     void handleDeactivation();
+    // Hides the panel when another program's window has the keyboard.
+    void checkKeyboardOwner();
     void returnFocus();
     void typeIntoSearch(const QString& text);
     void focusSearchAtEnd();
@@ -91,6 +94,8 @@ private:
     bool warmingUp_ = false;
     bool didShowPanel_ = false;
     bool watching_ = false;
+    // Looks again for the keyboard while one of our own windows has it.
+    QTimer ownWindowWatch_;
     bool fadedForDrag_ = false;
     Qt::KeyboardModifiers residual_;
     Clock::TimerId warmUpDeadline_ = 0;

@@ -18,6 +18,8 @@
 namespace {
 // The window manager moves the keyboard a moment after the panel lost it.
 constexpr int activationSettleMs = 50;
+// How often the keyboard is looked for while one of our own windows has it.
+constexpr int ownWindowCheckMs = 250;
 
 bool isModifierKey(int key)
 {
@@ -39,6 +41,7 @@ void PanelShell::removeWatchers()
     residual_ = Qt::NoModifier;
     PanelLinks::tell(services_.links->setCommandHeld, false);
     watching_ = false;
+    ownWindowWatch_.stop();
     if (panel_)
         panel_->setKeyWatcher(nullptr);
 }
@@ -130,7 +133,8 @@ void PanelShell::focusSearchAtEnd()
 // there, a switch with the keyboard), the panel hides and that window keeps
 // it; when none did (a click on the desktop), the keyboard goes back to the
 // window remembered at show. A click on the tray icon toggles by itself, and
-// this program's own windows (the settings) leave the panel open.
+// this program's own windows (the settings) leave the panel open until the
+// keyboard leaves them for another program's.
 void PanelShell::handleDeactivation()
 {
     residual_ = Qt::NoModifier;
@@ -139,18 +143,31 @@ void PanelShell::handleDeactivation()
         return;
     QPointer<PanelShell> self(this);
     QTimer::singleShot(activationSettleMs, this, [self] {
-        if (!self || !self->watching_ || !self->isPanelVisible() || self->panel_->isActiveWindow())
-            return;
-        if (PanelLinks::ask(self->services_.links->isPinned))
-            return;
-        const QRect tray = self->services_.links->statusItemGeometry ? self->services_.links->statusItemGeometry() : QRect();
-        if (tray.contains(Screens::shared().pointer()))
-            return;
-        const auto active = ActiveWindow::shared().active();
-        if (active && active->processIdentifier == QCoreApplication::applicationPid())
-            return;
-        self->hidePanel(!active);
+        if (self)
+            self->checkKeyboardOwner();
     });
+}
+
+// While one of our own windows (the settings, an alert, a menu, the emoji
+// picker) has the keyboard the panel stays; the panel has lost the keyboard
+// already, so the keyboard going on from there to another program is seen
+// only by looking again.
+void PanelShell::checkKeyboardOwner()
+{
+    ownWindowWatch_.stop();
+    if (!watching_ || !isPanelVisible() || panel_->isActiveWindow())
+        return;
+    if (PanelLinks::ask(services_.links->isPinned))
+        return;
+    const QRect tray = services_.links->statusItemGeometry ? services_.links->statusItemGeometry() : QRect();
+    if (tray.contains(Screens::shared().pointer()))
+        return;
+    const auto active = ActiveWindow::shared().active();
+    if (active && active->processIdentifier == QCoreApplication::applicationPid()) {
+        ownWindowWatch_.start(ownWindowCheckMs);
+        return;
+    }
+    hidePanel(!active);
 }
 
 void PanelShell::prepareForItemDrag()

@@ -40,6 +40,11 @@ qint64 Pasteboard::writeItems(const QList<PasteboardItem>& items)
     return setContents(mime);
 }
 
+void Pasteboard::fetch(ReadPurpose, Fetched done)
+{
+    done(contents());
+}
+
 Pasteboard& Pasteboard::general()
 {
     if (installedGeneral)

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -89,6 +91,24 @@ public:
     // the change count of the write.
     qint64 writeItems(const QList<PasteboardItem>& items);
 
+    // What a read of the content is for: the capture of a copy needs the
+    // forms classification looks at; a copy to put back later needs all.
+    enum class ReadPurpose { capture, everything };
+    // Gets the content without waiting on this thread for another program:
+    // done runs on this thread, at once when no other program owns the
+    // content, else once its owner answered, with nullptr when it gave no
+    // answer in time. The data is valid during done only.
+    using Fetched = std::function<void(const QMimeData* contents)>;
+    virtual void fetch(ReadPurpose purpose, Fetched done);
+
+    // Called for each request of another program for the content written
+    // here, with the requesting window (on X11 the content moves only then;
+    // questions for the list of forms are not reported).
+    using RequestObserver = std::function<void(std::uint64_t requestor)>;
+    void setRequestObserver(RequestObserver observer) { requestObserver_ = std::move(observer); }
+    // Whether a requesting window and a window belong to the same program.
+    virtual bool sameProgram(std::uint64_t requestor, std::uint64_t window) const { return requestor == window; }
+
     // The general pasteboard: the X11 CLIPBOARD selection unless a test
     // installed another.
     static Pasteboard& general();
@@ -96,4 +116,14 @@ public:
     static void setGeneral(Pasteboard* pasteboard);
     // The X11 PRIMARY selection, or nullptr where the platform has none.
     static Pasteboard* primarySelection();
+
+protected:
+    void reportRequest(std::uint64_t requestor) const
+    {
+        if (requestObserver_)
+            requestObserver_(requestor);
+    }
+
+private:
+    RequestObserver requestObserver_;
 };

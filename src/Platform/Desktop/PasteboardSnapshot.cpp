@@ -14,8 +14,12 @@ bool isSelectionBookkeeping(const QString& format)
 
 PasteboardSnapshot PasteboardSnapshot::take(const Pasteboard& pasteboard)
 {
+    return of(pasteboard.contents());
+}
+
+PasteboardSnapshot PasteboardSnapshot::of(const QMimeData* mime)
+{
     PasteboardSnapshot snapshot;
-    const QMimeData* mime = pasteboard.contents();
     if (!mime)
         return snapshot;
     const QStringList formats = mime->formats();

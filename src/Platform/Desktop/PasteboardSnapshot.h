@@ -18,6 +18,8 @@ struct PasteboardSnapshot {
     QList<std::pair<QString, QByteArray>> formats;
 
     static PasteboardSnapshot take(const Pasteboard& pasteboard);
+    // The same of content already read (nullptr: an empty snapshot).
+    static PasteboardSnapshot of(const QMimeData* mime);
     // The formats as new MIME data (empty data for an empty snapshot).
     std::unique_ptr<QMimeData> mimeData() const;
 

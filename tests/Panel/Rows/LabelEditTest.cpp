@@ -202,3 +202,22 @@ TEST_F(LabelEditTest, AnEditWhoseFieldNeverBecomesReadyStopsSwallowingKeys)
     state.setIsEditing(false);
     EXPECT_FALSE(state.hasClickMonitor());
 }
+
+TEST_F(LabelEditTest, ALabelIsBoundedAndTheEditorShowsTheLimitNearIt)
+{
+    auto item = pinnedItem();
+    ClipboardItemRow* row = addRow(item);
+    row->startLabelEdit();
+    ASSERT_TRUE(waitUntil([&] { return LabelEditState::shared().isLabelFieldReady(); }));
+    LabelTextField* field = row->labelField();
+    ASSERT_TRUE(field);
+    QTest::keyClicks(field, QStringLiteral("short"));
+    EXPECT_EQ(field->limitText(), QString()) << "no count while the label is short";
+    // A long text pasted in: the editor keeps what fits and says so.
+    field->insert(QString(40000, u'x'));
+    EXPECT_EQ(field->text().size(), LabelTextField::maximumLength);
+    EXPECT_EQ(field->limitText(), QStringLiteral("80/80"));
+    EXPECT_GT(field->textMargins().right(), 0) << "the count has its own room";
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(item->pinnedLabel()->size(), LabelTextField::maximumLength);
+}

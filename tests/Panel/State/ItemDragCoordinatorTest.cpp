@@ -191,6 +191,7 @@ TEST_F(ItemDragCoordinatorTest, ADropOfTextOnTheDesignToolIsFollowedByAPasteInto
     QStringList received;
     keys.onPost = [&](KeyEventPoster::Chord) {
         received << clipboardText() + QStringLiteral(" -> ") + windows.windows.at(*windows.activeId).info.className;
+        activeWindowAsks();
     };
 
     ASSERT_TRUE(pressAndMove(10, 0));
@@ -201,7 +202,7 @@ TEST_F(ItemDragCoordinatorTest, ADropOfTextOnTheDesignToolIsFollowedByAPasteInto
     EXPECT_EQ(received, QStringList{QStringLiteral("dragged text -> figma-linux")});
     clock.advance(300ms);
     EXPECT_EQ(clipboardText(), QStringLiteral("earlier"));
-    PasteService::shared().pendingRestoreSnapshot.reset();
+    finishPastes();
 }
 
 TEST_F(ItemDragCoordinatorTest, OtherDropsOnlyDeliverTheDraggedContent)

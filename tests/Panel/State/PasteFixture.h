@@ -2,6 +2,7 @@
 
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
+#include "Panel/State/Paste/PasteService.h"
 #include "Panel/State/Drag/DragTemporaryFiles.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
@@ -66,6 +67,14 @@ protected:
         file.write(bytes);
         return QUrl::fromLocalFile(file.fileName());
     }
+
+    // The active window asks for the clipboard we own, as a target does
+    // when the paste keystroke reaches it.
+    void activeWindowAsks() const { pasteboard.request(windows.activeId.value_or(0)); }
+
+    // Lets every paste of the shared service finish (its restore included)
+    // while the fakes it uses are still there.
+    void finishPastes() { clock.advance(PasteService::deliveryBound + std::chrono::seconds(1)); }
 
     QString clipboardText() const
     {

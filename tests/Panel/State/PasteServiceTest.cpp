@@ -32,11 +32,19 @@ protected:
         windows.windows[panel].info.processIdentifier = QCoreApplication::applicationPid();
         pasteboard.copy({{QStringLiteral("text/plain"), "before"}, {QStringLiteral("application/x-custom"), "\x01\x02"}});
         before = PasteboardSnapshot::take(pasteboard);
-        // What the target window receives: the clipboard at keystroke time.
-        keys.onPost = [this](Chord) { received.append(clipboardText()); };
+        // What the target window receives: the clipboard it asks for at
+        // keystroke time.
+        keys.onPost = [this](Chord) { targetReads(); };
     }
 
     PasteService::Target targetInfo() const { return windows.windows.at(target).info; }
+
+    // The active window asks for the clipboard and gets what it holds.
+    void targetReads()
+    {
+        received.append(clipboardText());
+        pasteboard.request(windows.activeId.value_or(0));
+    }
 
     std::shared_ptr<ClipboardItem> textItem(const QString& text) { return insert(ClipboardItemType::text, text); }
 
@@ -226,14 +234,87 @@ TEST_F(PasteServiceTest, APinnedCopyPastesThePinnedItem)
     EXPECT_EQ(received, QStringList{QStringLiteral("pinned")});
 }
 
-TEST_F(PasteServiceTest, PlainKeystrokeAfterADelayRestoresNothing)
+TEST_F(PasteServiceTest, ATextPasteGoesTheSameWayAndRestoresTheClipboardToo)
 {
-    pasteboard.copyText(QStringLiteral("colour in another notation"));
-    service.postPasteAfterDelay(PasteService::stringPasteDelay, targetInfo());
+    service.pasteText(QStringLiteral("😀"), targetInfo(), PasteService::stringPasteDelay);
+    EXPECT_EQ(clipboardText(), QStringLiteral("😀"));
     clock.advance(50ms);
-    EXPECT_EQ(received, QStringList{QStringLiteral("colour in another notation")});
+    EXPECT_EQ(received, QStringList{QStringLiteral("😀")});
+    clock.advance(300ms);
+    EXPECT_EQ(PasteboardSnapshot::take(pasteboard), before);
+}
+
+// On X11 the target takes the content when it gets to the keystroke, which
+// a busy or stopped program does late.
+TEST_F(PasteServiceTest, ATargetThatAsksLateStillGetsTheChosenItem)
+{
+    keys.onPost = nullptr;
+    paste(QStringLiteral("chosen"));
+    clock.advance(100ms); // the keystroke
+    clock.advance(900ms);
+    EXPECT_EQ(clipboardText(), QStringLiteral("chosen")) << "nothing is put back before the target asked";
+    targetReads();
+    EXPECT_EQ(received, QStringList{QStringLiteral("chosen")});
+    clock.advance(PasteService::deliverySettle - 1ms);
+    EXPECT_EQ(clipboardText(), QStringLiteral("chosen")) << "the target may ask for another form at once";
+    clock.advance(1ms);
+    EXPECT_EQ(PasteboardSnapshot::take(pasteboard), before);
+    EXPECT_FALSE(service.isPasting());
+}
+
+TEST_F(PasteServiceTest, ATargetThatNeverAsksGetsTheClipboardBackAfterTheBound)
+{
+    keys.onPost = nullptr;
+    CapturedOutput output(STDOUT_FILENO);
+    paste(QStringLiteral("chosen"));
+    clock.advance(100ms + PasteService::deliveryBound - 1ms);
+    EXPECT_EQ(clipboardText(), QStringLiteral("chosen"));
+    clock.advance(1ms);
+    EXPECT_EQ(PasteboardSnapshot::take(pasteboard), before);
+    EXPECT_EQ(output.lines(), QStringList{QStringLiteral("PasteService: the target did not ask for the pasted content")});
+}
+
+TEST_F(PasteServiceTest, AnotherProgramsRequestIsNoDelivery)
+{
+    keys.onPost = nullptr;
+    const ActiveWindow::WindowId manager = windows.open(QStringLiteral("clipboard-manager"));
+    windows.activeId = target;
+    paste(QStringLiteral("chosen"));
+    clock.advance(100ms);
+    pasteboard.request(manager);
     clock.advance(1s);
-    EXPECT_EQ(clipboardText(), QStringLiteral("colour in another notation"));
+    EXPECT_EQ(clipboardText(), QStringLiteral("chosen")) << "the target itself has not asked yet";
+    targetReads();
+    clock.advance(PasteService::deliverySettle);
+    EXPECT_EQ(PasteboardSnapshot::take(pasteboard), before);
+}
+
+TEST_F(PasteServiceTest, PastesChosenDuringASlowPasteArriveInOrderEachWithItsOwnItem)
+{
+    // The target answers each keystroke 0.5 s late; pastes come every 0.1 s.
+    keys.onPost = [this](Chord) { clock.scheduleOnce(500ms, [this] { targetReads(); }); };
+    const QStringList chosen{QStringLiteral("one"), QStringLiteral("two"), QStringLiteral("three"), QStringLiteral("four")};
+    for (const QString& text : chosen) {
+        paste(text);
+        clock.advance(100ms);
+    }
+    clock.advance(5s);
+    EXPECT_EQ(received, chosen);
+    EXPECT_EQ(keys.posted.size(), 4u);
+    EXPECT_EQ(PasteboardSnapshot::take(pasteboard), before) << "one restore, of what was there before the first";
+}
+
+TEST_F(PasteServiceTest, AClipboardOwnerThatDoesNotAnswerLeavesThePastedItemThere)
+{
+    pasteboard.silent = true;
+    CapturedOutput output(STDOUT_FILENO);
+    paste(QStringLiteral("chosen"));
+    clock.advance(100ms);
+    EXPECT_EQ(received, QStringList{QStringLiteral("chosen")});
+    clock.advance(10s);
+    EXPECT_EQ(clipboardText(), QStringLiteral("chosen")) << "never an empty clipboard";
+    EXPECT_EQ(output.lines(),
+        QStringList{QStringLiteral("PasteService: the clipboard gave no answer; the pasted content stays on it")});
 }
 
 TEST_F(PasteServiceTest, TerminalsGetTheirOwnKeystrokeAndPrimaryTerminalsTheSelectionToo)
@@ -245,12 +326,19 @@ TEST_F(PasteServiceTest, TerminalsGetTheirOwnKeystrokeAndPrimaryTerminalsTheSele
 
     const ActiveWindow::WindowId xterm = windows.open(QStringLiteral("XTerm"));
     QStringList primaryAtKeystroke;
-    keys.onPost = [&](Chord) { primaryAtKeystroke.append(primary.contents()->text()); };
+    keys.onPost = [&](Chord) {
+        // The terminal reads the selection 0.8 s late.
+        clock.scheduleOnce(800ms, [&] {
+            primaryAtKeystroke.append(primary.contents()->text());
+            primary.request(xterm);
+        });
+    };
     service.pasteItem(*textItem(QStringLiteral("ls -l")), windows.windows.at(xterm).info, false, 100ms);
     clock.advance(100ms);
     EXPECT_EQ(keys.posted, std::vector<Chord>{Chord::shiftInsert});
+    clock.advance(800ms);
     EXPECT_EQ(primaryAtKeystroke, QStringList{QStringLiteral("ls -l")});
-    clock.advance(300ms);
+    clock.advance(PasteService::deliverySettle);
     EXPECT_EQ(primary.contents()->text(), QStringLiteral("selected words"));
     EXPECT_EQ(clipboardText(), QStringLiteral("before"));
 

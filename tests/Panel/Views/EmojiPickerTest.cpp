@@ -107,6 +107,24 @@ TEST_F(CharacterPaletteTest, WithoutADesktopPickerOpensOurOwnWindowOverTheList)
     EXPECT_FALSE(palette.open([](const QString&) {}));
 }
 
+TEST(EmojiPickerWindow, OpensBesideThePanelOnTheScreen)
+{
+    const QRect screen(0, 0, 1280, 800);
+    const QSize size(400, 340);
+    const struct {
+        const char* name;
+        QRect panel;
+        QPoint expected;
+    } cases[] = {
+        {"room on the right", {460, 150, 360, 500}, {828, 150}},
+        {"no room on the right", {860, 100, 360, 500}, {452, 100}},
+        {"low on the screen", {200, 600, 360, 180}, {568, 460}},
+        {"no room on either side", {100, 0, 1100, 500}, {0, 0}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EmojiPickerWindow::placeBeside(c.panel, size, screen), c.expected) << c.name;
+}
+
 TEST(CharacterPalette, TakesTheEmojiADesktopPickerCopies)
 {
     FakePasteboard pasteboard;

@@ -22,10 +22,14 @@ protected:
         panelWindow = windows.open(QStringLiteral("stovary"));
         windows.windows[panelWindow].info.processIdentifier = QCoreApplication::applicationPid();
         pasteboard.copyText(QStringLiteral("before"));
-        keys.onPost = [this](Chord) { received.append(clipboardText()); };
+        keys.onPost = [this](Chord) {
+            received.append(clipboardText());
+            activeWindowAsks();
+        };
         previous = RunningApplication{QStringLiteral("Gedit"), QStringLiteral("Gedit"), 4242, target};
-        PasteService::shared().pendingRestoreSnapshot.reset();
     }
+
+    ~PanelPasteActionsTest() override { finishPastes(); }
 
     PanelPasteActions actions()
     {
@@ -139,7 +143,10 @@ TEST_F(PanelPasteActionsTest, WhoGetsTheKeystrokeAndWhetherThePanelStays)
         residual = c.residual;
         windows.activate(c.activeBefore.value_or(panelWindow));
         std::optional<ActiveWindow::WindowId> typedInto;
-        keys.onPost = [&](Chord) { typedInto = windows.activeId; };
+        keys.onPost = [&](Chord) {
+            typedInto = windows.activeId;
+            activeWindowAsks();
+        };
         actions().pasteItem(insert(ClipboardItemType::text, QString::fromLatin1(c.name)), c.fromClick);
         clock.advance(1s);
         EXPECT_EQ(hides, c.hides);
@@ -152,7 +159,10 @@ TEST_F(PanelPasteActionsTest, ShiftPastesPlainText)
     auto item = insert(ClipboardItemType::text, QStringLiteral("bold"));
     item->setHtmlContent(QStringLiteral("<b>bold</b>"));
     QStringList htmlSeen;
-    keys.onPost = [&](Chord) { htmlSeen << (pasteboard.contents()->hasHtml() ? "html" : "plain"); };
+    keys.onPost = [&](Chord) {
+        htmlSeen << (pasteboard.contents()->hasHtml() ? "html" : "plain");
+        activeWindowAsks();
+    };
     actions().pasteItem(item, false);
     clock.advance(1s);
     modifiers = Qt::ShiftModifier;
@@ -229,7 +239,7 @@ TEST_F(PanelPasteActionsTest, WithoutKeystrokesTheItemIsLeftOnTheClipboard)
     EXPECT_EQ(clipboardText(), QStringLiteral("chosen"));
 }
 
-TEST_F(PanelPasteActionsTest, APastedTextIsTypedAfterTheShortDelayAndStays)
+TEST_F(PanelPasteActionsTest, APastedTextIsTypedAfterTheShortDelayAndTheClipboardComesBack)
 {
     actions().pasteText(QStringLiteral("rgb(255, 0, 0)"));
     EXPECT_EQ(hides, 1);
@@ -238,7 +248,7 @@ TEST_F(PanelPasteActionsTest, APastedTextIsTypedAfterTheShortDelayAndStays)
     clock.advance(1ms);
     EXPECT_EQ(received, QStringList{QStringLiteral("rgb(255, 0, 0)")});
     clock.advance(1s);
-    EXPECT_EQ(clipboardText(), QStringLiteral("rgb(255, 0, 0)"));
+    EXPECT_EQ(clipboardText(), QStringLiteral("before"));
 }
 
 } // namespace

@@ -70,11 +70,12 @@ public:
             std::move(hooks), [this](std::function<void()> work) { posted.push_back(std::move(work)); });
     }
 
-    // The field changes and the observer reports it.
+    // The field changes and the observer reports it, handing over the
+    // field's own text as the panel does.
     void typeText(const QString& text)
     {
         liveSearchText = text;
-        handler->handleSearchTextChange(text);
+        handler->handleSearchTextChange(liveSearchText);
     }
 
     void runPosted()

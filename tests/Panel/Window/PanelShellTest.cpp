@@ -311,6 +311,29 @@ TEST_F(PanelShellTest, LosingTheKeyboardHidesForAnotherProgramButNotForOurOwnWin
     }
 }
 
+TEST_F(PanelShellTest, AfterOurOwnWindowHadTheKeyboardAnotherProgramTakingItHidesThePanel)
+{
+    shell->togglePanel();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&panel()));
+    // The settings window takes the keyboard: the panel stays.
+    const auto own = windows.open(QStringLiteral("Stovary Settings"));
+    windows.windows[own].info.processIdentifier = QCoreApplication::applicationPid();
+    windows.activeId = own;
+    QWidget settings;
+    settings.show();
+    settings.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&settings));
+    QTest::qWait(150);
+    ASSERT_TRUE(shell->isPanelVisible());
+
+    // The keyboard goes from the settings to another program's window; the
+    // program is told nothing of it.
+    windows.open(QStringLiteral("Terminal"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shell->isPanelVisible(); }));
+    EXPECT_TRUE(windows.activations.empty() || windows.activations.back() != editor)
+        << "the other window keeps the keyboard";
+}
+
 TEST_F(PanelShellTest, NumberBadgesShowForAFreshCtrlOnlyWhileThePanelHasTheKeyboard)
 {
     QList<bool> badges;

@@ -5,14 +5,15 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/State/Paste/ItemPasteboardWriters.h"
 #include "Panel/State/Paste/PasteChordTable.h"
-#include "Platform/Core/Clock.h"
+#include "Panel/State/Paste/PasteJournal.h"
+#include "Platform/Core/Log.h"
+#include "Platform/Core/UserDefaults.h"
 #include "Platform/Desktop/KeyEventPoster.h"
 #include "Platform/Desktop/PasteAccess.h"
-#include "Platform/Core/Log.h"
 #include "Platform/Desktop/Pasteboard.h"
-#include "Platform/Core/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QMimeData>
 
 namespace {
 
@@ -41,7 +42,24 @@ void ignoreOwnChange(qint64 changeCount)
         monitor->ignoreNextChange(changeCount);
 }
 
+std::chrono::milliseconds now()
+{
+    return Clock::shared().uptime();
+}
+
 } // namespace
+
+PasteService::PasteService() = default;
+
+PasteService::~PasteService()
+{
+    *alive_ = false;
+    if (!delivery_)
+        return;
+    if (delivery_->check)
+        Clock::shared().cancel(delivery_->check);
+    stopWatchingRequests();
+}
 
 PasteService& PasteService::shared()
 {
@@ -55,26 +73,15 @@ PasteService& PasteService::shared()
 
 void PasteService::pasteItem(const ClipboardItem& chosen, const Target& target, bool plainText, Delay delay)
 {
-    Pasteboard& pasteboard = Pasteboard::general();
-    // A waiting snapshot still stands for the clipboard from before the run
-    // of pastes, unless someone copied after our last write.
-    const bool clipboardMovedOn = ownWriteChangeCount_ && *ownWriteChangeCount_ != pasteboard.changeCount();
-    if (!pendingRestoreSnapshot || clipboardMovedOn)
-        pendingRestoreSnapshot = snapshotPasteboard();
-    const PasteboardSnapshot snapshot = *pendingRestoreSnapshot;
-    const qint64 generation = ++pasteGeneration;
-
     const std::shared_ptr<ClipboardItem> reference = chosen.pinnedReference();
-    const qint64 changeCount = writeItemToPasteboard(reference ? *reference : chosen, pasteboard, plainText);
-    ignoreOwnChange(changeCount);
-    ownWriteChangeCount_ = changeCount;
-
-    pasteAfterDelay(delay, target, snapshot, generation);
+    enqueue({ItemPasteboardWriters::pasteContents(reference ? *reference : chosen, plainText), target, delay});
 }
 
-PasteboardSnapshot PasteService::snapshotPasteboard() const
+void PasteService::pasteText(const QString& text, const Target& target, Delay delay)
 {
-    return PasteboardSnapshot::take(Pasteboard::general());
+    auto content = std::make_unique<QMimeData>();
+    content->setText(text);
+    enqueue({std::move(content), target, delay});
 }
 
 qint64 PasteService::writeItemToPasteboard(const ClipboardItem& item, Pasteboard& pasteboard, bool plainText)
@@ -89,41 +96,82 @@ qint64 PasteService::writePasteboardObjects(const PasteboardSnapshot& snapshot)
     return changeCount;
 }
 
-bool PasteService::postPasteKeystroke(const Target& target)
+void PasteService::enqueue(Job job)
 {
-    // Without a target the keystroke goes to the active window, never ours.
-    if (!target && isOwnWindowActive())
-        return false;
-    if (!PasteAccess::isTrusted()) {
-        explainPasteAccess(target);
-        return false;
-    }
-    if (!isTargetActive(target)) {
-        Log::standardOutput(QStringLiteral("PasteService: the target window is not active; no keystroke sent"));
-        return false;
-    }
-    // The active window is the target here; its own record names its class
-    // even when the caller's did not.
-    const auto active = ActiveWindow::shared().active();
-    const auto window = active ? active : target;
-    const KeyEventPoster::Chord chord = window ? PasteChordTable::chordFor(*window) : KeyEventPoster::Chord::controlV;
-    if (PasteChordTable::pastesPrimarySelection(chord)) {
-        if (!primarySelection_)
-            return KeyEventPoster::shared().post(KeyEventPoster::Chord::controlShiftV);
-        offerInPrimarySelection();
-    }
-    return KeyEventPoster::shared().post(chord);
+    queue_.push_back(std::move(job));
+    if (!busy_)
+        startNext();
+    else if (delivery_ && delivery_->awaiting)
+        scheduleDeliveryCheck(); // the paste under way need not hold a restore any more
 }
 
-void PasteService::offerInPrimarySelection()
+// A run of pastes keeps the snapshot taken before its first, unless someone
+// copied after our last write: then that copy is what comes back.
+void PasteService::startNext()
 {
-    Pasteboard* primary = primarySelection_;
-    const PasteboardSnapshot previous = PasteboardSnapshot::take(*primary);
-    const qint64 ours = primary->setContents(snapshotPasteboard().mimeData().release());
-    Clock::shared().scheduleOnce(restoreDelay, [primary, previous, ours] {
-        // A selection the user made meanwhile stays.
-        if (primary->changeCount() == ours)
-            primary->setContents(previous.mimeData().release());
+    if (queue_.empty()) {
+        busy_ = false;
+        finishRun();
+        return;
+    }
+    busy_ = true;
+    Pasteboard& pasteboard = Pasteboard::general();
+    const bool clipboardMovedOn = ownWriteChangeCount_ && *ownWriteChangeCount_ != pasteboard.changeCount();
+    if (runOpen_ && !clipboardMovedOn) {
+        writeAndType();
+        return;
+    }
+    runOpen_ = true;
+    // Read before the first write: once we own the clipboard the content
+    // of the program that had it is gone.
+    std::weak_ptr<bool> alive = alive_;
+    pasteboard.fetch(Pasteboard::ReadPurpose::everything, [this, alive](const QMimeData* previous) {
+        if (alive.expired())
+            return;
+        if (previous) {
+            pendingRestoreSnapshot = PasteboardSnapshot::of(previous);
+            // Kept outside before our first write, so that nothing is
+            // written that a kill could keep from being put back.
+            if (journal_)
+                journal_->keep(*pendingRestoreSnapshot);
+        } else {
+            // An owner that does not answer leaves nothing to put back; the
+            // pasted content then stays rather than an empty clipboard.
+            pendingRestoreSnapshot.reset();
+            Log::standardOutput(
+                QStringLiteral("PasteService: the clipboard gave no answer; the pasted content stays on it"));
+        }
+        writeAndType();
+    });
+}
+
+void PasteService::writeAndType()
+{
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    const qint64 changeCount = Pasteboard::general().setContents(job.content.release());
+    ignoreOwnChange(changeCount);
+    ownWriteChangeCount_ = changeCount;
+
+    const Target target = job.target;
+    const Delay delay = job.delay;
+    if (target && !isTargetActive(target))
+        ActiveWindow::shared().activate(target->id);
+    std::weak_ptr<bool> alive = alive_;
+    Clock::shared().scheduleOnce(delay, [this, alive, delay, target] {
+        if (alive.expired())
+            return;
+        whenTargetActive(target, delay, [this, target] {
+            typeKeystroke(target, [this](bool typed) {
+                lastTyped_ = typed;
+                if (typed) {
+                    awaitDelivery();
+                } else {
+                    delivery_.reset();
+                    startNext();
+                }
+            });
+        });
     });
 }
 
@@ -133,48 +181,175 @@ void PasteService::whenTargetActive(const Target& target, Delay budget, std::fun
         then();
         return;
     }
-    Clock::shared().scheduleOnce(activationPollInterval, [this, target, budget, then = std::move(then)]() mutable {
-        whenTargetActive(target, budget - activationPollInterval, std::move(then));
+    std::weak_ptr<bool> alive = alive_;
+    Clock::shared().scheduleOnce(activationPollInterval, [this, alive, target, budget, then = std::move(then)]() mutable {
+        if (!alive.expired())
+            whenTargetActive(target, budget - activationPollInterval, std::move(then));
     });
 }
 
-void PasteService::pasteAfterDelay(Delay delay, Target target, std::optional<PasteboardSnapshot> snapshot, qint64 generation)
+void PasteService::typeKeystroke(const Target& target, std::function<void(bool typed)> then)
 {
-    if (target && !isTargetActive(target))
-        ActiveWindow::shared().activate(target->id);
-    Clock::shared().scheduleOnce(delay, [this, delay, target, snapshot, generation] {
-        whenTargetActive(target, delay, [this, target, snapshot, generation] {
-            const bool posted = postPasteKeystroke(target);
-            if (snapshot && posted) {
-                Clock::shared().scheduleOnce(
-                    restoreDelay, [this, snapshot, generation] { finishPaste(generation, snapshot, true); });
-            } else {
-                finishPaste(generation, snapshot, posted);
-            }
+    // Without a target the keystroke goes to the active window, never ours.
+    if (!target && isOwnWindowActive())
+        return then(false);
+    if (!PasteAccess::isTrusted()) {
+        explainPasteAccess(target);
+        return then(false);
+    }
+    if (!isTargetActive(target)) {
+        Log::standardOutput(QStringLiteral("PasteService: the target window is not active; no keystroke sent"));
+        return then(false);
+    }
+    // The active window is the target here; its own record names its class
+    // even when the caller's did not.
+    const auto active = ActiveWindow::shared().active();
+    delivery_ = Delivery{};
+    delivery_->window = active ? active : target;
+    const KeyEventPoster::Chord chord =
+        delivery_->window ? PasteChordTable::chordFor(*delivery_->window) : KeyEventPoster::Chord::controlV;
+    if (!PasteChordTable::pastesPrimarySelection(chord))
+        return post(chord, std::move(then));
+    if (!primarySelection_)
+        return post(KeyEventPoster::Chord::controlShiftV, std::move(then));
+    // Terminals that paste the PRIMARY selection get the content there too,
+    // for as long as the paste lasts.
+    std::weak_ptr<bool> alive = alive_;
+    primarySelection_->fetch(Pasteboard::ReadPurpose::everything,
+        [this, alive, chord, then = std::move(then)](const QMimeData* previous) mutable {
+            if (alive.expired() || !delivery_)
+                return;
+            delivery_->primaryLent = true;
+            if (previous)
+                delivery_->previousPrimary = PasteboardSnapshot::of(previous);
+            delivery_->primaryChangeCount =
+                primarySelection_->setContents(PasteboardSnapshot::take(Pasteboard::general()).mimeData().release());
+            post(chord, std::move(then));
         });
+}
+
+// The target's requests are watched from before the keystroke: it may ask
+// as soon as the key arrives.
+void PasteService::post(KeyEventPoster::Chord chord, std::function<void(bool typed)> then)
+{
+    delivery_->keystrokeAt = now();
+    watchRequests(Pasteboard::general());
+    if (delivery_->primaryLent)
+        watchRequests(*primarySelection_);
+    const bool typed = KeyEventPoster::shared().post(chord);
+    if (!typed)
+        stopWatchingRequests();
+    then(typed);
+}
+
+void PasteService::watchRequests(Pasteboard& pasteboard)
+{
+    pasteboard.setRequestObserver([this, &pasteboard](std::uint64_t requestor) { noteRequest(pasteboard, requestor); });
+}
+
+void PasteService::stopWatchingRequests()
+{
+    Pasteboard::general().setRequestObserver(nullptr);
+    if (delivery_ && delivery_->primaryLent)
+        primarySelection_->setRequestObserver(nullptr);
+}
+
+void PasteService::awaitDelivery()
+{
+    delivery_->awaiting = true;
+    scheduleDeliveryCheck();
+}
+
+// Only the target's own requests count: a clipboard manager that reads
+// every new owner's content says nothing about the target.
+void PasteService::noteRequest(Pasteboard& pasteboard, std::uint64_t requestor)
+{
+    if (!delivery_)
+        return;
+    if (delivery_->window && delivery_->window->id != 0 && !pasteboard.sameProgram(requestor, delivery_->window->id))
+        return;
+    delivery_->lastRequestAt = now();
+    if (delivery_->awaiting)
+        scheduleDeliveryCheck();
+}
+
+void PasteService::scheduleDeliveryCheck()
+{
+    Clock& clock = Clock::shared();
+    if (delivery_->check)
+        clock.cancel(delivery_->check);
+    const std::chrono::milliseconds due = delivery_->lastRequestAt
+        ? std::max(*delivery_->lastRequestAt + deliverySettle, delivery_->keystrokeAt + minimumHold())
+        : delivery_->keystrokeAt + deliveryBound;
+    std::weak_ptr<bool> alive = alive_;
+    delivery_->check = clock.scheduleOnce(std::max(Delay::zero(), due - now()), [this, alive] {
+        if (alive.expired() || !delivery_)
+            return;
+        delivery_->check = 0;
+        checkDelivery();
     });
 }
 
-void PasteService::finishPaste(qint64 generation, const std::optional<PasteboardSnapshot>& snapshot, bool posted)
+// The last paste of a run holds the restore at least restoreDelay; a paste
+// waiting behind it goes on as soon as the target has its content.
+PasteService::Delay PasteService::minimumHold() const
 {
-    // A later paste owns the waiting snapshot and its own restore.
-    if (generation != pasteGeneration)
+    return queue_.empty() ? restoreDelay : Delay::zero();
+}
+
+void PasteService::checkDelivery()
+{
+    const auto at = now();
+    if (delivery_->lastRequestAt) {
+        if (at < *delivery_->lastRequestAt + deliverySettle || at < delivery_->keystrokeAt + minimumHold())
+            return scheduleDeliveryCheck();
+    } else {
+        Log::standardOutput(QStringLiteral("PasteService: the target did not ask for the pasted content"));
+    }
+    finishDelivery();
+}
+
+void PasteService::finishDelivery()
+{
+    stopWatchingRequests();
+    if (delivery_->primaryLent) {
+        // A selection the user made meanwhile stays; one we could not read
+        // stays lent rather than emptied.
+        if (delivery_->previousPrimary && primarySelection_->changeCount() == delivery_->primaryChangeCount)
+            primarySelection_->setContents(delivery_->previousPrimary->mimeData().release());
+    }
+    delivery_.reset();
+    startNext();
+}
+
+void PasteService::finishRun()
+{
+    if (!runOpen_)
         return;
-    pendingRestoreSnapshot.reset();
-    if (!snapshot || !posted)
-        return;
-    if (ownWriteChangeCount_ && Pasteboard::general().changeCount() != *ownWriteChangeCount_)
+    runOpen_ = false;
+    if (journal_)
+        journal_->clear();
+    const std::optional<PasteboardSnapshot> snapshot = std::exchange(pendingRestoreSnapshot, std::nullopt);
+    // Nothing typed: the content stays for the user to paste by hand. A
+    // copy made since our write is kept.
+    if (!snapshot || !lastTyped_ || Pasteboard::general().changeCount() != ownWriteChangeCount_)
         return;
     writePasteboardObjects(*snapshot);
     ownWriteChangeCount_.reset();
 }
 
-void PasteService::postPasteAfterDelay(Delay delay, Target target)
+void PasteService::restoreCutOffPaste()
 {
-    if (target && !isTargetActive(target))
-        ActiveWindow::shared().activate(target->id);
-    Clock::shared().scheduleOnce(
-        delay, [this, delay, target] { whenTargetActive(target, delay, [this, target] { postPasteKeystroke(target); }); });
+    std::optional<PasteboardSnapshot> left = journal_ ? journal_->takeLeftOver() : std::nullopt;
+    if (!left)
+        return;
+    std::weak_ptr<bool> alive = alive_;
+    Pasteboard::general().fetch(Pasteboard::ReadPurpose::capture, [this, alive, left](const QMimeData* now) {
+        if (alive.expired() || (now && !now->formats().isEmpty()))
+            return;
+        writePasteboardObjects(*left);
+        Log::standardOutput(QStringLiteral("PasteService: put back the clipboard of a paste that was cut off"));
+    });
 }
 
 bool PasteService::requestPasteAccess()

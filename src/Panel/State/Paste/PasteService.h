@@ -1,24 +1,35 @@
 #pragma once
 
+#include "Platform/Core/Clock.h"
 #include "Platform/Desktop/ActiveWindow.h"
+#include "Platform/Desktop/KeyEventPoster.h"
 #include "Platform/Desktop/PasteboardSnapshot.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ClipboardItem;
 class Pasteboard;
+class PasteJournal;
+class QMimeData;
 
-// Pastes a chosen history item into another window: the item goes on the
-// clipboard, the target window is activated and checked, the paste
-// keystroke is typed a moment later, and afterwards the clipboard gets back
-// what it held before. Also offers the one-time explanation shown when
-// keystrokes cannot be typed. One instance for the whole run; main thread
-// only. Its delayed steps run on Clock::shared() timers.
+// Pastes a chosen history item (or a text that is no item) into another
+// window: the content goes on the clipboard, the target window is activated
+// and checked, the paste keystroke is typed a moment later, and once the
+// target has taken the content the clipboard gets back what it held before.
+// On X11 the content moves only when the target asks for it, so the restore
+// waits for the target's request (or, when none comes, for a bound). Pastes
+// chosen while one is under way wait their turn and are typed in order; a
+// run of them restores once, after the last. Also offers the one-time
+// explanation shown when keystrokes cannot be typed. One instance for the
+// whole run; main thread only. Its delayed steps run on Clock::shared()
+// timers.
 class PasteService {
 public:
     using Target = std::optional<ActiveWindow::Info>;
@@ -28,7 +39,12 @@ public:
     static constexpr Delay itemPasteDelay{100};
     static constexpr Delay dropPasteDelay{250};
     static constexpr Delay stringPasteDelay{50};
+    // The restore comes no sooner than this after the last keystroke...
     static constexpr Delay restoreDelay{300};
+    // ...and once the target has asked for nothing more for this long...
+    static constexpr Delay deliverySettle{100};
+    // ...or, when the target never asks, this long after the keystroke.
+    static constexpr Delay deliveryBound{5000};
     // While the target is not yet active after the delay, it is checked this
     // often, for at most the delay once more.
     static constexpr Delay activationPollInterval{10};
@@ -41,34 +57,25 @@ public:
     static inline const QString allowButton = QStringLiteral("Allow");
     static inline const QString notNowButton = QStringLiteral("Not Now");
 
+    PasteService();
+    ~PasteService();
     static PasteService& shared();
 
-    // The clipboard contents to put back after the paste in progress.
+    // The clipboard contents to put back after the run of pastes in progress.
     std::optional<PasteboardSnapshot> pendingRestoreSnapshot;
-    // Counts the restoring pastes; the newest one owns the restore.
-    qint64 pasteGeneration = 0;
 
-    // The whole protocol: snapshot (a waiting one is reused, so a run of
-    // pastes restores what was there before the first), write the item (a
-    // pinned copy writes its pinned item), then the keystroke after delay
-    // and the restore.
+    // Pastes the item (a pinned copy pastes its pinned item) into target
+    // after delay; waits behind a paste under way.
     void pasteItem(const ClipboardItem& chosen, const Target& target, bool plainText, Delay delay);
+    // The same for a plain text.
+    void pasteText(const QString& text, const Target& target, Delay delay);
+    // A paste is under way or waiting, or its restore is still due.
+    bool isPasting() const { return runOpen_; }
 
-    PasteboardSnapshot snapshotPasteboard() const;
     // Writes the item's forms (one change) and returns its change count.
     static qint64 writeItemToPasteboard(const ClipboardItem& item, Pasteboard& pasteboard, bool plainText);
     // Replaces the clipboard with snapshot; the monitor skips the change.
     qint64 writePasteboardObjects(const PasteboardSnapshot& snapshot);
-    // Types the paste keystroke when the target (or, without one, any window
-    // but ours) is the active window. True when it was typed.
-    bool postPasteKeystroke(const Target& target);
-    // Activates the target, waits delay (and, while the target is still not
-    // active, up to delay more), types the keystroke, and when it was typed
-    // and a snapshot is given, puts the snapshot back restoreDelay later,
-    // unless a later paste started or the clipboard changed since our write.
-    void pasteAfterDelay(Delay delay, Target target, std::optional<PasteboardSnapshot> snapshot, qint64 generation);
-    // The same keystroke after delay, restoring nothing.
-    void postPasteAfterDelay(Delay delay, Target target);
 
     // Records the request; keystrokes need no permission on X11, so there
     // is no prompt to show and the answer is whether they are available.
@@ -82,18 +89,66 @@ public:
     // shown and the explanation waits.
     using ExplanationPrompt = std::function<int(const QString& title, const QString& text, const QStringList& buttons)>;
     void setExplanationPrompt(ExplanationPrompt prompt) { explanationPrompt_ = std::move(prompt); }
+    // Where the content from before a run of pastes is kept until the run
+    // has put it back; absent (tests): in memory only.
+    void setJournal(PasteJournal* journal) { journal_ = journal; }
+    // Puts back what a run cut off before its restore (the program killed
+    // meanwhile) kept in the journal, unless another program has put
+    // something on the clipboard since. Called first thing at start.
+    void restoreCutOffPaste();
     // The X11 PRIMARY selection, offered to terminals that paste it; absent
     // (tests, no display): such terminals get the clipboard's keystroke.
     void setPrimarySelection(Pasteboard* primary) { primarySelection_ = primary; }
 
 private:
-    void whenTargetActive(const Target& target, Delay budget, std::function<void()> then);
-    void finishPaste(qint64 generation, const std::optional<PasteboardSnapshot>& snapshot, bool posted);
-    void offerInPrimarySelection();
+    struct Job {
+        std::unique_ptr<QMimeData> content;
+        Target target;
+        Delay delay;
+    };
+    // The keystroke typed for the paste in progress and the target's answer.
+    struct Delivery {
+        std::optional<ActiveWindow::Info> window;
+        std::chrono::milliseconds keystrokeAt{0};
+        std::optional<std::chrono::milliseconds> lastRequestAt;
+        // The keystroke is typed and the target's answer awaited.
+        bool awaiting = false;
+        Clock::TimerId check = 0;
+        // The PRIMARY selection lent to the target, and what it held before.
+        bool primaryLent = false;
+        std::optional<PasteboardSnapshot> previousPrimary;
+        qint64 primaryChangeCount = 0;
+    };
 
+    void enqueue(Job job);
+    void startNext();
+    void writeAndType();
+    void whenTargetActive(const Target& target, Delay budget, std::function<void()> then);
+    // Types the keystroke when the target (or, without one, any window but
+    // ours) is active; then(typed).
+    void typeKeystroke(const Target& target, std::function<void(bool typed)> then);
+    void post(KeyEventPoster::Chord chord, std::function<void(bool typed)> then);
+    void watchRequests(Pasteboard& pasteboard);
+    void stopWatchingRequests();
+    void awaitDelivery();
+    void noteRequest(Pasteboard& pasteboard, std::uint64_t requestor);
+    void scheduleDeliveryCheck();
+    Delay minimumHold() const;
+    void checkDelivery();
+    void finishDelivery();
+    void finishRun();
+
+    std::deque<Job> queue_;
+    bool busy_ = false;
+    bool runOpen_ = false;
+    bool lastTyped_ = false;
+    std::optional<Delivery> delivery_;
     // The change count of our last write of an item; a different count at
     // restore time means someone copied since, and that copy is kept.
     std::optional<qint64> ownWriteChangeCount_;
     ExplanationPrompt explanationPrompt_;
     Pasteboard* primarySelection_ = nullptr;
+    PasteJournal* journal_ = nullptr;
+    // Lets callbacks of reads still under way notice that the service is gone.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

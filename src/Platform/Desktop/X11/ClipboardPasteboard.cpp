@@ -1,5 +1,9 @@
 #include "Platform/Desktop/X11/ClipboardPasteboard.h"
 
+#include "Platform/Desktop/X11/X11SelectionFormats.h"
+#include "Platform/Desktop/X11/X11SelectionReader.h"
+#include "Platform/Desktop/X11/X11SelectionRequestWatch.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -15,6 +19,50 @@ ClipboardPasteboard::ClipboardPasteboard(QClipboard::Mode mode, QObject* parent)
         connect(clipboard_, &QClipboard::selectionChanged, this, &ClipboardPasteboard::clipboardChanged);
     else
         connect(clipboard_, &QClipboard::dataChanged, this, &ClipboardPasteboard::clipboardChanged);
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return;
+    reader_ = std::make_unique<X11SelectionReader>();
+    requests_ = std::make_unique<X11SelectionRequestWatch>();
+    const auto watched = mode == QClipboard::Selection ? X11SelectionRequestWatch::Selection::primary
+                                                       : X11SelectionRequestWatch::Selection::clipboard;
+    requests_->setObserver([this, watched](X11SelectionRequestWatch::Selection selection, std::uint32_t requestor) {
+        if (selection == watched)
+            reportRequest(requestor);
+    });
+}
+
+ClipboardPasteboard::~ClipboardPasteboard() = default;
+
+bool ClipboardPasteboard::ownsContent() const
+{
+    return mode_ == QClipboard::Selection ? clipboard_->ownsSelection() : clipboard_->ownsClipboard();
+}
+
+void ClipboardPasteboard::fetch(ReadPurpose purpose, Fetched done)
+{
+    if (!clipboard_ || !reader_ || ownsContent()) {
+        done(contents());
+        return;
+    }
+    const QByteArray selection =
+        mode_ == QClipboard::Selection ? QByteArrayLiteral("PRIMARY") : QByteArrayLiteral("CLIPBOARD");
+    reader_->read(
+        selection, [purpose](const QStringList& targets) { return X11SelectionFormats::targetsToRead(targets, purpose); },
+        this,
+        [purpose, done = std::move(done)](std::optional<X11SelectionReader::Contents> read) {
+            if (!read) {
+                done(nullptr);
+                return;
+            }
+            const std::unique_ptr<QMimeData> mime = X11SelectionFormats::mimeData(read->targets, read->data, purpose);
+            done(mime.get());
+        });
+}
+
+bool ClipboardPasteboard::sameProgram(std::uint64_t requestor, std::uint64_t window) const
+{
+    return requests_ ? requests_->sameClient(static_cast<std::uint32_t>(requestor), static_cast<std::uint32_t>(window))
+                     : requestor == window;
 }
 
 const QMimeData* ClipboardPasteboard::contents() const
@@ -47,7 +95,7 @@ void ClipboardPasteboard::clipboardChanged()
 {
     // While we own the selection, every change is one of our writes, which
     // counted itself already.
-    if (writing_ || (mode_ == QClipboard::Selection ? clipboard_->ownsSelection() : clipboard_->ownsClipboard()))
+    if (writing_ || ownsContent())
         return;
     ++changeCount_;
 }

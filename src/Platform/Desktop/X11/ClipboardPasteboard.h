@@ -5,10 +5,18 @@
 #include <QClipboard>
 #include <QObject>
 
+#include <memory>
+
+class X11SelectionReader;
+class X11SelectionRequestWatch;
+
 // The general pasteboard on X11: the CLIPBOARD selection through QClipboard.
 // Qt reports every change of the selection's owner (XFixes selection events);
 // each one raises the change count. Our own writes raise it exactly once,
 // whatever Qt reports for them, so a writer can name the count of its write.
+// Another program's content is fetched off this thread (Qt itself would wait
+// here up to 5 s for an owner that does not answer); contents() reads it
+// here and is for content of our own.
 class ClipboardPasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 public:
@@ -16,17 +24,23 @@ public:
     // selection (what is selected, pasted by the middle button and by some
     // terminals' keys).
     explicit ClipboardPasteboard(QClipboard::Mode mode = QClipboard::Clipboard, QObject* parent = nullptr);
+    ~ClipboardPasteboard() override;
 
     qint64 changeCount() const override { return changeCount_; }
     const QMimeData* contents() const override;
     qint64 setContents(QMimeData* data) override;
     qint64 clearContents() override;
+    void fetch(ReadPurpose purpose, Fetched done) override;
+    bool sameProgram(std::uint64_t requestor, std::uint64_t window) const override;
 
 private:
     void clipboardChanged();
+    bool ownsContent() const;
 
     QClipboard* clipboard_;
     QClipboard::Mode mode_;
     qint64 changeCount_ = 0;
     bool writing_ = false;
+    std::unique_ptr<X11SelectionReader> reader_;
+    std::unique_ptr<X11SelectionRequestWatch> requests_;
 };
