@@ -23,6 +23,11 @@ LabelTextField::LabelTextField(std::function<void()> onCommit, QWidget* parent)
     connect(this, &QLineEdit::textChanged, this, &LabelTextField::updateLimitRoom);
 }
 
+namespace {
+// Labels are for pinned rows, whose pin mark sits over the field's right end.
+constexpr int pinMarkRoom = 12;
+} // namespace
+
 QString LabelTextField::limitText() const
 {
     constexpr int shownFrom = maximumLength - 10;
@@ -34,7 +39,7 @@ QString LabelTextField::limitText() const
 void LabelTextField::updateLimitRoom()
 {
     const QString shown = limitText();
-    const int room = shown.isEmpty() ? 0 : fontMetrics().horizontalAdvance(shown) + 4;
+    const int room = shown.isEmpty() ? 0 : fontMetrics().horizontalAdvance(shown) + 4 + pinMarkRoom;
     if (textMargins().right() != room)
         setTextMargins(0, 0, room, 0);
     update();
@@ -49,7 +54,7 @@ void LabelTextField::paintEvent(QPaintEvent* event)
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::PlaceholderText));
-    painter.drawText(rect(), Qt::AlignRight | Qt::AlignVCenter, shown);
+    painter.drawText(rect().adjusted(0, 0, -pinMarkRoom, 0), Qt::AlignRight | Qt::AlignVCenter, shown);
 }
 
 void LabelTextField::upperCase(const QString& text)
