@@ -276,7 +276,12 @@ void CategoryColumn::applyLayout()
     pinnedBar_->setSuppressAnimation(inputs_.suppressReorderAnimation);
     pinnedBar_->setExpanded(inputs_.pinnedExpandedSnapshot);
     pinnedBar_->setSearching(inputs_.isSearching);
-    body_->setContent(std::move(content));
+    // The history moves to its new order whenever another item comes first.
+    const QUuid firstHistory = layout.unpinned.empty() ? QUuid() : layout.unpinned.front()->id();
+    const bool animateHistory = laidOut_ && firstHistory != firstHistory_ && !inputs_.suppressReorderAnimation;
+    firstHistory_ = firstHistory;
+    laidOut_ = true;
+    body_->setContent(std::move(content), animateHistory);
     body_->setPinnedDisplayedHeight(pinned_.displayedHeight());
     updateWheelMonitor();
 }

@@ -164,6 +164,8 @@ private:
     std::uint64_t frameToken_ = 0;
     int lastTabResetToken_ = 0;
     bool confirmationOpen_ = false;
+    QUuid firstHistory_;
+    bool laidOut_ = false;
     bool hasInputs_ = false;
     int skippedRebuilds_ = 0;
     std::shared_ptr<ClipboardItem> draggedPin_;

@@ -76,6 +76,8 @@ ColumnScrollBody::ColumnScrollBody(QWidget* parent)
     pinnedClip_->hide();
     pinnedClip_->installEventFilter(this);
     insertionOverlay_ = new InsertionOverlay(insertionBar_, pinnedClip_);
+    motion_ = new HistoryMotion(
+        *viewport(), [this] { return qreal(verticalScrollBar()->value()); }, [this] { relayout(); });
 }
 
 ColumnScrollBody::~ColumnScrollBody() = default;
@@ -90,8 +92,11 @@ void ColumnScrollBody::setPinnedHeaderBar(QWidget* bar)
     relayout();
 }
 
-void ColumnScrollBody::setContent(Content content)
+void ColumnScrollBody::setContent(Content content, bool animateHistory)
 {
+    HistoryMotion::Start start;
+    if (animateHistory && isVisible() && content.grid == content_.grid)
+        start = historyMotionStart(content);
     const Content old = std::exchange(content_, std::move(content));
     keepOrMakeFixedViews(old);
     // History views whose slot changed (index, pin state, role) are made anew.
@@ -107,7 +112,30 @@ void ColumnScrollBody::setContent(Content content)
         }
     }
     heights_.setRows(idsOf(content_.history));
+    if (start.before.isEmpty())
+        motion_->finish();
+    else
+        motion_->start(std::move(start));
     relayout();
+}
+
+HistoryMotion::Start ColumnScrollBody::historyMotionStart(const Content& next) const
+{
+    HistoryMotion::Start start;
+    start.scaled = !next.grid;
+    QSet<QUuid> staying;
+    for (const ColumnItemSlot& slot : next.history)
+        staying.insert(slot.id());
+    const QRectF shown(0, verticalScrollBar()->value(), viewport()->width(), viewport()->height());
+    for (auto it = historyViews_.cbegin(); it != historyViews_.cend(); ++it) {
+        const std::optional<QRectF> frame = historyFrame(heights_.rowOf(it.key()));
+        if (!frame)
+            continue;
+        start.before.insert(it.key(), *frame);
+        if (!staying.contains(it.key()) && frame->intersects(shown))
+            start.leaving.insert(it.key(), it.value()->grab());
+    }
+    return start;
 }
 
 void ColumnScrollBody::discardViews()
@@ -382,7 +410,7 @@ void ColumnScrollBody::placeHistoryViews()
     const qreal scroll = verticalScrollBar()->value();
     for (auto it = historyViews_.cbegin(); it != historyViews_.cend(); ++it) {
         if (const std::optional<QRectF> frame = historyFrame(heights_.rowOf(it.key())))
-            it.value()->setGeometry(frame->translated(0, -scroll).toAlignedRect());
+            it.value()->setGeometry(motion_->placeNow(it.key(), *it.value(), *frame).translated(0, -scroll).toAlignedRect());
     }
 }
 

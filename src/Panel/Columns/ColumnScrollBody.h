@@ -3,6 +3,7 @@
 #include "Panel/Columns/AdaptiveGridLayout.h"
 #include "Panel/Columns/ColumnHeightModel.h"
 #include "Panel/Columns/ColumnItemSlot.h"
+#include "Panel/Columns/HistoryMotion.h"
 #include "Panel/Columns/TopOverscroll.h"
 
 #include <QAbstractScrollArea>
@@ -47,7 +48,8 @@ public:
     void setMarkerFactory(ViewFactory factory) { markerFactory_ = std::move(factory); }
     // The bar under the pinned section; shown while the content has one.
     void setPinnedHeaderBar(QWidget* bar);
-    void setContent(Content content);
+    // With animateHistory the history moves to its new order (a new first item).
+    void setContent(Content content, bool animateHistory = false);
     // Drops every item view; the next content makes them all anew (views
     // carry what their factory read when they were made).
     void discardViews();
@@ -112,6 +114,7 @@ protected:
 
 private:
     qreal innerWidth() const;
+    HistoryMotion::Start historyMotionStart(const Content& next) const;
     qreal measure(QWidget* view, qreal width) const;
     QWidget* makeView(const ColumnItemSlot& slot, QWidget* parent);
     void keepOrMakeFixedViews(const Content& old);
@@ -144,6 +147,7 @@ private:
     std::vector<QWidget*> pinnedViews_;
     QHash<QUuid, QWidget*> historyViews_;
     QHash<QUuid, ColumnItemSlot> historySlots_;
+    HistoryMotion* motion_;
 
     ColumnHeightModel heights_;
     AdaptiveGridLayout::Cache gridCache_;

@@ -11,12 +11,8 @@ SnapshotFade::SnapshotFade(QWidget& view, const QPixmap& picture)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setGeometry(view.geometry());
-    connect(opacity_, &Transition::changed, this, [this] {
-        if (opacity_->isRunning())
-            update();
-        else
-            deleteLater();
-    });
+    connect(opacity_, &Transition::changed, this, qOverload<>(&QWidget::update));
+    connect(opacity_, &Transition::finished, this, &QObject::deleteLater);
 }
 
 void SnapshotFade::start(QWidget& view, const QPixmap& picture, double seconds)

@@ -75,11 +75,14 @@ void Transition::step(double time)
 {
     const double progress = std::clamp((time - start_) / seconds_, 0.0, 1.0);
     value_ = from_ + (target_ - from_) * curve_.valueForProgress(progress);
-    if (progress >= 1) {
+    const bool arrived = progress >= 1;
+    if (arrived) {
         value_ = target_;
         stop();
     }
     emit changed();
+    if (arrived)
+        emit finished();
 }
 
 void Transition::stop()

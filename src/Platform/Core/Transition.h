@@ -32,6 +32,8 @@ public:
 
 signals:
     void changed();
+    // A running move has arrived at its target (after its last changed()).
+    void finished();
 
 private:
     void step(double time);

@@ -1,5 +1,6 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/ColumnScrollBody.h"
+#include "support/FakeFrameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -202,4 +203,54 @@ TEST_F(ColumnScrollBodyTest, AClickBesideEveryItemIsABackgroundClick)
     QTest::mouseClick(body.viewport(), Qt::LeftButton, {}, QPoint(150, 400));
     EXPECT_EQ(clicks, 1);
     EXPECT_TRUE(body.viewAt(QPoint(150, 20)));
+}
+
+TEST_F(ColumnScrollBodyTest, ANewFirstItemLetsTheRowsGlideDownWhileItFadesIn)
+{
+    FakeFrameClock clock;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&body));
+    ColumnScrollBody::Content content;
+    content.history = makeSlots(3, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    const QUuid oldFirst = content.history[0].id();
+    const int restingTop = body.viewFor(oldFirst)->y();
+
+    ColumnScrollBody::Content next = content;
+    next.history.insert(next.history.begin(), makeSlots(1, ColumnItemSlot::Role::row).front());
+    body.setContent(next, true);
+    QWidget* newcomer = body.viewFor(next.history[0].id());
+    ASSERT_NE(newcomer, nullptr);
+    EXPECT_FALSE(newcomer->isVisible()); // drawn faded by the motion until it ends
+    EXPECT_EQ(body.viewFor(oldFirst)->y(), restingTop); // still where it stood
+
+    clock.frameAfter(HistoryMotion::seconds / 2);
+    const int halfway = body.viewFor(oldFirst)->y();
+    EXPECT_GT(halfway, restingTop + 10);
+    EXPECT_LT(halfway, restingTop + 30);
+
+    clock.frameAfter(HistoryMotion::seconds);
+    EXPECT_EQ(body.viewFor(oldFirst)->y(), restingTop + 40); // one row further down
+    EXPECT_TRUE(newcomer->isVisible());
+    EXPECT_FALSE(clock.isTicking());
+}
+
+TEST_F(ColumnScrollBodyTest, WithoutAnimationOrWhenTheDesktopAsksForLessMotionTheRowsMoveAtOnce)
+{
+    FakeFrameClock clock;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&body));
+    ColumnScrollBody::Content content;
+    content.history = makeSlots(3, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    const QUuid oldFirst = content.history[0].id();
+    const int restingTop = body.viewFor(oldFirst)->y();
+
+    for (const bool reduced : {false, true}) {
+        clock.setMotionReduced(reduced);
+        ColumnScrollBody::Content next = body.content();
+        next.history.insert(next.history.begin(), makeSlots(1, ColumnItemSlot::Role::row).front());
+        body.setContent(next, reduced); // animate asked only where motion is reduced
+        EXPECT_TRUE(body.viewFor(next.history[0].id())->isVisible());
+        EXPECT_FALSE(clock.isTicking());
+    }
+    EXPECT_EQ(body.viewFor(oldFirst)->y(), restingTop + 80);
 }
