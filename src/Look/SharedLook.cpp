@@ -118,4 +118,15 @@ QGradientStops trailingEdgeFadeMask(double fadeStart, std::optional<double> soft
     return stops;
 }
 
+QColor mix(const QColor& from, const QColor& to, qreal amount)
+{
+    if (amount <= 0)
+        return from;
+    if (amount >= 1)
+        return to;
+    const auto between = [amount](float a, float b) { return a + (b - a) * float(amount); };
+    return QColor::fromRgbF(between(from.redF(), to.redF()), between(from.greenF(), to.greenF()),
+        between(from.blueF(), to.blueF()), between(from.alphaF(), to.alphaF()));
+}
+
 } // namespace SharedLook

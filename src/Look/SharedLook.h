@@ -16,6 +16,9 @@ namespace SharedLook {
 
 enum class Appearance { light, dark };
 
+// The colour amount of the way from `from` to `to`, alpha included.
+QColor mix(const QColor& from, const QColor& to, qreal amount);
+
 // The appearance a palette draws in: dark when its window colour is darker
 // than its text colour. Anything else counts as light.
 Appearance appearanceOf(const QPalette& palette);

@@ -21,6 +21,8 @@
 #include "Panel/State/Images/ImageCacheService.h"
 #include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/State/NumberShortcutBadges.h"
+#include "Platform/Core/Transition.h"
+#include "Platform/Desktop/PowerSourceMonitor.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "Platform/Desktop/Linux/FileManagerIcon.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
@@ -32,6 +34,12 @@
 namespace {
 
 constexpr auto timestampRefresh = std::chrono::seconds(30);
+// How long the row's changes take: the menu button's reveal and the corner
+// fade follow the hover, the badge fade follows Ctrl, the code card's fill a swipe.
+constexpr double menuRevealSeconds = 0.2;
+constexpr double hoverFadeSeconds = 0.2;
+constexpr double badgeFadeSeconds = 0.12;
+constexpr double codeFillSeconds = 0.15;
 const QString rowContext = QStringLiteral("grid2");
 
 QString titleOf(ClipboardItem& item, bool& medium)
@@ -66,7 +74,13 @@ ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options 
     , item_(std::move(item))
     , options_(std::move(options))
     , actions_(std::move(actions))
+    , menuShown_(new Transition(0, this))
+    , trailingReserve_(new Transition(0, this))
+    , badgeFade_(new Transition(0, this))
+    , swipedFill_(new Transition(0, this))
 {
+    for (Transition* moving : {menuShown_, trailingReserve_, badgeFade_, swipedFill_})
+        connect(moving, &Transition::changed, this, qOverload<>(&QWidget::update));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     cachedLinkThumbnail_ = options_.cachedLinkThumbnail;
@@ -86,8 +100,10 @@ ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options 
              &AppSettings::debugShowTimestampsChanged})
         connect(&settings, signal, this, &ClipboardItemRow::contentDidChange);
     connect(&NumberShortcutBadges::shared(), &NumberShortcutBadges::isCommandHeldChanged, this, [this] {
-        if (options_.numberBadge)
+        if (options_.numberBadge) {
+            syncMotion();
             contentDidChange();
+        }
     });
     connect(&thumbnailFade_, &PreviewFadeIn::opacityChanged, this, [this] {
         if (!showsThumbnail(content_.preview))
@@ -237,6 +253,35 @@ void ClipboardItemRow::syncPinnedMenu()
 {
     showPinnedMenu_ = rowIsPinned() && flags().hoverActionsShown();
     syncNumberBadge();
+    syncMotion();
+}
+
+void ClipboardItemRow::syncMotion()
+{
+    const RowLook::Flags now = flags();
+    // A row not on screen yet shows its state at once.
+    const bool shown = isVisible();
+    const auto move = [shown](Transition* value, qreal target, double seconds) {
+        if (shown)
+            value->animateTo(target, seconds);
+        else
+            value->jumpTo(target);
+    };
+    // The menu button fades over 0.2 s, at once on battery power.
+    move(menuShown_, showPinnedMenu_ ? 1 : 0, PowerSourceMonitor::shared().isOnBattery() ? 0 : menuRevealSeconds);
+    move(trailingReserve_, RowInsets::trailingReserve(now.hoverActionsShown(), now.pinned), hoverFadeSeconds);
+    const bool commandHeld = NumberShortcutBadges::shared().isCommandHeld();
+    move(badgeFade_,
+        RowInsets::badgeFadeOpacity(
+            now.hoverActionsShown(), options_.compact, options_.numberBadge.has_value(), commandHeld),
+        badgeFadeSeconds);
+    // Only the code card's fill glides when the row is swiped open or shut.
+    move(swipedFill_, isSwipedOpen_ ? 1 : 0, content_.variant == RowLook::Variant::code ? codeFillSeconds : 0);
+}
+
+qreal ClipboardItemRow::menuButtonOpacity() const
+{
+    return menuShown_->value();
 }
 
 void ClipboardItemRow::syncNumberBadge()
@@ -387,19 +432,24 @@ void ClipboardItemRow::paintEvent(QPaintEvent*)
     const qreal radius = RowLook::cornerRadius(options_.compact);
     const QRectF card = QRectF(rect());
     const RowLook::Card look = RowLook::card(variant, flags, primary, dark);
+    RowLook::Flags shut = flags;
+    shut.isSwipedOpen = false;
+    RowLook::Flags open = flags;
+    open.isSwipedOpen = true;
+    const QColor fill = SharedLook::mix(RowLook::card(variant, shut, primary, dark).fill,
+        RowLook::card(variant, open, primary, dark).fill, swipedFill_->value());
     QPainterPath path;
     path.addRoundedRect(card, radius, radius);
-    if (look.fill.alpha() > 0)
-        painter.fillPath(path, look.fill);
+    if (fill.alpha() > 0)
+        painter.fillPath(path, fill);
 
     const qreal fontSize = content_.fontSize;
     const bool hasBadge = options_.numberBadge.has_value();
-    const bool commandHeld = NumberShortcutBadges::shared().isCommandHeld();
     RowFadeMask mask;
-    mask.trailingReserve = RowInsets::trailingReserve(flags.hoverActionsShown(), flags.pinned);
+    mask.trailingReserve = trailingReserve_->value();
     mask.pinned = flags.pinned;
     mask.badgeFadeWidth = RowInsets::badgeFadeWidth(flags.hoverActionsShown(), options_.compact, hasBadge, fontSize);
-    mask.badgeFadeOpacity = RowInsets::badgeFadeOpacity(flags.hoverActionsShown(), options_.compact, hasBadge, commandHeld);
+    mask.badgeFadeOpacity = badgeFade_->value();
     const qreal dpr = devicePixelRatioF();
     if (mask.isEmpty()) {
         painter.drawImage(QPointF(0, 0), contentImage(dpr));
@@ -422,7 +472,8 @@ void ClipboardItemRow::paintEvent(QPaintEvent*)
         painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
     }
 
-    RowGlyphStack stack{RowLook::glyphs(flags, showPinnedMenu_)};
+    RowGlyphStack stack{RowLook::glyphs(flags, showPinnedMenu_ || menuShown_->value() > 0)};
+    stack.menuOpacity = menuShown_->value();
     stack.paint(painter, width(), SharedLook::secondaryGlyph(palette()), RowLook::glyphHalo(dark));
 }
 

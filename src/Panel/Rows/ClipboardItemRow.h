@@ -35,6 +35,8 @@ class RowSelectionFlag;
 // the pin, menu and delete glyphs. A click chooses the item. The row watches
 // only its own two selection flags, so moving the selection repaints just
 // the rows it leaves and enters. Painting draws a cached content image.
+class Transition;
+
 class ClipboardItemRow : public QWidget {
     Q_OBJECT
 public:
@@ -95,6 +97,8 @@ public:
     const std::optional<QImage>& cachedLinkThumbnail() const { return cachedLinkThumbnail_; }
     const RowContent& content() const { return content_; }
     bool showPinnedMenu() const { return showPinnedMenu_; }
+    // How far the menu button has faded in (it fades out after showPinnedMenu goes false).
+    qreal menuButtonOpacity() const;
     QRectF deleteGlyphRect() const;
     QRectF menuButtonRect() const;
     ItemNumberBadge* numberBadge() const { return numberBadge_; }
@@ -136,6 +140,7 @@ private:
     void contentDidChange();
     void syncPinnedMenu();
     void syncNumberBadge();
+    void syncMotion();
     void syncCodeLines();
     void loadCodeLines();
     void refreshTimestamp();
@@ -160,6 +165,13 @@ private:
     bool isSwiping_ = false;
     bool isAnyItemDragging_ = false;
     bool showPinnedMenu_ = false;
+    // What moves when the flags change: the menu button's reveal, the
+    // corner fade's reserve, the badge fade's opacity and the code card's
+    // swiped-open fill.
+    Transition* menuShown_;
+    Transition* trailingReserve_;
+    Transition* badgeFade_;
+    Transition* swipedFill_;
 
     QStringList truncatedLines_;
     bool linesLoading_ = false;

@@ -51,8 +51,12 @@ void RowGlyphStack::paint(QPainter& painter, qreal width, const QColor& glyphCol
 {
     if (glyphs.pin)
         paintWithHalo(painter, pinRect(width), QStringLiteral("pin.fill"), int(pinSize), glyphColor, halo);
-    if (glyphs.menuButton)
+    if (glyphs.menuButton && menuOpacity > 0) {
+        painter.save();
+        painter.setOpacity(painter.opacity() * menuOpacity);
         paintWithHalo(painter, menuButtonRect(width), QStringLiteral("ellipsis"), 12, glyphColor, halo);
+        painter.restore();
+    }
     if (glyphs.deleteButton)
         paintWithHalo(painter, deleteRect(width), QStringLiteral("xmark.circle.fill"), int(deleteSize), glyphColor, halo);
 }

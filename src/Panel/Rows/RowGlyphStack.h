@@ -19,6 +19,8 @@ struct RowGlyphStack {
     static constexpr qreal trailingPadding = 6;
 
     RowLook::Glyphs glyphs;
+    // The menu button fades in and out over its reveal.
+    qreal menuOpacity = 1;
 
     // Rectangles inside a row of the given width; empty when not shown.
     QRectF pinRect(qreal width) const;

@@ -3,6 +3,8 @@
 #include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/State/Images/ImageCacheService.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
+#include "support/FakeFrameClock.h"
+#include "support/OnBattery.h"
 #include "support/SignalCounter.h"
 
 #include <QBuffer>
@@ -233,4 +235,68 @@ TEST_F(ClipboardItemRowTest, TheHeightFollowsAChangeOfTheShownItem)
     EXPECT_EQ(makeRow(made)->heightForWidth(320), labelled);
     item->setPinnedLabel(std::nullopt);
     EXPECT_EQ(row->heightForWidth(320), plain);
+}
+
+TEST_F(ClipboardItemRowTest, TheMenuButtonFadesInAndOutWithTheHoverOverAFifthOfASecond)
+{
+    FakeFrameClock clock;
+    auto item = insert(ClipboardItemType::text, QStringLiteral("a pinned text long enough to reach the corner glyphs"));
+    item->setIsPinned(true);
+    const auto row = makeRow(item);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(row.get()));
+    row->setSelectionFlags(true, false);
+    EXPECT_EQ(row->menuButtonOpacity(), 0);
+    clock.frameAfter(0.1);
+    EXPECT_GT(row->menuButtonOpacity(), 0.3);
+    EXPECT_LT(row->menuButtonOpacity(), 0.7);
+    clock.frameAfter(0.15);
+    EXPECT_EQ(row->menuButtonOpacity(), 1);
+
+    row->setSelectionFlags(false, false);
+    EXPECT_FALSE(row->showPinnedMenu());
+    EXPECT_TRUE(row->menuButtonRect().isEmpty()); // takes no click while it fades out
+    clock.frameAfter(0.1);
+    EXPECT_GT(row->menuButtonOpacity(), 0.3);
+    EXPECT_LT(row->menuButtonOpacity(), 0.7);
+    clock.frameAfter(0.15);
+    EXPECT_EQ(row->menuButtonOpacity(), 0);
+}
+
+TEST_F(ClipboardItemRowTest, OnBatteryTheMenuButtonShowsAtOnce)
+{
+    FakeFrameClock clock;
+    const OnBattery battery;
+    auto item = insert(ClipboardItemType::text, QStringLiteral("pinned"));
+    item->setIsPinned(true);
+    const auto row = makeRow(item);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(row.get()));
+    row->setSelectionFlags(true, false);
+    EXPECT_EQ(row->menuButtonOpacity(), 1);
+}
+
+TEST_F(ClipboardItemRowTest, AnOpenedCodeRowsFillGlidesOverAFewFramesOthersSwitchAtOnce)
+{
+    FakeFrameClock clock;
+    const auto code = makeRow(insert(ClipboardItemType::code, QStringLiteral("int main() { return 0; }")));
+    const auto text = makeRow(insert(ClipboardItemType::text, QStringLiteral("plain words")));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(code.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(text.get()));
+    // A point of the card clear of its content and border.
+    const auto cardAt = [](ClipboardItemRow& row) {
+        return row.grab().toImage().pixelColor(row.width() - 20, row.height() - 4);
+    };
+    const QColor codeShut = cardAt(*code);
+    const QColor textShut = cardAt(*text);
+
+    code->setSwipeFlags(true, false);
+    text->setSwipeFlags(true, false);
+    EXPECT_EQ(cardAt(*code), codeShut);
+    EXPECT_NE(cardAt(*text), textShut);
+    clock.frameAfter(0.075);
+    const QColor between = cardAt(*code);
+    clock.frameAfter(0.1);
+    const QColor codeOpen = cardAt(*code);
+    EXPECT_NE(codeOpen, codeShut);
+    EXPECT_NE(between, codeShut);
+    EXPECT_NE(between, codeOpen);
 }
