@@ -76,7 +76,9 @@ CategoryColumn::CategoryColumn(QWidget* parent)
     });
 
     pinned_.setTimeSource([] { return FrameClock::shared().now(); });
-    pinned_.setOnBattery([] { return PowerSourceMonitor::shared().isOnBattery(); });
+    // The section changes height at once on battery, and when the desktop asks for less motion.
+    pinned_.setOnBattery(
+        [] { return PowerSourceMonitor::shared().isOnBattery() || FrameClock::shared().isMotionReduced(); });
     pinned_.setOnAnimationStarted([this] { startPinnedFrames(); });
     pinned_.setOnScrollExpansionEnded([this] { scrollMonitor_->setShouldExpandPinned(false); });
 

@@ -3,6 +3,7 @@
 #include "Panel/Columns/PinnedHeightCache.h"
 #include "Panel/Columns/PinnedSectionMotion.h"
 #include "Panel/State/Layout/ColumnPinnedHeights.h"
+#include "Platform/Core/Transition.h"
 
 #include <QEasingCurve>
 
@@ -108,7 +109,7 @@ qreal PinnedSectionState::displayedHeight()
     if (glideStart_) {
         const double progress = (t - *glideStart_) / deletionGlideSeconds;
         if (progress < 1) {
-            static const QEasingCurve easeInOut(QEasingCurve::InOutQuad);
+            static const QEasingCurve easeInOut = Transition::easeInOut();
             return glideFrom_ + (full - glideFrom_) * easeInOut.valueForProgress(progress);
         }
         glideStart_.reset();

@@ -124,7 +124,9 @@ TEST_F(PinnedSectionStateTest, ADeletionGlidesToTheNewHeightOnce)
     state.measured({240, 150});
     EXPECT_TRUE(state.isAnimating());
     EXPECT_EQ(state.displayedHeight(), 200) << "the glide starts at the old height";
-    seconds += 0.3;
+    seconds += 0.1; // 40 % of the time: the standard ease-in-out has gone a third of the way
+    EXPECT_NEAR(state.displayedHeight(), 200 - 50 * 0.3319, 0.2);
+    seconds += 0.2;
     EXPECT_EQ(state.displayedHeight(), 150);
     state.measured({240, 120}); // the same deletion again: no second glide
     EXPECT_FALSE(state.isAnimating());
