@@ -61,7 +61,7 @@
 
 namespace {
 const QString panelShortcut = QString::fromLatin1(GlobalShortcut::togglePanel);
-// The panel shortcut's default: Space with the Control role key (Meta).
+// The panel shortcut's default: Super+Space.
 constexpr QKeyCombination defaultPanelShortcut{Qt::MetaModifier, Qt::Key_Space};
 // How long a copy asked to quit may take to save its history and let go;
 // one that has not by then (stopped, hung) keeps running alone.

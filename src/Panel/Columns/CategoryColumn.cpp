@@ -7,7 +7,7 @@
 #include "Model/ClipboardItem.h"
 #include "Model/NotificationNames.h"
 #include "Panel/Columns/ClearConfirmation.h"
-#include "Panel/Columns/ColumnChangeTest.h"
+#include "Panel/Columns/ColumnChangeGate.h"
 #include "Panel/Columns/ColumnHeaderRules.h"
 #include "Panel/Columns/ColumnHeaderShell.h"
 #include "Panel/Columns/ColumnScrollBody.h"
@@ -226,7 +226,7 @@ void CategoryColumn::setInputs(Inputs inputs)
 {
     // While the panel settles (live resize, History slide, hand-over pause)
     // a column that shows the same keeps its body and takes the new width only.
-    if (hasInputs_ && ColumnChangeTest::isUnchanged(inputs_, inputs)) {
+    if (hasInputs_ && ColumnChangeGate::isUnchanged(inputs_, inputs)) {
         inputs_.columnWidth = inputs.columnWidth;
         inputs_.geometryPassOnly = inputs.geometryPassOnly;
         ++skippedRebuilds_;

@@ -57,7 +57,7 @@ void ClipboardItemRow::setUpHoverPreview()
     hooks.inLiveResize = [controller] { return controller && controller->inLiveResize(); };
     hooks.isAnyItemDragging = [this] { return isAnyItemDragging_; };
     hooks.isKeyboardNavigating = [this] { return isKeyboardNavigating_; };
-    hooks.isOptionHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
+    hooks.isAltHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
     hooks.open = [this] { openHoverPreview(); };
     hooks.hideAnimated = [] { PreviewPresenter::current().hide(true); };
     hooks.scheduleHide = [] { PreviewPresenter::current().scheduleHide(); };

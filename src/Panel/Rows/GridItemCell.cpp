@@ -69,7 +69,7 @@ GridItemCell::GridItemCell(std::shared_ptr<ClipboardItem> item, bool pinned, Act
     HoverPreviewTrigger::Hooks hooks;
     hooks.isAnyItemDragging = [] { return ItemDragState::shared().isDragging(); };
     hooks.isKeyboardNavigating = [this] { return flags_ && flags_->isKeyboardNavigating(); };
-    hooks.isOptionHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
+    hooks.isAltHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
     hooks.open = [this] { openHoverPreview(); };
     hooks.hideAnimated = [] { PreviewPresenter::current().hide(true); };
     hooks.scheduleHide = [] { PreviewPresenter::current().hide(true); };

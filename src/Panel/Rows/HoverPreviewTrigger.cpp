@@ -58,21 +58,21 @@ void HoverPreviewTrigger::step()
             call(hooks_.open);
             return;
         }
-        if (ask(hooks_.isOptionHeld)) {
+        if (ask(hooks_.isAltHeld)) {
             call(hooks_.open);
             phase_ = Phase::optionHeld;
         }
         schedule(pollInterval);
         return;
     case Phase::optionHeld:
-        if (!ask(hooks_.isOptionHeld)) {
+        if (!ask(hooks_.isAltHeld)) {
             call(hooks_.hideAnimated);
             phase_ = Phase::optionReleased;
         }
         schedule(pollInterval);
         return;
     case Phase::optionReleased:
-        if (ask(hooks_.isOptionHeld)) {
+        if (ask(hooks_.isAltHeld)) {
             call(hooks_.open);
             phase_ = Phase::optionHeld;
         }

@@ -21,7 +21,7 @@ public:
         std::function<bool()> inLiveResize;
         std::function<bool()> isAnyItemDragging;
         std::function<bool()> isKeyboardNavigating;
-        std::function<bool()> isOptionHeld;
+        std::function<bool()> isAltHeld;
         std::function<void()> open;
         // The preview window's hide with its fade, and its delayed hide.
         std::function<void()> hideAnimated;

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-// Whether Ctrl (the other platform's Command) is held while the panel has
+// Whether Ctrl is held while the panel has
 // focus, so rows and tiles show their number badges. One shared instance;
 // notifies only on a real change. Main thread only.
 class NumberShortcutBadges : public QObject {

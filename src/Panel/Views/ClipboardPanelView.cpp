@@ -199,7 +199,7 @@ void ClipboardPanelView::buildHeader()
 
 void ClipboardPanelView::installCommandShortcuts()
 {
-    // Ctrl plays the Command role: Ctrl+K asks to clear the history, Ctrl+P
+    // Ctrl+K asks to clear the history, Ctrl+P
     // pins the panel (not in the compact form), Ctrl+. and Ctrl+B collapse or
     // restore the History column.
     const auto add = [this](const QKeySequence& keys, auto action) {

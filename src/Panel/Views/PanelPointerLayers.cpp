@@ -2,7 +2,7 @@
 
 #include "Panel/State/PanelHost.h"
 #include "Panel/Views/DraggableOverlay.h"
-#include "Panel/Views/FirstMouseView.h"
+#include "Panel/Views/ClickThroughLayer.h"
 #include "Panel/Views/MouseMovedDetector.h"
 #include "Panel/Views/PrimaryCursorTextField.h"
 
@@ -13,12 +13,12 @@ PanelPointerLayers::PanelPointerLayers(QWidget& view, QWidget& searchBar, PanelS
     : QObject(&view)
     , view_(view)
     , searchBar_(searchBar)
-    , firstMouse_(new FirstMouseView(&view))
+    , clickThrough_(new ClickThroughLayer(&view))
     , overlay_(new DraggableOverlay(&searchBar))
     , detector_(new MouseMovedDetector(&view, &selectionState, &markerStore, this))
 {
-    firstMouse_->lower();
-    firstMouse_->setGeometry(view.rect());
+    clickThrough_->lower();
+    clickThrough_->setGeometry(view.rect());
     overlay_->setGeometry(searchBar.rect());
     overlay_->raise();
     overlay_->setCaretPlacedHandler([](QLineEdit* field) {
@@ -44,7 +44,7 @@ bool PanelPointerLayers::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Resize) {
         if (watched == &view_)
-            firstMouse_->setGeometry(view_.rect());
+            clickThrough_->setGeometry(view_.rect());
         else if (watched == &searchBar_)
             overlay_->setGeometry(searchBar_.rect());
     }

@@ -6,7 +6,7 @@
 #include <functional>
 
 class DraggableOverlay;
-class FirstMouseView;
+class ClickThroughLayer;
 class HoverMarkerStore;
 class MouseMovedDetector;
 class PanelHost;
@@ -37,7 +37,7 @@ protected:
 private:
     QWidget& view_;
     QWidget& searchBar_;
-    FirstMouseView* firstMouse_;
+    ClickThroughLayer* clickThrough_;
     DraggableOverlay* overlay_;
     MouseMovedDetector* detector_;
 };

@@ -270,7 +270,7 @@ QLineEdit* ClipboardPanel::findSearchField() const
     return content_ ? content_->findChild<QLineEdit*>() : nullptr;
 }
 
-void ClipboardPanel::makeKey()
+void ClipboardPanel::takeKeyboard()
 {
     activateWindow();
     // Shown again right after a hide, the window system's focus may still
@@ -281,15 +281,15 @@ void ClipboardPanel::makeKey()
         QApplication::setActiveWindow(this);
 }
 
-void ClipboardPanel::focusSearchField(bool makeKeyToo)
+void ClipboardPanel::focusSearchField(bool takeKeyboardToo)
 {
     if (!isVisible() || PanelLinks::ask(links_.isLabelEditing))
         return;
     QLineEdit* field = findSearchField();
     if (!field)
         return;
-    if (makeKeyToo && !isActiveWindow())
-        makeKey();
+    if (takeKeyboardToo && !isActiveWindow())
+        takeKeyboard();
     if (QApplication::focusWidget() != field)
         field->setFocus(Qt::OtherFocusReason);
 }

@@ -96,9 +96,9 @@ public:
     void suppressScrollers();
     // The first line edit of the content: the search field.
     QLineEdit* findSearchField() const;
-    void focusSearchField(bool makeKey);
-    // The window takes the keyboard (the panel is made key).
-    void makeKey();
+    void focusSearchField(bool takeKeyboardToo);
+    // The window takes the keyboard.
+    void takeKeyboard();
 
     // The shell's key watcher, asked first for every key and modifier event
     // while the panel is the active window; true consumes the event.

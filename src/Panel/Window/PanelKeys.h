@@ -5,8 +5,8 @@
 #include <QString>
 #include <Qt>
 
-// The panel's keys, as plain decisions. Key roles: Command is Ctrl, Control
-// is Meta (Super), Option is Alt.
+// The panel's keys, as plain decisions: Ctrl for the commands and number
+// shortcuts, Super for the tabs, Alt for the previews.
 namespace PanelKeys {
 
 // What the panel window does with a key while it is the key window.

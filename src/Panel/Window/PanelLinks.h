@@ -19,7 +19,7 @@ struct PanelLinks {
     std::function<void(bool)> setInLiveResize;
     // Realises the columns in staging order and calls done when finished.
     std::function<void(std::function<void()> done)> startColumnPrebuild;
-    // The rows' number badges: Ctrl (the Command role) is held.
+    // The rows' number badges: Ctrl is held.
     std::function<void(bool)> setCommandHeld;
 
     // Rows: the label editor.
@@ -36,7 +36,7 @@ struct PanelLinks {
     std::function<int()> initialColumnCount;
     std::function<void()> resetDoubleTap;
     std::function<QRect()> statusItemGeometry;
-    // Meta (the Control role) is still held from the shortcut that opened the panel.
+    // Super is still held from the shortcut that opened the panel.
     std::function<bool()> isControlHeldFromShortcut;
     // A screen reader runs: the panel's content is then open to accessibility clients.
     std::function<bool()> isScreenReaderRunning;

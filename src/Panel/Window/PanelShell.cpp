@@ -182,7 +182,7 @@ void PanelShell::showPanel()
     if (QWindow* window = panel.windowHandle())
         WindowHints::shared().applyFloatingPanel(*window);
     if (takesKeyboard) {
-        panel.makeKey();
+        panel.takeKeyboard();
         ActiveWindow::shared().activate(static_cast<ActiveWindow::WindowId>(panel.winId()));
     }
     panel.updateCornerRadius(panel.isLockedInCompact());

@@ -45,8 +45,7 @@ public:
     static std::optional<QString> format(const QString& hex, Format format);
 
     // One paste-as entry of a colour's context menu. keyEquivalent is "1" to
-    // "9", "0", "-" or empty; a non-empty key goes with the Command modifier
-    // alone (Ctrl here). Choosing the entry pastes text.
+    // "9", "0", "-" or empty; a non-empty key goes with Ctrl alone. Choosing the entry pastes text.
     struct MenuItem {
         QString title;
         QString text;

@@ -2,7 +2,7 @@
 #include "Recognition/Color/ColorFormatter.h"
 
 namespace {
-// Command with "1" ... "9", "0" and "-" for the first eleven entries.
+// Ctrl with "1" ... "9", "0" and "-" for the first eleven entries.
 QString keyEquivalent(qsizetype index)
 {
     if (index < 9)

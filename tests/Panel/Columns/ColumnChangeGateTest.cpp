@@ -1,5 +1,5 @@
 #include "Model/ClipboardItem.h"
-#include "Panel/Columns/ColumnChangeTest.h"
+#include "Panel/Columns/ColumnChangeGate.h"
 #include "Panel/State/Staging/StagingDeadlines.h"
 #include "support/FakeClock.h"
 
@@ -21,21 +21,21 @@ CategoryColumn::Inputs baseInputs()
 
 } // namespace
 
-TEST(ColumnChangeTest, OutsideTheSettlingWindowsEveryColumnCountsAsChanged)
+TEST(ColumnChangeGate, OutsideTheSettlingWindowsEveryColumnCountsAsChanged)
 {
     FakeClock clock;
     StagingDeadlines::shared().setResizeHoldUntil(0ms);
     const CategoryColumn::Inputs inputs = baseInputs();
-    EXPECT_FALSE(ColumnChangeTest::isUnchanged(inputs, inputs));
+    EXPECT_FALSE(ColumnChangeGate::isUnchanged(inputs, inputs));
     CategoryColumn::Inputs geometry = inputs;
     geometry.geometryPassOnly = true;
-    EXPECT_FALSE(ColumnChangeTest::isUnchanged(inputs, geometry)) << "one geometry pass alone opens nothing";
+    EXPECT_FALSE(ColumnChangeGate::isUnchanged(inputs, geometry)) << "one geometry pass alone opens nothing";
     CategoryColumn::Inputs both = geometry;
     both.columnWidth = 300;
-    EXPECT_TRUE(ColumnChangeTest::isUnchanged(geometry, both)) << "a width change alone is no change";
+    EXPECT_TRUE(ColumnChangeGate::isUnchanged(geometry, both)) << "a width change alone is no change";
 }
 
-TEST(ColumnChangeTest, InsideAResizeHoldOnlyWhatTheColumnShowsCounts)
+TEST(ColumnChangeGate, InsideAResizeHoldOnlyWhatTheColumnShowsCounts)
 {
     FakeClock clock;
     StagingDeadlines::shared().holdResizeFor(50ms);
@@ -63,8 +63,8 @@ TEST(ColumnChangeTest, InsideAResizeHoldOnlyWhatTheColumnShowsCounts)
         SCOPED_TRACE(c.name);
         CategoryColumn::Inputs changed = base;
         c.change(changed);
-        EXPECT_EQ(ColumnChangeTest::isUnchanged(base, changed), c.unchanged);
+        EXPECT_EQ(ColumnChangeGate::isUnchanged(base, changed), c.unchanged);
     }
     clock.advance(60ms);
-    EXPECT_FALSE(ColumnChangeTest::isUnchanged(base, base)) << "an expired hold opens the gate no longer";
+    EXPECT_FALSE(ColumnChangeGate::isUnchanged(base, base)) << "an expired hold opens the gate no longer";
 }

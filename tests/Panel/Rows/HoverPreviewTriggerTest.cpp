@@ -20,7 +20,7 @@ struct Recorder {
     HoverPreviewTrigger::Hooks hooks()
     {
         HoverPreviewTrigger::Hooks h;
-        h.isOptionHeld = [this] { return option; };
+        h.isAltHeld = [this] { return option; };
         h.isHistoryToggling = [this] { return toggling; };
         h.inLiveResize = [this] { return resizing; };
         h.isKeyboardNavigating = [this] { return navigating; };

@@ -35,7 +35,7 @@ public:
     explicit HistoryColumnToggle(
         ClipboardPanelViewState& view, Hooks hooks = {}, Timing& timing = Timing::shared(), QObject* parent = nullptr);
 
-    // Command-B, Command-period and the header's toggle button.
+    // Ctrl+B, Ctrl+period and the header's toggle button.
     void requestHistoryToggle();
 
     // The animation's duration for a column width: width / 1500 within 0.12 and 0.3 s.

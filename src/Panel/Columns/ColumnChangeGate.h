@@ -8,10 +8,10 @@
 // them two inputs are the same when everything the column shows is the same
 // (the width and the required callbacks are not compared; items compare by
 // object identity, optional callbacks by presence).
-namespace ColumnChangeTest {
+namespace ColumnChangeGate {
 
 bool isUnchanged(const CategoryColumn::Inputs& lhs, const CategoryColumn::Inputs& rhs);
 // The field comparison alone, without the gate.
 bool showsTheSame(const CategoryColumn::Inputs& lhs, const CategoryColumn::Inputs& rhs);
 
-} // namespace ColumnChangeTest
+} // namespace ColumnChangeGate

@@ -4,9 +4,9 @@
 
 // A layer of the panel that is never the target of a click: every press
 // goes to whatever lies behind it, also while the panel is inactive.
-class FirstMouseView : public QWidget {
+class ClickThroughLayer : public QWidget {
     Q_OBJECT
 
 public:
-    explicit FirstMouseView(QWidget* parent = nullptr);
+    explicit ClickThroughLayer(QWidget* parent = nullptr);
 };

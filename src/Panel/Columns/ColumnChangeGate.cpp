@@ -1,8 +1,8 @@
-#include "Panel/Columns/ColumnChangeTest.h"
+#include "Panel/Columns/ColumnChangeGate.h"
 
 #include "Panel/State/Staging/StagingDeadlines.h"
 
-namespace ColumnChangeTest {
+namespace ColumnChangeGate {
 
 namespace {
 
@@ -39,4 +39,4 @@ bool isUnchanged(const CategoryColumn::Inputs& lhs, const CategoryColumn::Inputs
     return gateOpen(lhs, rhs) && showsTheSame(lhs, rhs);
 }
 
-} // namespace ColumnChangeTest
+} // namespace ColumnChangeGate

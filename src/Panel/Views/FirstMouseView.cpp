@@ -1,7 +1,0 @@
-#include "Panel/Views/FirstMouseView.h"
-
-FirstMouseView::FirstMouseView(QWidget* parent)
-    : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
