@@ -142,6 +142,35 @@ TEST_F(ImageCacheServiceTest, BytesThatAreNoImageStoreNothingAndAreTriedAgain)
     EXPECT_EQ(image->size(), QSize(3, 3));
 }
 
+TEST_F(ImageCacheServiceTest, ALoadThatHasEndedBeforeItsAnswerIsTakenLeavesNothingInFlight)
+{
+    // Decodings that have ended by the time the service takes their answer,
+    // as a fast failure does on a busy machine.
+    int decodings = 0;
+    ImageCacheService quick(thumbnailer, [&decodings](ImageCacheService::Decoding decoding) {
+        ++decodings;
+        return QtFuture::makeReadyFuture(decoding());
+    });
+    const QUuid id = QUuid::createUuid();
+    const QString key = ImageCacheService::imageKey(QStringLiteral("preview_"), id);
+    const auto failed = quick.image(id, QByteArray("not an image"), QStringLiteral("preview_"));
+    ASSERT_TRUE(failed.isFinished());
+    EXPECT_FALSE(failed.result());
+    EXPECT_FALSE(quick.isLoading(key));
+    const auto fixed = quick.image(id, png(3, 3), QStringLiteral("preview_"));
+    ASSERT_TRUE(fixed.isFinished());
+    ASSERT_TRUE(fixed.result());
+    EXPECT_EQ(decodings, 2) << "the failed key is decoded again, not answered from the failure";
+    EXPECT_TRUE(quick.cached(key));
+
+    // A file without a thumbnail gets its type icon, and its key is free again.
+    const QUrl notes = writeFile(QStringLiteral("quick.txt"), "text");
+    const auto icon = quick.thumbnail(*fileItem(notes), QStringLiteral("thumb_"));
+    ASSERT_TRUE(icon.isFinished());
+    EXPECT_TRUE(icon.result());
+    EXPECT_FALSE(quick.isLoading(ImageCacheService::thumbnailKey(QStringLiteral("thumb_"), notes)));
+}
+
 TEST_F(ImageCacheServiceTest, TheCacheKeepsAtMostItsCountAndCostOfRealPixels)
 {
     std::vector<QUuid> ids;

@@ -1,5 +1,6 @@
 #include "Panel/State/Images/ImageCacheService.h"
 
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QPromise>
 
@@ -10,9 +11,10 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-ImageCacheService::ImageCacheService(Thumbnailer& thumbnailer, QObject* parent)
+ImageCacheService::ImageCacheService(Thumbnailer& thumbnailer, Background background, QObject* parent)
     : QObject(parent)
     , thumbnailer_(thumbnailer)
+    , background_(std::move(background))
 {
     connect(&MemoryPressure::shared(), &MemoryPressure::pressure, this, [this](MemoryPressure::Level level) {
         if (level == MemoryPressure::Level::Critical)
@@ -26,6 +28,11 @@ ImageCacheService& ImageCacheService::shared()
 {
     static ImageCacheService* const service = new ImageCacheService(Thumbnailer::shared());
     return *service;
+}
+
+ImageCacheService::Answer ImageCacheService::onThreadPool(Decoding decoding)
+{
+    return QtConcurrent::run(QThreadPool::globalInstance(), std::move(decoding));
 }
 
 QString ImageCacheService::imageKey(const QString& prefix, const QUuid& itemID)
@@ -48,7 +55,7 @@ ImageCacheService::Answer ImageCacheService::image(
         return QtFuture::makeReadyFuture(std::move(image));
     if (const auto running = inFlightTasks_.constFind(key); running != inFlightTasks_.constEnd())
         return shareRunning(*running);
-    auto work = QtConcurrent::run(QThreadPool::globalInstance(), [data = *bytes]() -> std::optional<QImage> {
+    auto work = background_([data = *bytes]() -> std::optional<QImage> {
         QImage image = QImage::fromData(data);
         if (image.isNull())
             return std::nullopt;
@@ -83,8 +90,7 @@ ImageCacheService::Answer ImageCacheService::fileThumbnail(const ClipboardItem& 
     const QString path = bookmarked->url.toLocalFile();
     const int pixels = points * thumbnailScale;
     Thumbnailer* thumbnailer = &thumbnailer_;
-    auto work = QtConcurrent::run(
-        QThreadPool::globalInstance(), [thumbnailer, path, pixels] { return thumbnailer->thumbnail(path, pixels); });
+    auto work = background_([thumbnailer, path, pixels] { return thumbnailer->thumbnail(path, pixels); });
     return load(key, std::move(work), path, pixels);
 }
 
@@ -107,19 +113,25 @@ ImageCacheService::Answer ImageCacheService::shareRunning(const Answer& running)
 ImageCacheService::Answer ImageCacheService::load(
     const QString& key, QFuture<std::optional<QImage>> work, std::optional<QString> iconPath, int iconPixels)
 {
-    Answer answer = work.then(this, [this, key, iconPath, iconPixels](std::optional<QImage> image) {
-        // The type icon stands in for a file that gives no thumbnail; the
-        // icon theme is read on the GUI thread.
-        if (!image && iconPath)
+    // The key is in flight before the continuation is attached: on a
+    // decoding that has already ended (a fast failure on a busy machine) the
+    // continuation runs at once, and would otherwise take the key out before
+    // it was put in, leaving it in flight for good.
+    auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
+    promise->start();
+    const Answer answer = promise->future();
+    inFlightTasks_.insert(key, answer);
+    work.then(this, [this, key, iconPath, iconPixels, promise](std::optional<QImage> image) {
+        // The type icon stands in for a file that gives no thumbnail (one
+        // that is gone has none: its stored thumbnail stands in); the icon
+        // theme is read on the GUI thread.
+        if (!image && iconPath && QFileInfo::exists(*iconPath))
             image = thumbnailer_.fileIcon(*iconPath, iconPixels);
         inFlightTasks_.remove(key);
         if (image)
             cache_.insert(key, *image);
-        return image;
+        promise->addResult(image);
+        promise->finish();
     });
-    // A load that has already finished runs its continuation inside then(),
-    // which has taken the key out again: only a load still running is in flight.
-    if (!answer.isFinished())
-        inFlightTasks_.insert(key, answer);
     return answer;
 }

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 class ClipboardItem;
@@ -36,8 +37,13 @@ public:
     static constexpr int thumbnailScale = 2;
 
     using Answer = QFuture<std::optional<QImage>>;
+    // A decoding, and where it runs: off the GUI thread, its answer on a future.
+    using Decoding = std::function<std::optional<QImage>()>;
+    using Background = std::function<Answer(Decoding)>;
+    // Qt's global thread pool.
+    static Answer onThreadPool(Decoding decoding);
 
-    explicit ImageCacheService(Thumbnailer& thumbnailer, QObject* parent = nullptr);
+    explicit ImageCacheService(Thumbnailer& thumbnailer, Background background = onThreadPool, QObject* parent = nullptr);
     // The one cache, created on first use over the desktop's thumbnailer.
     static ImageCacheService& shared();
 
@@ -62,6 +68,7 @@ private:
     Answer load(const QString& key, QFuture<std::optional<QImage>> work, std::optional<QString> iconPath, int iconPixels);
 
     Thumbnailer& thumbnailer_;
+    Background background_;
     ImageMemoryCache cache_{countLimit, totalCostLimit};
     QHash<QString, Answer> inFlightTasks_;
 };
