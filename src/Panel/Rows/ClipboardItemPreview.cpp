@@ -8,10 +8,10 @@
 #include "Panel/Rows/HoverPreviewLines.h"
 #include "Panel/Rows/RowSymbols.h"
 #include "Panel/State/Images/ImageCacheService.h"
+#include "Platform/Desktop/FileTypeIcon.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
 
 #include <QApplication>
-#include <QFileIconProvider>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPainter>
@@ -192,32 +192,40 @@ void ClipboardItemPreview::loadImages()
     loadStarted_ = true;
     auto& cache = ImageCacheService::shared();
     QPointer<ClipboardItemPreview> self(this);
+    // Each request is counted until it is answered, so the image areas can
+    // tell "still loading" from "no picture will come".
     const auto store = [self](std::optional<QImage> ClipboardItemPreview::*state) {
         return [self, state](const std::optional<QImage>& image) {
-            if (!self || !image)
+            if (!self)
                 return;
-            self->*state = image;
+            --self->loadsUnderway_;
+            if (image)
+                self->*state = image;
             self->updateImageAreas();
-            emit self->imagesChanged();
+            if (image)
+                emit self->imagesChanged();
         };
+    };
+    const auto ask = [this, &store](ImageCacheService::Answer answer, std::optional<QImage> ClipboardItemPreview::*state) {
+        ++loadsUnderway_;
+        answer.then(this, store(state));
     };
     const ClipboardItem& item = *item_;
     if (isFileKind(item) && item.fileURL()) {
         if (!thumbnailImage_)
-            cache.thumbnail(item, QStringLiteral("thumb_")).then(this, store(&ClipboardItemPreview::thumbnailImage_));
+            ask(cache.thumbnail(item, QStringLiteral("thumb_")), &ClipboardItemPreview::thumbnailImage_);
         if (!previewImage_)
-            cache.largeThumbnail(item, QStringLiteral("large_")).then(this, store(&ClipboardItemPreview::previewImage_));
+            ask(cache.largeThumbnail(item, QStringLiteral("large_")), &ClipboardItemPreview::previewImage_);
     } else if (isFileKind(item)) {
         if (!previewImage_ && previewData(item))
-            cache.image(item.id(), previewData(item), QStringLiteral("preview_"))
-                .then(this, store(&ClipboardItemPreview::previewImage_));
+            ask(cache.image(item.id(), previewData(item), QStringLiteral("preview_")), &ClipboardItemPreview::previewImage_);
         if (!thumbnailImage_)
-            cache.image(item.id(), thumbnailData(item), QStringLiteral("thumb_"))
-                .then(this, store(&ClipboardItemPreview::thumbnailImage_));
+            ask(cache.image(item.id(), thumbnailData(item), QStringLiteral("thumb_")),
+                &ClipboardItemPreview::thumbnailImage_);
     } else if (item.type() == ClipboardItemType::link && !linkImage_) {
-        cache.image(item.id(), linkData(item), QStringLiteral("preview_link_"))
-            .then(this, store(&ClipboardItemPreview::linkImage_));
+        ask(cache.image(item.id(), linkData(item), QStringLiteral("preview_link_")), &ClipboardItemPreview::linkImage_);
     }
+    updateImageAreas();
 }
 
 void ClipboardItemPreview::buildContent()
@@ -304,19 +312,25 @@ void ClipboardItemPreview::buildTextPreview()
         textView_->setFont(textFont(size));
         textView_->setPlainText(shown.lines.join(u'\n'));
     }
-    // As wide and as tall as the lines need, within the limits: plain text
-    // wraps at the width limit, code lines are cut there.
+    // As wide and as tall as the lines need, within the limits, laid out
+    // once at that width and never at the widget's own: plain text wraps at
+    // the width limit, code lines are cut there, and a scroll bar, when the
+    // lines are taller than the limit, comes beside the text instead of
+    // narrowing it (which would wrap the lines again and hide the last).
     textView_->setCursorWidth(0);
     textView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QTextDocument* document = textView_->document();
     document->setDocumentMargin(0);
-    const int width = std::min<int>(int(std::ceil(document->idealWidth())) + 2, textWidthLimit);
+    const int width = std::min<int>(int(std::ceil(document->idealWidth())) + 1, textWidthLimit);
     if (!code) {
-        textView_->setLineWrapMode(QTextEdit::WidgetWidth);
-        document->setTextWidth(width);
+        textView_->setLineWrapMode(QTextEdit::FixedPixelWidth);
+        textView_->setLineWrapColumnOrWidth(width);
     }
-    textView_->setFixedWidth(width);
-    textView_->setFixedHeight(std::min<int>(int(std::ceil(document->size().height())) + 2, scrollHeightLimit));
+    const int height = int(std::ceil(document->size().height()));
+    const bool scrolls = height > scrollHeightLimit;
+    textView_->setVerticalScrollBarPolicy(scrolls ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    const int bar = scrolls ? textView_->verticalScrollBar()->sizeHint().width() : 0;
+    textView_->setFixedSize(width + bar, std::min(height, scrollHeightLimit));
     layout_->addWidget(textView_);
     if (shown.truncated) {
         QLabel* more = addText(QStringLiteral("…"), size, true);
@@ -362,10 +376,12 @@ void ClipboardItemPreview::buildFilePreview()
     const qreal size = AppSettings::shared().fontSize();
     const QList<QUrl> urls = availableURLs(*item_);
     if (urls.size() >= 2) {
+        // The list is 200 wide whatever the names' lengths.
+        layout_->setSpacing(4);
         for (int i = 0; i < std::min<int>(urls.size(), namesListed); ++i)
-            addText(QFileInfo(urls.at(i).path()).fileName(), size, false);
+            addText(QFileInfo(urls.at(i).path()).fileName(), size, false)->setFixedWidth(imageSide);
         if (urls.size() > namesListed)
-            addText(tr("…"), size, true);
+            addText(tr("…"), size, true)->setFixedWidth(imageSide);
         return;
     }
     layout_->setSpacing(8);
@@ -426,14 +442,18 @@ void ClipboardItemPreview::updateImageAreas()
     }
     const ClipboardItem& item = *item_;
     const bool hasPicture = item.fileURL() || previewData(item) || thumbnailData(item);
-    if (hasPicture) {
-        area->setImage(previewImage_ ? previewImage_ : thumbnailImage_);
+    const std::optional<QImage>& picture = previewImage_ ? previewImage_ : thumbnailImage_;
+    // The picture, or the loading dots while it may still come.
+    if (hasPicture && (picture || !loadStarted_ || loadsUnderway_ > 0)) {
+        area->setImage(picture);
         return;
     }
-    const QList<QUrl> urls = availableURLs(*item_);
-    if (!urls.isEmpty()) {
-        const QIcon icon = QFileIconProvider().icon(QFileInfo(urls.first().toLocalFile()));
-        area->setImage(icon.pixmap(imageSide).toImage());
+    // No picture: the icon of the file's type, or the kind's symbol without a file.
+    QList<QUrl> urls = availableURLs(*item_);
+    if (urls.isEmpty() && item.fileURL())
+        urls.append(*item.fileURL());
+    if (!urls.isEmpty() && urls.first().isLocalFile()) {
+        area->setImage(FileTypeIcon::forPath(urls.first().toLocalFile(), 2 * imageSide));
         return;
     }
     area->setPlaceholder(item.type() == ClipboardItemType::file ? QStringLiteral("doc") : QStringLiteral("photo"), false);

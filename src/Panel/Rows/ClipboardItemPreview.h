@@ -64,4 +64,5 @@ private:
     std::optional<QImage> thumbnailImage_;
     std::optional<QImage> linkImage_;
     bool loadStarted_ = false;
+    int loadsUnderway_ = 0;
 };

@@ -124,8 +124,10 @@ void PreviewPanelManager::show(const QUuid& itemId, QWidget* content, const QRec
     if (owned) {
         owned->setParent(window_.get());
         owned->move(static_cast<int>(PreviewPlacement::padding), static_cast<int>(PreviewPlacement::padding));
+        // A content that changes its size later takes the window along.
+        owned->installEventFilter(this);
         owned->show();
-        place(*owned.release());
+        fitToContent(*owned.release());
     }
     const bool wasShown = window_->isVisible();
     window_->show();
@@ -133,14 +135,17 @@ void PreviewPanelManager::show(const QUuid& itemId, QWidget* content, const QRec
         fade_->run(1, fadeInSeconds);
 }
 
-void PreviewPanelManager::place(QWidget& content)
+void PreviewPanelManager::fitToContent(QWidget& content)
+{
+    content.resize(content.sizeHint().expandedTo(content.minimumSizeHint()));
+    window_->resize(content.size() + paddingSize());
+    placeBesideAnchor();
+}
+
+QSize PreviewPanelManager::paddingSize()
 {
     const int pad = static_cast<int>(2 * PreviewPlacement::padding);
-    const QSize size = content.sizeHint().expandedTo(content.minimumSizeHint()) + QSize(pad, pad);
-    content.resize(size - QSize(pad, pad));
-    const auto screen = Screens::shared().screenContaining(currentAnchorRect_->center().toPoint());
-    const std::optional<QRectF> visible = screen ? std::optional<QRectF>(QRectF(screen->availableGeometry)) : std::nullopt;
-    window_->setGeometry(PreviewPlacement::frameFor(QSizeF(size), *currentAnchorRect_, visible).toRect());
+    return {pad, pad};
 }
 
 void PreviewPanelManager::hide(bool animated)
@@ -185,18 +190,24 @@ void PreviewPanelManager::cancelPendingHide()
     dismissTimer_ = 0;
 }
 
-void PreviewPanelManager::recenterOnAnchor()
+void PreviewPanelManager::placeBesideAnchor()
 {
     if (!window_ || !currentAnchorRect_)
         return;
-    window_->move(window_->x(), static_cast<int>(std::lround(currentAnchorRect_->center().y() - window_->height() / 2.0)));
+    const auto screen = Screens::shared().screenContaining(currentAnchorRect_->center().toPoint());
+    const std::optional<QRectF> visible = screen ? std::optional<QRectF>(QRectF(screen->availableGeometry)) : std::nullopt;
+    window_->move(PreviewPlacement::frameFor(QSizeF(window_->size()), *currentAnchorRect_, visible).topLeft().toPoint());
 }
 
 bool PreviewPanelManager::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
+    // Every size change places the window again by the whole rule, so it
+    // stays on the screen and beside its anchor.
     if (type == QEvent::Resize && window_ && watched == window_.get())
-        recenterOnAnchor();
+        placeBesideAnchor();
+    if (type == QEvent::Resize && window_ && watched->parent() == window_.get())
+        window_->resize(static_cast<QWidget*>(watched)->size() + paddingSize());
     if ((type == QEvent::Show || type == QEvent::Hide) && qobject_cast<QMenu*>(watched)
         && static_cast<QWidget*>(watched)->isWindow()) {
         if (type == QEvent::Show) {

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QRectF>
+#include <QSize>
 #include <QUuid>
 
 #include <memory>
@@ -18,7 +19,7 @@ class WindowFade;
 // beside its anchor (a row or tile, in screen coordinates) without taking
 // the focus, hides at once or with a short fade, hides after a grace period
 // when the pointer leaves (so moving to a neighbouring row does not
-// flicker), stays vertically centred on its anchor when it resizes, and
+// flicker), is placed beside its anchor again whenever its size changes, and
 // stays away while any menu is open. Main thread only.
 class PreviewPanelManager final : public QObject, public PreviewPresenter {
     Q_OBJECT
@@ -52,8 +53,9 @@ protected:
 
 private:
     void makeWindow();
-    void place(QWidget& content);
-    void recenterOnAnchor();
+    void fitToContent(QWidget& content);
+    void placeBesideAnchor();
+    static QSize paddingSize();
     void cancelPendingHide();
 
     std::unique_ptr<QWidget> window_;

@@ -8,14 +8,16 @@ QRectF frameFor(QSizeF windowSize, const QRectF& anchor, const std::optional<QRe
     const double h = windowSize.height();
     const double rightEdge = visible ? visible->right() : 0;
     double x = anchor.right() + gap - padding;
-    if (x + w - padding > rightEdge)
-        x = anchor.left() - gap - w + padding;
+    if (x + w - padding > rightEdge) {
+        // Left of the anchor when the card fits there, or when it fits on
+        // neither side but the left has more room. It is never slid over the
+        // anchor: that is the row the pointer rests on.
+        const double left = anchor.left() - gap - w + padding;
+        if (!visible || left + padding >= visible->left() || anchor.left() - visible->left() > rightEdge - anchor.right())
+            x = left;
+    }
     double y = anchor.center().y() - h / 2;
     if (visible) {
-        // The card (not its transparent padding) stays on the screen also
-        // on the left side.
-        if (x + padding < visible->left())
-            x = visible->left() - padding;
         if (y < visible->top())
             y = visible->top() + verticalMargin;
         if (y + h > visible->bottom())

@@ -16,9 +16,10 @@ inline constexpr double verticalMargin = 10;
 
 // visible: the available geometry of the screen that holds the anchor;
 // nullopt without a screen. The card goes right of the anchor, or left of
-// it when it would overflow the right edge; on either side it is kept on
-// the screen, and vertically within it (a window taller than the screen
-// ends 10 above the bottom).
+// it when it would overflow the right edge; it never covers the anchor, so
+// when it fits on neither side it takes the one with more room and runs
+// off the screen there. Vertically it is kept within the screen (a window
+// taller than the screen ends 10 above the bottom).
 QRectF frameFor(QSizeF windowSize, const QRectF& anchor, const std::optional<QRectF>& visible);
 
 } // namespace PreviewPlacement

@@ -1,10 +1,11 @@
 #include "Platform/Desktop/Thumbnailer.h"
 
+#include "Platform/Desktop/FileTypeIcon.h"
+
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QIcon>
 #include <QImageReader>
 #include <QMimeDatabase>
 #include <QStandardPaths>
@@ -117,16 +118,5 @@ std::optional<QImage> DesktopThumbnailer::thumbnail(const QString& path, int pix
 
 std::optional<QImage> DesktopThumbnailer::fileIcon(const QString& path, int pixelSize) const
 {
-    const QMimeType type = QMimeDatabase().mimeTypeForFile(path);
-    QIcon icon = QIcon::fromTheme(type.iconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(type.genericIconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(QFileInfo(path).isDir() ? QStringLiteral("folder") : QStringLiteral("text-x-generic"));
-    if (icon.isNull())
-        return std::nullopt;
-    const QImage image = icon.pixmap(pixelSize, pixelSize).toImage();
-    if (image.isNull())
-        return std::nullopt;
-    return image;
+    return FileTypeIcon::forPath(path, pixelSize);
 }

@@ -15,8 +15,8 @@ public:
     // the file decoded at that size when it is an image. Absent when neither
     // gives one. Safe to call from any thread; it may take a while.
     virtual std::optional<QImage> thumbnail(const QString& path, int pixelSize) const = 0;
-    // The icon of the file's type from the icon theme, pixelSize square.
-    // Main thread only.
+    // The icon of the file's type (the icon theme's, else our drawing of its
+    // kind), pixelSize square. Main thread only.
     virtual std::optional<QImage> fileIcon(const QString& path, int pixelSize) const = 0;
 
     // The layer in use: the desktop's unless a test installed another.
@@ -25,7 +25,7 @@ public:
 };
 
 // The freedesktop thumbnail cache ($XDG_CACHE_HOME/thumbnails), QImageReader
-// with scaled decoding, and the icon theme by the file's MIME type.
+// with scaled decoding, and the file-type icons by the file's MIME type.
 class DesktopThumbnailer final : public Thumbnailer {
 public:
     std::optional<QImage> thumbnail(const QString& path, int pixelSize) const override;

@@ -6,9 +6,12 @@
 #include "Panel/Rows/ThumbnailBorder.h"
 #include "Panel/Rows/VideoPlayBadge.h"
 #include "Panel/State/Images/ImageCacheService.h"
+#include "Platform/Desktop/FileTypeIcon.h"
 #include "support/FakeFrameClock.h"
 
 #include <QBuffer>
+#include <QFile>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -328,6 +331,24 @@ TEST_F(ItemPreviewTest, AFileThatGivesNoPictureShowsTheOneStoredWithIt)
     ASSERT_TRUE(waitUntil([&] { return !ImageCacheService::shared().isLoading(ItemPreview::thumbnailKey(*bare)); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(row->content().preview.kind, Kind::empty);
+}
+
+TEST_F(ItemPreviewTest, AFileWithoutAThumbnailShowsTheIconOfItsType)
+{
+    // A desktop without an icon theme: the row still shows what the file is.
+    const QString theme = QIcon::themeName();
+    QIcon::setThemeName(QStringLiteral("hicolor"));
+    QFile pdf(dir.file(QStringLiteral("row.pdf")));
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4\n%%EOF\n");
+    pdf.close();
+    auto item = insert(ClipboardItemType::file);
+    item->setFileURLString(QUrl::fromLocalFile(pdf.fileName()).toString());
+    const auto window = shownRow(item, false);
+    ASSERT_TRUE(thumbnailShown());
+    const int pixels = ImageCacheService::thumbnailPoints * ImageCacheService::thumbnailScale;
+    EXPECT_EQ(row->content().preview.image, FileTypeIcon::drawing(FileTypeIcon::Kind::document, pixels));
+    QIcon::setThemeName(theme);
 }
 
 TEST(VideoPlayBadge, SitsAtTheLowerRightOfTheFittedPicture)

@@ -6,6 +6,7 @@
 #include "support/FakeWindowHints.h"
 #include "support/GeometryPrinters.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTimer>
@@ -58,6 +59,27 @@ TEST_F(PreviewPanelManagerTest, ShowsBesideTheAnchorAndTheSameItemOnlyMovesTheAn
     // A resize keeps it centred on the latest anchor, its left edge still.
     manager.window()->resize(320, 300);
     EXPECT_EQ(manager.window()->geometry(), QRect(498, 170, 320, 300));
+}
+
+TEST_F(PreviewPanelManagerTest, ATallPreviewStaysOnTheScreenThroughEverySizeChange)
+{
+    // Beside a row at the top of the screen: centred on it, the window would
+    // start 270 above the screen.
+    const QRectF top(100, 20, 400, 40);
+    QWidget* content = card(QSize(300, 600));
+    manager.show(first, content, top);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager.window()->geometry(), QRect(498, 10, 320, 620));
+
+    // The content grows (its pictures arrive): the window follows it, still on the screen.
+    content->setFixedSize(300, 700);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager.window()->geometry(), QRect(498, 10, 320, 720));
+
+    // A row near the bottom: kept 10 above the screen's bottom.
+    manager.show(second, card(QSize(300, 600)), QRectF(100, 860, 400, 40));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(manager.window()->geometry(), QRect(498, 270, 320, 620));
 }
 
 TEST_F(PreviewPanelManagerTest, DelayedHideFadesOutAfterTheGraceAndAShowDuringTheFadeBringsItBack)

@@ -1,5 +1,6 @@
 #include "Platform/Desktop/Linux/FileManagerIcon.h"
 
+#include "Platform/Desktop/FileTypeIcon.h"
 #include "Platform/Desktop/Linux/DesktopEntries.h"
 #include "Platform/Desktop/Linux/KeyFileGroup.h"
 
@@ -62,12 +63,11 @@ const std::optional<QImage>& image()
     static const std::optional<QImage> picture = []() -> std::optional<QImage> {
         const QString name = iconName(defaultFolderHandlers(mimeappsFiles()), DesktopEntries::system());
         const QIcon icon = QFileInfo(name).isAbsolute() ? QIcon(name) : QIcon::fromTheme(name);
-        if (icon.isNull())
-            return std::nullopt;
-        QImage made = icon.pixmap(QSize(iconPixels, iconPixels), 1.0).toImage();
-        if (made.isNull())
-            return std::nullopt;
-        return made;
+        if (!icon.isNull())
+            if (QImage made = icon.pixmap(QSize(iconPixels, iconPixels), 1.0).toImage(); !made.isNull())
+                return made;
+        // A desktop without an icon theme: our drawing of a group of files.
+        return FileTypeIcon::drawing(FileTypeIcon::Kind::severalFiles, iconPixels);
     }();
     return picture;
 }

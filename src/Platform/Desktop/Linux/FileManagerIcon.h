@@ -10,7 +10,8 @@ class DesktopEntries;
 
 // The icon of the desktop's file manager, the picture that stands for a group
 // of files: the icon of the application that opens folders by default (the
-// XDG mimeapps.list files), else the icon theme's "system-file-manager".
+// XDG mimeapps.list files), else the icon theme's "system-file-manager",
+// else (no icon theme) our own drawing of a group of files.
 namespace FileManagerIcon {
 
 // The mimeapps.list files in their order of
@@ -27,8 +28,7 @@ QStringList defaultFolderHandlers(const QStringList& mimeappsFiles);
 // desktop entry with an icon; "system-file-manager" when none has.
 QString iconName(const QStringList& handlers, const DesktopEntries& entries);
 
-// The picture, made once per process on the main thread, 128 pixels square;
-// none when the icon cannot be found.
+// The picture, made once per process on the main thread, 128 pixels square.
 const std::optional<QImage>& image();
 
 } // namespace FileManagerIcon
