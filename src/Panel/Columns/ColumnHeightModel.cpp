@@ -26,6 +26,13 @@ void ColumnHeightModel::setRows(const QList<QUuid>& ids)
     offsetsValid_ = false;
 }
 
+void ColumnHeightModel::forgetMeasurements()
+{
+    measured_.clear();
+    measuredSum_ = 0;
+    offsetsValid_ = false;
+}
+
 bool ColumnHeightModel::setMeasured(const QUuid& id, qreal height)
 {
     const auto found = measured_.constFind(id);

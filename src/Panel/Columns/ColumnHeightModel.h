@@ -21,6 +21,8 @@ public:
     // Records a measured height; true when it changed the layout.
     bool setMeasured(const QUuid& id, qreal height);
     bool isMeasured(const QUuid& id) const { return measured_.contains(id); }
+    // Every row counts as not measured again.
+    void forgetMeasurements();
 
     qsizetype count() const { return ids_.size(); }
     const QUuid& idAt(qsizetype row) const { return ids_[row]; }

@@ -1,5 +1,7 @@
 #include "Panel/Columns/ColumnScrollBody.h"
 
+#include "Model/AppSettings.h"
+
 #include <QDragMoveEvent>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -78,6 +80,17 @@ ColumnScrollBody::ColumnScrollBody(QWidget* parent)
     insertionOverlay_ = new InsertionOverlay(insertionBar_, pinnedClip_);
     motion_ = new HistoryMotion(
         *viewport(), [this] { return qreal(verticalScrollBar()->value()); }, [this] { relayout(); });
+    // A new text size or code font changes every item's height, also of
+    // items measured while the panel was hidden (their size changes reach no
+    // one then). Queued: the item views take the change first.
+    for (auto changed : {&AppSettings::fontSizeChanged, &AppSettings::codeFontFamilyChanged})
+        connect(&AppSettings::shared(), changed, this, &ColumnScrollBody::measureAgain, Qt::QueuedConnection);
+}
+
+void ColumnScrollBody::measureAgain()
+{
+    heights_.forgetMeasurements();
+    relayout();
 }
 
 ColumnScrollBody::~ColumnScrollBody() = default;

@@ -116,6 +116,8 @@ private:
     qreal innerWidth() const;
     HistoryMotion::Start historyMotionStart(const Content& next) const;
     qreal measure(QWidget* view, qreal width) const;
+    // Every item's height again, the made views' now and the others' when made.
+    void measureAgain();
     QWidget* makeView(const ColumnItemSlot& slot, QWidget* parent);
     void keepOrMakeFixedViews(const Content& old);
     std::vector<QWidget*> keptOrMade(const std::vector<ColumnItemSlot>& oldSlots, std::vector<QWidget*> oldViews,

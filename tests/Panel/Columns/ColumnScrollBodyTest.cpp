@@ -2,6 +2,10 @@
 #include "Panel/Columns/ColumnScrollBody.h"
 #include "support/FakeFrameClock.h"
 
+#include "Model/AppSettings.h"
+#include "Platform/Core/UserDefaults.h"
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
 
 #include <QPointer>
@@ -56,7 +60,53 @@ protected:
     int made = 0;
 };
 
+// A view as tall as five lines of the text size, which takes a new size
+// the way the rows do: it asks for a new layout, which reaches no one while
+// its window is hidden.
+class TextSizedView : public QWidget {
+public:
+    explicit TextSizedView(QWidget* parent)
+        : QWidget(parent)
+    {
+        connect(&AppSettings::shared(), &AppSettings::fontSizeChanged, this, [this] { updateGeometry(); });
+    }
+    QSize sizeHint() const override { return {100, int(5 * AppSettings::shared().fontSize())}; }
+};
+
 } // namespace
+
+TEST(ColumnScrollBody, ANewTextSizeMeasuresEveryItemAgainAlsoWhileHidden)
+{
+    TempDir dir;
+    UserDefaults defaults(dir.file(QStringLiteral("defaults.json")));
+    AppSettings settings(defaults, AppSettings::Services{});
+    AppSettings::setShared(&settings);
+    {
+        QWidget window;
+        ColumnScrollBody body(&window);
+        body.resize(300, 2000);
+        body.setViewFactory([](const ColumnItemSlot&, QWidget* parent) { return new TextSizedView(parent); });
+        ColumnScrollBody::Content content;
+        content.history = makeSlots(3, ColumnItemSlot::Role::row);
+        content.hasPinnedSection = true;
+        content.pinnedRegular = makeSlots(2, ColumnItemSlot::Role::row, true);
+        body.setContent(content);
+        window.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(body.viewFor(content.history[2].id())->height(), 65);
+
+        window.hide();
+        settings.setFontSize(16);
+        QCoreApplication::processEvents();
+        window.show();
+        QCoreApplication::processEvents();
+        for (const auto& slot : content.history)
+            EXPECT_EQ(body.viewFor(slot.id())->height(), 80);
+        EXPECT_EQ(body.viewFor(content.history[2].id())->y(), 10 + 2 * 80) << "the rows below moved down";
+        EXPECT_EQ(body.pinnedFullHeight(), 2 * 80) << "the pins too";
+    }
+    AppSettings::setShared(nullptr);
+}
 
 TEST_F(ColumnScrollBodyTest, AFullHistoryMakesViewsOnlyForTheVisibleRange)
 {
