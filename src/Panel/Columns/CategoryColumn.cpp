@@ -174,6 +174,7 @@ QWidget* CategoryColumn::makeItemView(const ColumnItemSlot& slot, QWidget* paren
                 inputs_.onPasteString},
             parent);
         cell->watchSelection(selection_, inputs_.columnIndex, slot.itemIndex);
+        cell->setPanelController(environment_.panelController);
         cell->setNumberBadge(ItemSelectionFlags::numberBadge(slot.itemIndex, environment_.columnShowsNumberBadges));
         return cell;
     }

@@ -9,13 +9,19 @@
 #include "Panel/Rows/HoverPreviewTrigger.h"
 #include "Panel/State/Drag/ItemDragState.h"
 #include "Panel/Rows/ItemNumberBadge.h"
+#include "Panel/Rows/ActionMenuTarget.h"
+#include "Panel/Rows/ItemMenuEntries.h"
 #include "Panel/Rows/RowInsets.h"
+#include "Panel/Rows/RowSymbols.h"
 #include "Panel/Rows/SwipeStateManager.h"
-#include "Panel/State/Images/ImageCacheService.h"
+#include "Panel/State/NumberShortcutBadges.h"
+#include "Panel/State/PanelController.h"
+#include "Platform/Desktop/Linux/FileManagerIcon.h"
 #include "Platform/Shell/Symbols.h"
 #include "Recognition/Color/ColorFormatter.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QGuiApplication>
 #include <QFutureWatcher>
 #include <QMenu>
@@ -29,32 +35,56 @@ namespace {
 
 constexpr qreal selectionRadius = 10;
 constexpr qreal pictureRadius = 6;
-constexpr int accessoryPadding = 6;
-constexpr int pinGlyphSide = 10;
-constexpr int deleteGlyphSide = 12;
 constexpr qreal cornerFadeOpacity = 0.65;
+constexpr qreal fileManagerIconScale = 1.25;
+constexpr int placeholderSymbolSide = 32;
 const QString thumbnailPrefix = QStringLiteral("thumb_");
 
-// Up to two centred lines, shortened in the middle when the text is longer.
-QStringList captionLines(const QString& text, const QFont& font, int width)
+RowContent::Preview thumbnail(const QImage& image)
 {
-    const QFontMetrics metrics(font);
-    if (metrics.horizontalAdvance(text) <= width)
+    RowContent::Preview picture;
+    picture.kind = RowContent::Preview::Kind::thumbnail;
+    picture.image = image;
+    return picture;
+}
+
+// A picture square painted here (a swatch, a placeholder), shaded and cut
+// like a thumbnail.
+RowContent::Preview paintedSquare(qreal dpr, const std::function<void(QPainter&, const QRectF&)>& paint)
+{
+    const int side = GridItemCell::pictureSide;
+    QImage image(QSize(side, side) * dpr, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    paint(painter, QRectF(0, 0, side, side));
+    painter.end();
+    RowContent::Preview picture = thumbnail(image);
+    picture.fill = true;
+    return picture;
+}
+
+} // namespace
+
+QStringList GridItemCell::captionLines(const QString& text, const QFont& font, int width)
+{
+    if (QFontMetrics(font).horizontalAdvance(text) <= width)
         return {text};
     QTextLayout layout(text, font);
+    QTextOption wrapping;
+    wrapping.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(wrapping);
     layout.beginLayout();
     QTextLine first = layout.createLine();
     first.setLineWidth(width);
     layout.endLayout();
-    // A word wider than the tile has no break: one line, shortened in the middle.
-    if (first.naturalTextWidth() > width || first.textLength() >= text.size())
-        return {metrics.elidedText(text, Qt::ElideMiddle, width)};
     const QString head = text.left(first.textLength()).trimmed();
-    const QString rest = text.mid(first.textLength());
-    return {head, metrics.elidedText(rest, Qt::ElideMiddle, width)};
+    const QString rest = text.mid(first.textLength()).trimmed();
+    if (rest.isEmpty())
+        return {head};
+    return {head, QFontMetrics(font).elidedText(rest, Qt::ElideMiddle, width)};
 }
-
-} // namespace
 
 GridItemCell::GridItemCell(std::shared_ptr<ClipboardItem> item, bool pinned, Actions actions, QWidget* parent)
     : QWidget(parent)
@@ -67,13 +97,21 @@ GridItemCell::GridItemCell(std::shared_ptr<ClipboardItem> item, bool pinned, Act
     // Resting the pointer on a tile opens the large preview beside it; the
     // opening itself refuses while the panel changes its columns.
     HoverPreviewTrigger::Hooks hooks;
+    hooks.isHistoryToggling = [this] { return controller_ && controller_->isHistoryToggling(); };
+    hooks.inLiveResize = [this] { return controller_ && controller_->inLiveResize(); };
     hooks.isAnyItemDragging = [] { return ItemDragState::shared().isDragging(); };
     hooks.isKeyboardNavigating = [this] { return flags_ && flags_->isKeyboardNavigating(); };
     hooks.isAltHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
     hooks.open = [this] { openHoverPreview(); };
     hooks.hideAnimated = [] { PreviewPresenter::current().hide(true); };
-    hooks.scheduleHide = [] { PreviewPresenter::current().hide(true); };
+    hooks.scheduleHide = [] { PreviewPresenter::current().scheduleHide(); };
     trigger_ = std::make_unique<HoverPreviewTrigger>(std::move(hooks));
+    connect(&pictureFade_, &PreviewFadeIn::opacityChanged, this, qOverload<>(&QWidget::update));
+    // Holding Ctrl shows the badge, which takes the corner as the pointer does.
+    connect(&NumberShortcutBadges::shared(), &NumberShortcutBadges::isCommandHeldChanged, this, [this] {
+        if (badge_)
+            update();
+    });
 }
 
 GridItemCell::~GridItemCell()
@@ -94,8 +132,26 @@ void GridItemCell::selectionChanged()
     update();
 }
 
+void GridItemCell::setPanelController(PanelController* controller)
+{
+    controller_ = controller;
+}
+
+bool GridItemCell::isCornerActive() const
+{
+    return isHoverSelected() || (badge_ && NumberShortcutBadges::shared().isCommandHeld());
+}
+
+bool GridItemCell::isDark() const
+{
+    return SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark;
+}
+
 void GridItemCell::openHoverPreview()
 {
+    // None while the panel toggles its History column or is being resized.
+    if (controller_ && (controller_->isHistoryToggling() || controller_->inLiveResize()))
+        return;
     // No preview while a list row is swiped open, closing or being swiped.
     if (SwipeStateManager::shared().isSwipeActive() || !window() || !window()->isVisible())
         return;
@@ -191,15 +247,33 @@ void GridItemCell::loadThumbnail()
         image_ = *cached;
         return;
     }
+    if (file)
+        awaitThumbnail(cache.thumbnail(*item_, thumbnailPrefix), true);
+    else
+        loadStoredThumbnail();
+}
+
+void GridItemCell::loadStoredThumbnail()
+{
     const std::optional<QByteArray> data =
-        type == ClipboardItemType::file ? item_->resolvedFileThumbnailData() : item_->resolvedMediaThumbnailData();
-    ImageCacheService::Answer answer =
-        file ? cache.thumbnail(*item_, thumbnailPrefix) : cache.image(item_->id(), data, thumbnailPrefix);
+        item_->type() == ClipboardItemType::file ? item_->resolvedFileThumbnailData() : item_->resolvedMediaThumbnailData();
+    if (data)
+        awaitThumbnail(ImageCacheService::shared().image(item_->id(), data, thumbnailPrefix), false);
+}
+
+void GridItemCell::awaitThumbnail(const ImageCacheService::Answer& answer, bool thenStoredData)
+{
     auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, thenStoredData] {
         watcher->deleteLater();
-        if (const std::optional<QImage> image = watcher->result(); image && !image->isNull())
+        const std::optional<QImage> image = watcher->future().resultCount() > 0 ? watcher->result() : std::nullopt;
+        if (image && !image->isNull()) {
+            // A picture that arrives after the tile was drawn fades in.
+            pictureFade_.start();
             setCachedImage(*image);
+        } else if (thenStoredData) {
+            loadStoredThumbnail();
+        }
     });
     watcher->setFuture(answer);
 }
@@ -255,58 +329,90 @@ QSize GridItemCell::sizeHint() const
     return {56, heightForWidth(56)};
 }
 
-QRect GridItemCell::deleteButtonRect() const
+QRect GridItemCell::cardRect() const
 {
-    if (pinned_ || !isHoverSelected())
-        return {};
-    const QRect card = rect().adjusted(outerPadding, outerPadding, -outerPadding, -outerPadding);
-    return {card.right() - accessoryPadding - deleteGlyphSide + 1, card.top() + accessoryPadding, deleteGlyphSide,
-        deleteGlyphSide};
+    return rect().adjusted(outerPadding, outerPadding, -outerPadding, -outerPadding);
 }
 
-void GridItemCell::paintPicture(QPainter& painter, const QRect& frame)
+// The pin, the pinned tile's menu button under the pointer, or the delete
+// button under the pointer: the rows' glyph stack at the card's corner.
+RowGlyphStack GridItemCell::glyphStack() const
 {
-    QPainterPath rounded;
-    rounded.addRoundedRect(QRectF(frame), pictureRadius, pictureRadius);
+    const bool hovered = isHoverSelected();
+    return RowGlyphStack{{pinned_, pinned_ && hovered, !pinned_ && hovered}};
+}
+
+QRect GridItemCell::deleteButtonRect() const
+{
+    const QRect card = cardRect();
+    return glyphStack().deleteRect(card.width()).translated(card.topLeft()).toAlignedRect();
+}
+
+QRect GridItemCell::menuButtonRect() const
+{
+    const QRect card = cardRect();
+    return glyphStack().menuButtonRect(card.width()).translated(card.topLeft()).toAlignedRect();
+}
+
+std::optional<RowContent::Preview> GridItemCell::picture() const
+{
+    const qreal dpr = devicePixelRatioF();
     const ClipboardItemType type = item_->type();
+    const QColor secondary = SharedLook::secondaryGlyph(palette());
     if (type == ClipboardItemType::color) {
-        painter.fillPath(rounded, *item_->sourceColor());
-        painter.strokePath(rounded, QPen(SharedLook::primaryAt(palette(), 0.15), 1));
-        return;
+        const std::optional<QColor> colour = item_->sourceColor();
+        if (!colour)
+            return std::nullopt;
+        return paintedSquare(dpr, [&](QPainter& painter, const QRectF& square) {
+            QPainterPath shape;
+            shape.addRoundedRect(square, pictureRadius, pictureRadius);
+            painter.fillPath(shape, *colour);
+        });
+    }
+    if (type != ClipboardItemType::media && type != ClipboardItemType::file)
+        return std::nullopt;
+    const std::optional<QStringList> more = item_->additionalFileURLStrings();
+    if (type == ClipboardItemType::file && more && !more->isEmpty()) {
+        if (const std::optional<QImage>& icon = FileManagerIcon::image()) {
+            RowContent::Preview group = thumbnail(*icon);
+            group.fill = true;
+            group.scale = fileManagerIconScale;
+            return group;
+        }
     }
     if (!image_.isNull()) {
-        painter.save();
-        painter.setClipPath(rounded);
-        const QSize fitted = image_.size().scaled(frame.size(), Qt::KeepAspectRatio);
-        const QRect target(frame.center() - QPoint(fitted.width() / 2, fitted.height() / 2), fitted);
-        painter.drawImage(target, image_);
-        painter.restore();
-        return;
+        RowContent::Preview shown = thumbnail(image_);
+        shown.playBadge = type == ClipboardItemType::media && item_->mediaSubtype() == MediaSubtype::video;
+        shown.opacity = pictureFade_.opacity();
+        return shown;
     }
-    // A stored thumbnail or file still on its way keeps a blank square.
+    // A file or stored thumbnail still on its way keeps a blank square.
     const bool waiting = item_->fileURL()
         || (type == ClipboardItemType::file ? item_->resolvedFileThumbnailData() : item_->resolvedMediaThumbnailData());
     if (waiting)
-        return;
+        return RowContent::Preview{};
     QString symbol = QStringLiteral("doc.fill");
     if (type == ClipboardItemType::media) {
         const std::optional<MediaSubtype> subtype = item_->mediaSubtype();
-        symbol = subtype == MediaSubtype::audio ? QStringLiteral("music.note")
-            : subtype == MediaSubtype::video    ? QStringLiteral("play.fill")
-                                                : QStringLiteral("doc.fill");
+        symbol = subtype == MediaSubtype::video ? QStringLiteral("film")
+            : subtype == MediaSubtype::audio    ? QStringLiteral("music.note")
+                                                : QStringLiteral("photo");
     }
-    painter.fillPath(rounded, SharedLook::primaryAt(palette(), 0.1));
-    const int side = 24;
-    painter.drawPixmap(frame.center() - QPoint(side / 2 - 1, side / 2 - 1),
-        Symbols::pixmap(symbol, side, SharedLook::secondaryGlyph(palette()), devicePixelRatioF()));
+    return paintedSquare(dpr, [&](QPainter& painter, const QRectF& square) {
+        painter.fillRect(square, SharedLook::withOpacity(secondary, 0.1));
+        const QPixmap glyph = RowSymbols::pixmap(symbol, placeholderSymbolSide, secondary, dpr);
+        painter.drawPixmap(square.center() - QPointF(placeholderSymbolSide, placeholderSymbolSide) / 2, glyph);
+    });
 }
 
 void GridItemCell::paintContent(QPainter& painter, const QRect& card)
 {
     const int padding = labelPadding();
     QRect area = card.adjusted(padding, padding, -padding, -padding);
-    if (hasPicture()) {
-        paintPicture(painter, QRect(area.center().x() - pictureSide / 2 + 1, area.top(), pictureSide, pictureSide));
+    if (const std::optional<RowContent::Preview> shown = picture()) {
+        const QRectF frame(area.center().x() - pictureSide / 2 + 1, area.top(), pictureSide, pictureSide);
+        if (shown->kind == RowContent::Preview::Kind::thumbnail)
+            shown->paintThumbnail(painter, frame, palette().color(QPalette::WindowText), isDark());
         area.setTop(area.top() + pictureSide + 4);
     }
     QFont font = this->font();
@@ -334,8 +440,7 @@ void GridItemCell::paintEvent(QPaintEvent*)
         painter.fillPath(fill, SharedLook::primaryAt(palette(), 0.075));
     }
 
-    const bool hovered = isHoverSelected();
-    const bool cornerActive = hovered;
+    const bool cornerActive = isCornerActive();
     if (cornerActive || pinned_) {
         // The content fades out towards the corner where the glyphs sit.
         const qreal dpr = devicePixelRatioF();
@@ -361,14 +466,8 @@ void GridItemCell::paintEvent(QPaintEvent*)
         paintContent(painter, card);
     }
 
-    const QColor glyph = SharedLook::primaryAt(palette(), 0.65);
-    if (pinned_) {
-        const QPoint at(card.right() - accessoryPadding - pinGlyphSide + 1, card.top() + accessoryPadding);
-        painter.drawPixmap(at, Symbols::pixmap(QStringLiteral("pin.fill"), pinGlyphSide, glyph, devicePixelRatioF()));
-    } else if (hovered) {
-        painter.drawPixmap(deleteButtonRect().topLeft(),
-            Symbols::pixmap(QStringLiteral("xmark.circle.fill"), deleteGlyphSide, glyph, devicePixelRatioF()));
-    }
+    painter.translate(card.topLeft());
+    glyphStack().paint(painter, card.width(), SharedLook::primaryAt(palette(), 0.65), RowLook::glyphHalo(isDark()));
 }
 
 void GridItemCell::mousePressEvent(QMouseEvent* event)
@@ -380,12 +479,25 @@ void GridItemCell::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()))
         return;
-    if (deleteButtonRect().adjusted(-3, -3, 3, 3).contains(event->position().toPoint())) {
+    // The glyph buttons are a little larger to hit than they are drawn.
+    const QPoint at = event->position().toPoint();
+    if (deleteButtonRect().adjusted(-3, -3, 3, 3).contains(at)) {
         if (actions_.onDelete)
             actions_.onDelete();
+    } else if (menuButtonRect().adjusted(-3, -3, 3, 3).contains(at)) {
+        showActionMenu();
     } else if (actions_.onSelect) {
         actions_.onSelect();
     }
+}
+
+void GridItemCell::showActionMenu()
+{
+    // Not the tile's child: Unpin or Delete drop the tile, the menu lives on.
+    auto* target = new ActionMenuTarget(actions_.onPin, actions_.onDelete);
+    QMenu* menu = ActionMenuTarget::buildMenu(ItemMenuEntries::actionMenu(), target);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(QCursor::pos());
 }
 
 void GridItemCell::contextMenuEvent(QContextMenuEvent* event)

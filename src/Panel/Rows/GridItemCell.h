@@ -1,5 +1,10 @@
 #pragma once
 
+#include "Panel/Rows/PreviewFadeIn.h"
+#include "Panel/Rows/RowContent.h"
+#include "Panel/Rows/RowGlyphStack.h"
+#include "Panel/State/Images/ImageCacheService.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -12,13 +17,16 @@ class ClipboardItem;
 class HoverPreviewTrigger;
 class ItemNumberBadge;
 class ItemSelectionFlags;
+class PanelController;
 class PanelSelectionState;
 
-// An item in a grid column: a 40 × 40 picture (the image, a colour swatch, a
-// file thumbnail, or a kind symbol) above a caption of at most two centred
-// lines, a rounded fill while highlighted, and a top-trailing corner with the
-// pin glyph or, under the pointer, the delete button. While that corner is
-// in use the picture and caption fade out towards it.
+// An item in a grid column: a 40 × 40 picture (the image with a play badge
+// for a video, a colour swatch, a file thumbnail, the file manager's icon for
+// a group of files, or a kind symbol), shaded like the rows' thumbnails,
+// above a caption of at most two centred lines, a rounded fill while
+// highlighted, and a top-trailing corner with the pin glyph and, under the
+// pointer, the pinned tile's menu button or the delete button, each with a
+// halo. While that corner is in use the picture and caption fade out towards it.
 class GridItemCell : public QWidget {
     Q_OBJECT
 
@@ -42,12 +50,20 @@ public:
     void setNumberBadge(std::optional<int> number);
     ItemNumberBadge* numberBadge() const { return badge_; }
     void setCachedImage(const QImage& image);
+    // The panel's state the hover preview holds back for (History toggling, live resize).
+    void setPanelController(PanelController* controller);
     bool isHighlighted() const;
     bool isHoverSelected() const;
     bool hasPicture() const;
     QString caption() const;
-    // The area of the delete button, while it shows.
+    // The caption's lines, at most two: the text wraps at its words, a word
+    // wider than the tile breaks where it must (a colour's value or a file's
+    // name stays readable), and what does not fit in two lines is shortened
+    // in the middle of the second.
+    static QStringList captionLines(const QString& text, const QFont& font, int width);
+    // The areas of the delete button and of a pinned tile's menu button, while they show.
     QRect deleteButtonRect() const;
+    QRect menuButtonRect() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -66,12 +82,19 @@ private:
     void selectionChanged();
     void openHoverPreview();
     void loadThumbnail();
+    void loadStoredThumbnail();
+    void awaitThumbnail(const ImageCacheService::Answer& answer, bool thenStoredData);
+    void showActionMenu();
+    bool isCornerActive() const;
+    bool isDark() const;
+    QRect cardRect() const;
+    RowGlyphStack glyphStack() const;
+    std::optional<RowContent::Preview> picture() const;
     void syncBadge();
     qreal fontSize() const;
     int labelPadding() const;
     int captionHeight() const;
     void paintContent(QPainter& painter, const QRect& card);
-    void paintPicture(QPainter& painter, const QRect& frame);
 
     std::shared_ptr<ClipboardItem> item_;
     bool pinned_;
@@ -82,4 +105,6 @@ private:
     bool wasHoverSelected_ = false;
     bool wasHighlighted_ = false;
     ItemNumberBadge* badge_ = nullptr;
+    QPointer<PanelController> controller_;
+    PreviewFadeIn pictureFade_;
 };

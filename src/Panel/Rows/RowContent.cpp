@@ -210,42 +210,42 @@ void RowContent::paintPreview(QPainter& painter, const QRectF& square) const
         break;
     }
     case Preview::Kind::thumbnail:
-        paintThumbnail(painter, square);
+        preview.paintThumbnail(painter, square, primary, dark);
         break;
     case Preview::Kind::empty:
         break;
     }
 }
 
-void RowContent::paintThumbnail(QPainter& painter, const QRectF& square) const
+void RowContent::Preview::paintThumbnail(QPainter& painter, const QRectF& square, const QColor& primary, bool dark) const
 {
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     QImage layer((square.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
     layer.setDevicePixelRatio(dpr);
     layer.fill(Qt::transparent);
     const QRectF slot(QPointF(), square.size());
-    QSizeF shown = preview.image.deviceIndependentSize();
-    shown.scale(slot.size(), preview.fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
+    QSizeF shown = image.deviceIndependentSize();
+    shown.scale(slot.size(), fill ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio);
     QRectF laidOut(QPointF(), shown);
     laidOut.moveCenter(slot.center());
-    QRectF target(QPointF(), shown * preview.scale);
+    QRectF target(QPointF(), shown * scale);
     target.moveCenter(slot.center());
     {
         QPainter picture(&layer);
         picture.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        picture.setClipPath(rounded(preview.fill ? slot : laidOut, thumbnailRadius));
-        picture.drawImage(target, preview.image);
+        picture.setClipPath(rounded(fill ? slot : laidOut, thumbnailRadius));
+        picture.drawImage(target, image);
     }
     painter.save();
-    painter.setOpacity(painter.opacity() * preview.opacity);
-    if (preview.bordered) {
+    painter.setOpacity(painter.opacity() * opacity);
+    if (bordered) {
         const qreal reach = ThumbnailBorder::reach(dark);
         painter.drawImage(square.topLeft() - QPointF(reach, reach), ThumbnailBorder::apply(layer, primary, dark));
     } else {
         painter.drawImage(square.topLeft(), layer);
     }
-    if (preview.playBadge)
-        VideoPlayBadge::paint(painter, square, preview.image.deviceIndependentSize());
+    if (playBadge)
+        VideoPlayBadge::paint(painter, square, image.deviceIndependentSize());
     painter.restore();
 }
 

@@ -33,6 +33,10 @@ struct RowContent {
         bool bordered = true; // the shading that sets it off the panel
         bool playBadge = false;
         qreal opacity = 1; // below 1 while a thumbnail that just arrived fades in
+
+        // A thumbnail in square: the picture cut to its rounded shape, its
+        // shading when bordered, the play badge; rows and grid tiles alike.
+        void paintThumbnail(QPainter& painter, const QRectF& square, const QColor& primary, bool dark) const;
     };
     struct CodeLine {
         QString shownIndent;
@@ -87,7 +91,6 @@ private:
     QStringList titleLines(qreal width) const;
     void paintChip(QPainter& painter, const QRectF& rect) const;
     void paintPreview(QPainter& painter, const QRectF& square) const;
-    void paintThumbnail(QPainter& painter, const QRectF& square) const;
     void paintStandard(QPainter& painter, const QRectF& line) const;
     void paintLink(QPainter& painter, const QRectF& line) const;
     void paintCode(QPainter& painter, const QRectF& block) const;

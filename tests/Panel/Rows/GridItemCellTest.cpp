@@ -3,13 +3,17 @@
 #include "Panel/Rows/SingleCharButton.h"
 #include "Panel/Window/PreviewPanelManager.h"
 #include "Panel/Rows/SwipeStateManager.h"
+#include "Panel/State/PanelController.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "support/ExpectLog.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QMenu>
+#include <QPointer>
 #include <QEnterEvent>
 #include <QTest>
 #include <QThreadPool>
@@ -161,4 +165,118 @@ TEST(GridItemCell, ThePointerEnteringATileClearsTheActiveSwipeRowUnlessASwipeRun
     enter();
     EXPECT_EQ(swipes.activeItemId(), std::nullopt);
     swipes.setSwipeOffset(0);
+}
+
+TEST(GridItemCell, CaptionsWrapOverTwoLinesSoValuesStayReadable)
+{
+    QFont font;
+    font.setPixelSize(13);
+    const QFontMetrics metrics(font);
+    struct Case {
+        const char* name;
+        QString text;
+        int width;
+        QStringList lines; // empty: checked by the rules below
+    };
+    const QString hex = QStringLiteral("#3366CC");
+    const QString long_ = QStringLiteral("a-file-name-much-longer-than-two-lines-of-a-tile.txt");
+    const Case cases[] = {
+        {"fits", QStringLiteral("#FFF"), 60, {QStringLiteral("#FFF")}},
+        {"words", QStringLiteral("hsl(120, 50%, 50%)"), metrics.horizontalAdvance(QStringLiteral("hsl(120, 50%,")) + 2,
+            {QStringLiteral("hsl(120, 50%,"), QStringLiteral("50%)")}},
+        {"one word wider than the tile breaks", hex, metrics.horizontalAdvance(hex) - 4, {}},
+        {"longer than two lines", long_, 60, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList lines = GridItemCell::captionLines(c.text, font, c.width);
+        ASSERT_LE(lines.size(), 2);
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), c.width) << line.toStdString();
+        if (!c.lines.isEmpty()) {
+            EXPECT_EQ(lines, c.lines);
+            continue;
+        }
+        ASSERT_EQ(lines.size(), 2);
+        EXPECT_FALSE(lines.first().contains(u'…')) << "the first line is whole";
+        if (c.text == hex)
+            EXPECT_EQ(lines.join(QString()), hex) << "a value that fits in two lines is shown whole";
+        else
+            EXPECT_TRUE(lines.last().contains(u'…')) << "the rest is shortened in the middle";
+    }
+}
+
+TEST(GridItemCell, AHoveredPinnedTileShowsItsMenuButtonWhoseMenuOutlivesTheTile)
+{
+    const ExpectLog offscreen(QStringLiteral("This plugin does not support"));
+    PanelSelectionState selection;
+    auto item = makeItem(ClipboardItemType::color, QStringLiteral("#123456"));
+    int unpinned = 0;
+    auto* cell = new GridItemCell(item, true, {{}, {}, [&] { ++unpinned; }, {}});
+    cell->watchSelection(&selection, 2, 0);
+    cell->resize(70, cell->heightForWidth(70));
+    cell->show();
+    EXPECT_TRUE(cell->menuButtonRect().isEmpty());
+    selection.selectByKeyboard(2, 0);
+    EXPECT_TRUE(cell->menuButtonRect().isEmpty()) << "the keys show no hover glyphs";
+    selection.selectByHover(2, 0, item->id());
+    ASSERT_FALSE(cell->menuButtonRect().isEmpty());
+    EXPECT_TRUE(cell->deleteButtonRect().isEmpty()) << "a pin is deleted through its menu";
+
+    QTest::mouseClick(cell, Qt::LeftButton, {}, cell->menuButtonRect().center());
+    QMenu* menu = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* shown = qobject_cast<QMenu*>(window); shown && shown->isVisible())
+            menu = shown;
+    ASSERT_TRUE(menu);
+    QStringList titles;
+    for (const QAction* action : menu->actions())
+        if (!action->isSeparator())
+            titles.append(action->text());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Unpin"), QStringLiteral("Delete")}));
+    QPointer<QMenu> alive(menu);
+    delete cell; // the relayout after a choice drops the tile
+    ASSERT_TRUE(alive);
+    menu->actions().first()->trigger();
+    menu->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(unpinned, 1);
+}
+
+TEST(GridItemCell, ThePreviewHoldsBackWhileThePanelChangesAndHidesAfterTheGrace)
+{
+    FakeClock clock;
+    const ExpectLog offscreen(QStringLiteral("This plugin does not support"));
+    PanelSelectionState selection;
+    PanelController controller(nullptr);
+    auto item = makeItem(ClipboardItemType::text, QStringLiteral("A tile to preview"));
+    QWidget window;
+    window.resize(200, 200);
+    auto* cell = new GridItemCell(item, false, {}, &window);
+    cell->setPanelController(&controller);
+    cell->watchSelection(&selection, 0, 0);
+    cell->setGeometry(10, 10, 70, cell->heightForWidth(70));
+    window.show();
+    PreviewPanelManager& previews = PreviewPanelManager::shared();
+    previews.hide(false);
+
+    for (const auto& [what, set] : std::initializer_list<std::pair<const char*, std::function<void(bool)>>>{
+             {"History toggling", [&](bool on) { controller.setIsHistoryToggling(on); }},
+             {"live resize", [&](bool on) { controller.setInLiveResize(on); }}}) {
+        set(true);
+        selection.selectByHover(0, 0, item->id());
+        clock.advance(std::chrono::milliseconds(2000));
+        EXPECT_NE(previews.currentItemId(), item->id()) << what;
+        set(false);
+        selection.clearSelection();
+    }
+
+    selection.selectByHover(0, 0, item->id());
+    clock.advance(std::chrono::milliseconds(1600));
+    ASSERT_EQ(previews.currentItemId(), item->id());
+    selection.clearSelection(); // the highlight moves on: the preview waits out the grace
+    clock.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(previews.currentItemId(), item->id());
+    clock.advance(std::chrono::milliseconds(100));
+    EXPECT_FALSE(previews.currentItemId());
 }
