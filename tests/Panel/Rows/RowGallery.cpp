@@ -5,9 +5,11 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Rows/ClipboardItemPreview.h"
 #include "Panel/Rows/ClipboardItemRow.h"
+#include "Panel/Rows/GridItemCell.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/Rows/SwipeableRow.h"
 #include "Panel/State/NumberShortcutBadges.h"
+#include "Panel/State/Selection/PanelSelectionState.h"
 #include "Platform/Desktop/Linux/FileManagerIcon.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
@@ -219,6 +221,10 @@ int main(int argc, char** argv)
     QImage sample(160, 120, QImage::Format_RGB32);
     sample.fill(QColor("#2A9D8F"));
     sample.save(picture);
+    QFile report(QDir(folder).filePath(QStringLiteral("report.pdf")));
+    if (report.open(QIODevice::WriteOnly))
+        report.write("%PDF-1.4\n%%EOF\n");
+    report.close();
 
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     ModelContext context(store);
@@ -387,6 +393,78 @@ int main(int argc, char** argv)
         for (ClipboardItemRow* row : editors)
             row->commitLabel();
     }
+    // Grid tiles of every kind of picture, a hovered one and a hovered pin.
+    for (const bool dark : {false, true}) {
+        app.setPalette(paletteFor(dark));
+        QWidget sheet;
+        sheet.setAutoFillBackground(true);
+        auto* grid = new QGridLayout(&sheet);
+        grid->setContentsMargins(10, 10, 10, 10);
+        grid->setSpacing(0);
+        const auto tileItem = [&context](ClipboardItemType type, const QString& text) {
+            auto item = ClipboardItem::create(type);
+            item->setTextContent(text);
+            item->setPreviewText(text);
+            context.insert(item);
+            return item;
+        };
+        auto colour = tileItem(ClipboardItemType::color, QStringLiteral("#3366CC"));
+        colour->setColorHex(QStringLiteral("#3366CC"));
+        auto white = tileItem(ClipboardItemType::media, QStringLiteral("white.png"));
+        white->setMediaSubtypeRaw(QStringLiteral("image"));
+        white->setMediaThumbnailData(pngOf(QColor("#FDFDFD"), QColor("#FAFAFA"), QSize(80, 80)));
+        auto video = tileItem(ClipboardItemType::media, QStringLiteral("holiday.mp4"));
+        video->setMediaSubtypeRaw(QStringLiteral("video"));
+        video->setMediaThumbnailData(pngOf(QColor("#E76F51"), QColor("#264653"), QSize(160, 90)));
+        auto photo = tileItem(ClipboardItemType::media, QStringLiteral("photo"));
+        auto film = tileItem(ClipboardItemType::media, QStringLiteral("film"));
+        film->setMediaSubtypeRaw(QStringLiteral("video"));
+        auto song = tileItem(ClipboardItemType::media, QStringLiteral("song"));
+        song->setMediaSubtypeRaw(QStringLiteral("audio"));
+        auto document = tileItem(ClipboardItemType::file, QStringLiteral("quarterly-report-final.pdf"));
+        document->setFileURLString(QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("report.pdf"))).toString());
+        auto several = tileItem(ClipboardItemType::file, QStringLiteral("a"));
+        several->setFileURLString(QUrl::fromLocalFile(picture).toString());
+        several->setAdditionalFileURLStrings(
+            QStringList{QUrl::fromLocalFile(QDir(folder).filePath(QStringLiteral("report.pdf"))).toString()});
+        auto gone = tileItem(ClipboardItemType::file, QStringLiteral("gone"));
+        auto pin = tileItem(ClipboardItemType::color, QStringLiteral("rgb(12, 200, 45)"));
+        pin->setColorHex(QStringLiteral("#0CC82D"));
+        PanelSelectionState selection;
+        struct Tile {
+            std::shared_ptr<ClipboardItem> item;
+            bool pinned;
+            bool hovered;
+        };
+        const Tile tiles[] = {{colour, false, false}, {white, false, false}, {video, false, false}, {photo, false, false},
+            {film, false, false}, {song, false, false}, {document, false, true}, {several, false, false},
+            {gone, false, false}, {pin, true, true}, {colour, true, false}};
+        int index = 0;
+        std::vector<GridItemCell*> cells;
+        for (const Tile& t : tiles) {
+            auto* cell = new GridItemCell(t.item, t.pinned, {}, &sheet);
+            cell->watchSelection(&selection, index, 0);
+            cell->setFixedSize(76, cell->heightForWidth(76));
+            grid->addWidget(cell, index / 6, index % 6, Qt::AlignTop);
+            cells.push_back(cell);
+            ++index;
+        }
+        sheet.show();
+        settle(2000);
+        sheet.adjustSize();
+        // One hovered tile at a time: grab each hovered one into its own spot.
+        QImage shot = sheet.grab().toImage();
+        QPainter composed(&shot);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (!tiles[i].hovered)
+                continue;
+            selection.selectByHover(int(i), 0, tiles[i].item->id());
+            settle(100);
+            composed.drawImage(cells[i]->geometry().topLeft() * 1, cells[i]->grab().toImage());
+        }
+        composed.end();
+        shot.save(QDir(folder).filePath(QStringLiteral("tiles-%1.png").arg(dark ? "dark" : "light")));
+    }
     // Hover previews of a few kinds, side by side.
     for (const bool dark : {false, true}) {
         app.setPalette(paletteFor(dark));
@@ -408,5 +486,6 @@ int main(int argc, char** argv)
         sheet.grab().save(QDir(folder).filePath(QStringLiteral("previews-%1.png").arg(dark ? "dark" : "light")));
     }
     QFile::remove(picture);
+    QFile::remove(report.fileName());
     return 0;
 }
