@@ -243,9 +243,11 @@ TEST_F(ImageCacheServiceTest, FileThumbnailsAtTwiceTheirPointSizeWithTheTypeIcon
     pictureItem->setFileURLString(moved.toString());
     const QString movedKey = ImageCacheService::thumbnailKey(QStringLiteral("thumb_"), moved);
     EXPECT_FALSE(service.cached(movedKey));
+    const int before = thumbnailer.thumbnailCalls;
     auto again = service.thumbnail(*pictureItem, QStringLiteral("thumb_"));
     EXPECT_EQ(service.isLoading(movedKey), !again.isFinished()) << "in flight exactly while its answer is pending";
     ASSERT_TRUE(waitFor(again));
+    EXPECT_EQ(thumbnailer.thumbnailCalls, before + 1) << "the moved file gets a thumbnail of its own";
     EXPECT_TRUE(service.cached(movedKey));
 
     // Without a file there is nothing to start.
