@@ -188,8 +188,7 @@ void measureStaging(benchmark::State& state, bool tabs)
     PanelShell* shellPointer = nullptr;
     links.setWarmingUpPanel = [&](bool on) { shellPointer->panel()->controller().setIsWarmingUpPanel(on); };
     links.startColumnPrebuild = [&](std::function<void()> done) {
-        PanelController& controller = shellPointer->panel()->controller();
-        controller.columnPrebuild().startRealizing(controller.columnStagingOrder(), std::move(done));
+        shellPointer->panel()->controller().realizeForWarmUp(std::move(done));
     };
     PanelShell::Services services;
     services.links = &links;

@@ -293,9 +293,8 @@ void SystemShell::linkPanelState(PanelController& controller)
     panelLinks_.isHistoryCollapsed = [&controller] { return controller.isHistoryCollapsed(); };
     panelLinks_.isHistoryToggling = [&controller] { return controller.isHistoryToggling(); };
     panelLinks_.setWarmingUpPanel = [&controller](bool on) { controller.setIsWarmingUpPanel(on); };
-    panelLinks_.startColumnPrebuild = [&controller](std::function<void()> done) {
-        controller.columnPrebuild().startRealizing(controller.columnStagingOrder(), std::move(done));
-    };
+    panelLinks_.startColumnPrebuild = [&controller](
+                                          std::function<void()> done) { controller.realizeForWarmUp(std::move(done)); };
     panelLinks_.setCommandHeld = [](bool held) { NumberShortcutBadges::shared().setIsCommandHeld(held); };
 }
 

@@ -5,6 +5,8 @@
 #include "Panel/State/Staging/StagingDeadlines.h"
 #include "Platform/Core/Clock.h"
 
+#include <utility>
+
 PanelController::PanelController(PanelWindowStatus* panel, QObject* parent)
     : QObject(parent)
     , panel_(panel)
@@ -56,6 +58,22 @@ void PanelController::setIsLockedInCompact(bool value)
 void PanelController::noteSearchTextChanged()
 {
     lastSearchTextChangeAt_ = Clock::shared().uptime();
+}
+
+void PanelController::setColumnStagingOrder(const QStringList& value)
+{
+    columnStagingOrder_ = value;
+    if (pendingWarmUpCompletion_ && !value.isEmpty())
+        columnPrebuild_->startRealizing(value, std::exchange(pendingWarmUpCompletion_, {}));
+}
+
+void PanelController::realizeForWarmUp(std::function<void()> completion)
+{
+    if (columnStagingOrder_.isEmpty()) {
+        pendingWarmUpCompletion_ = std::move(completion);
+        return;
+    }
+    columnPrebuild_->startRealizing(columnStagingOrder_, std::move(completion));
 }
 
 PanelController::LayoutLock PanelController::layoutLock() const

@@ -10,6 +10,7 @@
 #include <QStringList>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 class PanelWindowStatus;
@@ -68,7 +69,11 @@ public:
     bool isWarmingUpPanel() const { return isWarmingUpPanel_; }
     void setIsWarmingUpPanel(bool value) { isWarmingUpPanel_ = value; }
     const QStringList& columnStagingOrder() const { return columnStagingOrder_; }
-    void setColumnStagingOrder(const QStringList& value) { columnStagingOrder_ = value; }
+    void setColumnStagingOrder(const QStringList& value);
+    // The start-up warm-up's realisation run over the staging order; while
+    // that order is still empty (the history has not reached the columns
+    // yet) the run starts as soon as the view sets one.
+    void realizeForWarmUp(std::function<void()> completion);
     const QSet<QString>& lastVisibleCategories() const { return lastVisibleCategories_; }
     void setLastVisibleCategories(const QSet<QString>& value) { lastVisibleCategories_ = value; }
     const QSet<QString>& lastChromeClearable() const { return lastChromeClearable_; }
@@ -111,6 +116,7 @@ private:
     ColumnItemsTrickle* columnItemsTrickle_;
     bool isWarmingUpPanel_ = false;
     QStringList columnStagingOrder_;
+    std::function<void()> pendingWarmUpCompletion_;
     QSet<QString> lastVisibleCategories_;
     QSet<QString> lastChromeClearable_;
 };

@@ -154,6 +154,23 @@ TEST_F(PanelControllerTest, TheStagersUseTheControllersOrderAndVisibility)
     EXPECT_EQ(controller.columnPrebuild().realizedOrder(), (QStringList{QStringLiteral("Text"), QStringLiteral("Code")}));
 }
 
+TEST_F(PanelControllerTest, TheWarmUpRealisesTheColumnsOnceTheHistoryHasReachedThem)
+{
+    controller.setIsWarmingUpPanel(true);
+    int done = 0;
+    controller.realizeForWarmUp([&done] { ++done; });
+    clock.advance(1s);
+    EXPECT_EQ(done, 0) << "no columns yet: nothing realised, the warm-up goes on";
+
+    controller.setColumnStagingOrder({QStringLiteral("History"), QStringLiteral("Text")});
+    clock.advance(1s);
+    EXPECT_EQ(controller.columnPrebuild().realizedOrder(), (QStringList{QStringLiteral("History"), QStringLiteral("Text")}));
+    EXPECT_EQ(done, 1);
+    controller.setColumnStagingOrder({QStringLiteral("Text")});
+    clock.advance(1s);
+    EXPECT_EQ(done, 1) << "one run for one warm-up";
+}
+
 TEST_F(PanelControllerTest, OnlyTheLayoutPropertiesNotifyAndOnlyOnChange)
 {
     SignalCounter pinned(&controller, &PanelController::isPinnedChanged);
