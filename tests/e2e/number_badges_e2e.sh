@@ -87,7 +87,8 @@ values.pop("ClipboardPanelPositions", None)
 json.dump(values, open(sys.argv[1], "w"), indent=2)
 PY
 start_stovary tabs
-wait_for_tray_icon || fail "stovary did not start again"
+# Up once it has windows of its own (the tray may take a while to show the icon again).
+wait_for 150 sh -c "xdotool search --class stovary >/dev/null 2>&1" || fail "stovary did not start again"
 # Below the tab strip.
 top=150
 show_still_panel 1
