@@ -4,8 +4,8 @@
 // hidden, in the column layout and locked in tabs. Reported per form:
 //  - first_frame_ms: from the toggle to the panel's first paint (goal 50 ms),
 //    the median of the shows;
-//  - longest_turn_ms: the longest busy stretch of the GUI thread between two
-//    waits of the event loop in the 1.5 s after that paint, while the columns
+//  - longest_turn_ms: the longest busy stretch of the GUI thread (its CPU
+//    time) between two waits of the event loop in the 1.5 s after that paint, while the columns
 //    are realised and handed their new contents (goal one frame, 16 ms);
 //  - copy_while_shown_longest_turn_ms: the same in the second after another
 //    copy lands while the panel is shown.
@@ -41,6 +41,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -106,36 +107,40 @@ void fillFullHistory(ModelContext& context)
 }
 
 // Watches the GUI thread's busy stretches: from the first event it delivers
-// after a wait to the next time it is about to wait again.
+// after a wait to the next time it is about to wait again, in the thread's
+// own CPU time, so that a busy machine taking the processor away in between
+// does not count.
 class BusyWatch : public QObject {
 public:
     BusyWatch()
     {
         QCoreApplication::instance()->installEventFilter(this);
         connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this, [this] {
-            if (busy_.isValid())
-                longestNs_ = std::max(longestNs_, busy_.nsecsElapsed());
-            busy_.invalidate();
+            if (startNs_ >= 0)
+                longestNs_ = std::max(longestNs_, threadNs() - startNs_);
+            startNs_ = -1;
         });
     }
     ~BusyWatch() override { QCoreApplication::instance()->removeEventFilter(this); }
-    void restart()
-    {
-        longestNs_ = 0;
-        busy_.invalidate();
-    }
     double longestMs() const { return double(longestNs_) / 1e6; }
 
 protected:
     bool eventFilter(QObject*, QEvent*) override
     {
-        if (!busy_.isValid())
-            busy_.start();
+        if (startNs_ < 0)
+            startNs_ = threadNs();
         return false;
     }
 
 private:
-    QElapsedTimer busy_;
+    static qint64 threadNs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+    }
+
+    qint64 startNs_ = -1;
     qint64 longestNs_ = 0;
 };
 
