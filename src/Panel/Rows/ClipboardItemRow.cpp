@@ -40,6 +40,8 @@ constexpr double menuRevealSeconds = 0.2;
 constexpr double hoverFadeSeconds = 0.2;
 constexpr double badgeFadeSeconds = 0.12;
 constexpr double codeFillSeconds = 0.15;
+// A row's accessible name holds the start of its text, not a whole long one.
+constexpr int accessibleNameLength = 200;
 const QString rowContext = QStringLiteral("grid2");
 
 QString titleOf(ClipboardItem& item, bool& medium)
@@ -333,6 +335,11 @@ void ClipboardItemRow::rebuildContent()
                 {CodeLineParts::of(truncatedLines_.at(line->line().lineIndex)).shownIndent, line->displayText()});
         break;
     }
+    // What a screen reader says for the row: its label and what it shows.
+    const QString shown = item_->displayTitle().value_or(item_->textContent().value_or(QString()));
+    setAccessibleName((content.label.isEmpty() ? QString() : content.label + QStringLiteral(": "))
+        + shown.left(accessibleNameLength).simplified());
+    setAccessibleDescription(content.pinned ? tr("Pinned") : QString());
     content_ = std::move(content);
     ++contentVersion_;
     syncNumberBadge();

@@ -300,3 +300,17 @@ TEST_F(ClipboardItemRowTest, AnOpenedCodeRowsFillGlidesOverAFewFramesOthersSwitc
     EXPECT_NE(between, codeShut);
     EXPECT_NE(between, codeOpen);
 }
+
+TEST_F(ClipboardItemRowTest, ARowNamesItsLabelAndTextForAScreenReader)
+{
+    auto item = insert(ClipboardItemType::text, QStringLiteral("water the plants\nbefore noon"));
+    item->setIsPinned(true);
+    item->setPinnedLabel(QStringLiteral("home"));
+    const auto row = makeRow(item);
+    EXPECT_EQ(row->accessibleName(), QStringLiteral("home: water the plants before noon"));
+    EXPECT_EQ(row->accessibleDescription(), QStringLiteral("Pinned"));
+
+    const auto plain = makeRow(insert(ClipboardItemType::text, QString(500, u'x')));
+    EXPECT_EQ(plain->accessibleName().size(), 200);
+    EXPECT_TRUE(plain->accessibleDescription().isEmpty());
+}
