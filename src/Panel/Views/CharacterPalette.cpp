@@ -127,14 +127,17 @@ void CharacterPalette::pollClipboard()
     Pasteboard& pasteboard = Pasteboard::general();
     if (pasteboard.changeCount() != clipboardCountAtStart_) {
         clipboardCountAtStart_ = pasteboard.changeCount();
-        const QString text = pasteboard.string(PasteboardType::string).value_or(QString());
-        if (isEmojiOnly(text)) {
-            auto onPick = onPick_;
-            stopWatching();
+        // The picker's copy is read off this thread, like any program's.
+        QPointer<CharacterPalette> self(this);
+        pasteboard.fetch(Pasteboard::ReadPurpose::capture, [self](const QMimeData* mime) {
+            const QString text = PasteboardOffer(mime).string(PasteboardType::string).value_or(QString());
+            if (!self || !self->poll_->isActive() || !isEmojiOnly(text))
+                return;
+            auto onPick = self->onPick_;
+            self->stopWatching();
             if (onPick)
                 onPick(text);
-            return;
-        }
+        });
     }
     if (pollsAfterExit_ >= 0 && pollsAfterExit_-- == 0)
         stopWatching();

@@ -20,6 +20,12 @@ struct FreeDeleter {
 };
 template <typename T> using Reply = std::unique_ptr<T, FreeDeleter>;
 
+std::nullopt_t dropped()
+{
+    Log::standardOutput(QStringLiteral("Pasteboard: the clipboard's owner gave no answer in time; the read is dropped"));
+    return std::nullopt;
+}
+
 } // namespace
 
 // Lives on the reader's thread with the connection; every call blocks that
@@ -205,10 +211,8 @@ std::optional<X11SelectionReader::Contents> X11SelectionReader::Worker::read(
         return Contents{};
 
     const Answer targets = convert(selection, atom("TARGETS"));
-    if (!targets) {
-        Log::standardOutput(QStringLiteral("Pasteboard: the clipboard's owner gave no answer in time; the read is dropped"));
-        return std::nullopt;
-    }
+    if (!targets)
+        return dropped();
     Contents contents;
     const QByteArray list = targets->value_or(QByteArray());
     const auto* atoms = reinterpret_cast<const xcb_atom_t*>(list.constData());
@@ -219,11 +223,8 @@ std::optional<X11SelectionReader::Contents> X11SelectionReader::Worker::read(
     }
     for (const QString& target : choose(contents.targets)) {
         const Answer answer = convert(selection, atom(target.toLatin1()));
-        if (!answer) {
-            Log::standardOutput(
-                QStringLiteral("Pasteboard: the clipboard's owner gave no answer in time; the read is dropped"));
-            return std::nullopt;
-        }
+        if (!answer)
+            return dropped();
         if (*answer)
             contents.data.insert(target, **answer);
     }
