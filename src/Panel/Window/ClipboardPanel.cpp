@@ -7,6 +7,7 @@
 #include "Panel/Window/PanelResizeGeometry.h"
 #include "Panel/Window/PanelResizeHandle.h"
 #include "Panel/Window/PreviewPanelManager.h"
+#include "Panel/Window/ThinScroller.h"
 #include "Panel/State/SettingsLinkHelper.h"
 #include "Model/AppSettings.h"
 #include "Model/NotificationNames.h"
@@ -21,7 +22,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
-#include <QScrollBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -37,11 +37,6 @@ constexpr int scrollerRestoreDelayMs = 300;
 constexpr int liveResizeRefocusDelayMs = 300;
 constexpr QSize fallbackScreenSize(1920, 1080);
 constexpr double defaultTextSize = 13;
-
-QList<QAbstractScrollArea*> scrollViews(QWidget* root)
-{
-    return root ? root->findChildren<QAbstractScrollArea*>() : QList<QAbstractScrollArea*>();
-}
 
 std::optional<Screens::Screen> screenHoldingCentre(const QRect& frame)
 {
@@ -144,11 +139,8 @@ void ClipboardPanel::liveResizeWillStart()
 {
     focusSearchField(true);
     ++scrollerRestoreGeneration_;
-    suppressedScrollViews_.clear();
-    for (QAbstractScrollArea* view : scrollViews(content_)) {
-        view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        suppressedScrollViews_ << view;
-    }
+    suppressedScrollers_.clear();
+    holdScrollers();
     scrollViewsDirty_ = false;
     inLiveResize_ = true;
     controller_->setInLiveResize(true);
@@ -186,21 +178,14 @@ void ClipboardPanel::liveResizeDidEnd()
 void ClipboardPanel::suppressScrollers()
 {
     ++scrollerRestoreGeneration_;
-    suppressedScrollViews_.clear();
-    const auto hideAll = [this] {
-        for (QAbstractScrollArea* view : scrollViews(content_)) {
-            view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            if (!suppressedScrollViews_.contains(view))
-                suppressedScrollViews_ << view;
-        }
-    };
-    hideAll();
+    suppressedScrollers_.clear();
+    holdScrollers();
     const int generation = scrollerRestoreGeneration_;
     QPointer<ClipboardPanel> self(this);
     // Views made by the first layout after showing are caught one turn later.
-    QTimer::singleShot(0, this, [self, generation, hideAll] {
+    QTimer::singleShot(0, this, [self, generation] {
         if (self && self->scrollerRestoreGeneration_ == generation)
-            hideAll();
+            self->holdScrollers();
     });
     QTimer::singleShot(scrollerRestoreDelayMs, this, [self, generation] {
         if (self && self->scrollerRestoreGeneration_ == generation)
@@ -208,13 +193,39 @@ void ClipboardPanel::suppressScrollers()
     });
 }
 
+void ClipboardPanel::applyThinScrollers(QWidget* root)
+{
+    if (!root)
+        return;
+    QList<QAbstractScrollArea*> areas = root->findChildren<QAbstractScrollArea*>();
+    if (auto* area = qobject_cast<QAbstractScrollArea*>(root))
+        areas.prepend(area);
+    // An area that never scrolls upright (the tab strip) gets none.
+    for (QAbstractScrollArea* area : std::as_const(areas)) {
+        if (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+            ThinScroller::install(*area);
+    }
+}
+
+void ClipboardPanel::holdScrollers()
+{
+    applyThinScrollers(content_);
+    if (!content_)
+        return;
+    for (ThinScroller* scroller : content_->findChildren<ThinScroller*>()) {
+        scroller->setSuppressed(true);
+        if (!suppressedScrollers_.contains(scroller))
+            suppressedScrollers_ << scroller;
+    }
+}
+
 void ClipboardPanel::restoreScrollers()
 {
-    for (const QPointer<QWidget>& view : std::as_const(suppressedScrollViews_)) {
-        if (auto* area = qobject_cast<QAbstractScrollArea*>(view.data()))
-            area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    for (const QPointer<ThinScroller>& scroller : std::as_const(suppressedScrollers_)) {
+        if (scroller)
+            scroller->setSuppressed(false);
     }
-    suppressedScrollViews_.clear();
+    suppressedScrollers_.clear();
 }
 
 void ClipboardPanel::updateCornerRadius(bool compact)
@@ -327,14 +338,10 @@ void ClipboardPanel::resizeEvent(QResizeEvent* event)
     layOutContent();
     if (hint_)
         hint_->follow(QRectF(geometry()), screenFrame());
-    // Views the content replaced during a live resize lose their scroll bars too.
+    // Views the content replaced during a live resize keep their scroll bars hidden too.
     if (inLiveResize_ && scrollViewsDirty_) {
         scrollViewsDirty_ = false;
-        for (QAbstractScrollArea* view : scrollViews(content_)) {
-            view->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-            if (!suppressedScrollViews_.contains(view))
-                suppressedScrollViews_ << view;
-        }
+        holdScrollers();
     }
     updateCornerMask();
 }
@@ -421,6 +428,10 @@ bool ClipboardPanel::eventFilter(QObject* watched, QEvent* event)
                 self->focusSearchField(true);
         });
     }
+    // A column built while the panel is shown gets its thin scroller before it paints.
+    if (type == QEvent::Show && belongsToPanel(watched))
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(watched))
+            applyThinScrollers(area);
     if (watched == windowHandle() && type == QEvent::PlatformSurface)
         connect(windowHandle(), &QWindow::screenChanged, this, &ClipboardPanel::panelDidChangeScreen, Qt::UniqueConnection);
     return false;

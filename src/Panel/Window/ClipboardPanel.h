@@ -19,6 +19,7 @@ class CompactHintWindow;
 class HistoryColumnAnimation;
 class PanelResizeHandle;
 class QLineEdit;
+class ThinScroller;
 class QKeyEvent;
 class UserDefaults;
 
@@ -92,8 +93,11 @@ public:
     void showCompactHint();
     void hideCompactHint();
     bool isCompactHintShown() const;
-    // Hides the scroll bars until shortly after the panel appeared.
+    // Keeps the scroll bars hidden until shortly after the panel appeared.
     void suppressScrollers();
+    // Gives every scroll area under root that scrolls upright its thin
+    // overlay scroller (once), in place of a bar that takes width from the rows.
+    static void applyThinScrollers(QWidget* root);
     // The first line edit of the content: the search field.
     QLineEdit* findSearchField() const;
     void focusSearchField(bool takeKeyboardToo);
@@ -120,6 +124,7 @@ private:
     bool handleWindowKey(QKeyEvent* event);
     bool belongsToPanel(QObject* object) const;
     void panelDidChangeScreen();
+    void holdScrollers();
     void restoreScrollers();
     QRectF visibleFrame() const;
     std::optional<QRectF> screenFrame() const;
@@ -143,7 +148,7 @@ private:
     bool inLiveResize_ = false;
     int currentColumnCount_ = 1;
     double cornerRadius_ = regularCornerRadius;
-    QList<QPointer<QWidget>> suppressedScrollViews_;
+    QList<QPointer<ThinScroller>> suppressedScrollers_;
     int scrollerRestoreGeneration_ = 0;
     int positionSaveGeneration_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "Panel/Window/ClipboardPanel.h"
 #include "Panel/Window/CompactHintWindow.h"
 #include "Panel/Window/PanelResizeHandle.h"
+#include "Panel/Window/ThinScroller.h"
 #include "Model/NotificationNames.h"
 #include "Model/SettingsFixture.h"
 #include "support/ExpectLog.h"
@@ -13,6 +14,8 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -197,6 +200,52 @@ TEST_F(ClipboardPanelTest, TheCompactHintShowsOnlyAfterAResizeIntoTheCompactForm
     panel->updateCornerRadius(false); // back to the regular form: gone at once
     EXPECT_FALSE(panel->isCompactHintShown());
     panel->liveResizeDidEnd();
+}
+
+TEST_F(ClipboardPanelTest, ScrollBarsLieOverTheRowsAndShowOnlyWhileTheyScroll)
+{
+    using namespace std::chrono_literals;
+    // A column taller than the panel, added to the shown panel like one the
+    // staging builds late.
+    auto* column = new QScrollArea;
+    auto* rows = new QWidget;
+    rows->setMinimumHeight(2000);
+    column->setWidget(rows);
+    column->setWidgetResizable(true);
+    panel->content()->layout()->addWidget(column);
+    QCoreApplication::processEvents();
+    ThinScroller* scroller = ThinScroller::of(*column);
+    ASSERT_NE(scroller, nullptr) << "a column shown in the panel gets its thin scroller at once";
+    const int rowsWidth = column->viewport()->width();
+    EXPECT_EQ(rowsWidth, column->contentsRect().width()) << "the bar takes no width from the rows";
+
+    // A show: hidden, also when the column scrolls back to its top meanwhile,
+    // and the rows keep their width when the suppression ends.
+    panel->suppressScrollers();
+    column->verticalScrollBar()->setValue(50);
+    EXPECT_EQ(scroller->layerOpacity(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !scroller->isSuppressed(); }));
+    EXPECT_EQ(scroller->layerOpacity(), 0) << "nothing scrolled since";
+    EXPECT_EQ(column->viewport()->width(), rowsWidth);
+
+    // Scrolling shows it over the rows' right edge; it goes once scrolling stopped.
+    column->verticalScrollBar()->setValue(300);
+    EXPECT_EQ(scroller->layerOpacity(), 1);
+    EXPECT_EQ(scroller->value(), 300);
+    EXPECT_EQ(scroller->geometry().right(), column->viewport()->geometry().right());
+    EXPECT_EQ(scroller->width(), ThinScroller::thickness);
+    EXPECT_EQ(column->viewport()->width(), rowsWidth);
+    clock.advance(ThinScroller::lingerAfterScroll - 1ms);
+    EXPECT_EQ(scroller->layerOpacity(), 1);
+    clock.advance(1ms);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return scroller->layerOpacity() == 0; })) << "faded out";
+
+    // Dragging the thumb scrolls the column.
+    scroller->setValue(700);
+    EXPECT_EQ(column->verticalScrollBar()->value(), 700);
+
+    ClipboardPanel::applyThinScrollers(panel->content());
+    EXPECT_EQ(column->findChildren<ThinScroller*>().size(), 1) << "given once";
 }
 
 TEST(CompactHintWindow, StraddlesThePanelsBottomEdgeInsideTheScreen)
