@@ -20,12 +20,6 @@ source "$(dirname "$0")/e2e_session.sh"
 [ -x "$stovary" ] || fail "no stovary at $stovary"
 mkdir -p "$artifacts" || fail "cannot make $artifacts"
 
-# "x y width height" of the panel.
-panel_geometry() {
-  local id
-  id=$(panel_window) || return 1
-  xwininfo -id "$id" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
-}
 panel_is() { [ "$(panel_geometry)" = "$1" ]; }
 show_panel() {
   xdotool mousemove 640 300

@@ -17,12 +17,6 @@ source "$(dirname "$0")/e2e_session.sh"
 [ -x "$stovary" ] || fail "no stovary at $stovary"
 mkdir -p "$artifacts" || fail "cannot make $artifacts"
 
-# "x y width height" of the panel.
-panel_geometry() {
-  local id
-  id=$(panel_window) || return 1
-  xwininfo -id "$id" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
-}
 panel_width_is() { local w; read -r _ _ w _ <<<"$(panel_geometry)"; [ "$w" = "$1" ]; }
 tab_lock_is() { grep -q "\"ClipboardPanelTabModeLock\": $1" "$defaults" 2>/dev/null; }
 show_panel() {

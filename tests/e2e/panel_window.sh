@@ -25,3 +25,9 @@ alert_window() {
 alert_gone() { ! alert_window >/dev/null; }
 # The panel's top-left corner on the screen: "x y".
 panel_origin() { xwininfo -id "$(panel_window)" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
+# "x y width height" of the panel; fails when none is shown.
+panel_geometry() {
+  local id
+  id=$(panel_window) || return 1
+  xwininfo -id "$id" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF} /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
+}
