@@ -3,58 +3,17 @@
 #include "Model/AppSettings.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Desktop/Linux/DesktopEntries.h"
-#include "Platform/Shell/Symbols.h"
 #include "Settings/ApplicationPicker.h"
 #include "Settings/CapturePauseCaption.h"
+#include "Model/ExcludedURLPatterns.h"
 #include "Settings/ExcludedURLEditor.h"
+#include "Settings/ExclusionList.h"
 #include "Settings/SettingsBindings.h"
 #include "Settings/SettingsTextField.h"
 #include "Settings/SettingsViewState.h"
 
-#include <QEvent>
-#include <QFontDatabase>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QPushButton>
-#include <QToolButton>
-
-namespace {
-constexpr int appIconSize = 18;
-
-QToolButton* removeButton(const QString& what, QWidget* parent)
-{
-    auto* button = new QToolButton(parent);
-    QColor secondary = parent->palette().color(QPalette::WindowText);
-    secondary.setAlphaF(ToneLabel::secondary);
-    button->setIcon(QIcon(Symbols::pixmap(QStringLiteral("xmark.circle.fill"), 14, secondary, parent->devicePixelRatioF())));
-    button->setAutoRaise(true);
-    button->setAccessibleName(QStringLiteral("Remove ") + what);
-    button->setToolTip(QStringLiteral("Remove"));
-    return button;
-}
-
-void clearRows(QVBoxLayout* rows)
-{
-    // Later: a row's own remove button may be the sender of this change.
-    while (QLayoutItem* item = rows->takeAt(0)) {
-        if (QWidget* row = item->widget()) {
-            row->hide();
-            row->deleteLater();
-        }
-        delete item;
-    }
-}
-
-QVBoxLayout* rowList(FormSection* section)
-{
-    auto* holder = new QWidget;
-    auto* rows = new QVBoxLayout(holder);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(6);
-    section->addRow(holder);
-    return rows;
-}
-} // namespace
 
 ExclusionsTab::ExclusionsTab(AppSettings& settings, SettingsViewState& state, QWidget* parent)
     : FormPage(parent)
@@ -66,16 +25,6 @@ ExclusionsTab::ExclusionsTab(AppSettings& settings, SettingsViewState& state, QW
     addPrivacySection();
     addURLSection();
     addAppsSection();
-}
-
-void ExclusionsTab::changeEvent(QEvent* event)
-{
-    FormPage::changeEvent(event);
-    // The remove symbols are painted in the text colour of the moment.
-    if (event->type() == QEvent::PaletteChange && patternRows_ && appRows_) {
-        showPatterns();
-        showApps();
-    }
 }
 
 void ExclusionsTab::addCaptureSection()
@@ -172,7 +121,8 @@ void ExclusionsTab::addURLSection()
     connect(&state_, &SettingsViewState::exclusionErrorChanged, this, showEntry);
     showEntry();
 
-    patternRows_ = rowList(section);
+    patterns_ = new ExclusionList([this](const QString& pattern) { removeExcludedURL(pattern); }, true);
+    section->addRow(patterns_);
     connect(&settings_, &AppSettings::excludedURLPatternsChanged, this, &ExclusionsTab::showPatterns);
     showPatterns();
     section->setFooter(QStringLiteral("These URLs will not be saved to clipboard history."));
@@ -185,7 +135,8 @@ void ExclusionsTab::addAppsSection()
     add->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     connect(add, &QPushButton::clicked, this, [this] { addExcludedApps(pickApps_ ? pickApps_() : QStringList()); });
     section->addRow(add);
-    appRows_ = rowList(section);
+    apps_ = new ExclusionList([this](const QString& id) { removeExcludedApp(id); }, false);
+    section->addRow(apps_);
     connect(&settings_, &AppSettings::excludedAppBundleIDsChanged, this, &ExclusionsTab::showApps);
     showApps();
     section->setFooter(QStringLiteral("Nothing you copy in these apps is saved to clipboard history."));
@@ -230,61 +181,35 @@ QString ExclusionsTab::excludedAppName(const QString& id)
 
 QStringList ExclusionsTab::shownPatterns() const
 {
-    QStringList shown;
-    for (int i = 0; i < patternRows_->count(); ++i)
-        shown << patternRows_->itemAt(i)->widget()->objectName();
-    return shown;
+    return patterns_->values();
 }
 
 QStringList ExclusionsTab::shownApps() const
 {
-    QStringList shown;
-    for (int i = 0; i < appRows_->count(); ++i)
-        shown << appRows_->itemAt(i)->widget()->objectName();
-    return shown;
+    return apps_->values();
 }
 
 void ExclusionsTab::showPatterns()
 {
-    clearRows(patternRows_);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(font().pointSizeF());
-    for (const QString& pattern : settings_.excludedURLPatternList()) {
-        auto* row = new QWidget;
-        row->setObjectName(pattern);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* text = new QLabel(row);
-        text->setFont(mono);
-        text->setText(QFontMetrics(mono).elidedText(pattern, Qt::ElideMiddle, 300));
-        text->setToolTip(pattern);
-        line->addWidget(text, 1);
-        QToolButton* remove = removeButton(pattern, row);
-        connect(remove, &QToolButton::clicked, this, [this, pattern] { removeExcludedURL(pattern); });
-        line->addWidget(remove);
-        patternRows_->addWidget(row);
-    }
+    // A stored list may be of any length: it is split off the GUI thread.
+    patterns_->load([text = settings_.excludedURLPatterns()] {
+        QList<ExclusionList::Row> rows;
+        for (const QString& pattern : ExcludedURLPatterns::list(text))
+            rows.append({pattern, pattern, std::nullopt});
+        return rows;
+    });
 }
 
 void ExclusionsTab::showApps()
 {
-    clearRows(appRows_);
-    for (const QString& id : settings_.excludedAppBundleIDs()) {
-        auto* row = new QWidget;
-        row->setObjectName(id);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
-        const auto entry = DesktopEntries::system().entry(id);
-        const QIcon generic = QIcon::fromTheme(QStringLiteral("application-x-executable"));
-        auto* icon = new QLabel(row);
-        icon->setPixmap((entry ? QIcon::fromTheme(entry->icon, generic) : generic).pixmap(appIconSize, appIconSize));
-        icon->setFixedSize(appIconSize, appIconSize);
-        line->addWidget(icon);
-        line->addWidget(new QLabel(excludedAppName(id), row), 1);
-        QToolButton* remove = removeButton(id, row);
-        connect(remove, &QToolButton::clicked, this, [this, id] { removeExcludedApp(id); });
-        line->addWidget(remove);
-        appRows_->addWidget(row);
-    }
+    // The desktop entries are looked up off the GUI thread.
+    apps_->load([ids = settings_.excludedAppBundleIDs()] {
+        QList<ExclusionList::Row> rows;
+        rows.reserve(ids.size());
+        for (const QString& id : ids) {
+            const auto entry = DesktopEntries::system().entry(id);
+            rows.append({id, ExclusionsTab::excludedAppName(id), entry ? entry->icon : QString()});
+        }
+        return rows;
+    });
 }

@@ -5,10 +5,10 @@
 #include <functional>
 
 class AppSettings;
+class ExclusionList;
 class ExclusionTextField;
 class QCheckBox;
 class QPushButton;
-class QVBoxLayout;
 class SettingsViewState;
 
 // The Exclusions tab: the capture pause, the privacy filters, and the
@@ -35,11 +35,12 @@ public:
     QString pauseCaptionText() const;
     ExclusionTextField* urlField() const { return urlField_; }
     QPushButton* addURLButton() const { return addURL_; }
+    // What the lists show; each is loaded off the GUI thread, so it follows
+    // a change of its setting a moment later.
     QStringList shownPatterns() const;
     QStringList shownApps() const;
-
-protected:
-    void changeEvent(QEvent* event) override;
+    ExclusionList* patternList() const { return patterns_; }
+    ExclusionList* appList() const { return apps_; }
 
 private:
     void addCaptureSection();
@@ -57,7 +58,7 @@ private:
     ExclusionTextField* urlField_ = nullptr;
     ToneLabel* urlError_ = nullptr;
     QPushButton* addURL_ = nullptr;
-    QVBoxLayout* patternRows_ = nullptr;
-    QVBoxLayout* appRows_ = nullptr;
+    ExclusionList* patterns_ = nullptr;
+    ExclusionList* apps_ = nullptr;
     std::function<QStringList()> pickApps_;
 };

@@ -9,6 +9,7 @@
 #include "Settings/ColorFormatRow.h"
 #include "Settings/ColorsTab.h"
 #include "Settings/ExcludedURLEditor.h"
+#include "Settings/ExclusionList.h"
 #include "Settings/ExclusionsTab.h"
 #include "Settings/FormatDropDelegate.h"
 #include "Settings/GeneralTab.h"
@@ -508,7 +509,7 @@ TEST_F(SettingsWindowTest, ExcludedURLsAddNormaliseShowAndRemove)
     EXPECT_TRUE(field->hasFocus());
     EXPECT_EQ(settings.excludedURLPatternList(), QStringList{QStringLiteral("Bank.example.com")});
     EXPECT_EQ(field->text(), QString());
-    EXPECT_EQ(tab->shownPatterns(), QStringList{QStringLiteral("Bank.example.com")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->shownPatterns() == QStringList{QStringLiteral("Bank.example.com")}; }));
 
     QTest::keyClicks(field, QStringLiteral("two words"));
     QTest::keyClick(field, Qt::Key_Return);
@@ -518,9 +519,43 @@ TEST_F(SettingsWindowTest, ExcludedURLsAddNormaliseShowAndRemove)
     EXPECT_FALSE(w.state().exclusionError());
 
     settings.setExcludedURLPatterns(QStringLiteral("a.example\nBank.example.com"));
-    EXPECT_EQ(tab->shownPatterns(), (QStringList{QStringLiteral("a.example"), QStringLiteral("Bank.example.com")}));
-    tab->removeExcludedURL(QStringLiteral("a.example"));
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return tab->shownPatterns() == QStringList{QStringLiteral("a.example"), QStringLiteral("Bank.example.com")};
+    }));
+    // The row's remove symbol removes its pattern.
+    ExclusionList* list = tab->patternList();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->removeSymbolRect(list->model()->index(0, 0)).center());
     EXPECT_EQ(settings.excludedURLPatterns(), QStringLiteral("Bank.example.com"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->shownPatterns() == QStringList{QStringLiteral("Bank.example.com")}; }));
+}
+
+// A stored list of any length (here 10 MB of patterns) neither holds the
+// window nor stretches the tab: the list is split off the GUI thread, and
+// its view lays out only what is in sight, at most twenty rows high.
+TEST_F(SettingsWindowTest, AHugeExclusionListIsLoadedOffTheWindowAndKeptShort)
+{
+    QStringList patterns;
+    for (int i = 0; patterns.size() * 40 < 10'000'000; ++i)
+        patterns << QStringLiteral("host-%1.very-long-domain-name.example.com").arg(i, 6, 10, QLatin1Char('0'));
+    settings.setExcludedURLPatterns(patterns.join(QLatin1Char('\n')));
+    QStringList apps;
+    for (int i = 0; i < 50'000; ++i)
+        apps << QStringLiteral("org.example.App%1").arg(i);
+    settings.setExcludedAppBundleIDs(apps);
+    SettingsWindow& w = window();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.tabs()->setCurrentIndex(SettingsViewState::exclusions);
+    ExclusionsTab* tab = w.exclusionsTab();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->shownPatterns().size() == patterns.size(); }, 30000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tab->shownApps().size() == apps.size(); }, 30000));
+    EXPECT_EQ(tab->shownPatterns().first(), patterns.first());
+    EXPECT_EQ(tab->shownApps().last(), apps.last());
+    const int row = tab->patternList()->sizeHintForRow(0);
+    EXPECT_LE(tab->patternList()->height(), ExclusionList::visibleRows * row + 2 * tab->patternList()->frameWidth());
+    EXPECT_LE(tab->appList()->height(), ExclusionList::visibleRows * tab->appList()->sizeHintForRow(0) + 2);
+    // The whole tab still fits in a widget: nothing is cut off.
+    EXPECT_LT(tab->widget()->sizeHint().height(), 5000);
 }
 
 TEST_F(SettingsWindowTest, ExcludedAppsAddOnceAndRemove)
@@ -536,7 +571,7 @@ TEST_F(SettingsWindowTest, ExcludedAppsAddOnceAndRemove)
         settings.excludedAppBundleIDs(), (QStringList{QStringLiteral("org.example.Editor"), QStringLiteral("firefox")}));
     findByText<QPushButton>(tab, QStringLiteral("Add App…"))->click();
     EXPECT_EQ(settings.excludedAppBundleIDs().size(), 2);
-    EXPECT_EQ(tab->shownApps(), settings.excludedAppBundleIDs());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->shownApps() == settings.excludedAppBundleIDs(); }));
     // Not installed: the id stands for the name.
     EXPECT_EQ(ExclusionsTab::excludedAppName(QStringLiteral("org.example.Editor")), QStringLiteral("org.example.Editor"));
     tab->removeExcludedApp(QStringLiteral("firefox"));
