@@ -67,15 +67,12 @@ void AppSettings::readPersistedSettings()
 {
     namespace Schema = SettingsSchema;
     const SettingsReader read(defaults_);
+    lostItsSettingsFile_ = defaults_.loadOutcome() == UserDefaults::LoadOutcome::lost
+        || (!defaults_.contains(Schema::lastSeenVersion.key) && services_.historyHoldsItems
+            && services_.historyHoldsItems());
+    if (lostItsSettingsFile_)
+        keepHistoryOfLostSettings();
     historyLimit_ = read.read(Schema::historyLimit);
-    // Defaults that stand in for a settings file nothing could be read of
-    // must not prune a history the lost limit allowed: keep as many as the
-    // largest limit until the user chooses one (stored, so that the next
-    // start keeps as many too).
-    if (lostItsSettingsFile() && !defaults_.contains(Schema::historyLimit.key)) {
-        historyLimit_ = Schema::historyLimit.maximum;
-        write(Schema::historyLimit, historyLimit_);
-    }
     historyRetention_ = read.read(Schema::historyRetention);
     fontSize_ = read.read(Schema::fontSize);
     codeTheme_ = read.read(Schema::codeTheme);
@@ -101,6 +98,19 @@ void AppSettings::readPersistedSettings()
     lastSeenVersion_ = read.read(Schema::lastSeenVersion);
     updatePending_ = read.read(Schema::updatePending);
     openPanelAfterUpdate_ = read.read(Schema::openPanelAfterUpdate);
+}
+
+void AppSettings::keepHistoryOfLostSettings()
+{
+    // Defaults that stand in for lost settings must not prune a history the
+    // lost limit and retention allowed: keep as many items as the largest
+    // limit, for ever, until the user chooses (stored, so that the next
+    // start keeps as many too).
+    namespace Schema = SettingsSchema;
+    if (!defaults_.contains(Schema::historyLimit.key))
+        write(Schema::historyLimit, Schema::historyLimit.maximum);
+    if (!defaults_.contains(Schema::historyRetention.key))
+        write(Schema::historyRetention, HistoryRetention::never);
 }
 
 AppSettings::ActivationMode AppSettings::readActivationMode()
@@ -150,11 +160,6 @@ void AppSettings::setHistoryLimit(qint64 value)
 {
     const auto& setting = SettingsSchema::historyLimit;
     assign(historyLimit_, std::clamp(value, setting.minimum, setting.maximum), setting, &AppSettings::historyLimitChanged);
-}
-
-bool AppSettings::lostItsSettingsFile() const
-{
-    return defaults_.loadOutcome() == UserDefaults::LoadOutcome::lost;
 }
 
 void AppSettings::setHistoryRetention(HistoryRetention value)

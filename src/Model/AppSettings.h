@@ -96,6 +96,9 @@ public:
         LoginItem* loginItem = nullptr;
         InputSources* inputSources = nullptr;
         PanelShortcutProbe panelShortcut;
+        // Whether the history store already holds items, which proves an
+        // earlier start whatever the settings file says; empty: it does not.
+        std::function<bool()> historyHoldsItems;
     };
 
     // Reads every persisted setting from defaults (see the class comment).
@@ -166,13 +169,16 @@ public:
 
     // [50] Number of unpinned items kept, always within the settings
     // window's range 50...200: stored values and assignments are clamped
-    // into it. While the settings file could not be read at all (see
-    // lostItsSettingsFile) and no limit was chosen since, it is 200.
+    // into it. While the settings are lost (see lostItsSettingsFile) and no
+    // limit was chosen since, it is 200.
     qint64 historyLimit() const { return historyLimit_; }
     void setHistoryLimit(qint64 value);
-    // True when the settings file existed but neither it nor its last-good
-    // copy could be read, so the defaults stand in for the user's settings.
-    bool lostItsSettingsFile() const;
+    // True when the defaults stand in for settings the user had: neither the
+    // settings file nor its last-good copy could be read, or they hold no
+    // trace of an earlier start (lastSeenVersion) while the history holds
+    // items. Such a start prunes nothing: the limit and the retention the
+    // settings do not hold are the loosest ones, stored.
+    bool lostItsSettingsFile() const { return lostItsSettingsFile_; }
     // [eightHours] Stored as its integer raw value.
     HistoryRetention historyRetention() const { return historyRetention_; }
     void setHistoryRetention(HistoryRetention value);
@@ -371,6 +377,8 @@ private:
     using Signal = void (AppSettings::*)();
 
     void readPersistedSettings();
+    // Stores the loosest limit and retention where the lost settings hold none.
+    void keepHistoryOfLostSettings();
     ActivationMode readActivationMode();
     // The setter rule: store, write, run the side effect, then signal when changed.
     template <typename T, typename Setting>
@@ -393,6 +401,7 @@ private:
     std::function<void()> resetHighlightLineCache_;
     CodeFontCache codeFontCache_;
 
+    bool lostItsSettingsFile_ = false;
     qint64 historyLimit_ = 50;
     HistoryRetention historyRetention_ = HistoryRetention::eightHours;
     double fontSize_ = 13;

@@ -280,6 +280,66 @@ TEST_F(AppSettingsTest, WithoutAnyReadableCopyTheDefaultsKeepTheLargestHistory)
     EXPECT_EQ(start().historyLimit(), 60);
 }
 
+// A settings file that is gone or emptied lost the settings as surely as a
+// damaged one: the last-good copy stands in, and without it a history that
+// holds items proves the earlier start, so nothing of it is pruned.
+TEST_F(AppSettingsTest, SettingsGoneOrEmptiedTakeTheLastGoodCopyAndNeverPruneAHistory)
+{
+    enum class Loss { deleted, emptied };
+    const auto lose = [this](Loss loss, const QString& file) {
+        if (loss == Loss::deleted) {
+            QFile::remove(file);
+            return;
+        }
+        QFile emptied(file);
+        ASSERT_TRUE(emptied.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        emptied.write("{}");
+    };
+    struct Case {
+        Loss file;
+        std::optional<Loss> lastGood; // nothing: the last-good copy is kept
+        bool historyHoldsItems;
+        bool lost;
+        qint64 limit;
+        Retention retention;
+    };
+    const Case cases[] = {
+        {Loss::deleted, std::nullopt, true, false, 120, Retention::sevenDays},
+        {Loss::emptied, std::nullopt, true, false, 120, Retention::sevenDays},
+        {Loss::deleted, std::nullopt, false, false, 120, Retention::sevenDays},
+        {Loss::deleted, Loss::deleted, true, true, 200, Retention::never},
+        {Loss::emptied, Loss::emptied, true, true, 200, Retention::never},
+        {Loss::deleted, Loss::emptied, true, true, 200, Retention::never},
+        // No settings and no history: a first start.
+        {Loss::deleted, Loss::deleted, false, false, 50, Retention::eightHours},
+        {Loss::emptied, Loss::emptied, false, false, 50, Retention::eightHours},
+    };
+    ExpectLog expected(QStringLiteral("^\\[settings\\] "));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "file " << int(c.file) << ", last-good " << (c.lastGood ? int(*c.lastGood) : -1)
+                                        << ", history " << c.historyHoldsItems);
+        historyHoldsItems = false;
+        AppSettings& first = start();
+        first.setHistoryLimit(120);
+        first.setHistoryRetention(Retention::sevenDays);
+        first.setLastSeenVersion(QStringLiteral("1.0 (1)"));
+        lose(c.file, path());
+        if (c.lastGood)
+            lose(*c.lastGood, defaults->lastGoodFilePath());
+        historyHoldsItems = c.historyHoldsItems;
+        AppSettings& s = start();
+        EXPECT_EQ(s.lostItsSettingsFile(), c.lost);
+        EXPECT_EQ(s.historyLimit(), c.limit);
+        EXPECT_EQ(s.historyRetention(), c.retention);
+        EXPECT_EQ(s.lastSeenVersion(), c.lastGood ? QString() : QStringLiteral("1.0 (1)"));
+        if (!c.lastGood) {
+            EXPECT_EQ(defaults->loadOutcome(), UserDefaults::LoadOutcome::restored);
+        }
+        // Kept for the next start.
+        EXPECT_EQ(stored(QStringLiteral("historyLimit")).value_or(QJsonValue(50)), QJsonValue(qint64(c.limit)));
+    }
+}
+
 TEST_F(AppSettingsTest, UnreadableFileFallsBackToTheLastGoodCopyAndAFailedWriteIsReportedOnce)
 {
     ExpectLog expected(QStringLiteral("^\\[settings\\] "));

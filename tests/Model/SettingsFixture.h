@@ -57,6 +57,7 @@ protected:
         AppSettings::Services s;
         s.loginItem = &loginItem;
         s.inputSources = &inputSources;
+        s.historyHoldsItems = [this] { return historyHoldsItems; };
         return s;
     }
 
@@ -66,6 +67,8 @@ protected:
     TempDir dir;
     FakeLoginItem loginItem;
     FakeInputSources inputSources;
+    // What the history store answers at the next start.
+    bool historyHoldsItems = false;
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<AppSettings> settings;
 };

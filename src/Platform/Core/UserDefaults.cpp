@@ -122,10 +122,10 @@ void UserDefaults::load()
     loadOutcome_ = LoadOutcome::read;
     damagedFileKeptAt_.reset();
     const QFileInfo info(filePath_);
-    if (!info.exists() && !info.isSymLink())
-        return;
+    const bool present = info.exists() || info.isSymLink();
     bool damaged = false;
-    if (const auto object = readObject(filePath_, &damaged)) {
+    const auto object = present ? readObject(filePath_, &damaged) : std::nullopt;
+    if (object && !object->isEmpty()) {
         values_ = *object;
         const QByteArray bytes = fileBytes(filePath_);
         if (fileBytes(lastGoodFilePath()) != bytes)
@@ -134,16 +134,24 @@ void UserDefaults::load()
     }
     if (damaged)
         damagedFileKeptAt_ = keepDamagedFile();
+    const bool emptied = object.has_value();
+    // A file that is gone or holds nothing lost the settings as surely as a
+    // damaged one: the copy of the last save stands in for it too.
     bool lastGoodDamaged = false;
-    if (const auto object = readObject(lastGoodFilePath(), &lastGoodDamaged)) {
-        values_ = *object;
+    if (const auto saved = readObject(lastGoodFilePath(), &lastGoodDamaged); saved && !saved->isEmpty()) {
+        values_ = *saved;
         loadOutcome_ = LoadOutcome::restored;
         // Put the settings back in place, so the next start reads them too.
         unreportedWriteFailure_ = write();
-        Log::system(QStringLiteral("[settings] Could not read ") + filePath_
+        Log::system(QStringLiteral("[settings] ") + filePath_
+            + (!present       ? QStringLiteral(" is missing")
+                    : emptied ? QStringLiteral(" is empty")
+                              : QStringLiteral(" could not be read"))
             + QStringLiteral(", went back to the last settings saved"));
         return;
     }
+    if (!present || emptied)
+        return; // a first start, or settings emptied together with their copy
     loadOutcome_ = LoadOutcome::lost;
     Log::system(QStringLiteral("[settings] Could not read ") + filePath_
         + QStringLiteral(" nor its last-good copy, the default settings apply"));

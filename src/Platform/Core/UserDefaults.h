@@ -13,15 +13,16 @@
 // Bools apart, so a reader can tell a wrong-typed value and fall back to its
 // default. Every write replaces the file atomically and then refreshes a
 // last-good copy beside it (<file>.last-good). A file that cannot be read
-// or parsed is replaced by that copy; a damaged one is first kept under its
-// own dated name (<file>.damaged-<stamp>). The folder is created 0700, the
+// or parsed, is missing or holds an empty object is replaced by that copy
+// (when it holds settings); a damaged one is first kept under its own dated
+// name (<file>.damaged-<stamp>). The folder is created 0700, the
 // files 0600. Thread-safe.
 class UserDefaults {
 public:
     // What the load found.
     enum class LoadOutcome {
-        read, // the file, or no file at all (a first start)
-        restored, // the file could not be read; the last-good copy stands in
+        read, // the file, or no settings anywhere (a first start)
+        restored, // the file was unreadable, missing or empty; the last-good copy stands in
         lost, // neither the file nor the last-good copy could be read
     };
 

@@ -67,6 +67,51 @@ TEST(UserDefaults, DamagedFileWithoutALastGoodCopyIsKeptAsideAndReadsEmpty)
     }
 }
 
+// A file that is gone or holds an empty object lost the settings too: the
+// last-good copy stands in and is put back; with no settings anywhere the
+// start is a first one, and nothing is reported.
+TEST(UserDefaults, AMissingOrEmptiedFileTakesTheLastGoodCopy)
+{
+    ExpectLog expected(QStringLiteral("^\\[settings\\] "));
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("defaults.json"));
+    const auto put = [](const QString& file, const std::optional<QByteArray>& content) {
+        QFile::remove(file);
+        QFile out(file);
+        if (content) {
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(*content) == content->size());
+        }
+    };
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> file;
+        std::optional<QByteArray> lastGood;
+        UserDefaults::LoadOutcome outcome;
+    };
+    const QByteArray saved = "{\"historyLimit\": 120}";
+    const Case cases[] = {
+        {"missing", std::nullopt, saved, UserDefaults::LoadOutcome::restored},
+        {"emptied", QByteArray("{}"), saved, UserDefaults::LoadOutcome::restored},
+        {"emptied with spaces", QByteArray(" { }\n"), saved, UserDefaults::LoadOutcome::restored},
+        {"no settings anywhere", std::nullopt, std::nullopt, UserDefaults::LoadOutcome::read},
+        {"both emptied", QByteArray("{}"), QByteArray("{}"), UserDefaults::LoadOutcome::read},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(path, c.file);
+        put(path + QStringLiteral(".last-good"), c.lastGood);
+        UserDefaults defaults(path);
+        EXPECT_EQ(defaults.loadOutcome(), c.outcome);
+        const bool restored = c.outcome == UserDefaults::LoadOutcome::restored;
+        EXPECT_EQ(
+            defaults.integerValue(QStringLiteral("historyLimit")), restored ? std::optional<qint64>(120) : std::nullopt);
+        EXPECT_EQ(UserDefaults(path).integerValue(QStringLiteral("historyLimit")),
+            restored ? std::optional<qint64>(120) : std::nullopt)
+            << "put back in place";
+        EXPECT_FALSE(defaults.damagedFileKeptAt().has_value());
+    }
+}
+
 TEST(UserDefaults, FailedWriteKeepsTheValueForThisRun)
 {
     ExpectLog expected(QStringLiteral("^\\[settings\\] "));
