@@ -1,9 +1,11 @@
 #include "App/StovaryApp.h"
 
 #include "App/SystemShell.h"
+#include "Capture/CaptureImages.h"
 #include "Platform/Desktop/Linux/SessionBus.h"
 
 #include <QApplication>
+#include <QImageReader>
 
 int StovaryApp::run(int argc, char** argv)
 {
@@ -16,6 +18,10 @@ int StovaryApp::run(int argc, char** argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(STOVARY_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral("stovary"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // Every decoder may take what a captured picture of the largest size needs
+    // (the default, 128 MB, refuses a 48-megapixel photo); capture refuses
+    // larger pictures by their size before decoding them.
+    QImageReader::setAllocationLimit(CaptureImages::imageAllocationLimitMB);
 
     SystemShell shell;
     if (!shell.takeOverFromOtherCopy())

@@ -21,6 +21,9 @@
 #include <cstring>
 
 namespace {
+// The size of a captured picture's thumbnail, in points: it fits 80 × 80 pixels.
+constexpr int thumbnailSize = 40;
+
 constexpr qsizetype linkAndColorLimit = 100000;
 constexpr qint64 textSniffBytes = 8000;
 
@@ -231,20 +234,23 @@ std::optional<CapturedItem> CaptureClassifier::text(const CaptureInputs& inputs)
 
 std::optional<CapturedItem> CaptureClassifier::imageData(const CaptureInputs& inputs) const
 {
-    // Decoded once: the stored PNG holds the same pixels, so the thumbnail is
-    // made from this image rather than from decoding the stored bytes again.
     const QByteArray& raw = *inputs.rawImageBytes;
-    const QImage decoded = QImage::fromData(raw);
+    const bool storedAsGiven = inputs.imageBytesAreStorageReady || CaptureImages::isPNG(raw);
+    // Bytes stored as given are decoded only for the thumbnail, so scaled on
+    // reading; others are decoded once, whole, for their PNG and thumbnail.
+    const CaptureImages::DecodedImage decoded =
+        CaptureImages::decodeImage(raw, storedAsGiven ? std::optional<int>(2 * thumbnailSize) : std::nullopt);
+    if (decoded.refusedSize && services_.imageRefused)
+        services_.imageRefused(*decoded.refusedSize);
     // Bytes no decoder reads are no picture: nothing to show, nothing to keep.
-    if (decoded.isNull())
+    if (decoded.image.isNull())
         return std::nullopt;
-    const QByteArray stored =
-        inputs.imageBytesAreStorageReady || CaptureImages::isPNG(raw) ? raw : pngData(decoded).value_or(raw);
+    const QByteArray stored = storedAsGiven ? raw : pngData(decoded.image).value_or(raw);
     CapturedItem item;
     item.type = ClipboardItemType::media;
     item.mediaSubtype = MediaSubtype::image;
     item.mediaImageData = stored;
-    item.mediaThumbnailData = CaptureImages::makeImageThumbnail(decoded, 40).value_or(stored);
+    item.mediaThumbnailData = CaptureImages::makeImageThumbnail(decoded.image, thumbnailSize).value_or(stored);
     item.mediaImageHash = CaptureImages::sha256Hex(stored);
     return item;
 }

@@ -4,6 +4,7 @@
 #include "Capture/CapturedItem.h"
 #include "Recognition/Color/ColorFormatter.h"
 
+#include <QSize>
 #include <QUrl>
 
 #include <functional>
@@ -29,6 +30,8 @@ public:
             const std::optional<QString>& bundleId, const std::optional<QString>& appName)>
             detectCode;
         std::function<bool(const QString& url)> isAdultURL;
+        // Told of a picture too large to keep (any thread).
+        std::function<void(QSize size)> imageRefused;
     };
 
     explicit CaptureClassifier(Services services);

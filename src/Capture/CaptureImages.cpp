@@ -2,6 +2,7 @@
 
 #include "Platform/Core/PngData.h"
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QImageReader>
 
@@ -14,11 +15,30 @@ bool isPNG(const QByteArray& bytes)
     return bytes.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n"));
 }
 
+DecodedImage decodeImage(const QByteArray& bytes, std::optional<int> fitSide)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAllocationLimit(imageAllocationLimitMB);
+    // The header tells the size: a picture too large is refused unread.
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > maxImagePixels)
+        return {QImage(), size};
+    if (fitSide && size.isValid() && std::max(size.width(), size.height()) > *fitSide) {
+        const QSize scaled = size.scaled(*fitSide, *fitSide, Qt::KeepAspectRatio);
+        if (!scaled.isEmpty())
+            reader.setScaledSize(scaled);
+    }
+    return {reader.read(), std::nullopt};
+}
+
 QByteArray storagePNGData(const QByteArray& bytes)
 {
-    if (isPNG(bytes) && !QImage::fromData(bytes).isNull())
+    if (isPNG(bytes) && !decodeImage(bytes).image.isNull())
         return bytes;
-    const QImage image = QImage::fromData(bytes);
+    const QImage image = decodeImage(bytes).image;
     if (image.isNull())
         return bytes;
     return ::pngData(image).value_or(bytes);
@@ -26,7 +46,7 @@ QByteArray storagePNGData(const QByteArray& bytes)
 
 std::optional<QByteArray> makeImageThumbnail(const QByteArray& bytes, int size)
 {
-    return makeImageThumbnail(QImage::fromData(bytes), size);
+    return makeImageThumbnail(decodeImage(bytes, 2 * size).image, size);
 }
 
 std::optional<QByteArray> makeImageThumbnail(const QImage& image, int size)

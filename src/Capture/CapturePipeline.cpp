@@ -5,8 +5,12 @@
 #include "Capture/CodeDetectionMerge.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardDatabaseActor.h"
+#include "Model/NotificationNames.h"
+#include "Platform/Core/NotificationCenter.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Recognition/Color/ColorFormatter.h"
+
+#include <QCoreApplication>
 
 CapturePipeline::Parts CapturePipeline::realParts(ClipboardMonitor& monitor)
 {
@@ -25,6 +29,13 @@ CapturePipeline::Parts CapturePipeline::realParts(ClipboardMonitor& monitor)
         return merge.merge(normalised, CodeDetectionMerge::makeDetectionText(normalised), html, bundleId, appName);
     };
     parts.classifier.isAdultURL = [](const QString& url) { return AdultDomainFilter::shared().isAdultURL(url); };
+    // Classification runs off the main thread; the notification is posted on it.
+    parts.classifier.imageRefused = [](QSize size) {
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [size] {
+            NotificationCenter::defaultCenter().post(NotificationName::imageRefused,
+                {{NotificationKey::width, size.width()}, {NotificationKey::height, size.height()}});
+        });
+    };
     return parts;
 }
 

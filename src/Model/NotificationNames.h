@@ -26,9 +26,13 @@ inline const QString volumesDidChange = QStringLiteral("volumesDidChange");
 // A save failed because the history store is damaged or can only be read:
 // capture would stop, so the store must be recovered as at start.
 inline const QString historyStoreDamaged = QStringLiteral("historyStoreDamaged");
+// A copied picture was too large to keep; "width" and "height" give its size.
+inline const QString imageRefused = QStringLiteral("imageRefused");
 } // namespace NotificationName
 
 namespace NotificationKey {
 inline const QString tab = QStringLiteral("tab");
 inline const QString digit = QStringLiteral("digit");
+inline const QString width = QStringLiteral("width");
+inline const QString height = QStringLiteral("height");
 } // namespace NotificationKey

@@ -770,3 +770,62 @@ TEST(CapturedItemCompletion, AvailableFilesAndTheirCount)
 }
 
 } // namespace
+
+namespace {
+// A PNG that says in its header it is width × height pixels and holds next
+// to no picture data: what a decompression bomb shows before it is decoded.
+QByteArray pngHeaderOnly(quint32 width, quint32 height)
+{
+    const auto crc32 = [](const QByteArray& bytes) {
+        quint32 crc = 0xFFFFFFFFu;
+        for (const char byte : bytes) {
+            crc ^= static_cast<quint8>(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+        return ~crc;
+    };
+    const auto bigEndian = [](quint32 value) {
+        const char bytes[] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        return QByteArray(bytes, 4);
+    };
+    const auto chunk = [&](const QByteArray& type, const QByteArray& data) {
+        return bigEndian(quint32(data.size())) + type + data + bigEndian(crc32(type + data));
+    };
+    const QByteArray header = bigEndian(width) + bigEndian(height) + QByteArray("\x08\x06\x00\x00\x00", 5);
+    // A readable chunk of picture data, far too short for the size claimed.
+    const QByteArray data("\x78\x9c\x03\x00\x00\x00\x00\x01", 8);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", data) + chunk("IEND", {});
+}
+} // namespace
+
+// The default decoding limit (128 MB) refused an 8000 × 6000 photo without a
+// word; a camera's picture is kept, a bomb is refused by its header and the
+// refusal is told.
+TEST(CapturedImages, LargePhotosAreKeptAndPicturesTooLargeAreRefusedAndTold)
+{
+    QList<QSize> refused;
+    CaptureClassifier::Services services;
+    services.imageRefused = [&refused](QSize size) { refused.append(size); };
+    const CaptureClassifier classifier(services);
+    CaptureInputs photo;
+    photo.rawImageBytes = testPng(8000, 6000, Qt::darkGreen, QImage::Format_RGB32);
+    ASSERT_FALSE(photo.rawImageBytes->isEmpty());
+    const auto item = classifier.buildCapturedItem(photo);
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->mediaImageData, photo.rawImageBytes);
+    EXPECT_EQ(QImage::fromData(*item->mediaThumbnailData).size(), QSize(80, 60));
+    EXPECT_EQ(CaptureImages::decodeImage(*photo.rawImageBytes, 400).image.size(), QSize(400, 300)) << "decoded scaled";
+    EXPECT_TRUE(refused.isEmpty());
+
+    CaptureInputs bomb;
+    bomb.rawImageBytes = pngHeaderOnly(30000, 30000);
+    EXPECT_EQ(CaptureImages::decodeImage(*bomb.rawImageBytes).refusedSize, QSize(30000, 30000));
+    EXPECT_FALSE(classifier.buildCapturedItem(bomb));
+    EXPECT_EQ(refused, QList<QSize>{QSize(30000, 30000)});
+    // A picture no decoder reads is no refusal.
+    CaptureInputs junk;
+    junk.rawImageBytes = QByteArray("not an image");
+    EXPECT_FALSE(classifier.buildCapturedItem(junk));
+    EXPECT_EQ(refused.size(), 1);
+}

@@ -45,6 +45,14 @@ void StatusItem::show()
     tray_->show();
 }
 
+bool StatusItem::showMessage(const QString& title, const QString& text)
+{
+    if (!tray_->isVisible() || !isTrayAvailable() || !QSystemTrayIcon::supportsMessages())
+        return false;
+    tray_->showMessage(title, text, QSystemTrayIcon::Warning);
+    return true;
+}
+
 void StatusItem::setImage(const QString& path)
 {
     icon_ = iconFromSvg(path);

@@ -66,6 +66,10 @@ public:
     void setToolTip(const QString& text);
     const QString& toolTip() const { return toolTip_; }
 
+    // Shows a warning beside the icon (a desktop notification); false when
+    // there is no tray to show it in.
+    bool showMessage(const QString& title, const QString& text);
+
     // Opens a menu made of entries at the pointer and returns when it closes;
     // the chosen entry's action runs after that.
     void popUpMenu(const QList<MenuEntry>& entries);
