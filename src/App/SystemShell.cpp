@@ -16,6 +16,7 @@
 #include "App/UnixSignalWatcher.h"
 #include "App/UpdateOutcomeMessage.h"
 #include "App/VersionBookkeeping.h"
+#include "Capture/CaptureImages.h"
 #include "Capture/CapturePipeline.h"
 #include "Capture/ClipboardMonitor.h"
 #include "Model/AppSettings.h"
@@ -153,8 +154,11 @@ void applyDetectCodeSetting()
 } // namespace
 
 SystemShell::SystemShell()
-    : instance_(SingleInstance::defaultDirectory())
+    : instance_(SingleInstance::defaultDirectories())
 {
+    if (!instance_.refusedDirectories().isEmpty() && !instance_.directoryProblem())
+        Log::system(QStringLiteral("[instance] ") + instance_.refusedDirectories().join(QStringLiteral("; "))
+            + QStringLiteral("; using ") + instance_.directory() + QStringLiteral(" instead."));
     quitSignals_ = std::make_unique<UnixSignalWatcher>(std::initializer_list<int>{SIGINT, SIGTERM});
     // exit() rather than quit(): quit() first asks the windows to close, and an
     // open alert refuses, so a signal or a new copy would not end this one.
@@ -163,6 +167,8 @@ SystemShell::SystemShell()
     QObject::connect(&instance_, &SingleInstance::quitRequested, qApp, exitNow);
     NotificationCenter::defaultCenter().addObserver(
         NotificationName::historyStoreDamaged, qApp, [](const QVariantMap&) { restartToRecoverTheStore(); });
+    NotificationCenter::defaultCenter().addObserver(
+        NotificationName::imageRefused, qApp, [this](const QVariantMap& info) { tellOfRefusedImage(info); });
     // Another copy counts as running only while it holds the lock this one could not take.
     StoreBootstrap::Environment environment = StoreBootstrap::systemEnvironment();
     environment.isAnotherCopyRunning = [this] { return instance_.isAnotherCopyRunning(); };
@@ -172,7 +178,9 @@ SystemShell::SystemShell()
     AppSettings::PanelShortcutProbe probe;
     probe.current = [] { return GlobalShortcut::shared().shortcut(panelShortcut); };
     probe.defaultShortcut = defaultPanelShortcut;
-    AppSettings::setSharedServices({&loginItem_, &inputSources_, probe});
+    // A history that holds items proves an earlier start, whatever became of the settings file.
+    AppSettings::setSharedServices(
+        {&loginItem_, &inputSources_, probe, [] { return StoreBootstrap::shared().historyHoldsItems(); }});
 
     UserDefaults::standard().setWriteFailureHandler(
         [](const QString& failure) { presentWarningLater(SettingsProblemAlert::afterFailedWrite(failure)); });
@@ -204,16 +212,52 @@ bool SystemShell::takeOverFromOtherCopy()
         StoreBootstrap::terminateDuplicateInstances(instance_);
         instance_.takeOver(takeOverPatience);
     }
-    if (!instance_.isAcquired()) {
-        // Two copies must never capture at once.
-        const QString reason = instance_.directoryProblem()
-            ? QStringLiteral("its lock folder is refused: ") + *instance_.directoryProblem()
-            : QStringLiteral("another copy is running and did not quit when asked");
-        Log::system(QStringLiteral("Stovary does not start: ") + reason + QLatin1Char('.'));
+    if (instance_.isAcquired()) {
+        instance_.listen();
+        return true;
+    }
+    // Two copies must never capture at once.
+    if (instance_.directoryProblem()) {
+        Log::system(QStringLiteral("Stovary does not start: its lock folder is refused: ") + *instance_.directoryProblem()
+            + QLatin1Char('.'));
         return false;
     }
-    instance_.listen();
-    return true;
+    const QString other = instance_.otherCopyProcessId()
+        ? QStringLiteral("Another copy of Stovary (process %1)").arg(*instance_.otherCopyProcessId())
+        : QStringLiteral("Another copy of Stovary");
+    const QString why = other
+        + QStringLiteral(" is running but does not answer: it did not quit within %1 seconds of being asked.")
+              .arg(takeOverPatience.count());
+    Log::system(QStringLiteral("Stovary does not start. ") + why);
+    QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Stovary is already running but does not respond"));
+    box.setInformativeText(why + QStringLiteral(" It may be stopped or hung. End that process, then start Stovary again."));
+    box.addButton(QMessageBox::Ok);
+    box.exec();
+    return false;
+}
+
+void SystemShell::tellOfRefusedImage(const QVariantMap& info)
+{
+    const QString text =
+        QStringLiteral("The picture you copied (%1 × %2 pixels) is larger than the %3 megapixels Stovary keeps, so it "
+                       "is not in your history. Pictures this large are not captured.")
+            .arg(info.value(NotificationKey::width).toInt())
+            .arg(info.value(NotificationKey::height).toInt())
+            .arg(CaptureImages::maxImagePixels / 1'000'000);
+    Log::system(QStringLiteral("[capture] ") + text);
+    // Once a run: every later picture as large would tell the same.
+    if (toldOfRefusedImage_)
+        return;
+    toldOfRefusedImage_ = true;
+    const QString title = QStringLiteral("Picture too large to keep");
+    StatusItem* status = delegate_ ? delegate_->statusItem() : nullptr;
+    if (status && status->showMessage(title, text))
+        return;
+    auto* box = new QMessageBox(QMessageBox::Warning, QString(), title);
+    box->setInformativeText(text);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 void SystemShell::linkPanel()

@@ -10,6 +10,7 @@
 #include "Platform/Desktop/SingleInstance.h"
 
 #include <QStandardPaths>
+#include <QVariantMap>
 
 #include <memory>
 
@@ -44,6 +45,8 @@ private:
     void startCapture(std::shared_ptr<ObjectStore> store);
     // Creates the settings window on first use and brings it forward.
     void openSettings();
+    // Tells the user, once a run, that a copied picture was too large to keep.
+    void tellOfRefusedImage(const QVariantMap& info);
     void linkPanel();
     // The panel's own state answers the panel window's and the shell's questions.
     void linkPanelState(PanelController& controller);
@@ -68,4 +71,5 @@ private:
     std::unique_ptr<PanelShell> panelShell_;
     std::unique_ptr<AppDelegate> delegate_;
     std::unique_ptr<SettingsWindow> settingsWindow_;
+    bool toldOfRefusedImage_ = false;
 };

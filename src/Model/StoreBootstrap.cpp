@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <QTimer>
+#include <QUrl>
 
 #include <filesystem>
 #include <system_error>
@@ -53,6 +54,25 @@ bool isUnreadableCode(int code)
     return code == 11 || code == 26 || code == 8;
 }
 
+// Looks for one row of the item table; true also when the file is no store
+// that can be read.
+bool storeFileHoldsItems(const QString& file)
+{
+    sqlite3* db = nullptr;
+    const QByteArray uri = QUrl::fromLocalFile(file).toEncoded() + "?mode=ro";
+    bool holds = true;
+    if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK) {
+        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        const QByteArray query = "SELECT 1 FROM \"" + ClipboardItem::entityDescription().name.toUtf8() + "\" LIMIT 1";
+        sqlite3_stmt* statement = nullptr;
+        if (sqlite3_prepare_v2(db, query.constData(), -1, &statement, nullptr) == SQLITE_OK)
+            holds = sqlite3_step(statement) != SQLITE_DONE;
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close_v2(db);
+    return holds;
+}
+
 std::filesystem::path fsPath(const QString& path)
 {
     return std::filesystem::path(QFile::encodeName(path).toStdString());
@@ -72,7 +92,7 @@ StoreBootstrap::Environment StoreBootstrap::systemEnvironment()
         environment.groupContainer = data;
     environment.applicationSupport = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     environment.isAnotherCopyRunning = [] {
-        return SingleInstance(SingleInstance::defaultDirectory()).isAnotherCopyRunning();
+        return SingleInstance(SingleInstance::defaultDirectories()).isAnotherCopyRunning();
     };
     return environment;
 }
@@ -132,6 +152,16 @@ std::optional<QString> StoreBootstrap::historyStoreURL()
     }
     logStore(QStringLiteral("Application Support is not writable either, the history stays in memory."));
     return std::nullopt;
+}
+
+bool StoreBootstrap::historyHoldsItems() const
+{
+    for (const QString& folder : {environment_.groupContainer.value_or(QString()), environment_.applicationSupport}) {
+        const QString file = folder + QStringLiteral("/Stovary/") + storeFileName;
+        if (!folder.isEmpty() && QFileInfo(file).size() > 0 && storeFileHoldsItems(file))
+            return true;
+    }
+    return false;
 }
 
 bool StoreBootstrap::isUnreadableStoreError(const StoreError& error)

@@ -46,6 +46,11 @@ public:
     // fresh one; a store in the fallback folder is reported like a recovery.
     std::shared_ptr<ObjectStore> openHistoryStore();
     std::optional<QString> historyStoreURL();
+    // Whether a store file where historyStoreURL looks holds items, read
+    // without opening it for writing or creating anything. A store that
+    // cannot be read counts as holding some: it may, and it proves an earlier
+    // start either way.
+    bool historyHoldsItems() const;
     // The store file's folder exists (created 0700 when missing), is a folder and is writable.
     static bool prepareStoreDirectory(const QString& storeFile);
     static bool isUnreadableStoreError(const StoreError& error);

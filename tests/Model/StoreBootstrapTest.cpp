@@ -236,3 +236,20 @@ TEST_F(StoreBootstrapTest, TheRecoveryAlertIsQueuedAndRevealsTheKeptFolder)
     QCoreApplication::processEvents();
     EXPECT_FALSE(called);
 }
+
+// Read before the store opens (the settings come first): it neither creates
+// nor changes a file, and a store it cannot read counts as holding items.
+TEST_F(StoreBootstrapTest, WhetherTheHistoryHoldsItemsIsReadWithoutTouchingTheStore)
+{
+    const StoreBootstrap probe(standard());
+    EXPECT_FALSE(probe.historyHoldsItems());
+    EXPECT_FALSE(QFileInfo::exists(storeFile())) << "nothing is created";
+    makeStoreWithItems(0);
+    EXPECT_FALSE(probe.historyHoldsItems());
+    makeStoreWithItems(3);
+    const QByteArray before = contents(storeFile());
+    EXPECT_TRUE(probe.historyHoldsItems());
+    EXPECT_EQ(contents(storeFile()), before);
+    writeFile(storeFile(), "no database at all");
+    EXPECT_TRUE(probe.historyHoldsItems());
+}

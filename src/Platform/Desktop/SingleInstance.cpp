@@ -4,9 +4,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -18,6 +22,41 @@
 namespace {
 constexpr char quitRequest[] = "quit\n";
 constexpr char quitAnswer[] = "ok\n";
+// A connection must send its request within this time; at most this many
+// wait at once, so idle connections can neither pile up nor hold anything.
+constexpr int requestDeadlineMs = 500;
+constexpr int maxPendingRequests = 16;
+const QString pendingRequestName = QStringLiteral("pendingQuitRequest");
+
+using SteadyClock = std::chrono::steady_clock;
+
+int millisecondsUntil(SteadyClock::time_point deadline)
+{
+    using namespace std::chrono;
+    return static_cast<int>(
+        std::max<milliseconds::rep>(0, duration_cast<milliseconds>(deadline - SteadyClock::now()).count()));
+}
+
+// connect() on a non-blocking socket, given up at the deadline. A copy that
+// is stopped accepts nothing, so once its queue is full every connect()
+// answers EAGAIN: a blocking one would wait for as long as it stays stopped.
+bool connectBefore(int fd, const sockaddr_un& address, SteadyClock::time_point deadline)
+{
+    for (;;) {
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+            return true;
+        if (errno == EINPROGRESS) {
+            pollfd entry{fd, POLLOUT, 0};
+            int error = 0;
+            socklen_t length = sizeof error;
+            return ::poll(&entry, 1, millisecondsUntil(deadline)) == 1
+                && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
+        }
+        if ((errno != EAGAIN && errno != EINTR) || SteadyClock::now() >= deadline)
+            return false;
+        ::usleep(20'000);
+    }
+}
 
 bool fillAddress(const QString& path, sockaddr_un& address)
 {
@@ -66,10 +105,20 @@ std::optional<QString> checkPrivateFolder(const QString& path)
 } // namespace
 
 SingleInstance::SingleInstance(QString directory, QString name)
-    : directory_(std::move(directory))
-    , name_(std::move(name))
+    : SingleInstance(QStringList{std::move(directory)}, std::move(name))
 {
-    directoryProblem_ = checkPrivateFolder(directory_);
+}
+
+SingleInstance::SingleInstance(const QStringList& directories, QString name)
+    : name_(std::move(name))
+{
+    for (const QString& directory : directories) {
+        directory_ = directory;
+        directoryProblem_ = checkPrivateFolder(directory);
+        if (!directoryProblem_)
+            return;
+        refusedDirectories_ << *directoryProblem_;
+    }
 }
 
 SingleInstance::~SingleInstance()
@@ -82,12 +131,13 @@ SingleInstance::~SingleInstance()
         ::close(lockFd_); // releases the lock
 }
 
-QString SingleInstance::defaultDirectory()
+QStringList SingleInstance::defaultDirectories()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty())
-        return runtime + QStringLiteral("/stovary");
-    return QDir::tempPath() + QStringLiteral("/stovary-") + QString::number(getuid());
+    const QString first = runtime.isEmpty() ? QDir::tempPath() + QStringLiteral("/stovary-") + QString::number(getuid())
+                                            : runtime + QStringLiteral("/stovary");
+    return {
+        first, QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/stovary-runtime")};
 }
 
 QString SingleInstance::lockPath() const
@@ -114,7 +164,23 @@ bool SingleInstance::acquire()
         return false;
     }
     lockFd_ = fd;
+    // For the message of a later copy that finds this one not answering.
+    const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
+    if (::ftruncate(fd, 0) != 0 || ::pwrite(fd, pid.constData(), static_cast<std::size_t>(pid.size()), 0) != pid.size())
+        ::ftruncate(fd, 0);
     return true;
+}
+
+std::optional<qint64> SingleInstance::otherCopyProcessId() const
+{
+    if (directoryProblem_)
+        return std::nullopt;
+    QFile lock(lockPath());
+    if (!lock.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 pid = lock.read(32).trimmed().toLongLong(&ok);
+    return ok && pid > 0 ? std::optional<qint64>(pid) : std::nullopt;
 }
 
 bool SingleInstance::takeOver(std::chrono::milliseconds patience)
@@ -127,7 +193,7 @@ bool SingleInstance::takeOver(std::chrono::milliseconds patience)
             return false;
         // A copy that is stopped or busy may answer a later request.
         if (steady_clock::now() >= nextRequest) {
-            requestQuitOfOtherCopy(200);
+            requestQuitOfOtherCopy(static_cast<int>(std::min<milliseconds::rep>(200, millisecondsUntil(deadline))));
             nextRequest = steady_clock::now() + seconds(1);
         }
         ::usleep(50'000);
@@ -154,13 +220,14 @@ bool SingleInstance::requestQuitOfOtherCopy(int timeoutMs) const
     sockaddr_un address{};
     if (!fillAddress(socketPath(), address))
         return false;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
     bool acknowledged = false;
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && peerIsSameUser(fd)
+    if (connectBefore(fd, address, deadline) && peerIsSameUser(fd)
         && ::send(fd, quitRequest, sizeof quitRequest - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof quitRequest - 1)
-        && waitReadable(fd, timeoutMs)) {
+        && waitReadable(fd, millisecondsUntil(deadline))) {
         char answer[8] = {};
         acknowledged = ::recv(fd, answer, sizeof answer - 1, 0) > 0 && std::strcmp(answer, quitAnswer) == 0;
     }
@@ -183,29 +250,54 @@ bool SingleInstance::listen()
     const mode_t previous = ::umask(0177);
     const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     ::umask(previous);
-    if (!bound || ::listen(fd, 4) != 0) {
+    if (!bound || ::listen(fd, maxPendingRequests) != 0) {
         ::close(fd);
         return false;
     }
     serverFd_ = fd;
     notifier_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &SingleInstance::acceptRequest);
+    connect(notifier_, &QSocketNotifier::activated, this, &SingleInstance::acceptRequests);
     return true;
 }
 
-void SingleInstance::acceptRequest()
+void SingleInstance::acceptRequests()
 {
-    const int client = ::accept4(serverFd_, nullptr, nullptr, SOCK_CLOEXEC);
-    if (client < 0)
-        return;
-    bool quit = false;
-    if (peerIsSameUser(client) && waitReadable(client, 500)) {
-        char request[8] = {};
-        quit = ::recv(client, request, sizeof request - 1, 0) > 0 && std::strcmp(request, quitRequest) == 0;
+    for (;;) {
+        const int client = ::accept4(serverFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0)
+            return;
+        const auto pending = findChildren<QObject*>(pendingRequestName, Qt::FindDirectChildrenOnly).size();
+        if (!peerIsSameUser(client) || pending >= maxPendingRequests) {
+            ::close(client);
+            continue;
+        }
+        // The connection lives as long as this object; it is read as its
+        // bytes arrive, so nothing here ever waits for them.
+        auto* request = new QObject(this);
+        request->setObjectName(pendingRequestName);
+        connect(request, &QObject::destroyed, [client] { ::close(client); });
+        auto* notifier = new QSocketNotifier(client, QSocketNotifier::Read, request);
+        const auto finish = [request, notifier] {
+            notifier->setEnabled(false);
+            request->deleteLater();
+        };
+        QTimer::singleShot(requestDeadlineMs, request, finish);
+        auto received = std::make_shared<QByteArray>();
+        connect(notifier, &QSocketNotifier::activated, request, [this, client, received, finish] {
+            char bytes[8];
+            const ssize_t count = ::recv(client, bytes, sizeof bytes, 0);
+            if (count < 0 && (errno == EAGAIN || errno == EINTR))
+                return;
+            if (count > 0)
+                received->append(bytes, count);
+            if (count > 0 && !received->contains('\n') && received->size() < qsizetype(sizeof quitRequest))
+                return;
+            finish();
+            // Only a copy still waiting for the answer takes over: a request
+            // left behind by one that gave up (this copy was stopped) is void.
+            if (*received == quitRequest
+                && ::send(client, quitAnswer, sizeof quitAnswer - 1, MSG_NOSIGNAL) == ssize_t(sizeof quitAnswer - 1))
+                emit quitRequested();
+        });
     }
-    if (quit)
-        ::send(client, quitAnswer, sizeof quitAnswer - 1, MSG_NOSIGNAL);
-    ::close(client);
-    if (quit)
-        emit quitRequested();
 }
