@@ -120,21 +120,27 @@ TEST(SingleInstance, AFolderThatIsNoPrivateFolderOfThisUserIsRefused)
 }
 
 namespace {
+sockaddr_un socketAddress(const QString& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    return address;
+}
+
 // A listening socket at path that never accepts: a copy that is stopped.
 struct StoppedListener {
     explicit StoppedListener(const QString& path)
     {
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        const QByteArray name = QFile::encodeName(path);
-        std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+        const sockaddr_un address = socketAddress(path);
         fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        EXPECT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
         EXPECT_EQ(::listen(fd, 1), 0);
         // Fill its queue, as earlier requests do while it is stopped.
         for (int i = 0; i < 8; ++i) {
             const int client = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-            ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            ::connect(client, reinterpret_cast<const sockaddr*>(&address), sizeof address);
             clients.push_back(client);
         }
     }
@@ -172,10 +178,7 @@ TEST(SingleInstance, IdleConnectionsDoNotHoldBackARequestBehindThem)
     ASSERT_TRUE(running.acquire());
     ASSERT_TRUE(running.listen());
     QSignalSpy quit(&running, &SingleInstance::quitRequested);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(running.socketPath());
-    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    const sockaddr_un address = socketAddress(running.socketPath());
     // Each idle connection held the old server for 500 ms: eight of them
     // made the request behind them miss its one second.
     SingleInstance later(dir.path());
@@ -229,12 +232,9 @@ TEST(SingleInstance, ARequestWhoseSenderGaveUpIsVoid)
     ASSERT_TRUE(running.acquire());
     ASSERT_TRUE(running.listen());
     QSignalSpy quit(&running, &SingleInstance::quitRequested);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray name = QFile::encodeName(running.socketPath());
-    std::memcpy(address.sun_path, name.constData(), static_cast<std::size_t>(name.size()));
+    const sockaddr_un address = socketAddress(running.socketPath());
     const int abandoned = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    ASSERT_EQ(::connect(abandoned, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::connect(abandoned, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     ASSERT_EQ(::send(abandoned, "quit\n", 5, MSG_NOSIGNAL), 5);
     ::close(abandoned);
     // A request that waits for its answer, queued behind the abandoned one.
