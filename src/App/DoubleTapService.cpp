@@ -5,8 +5,8 @@
 #include <QTimer>
 
 namespace {
-constexpr std::uint64_t allModifiers = ModifierTapSource::shiftFlag | ModifierTapSource::controlFlag
-    | ModifierTapSource::optionFlag | ModifierTapSource::commandFlag;
+constexpr std::uint64_t allModifiers =
+    (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier).toInt();
 }
 
 DoubleTapService::DoubleTapService(ModifierTapSource* source, std::function<void()> onDoubleTap, QObject* parent)
@@ -23,17 +23,7 @@ DoubleTapService::~DoubleTapService()
 
 std::uint64_t DoubleTapService::flagBit(AppSettings::DoubleTapModifier modifier)
 {
-    switch (modifier) {
-    case AppSettings::DoubleTapModifier::option:
-        return ModifierTapSource::optionFlag;
-    case AppSettings::DoubleTapModifier::command:
-        return ModifierTapSource::commandFlag;
-    case AppSettings::DoubleTapModifier::control:
-        return ModifierTapSource::controlFlag;
-    case AppSettings::DoubleTapModifier::shift:
-        return ModifierTapSource::shiftFlag;
-    }
-    return 0;
+    return AppSettings::modifierKey(modifier);
 }
 
 std::uint64_t DoubleTapService::otherModifiers(AppSettings::DoubleTapModifier modifier)

@@ -27,7 +27,7 @@ public:
     void stop();
     bool isRunning() const { return running_; }
 
-    // flags: ModifierTapSource::ModifierFlags bits; nowSeconds: continuous time.
+    // flags: Qt::KeyboardModifier bits; nowSeconds: continuous time.
     void handleFlagsChanged(std::uint64_t flags, double nowSeconds);
     // An ordinary key went down: the target's press held now is no tap.
     void handleOtherKeyPressed();

@@ -1,5 +1,6 @@
 #include "App/StatusMenu.h"
 
+#include "Platform/Core/KeyNames.h"
 #include "Platform/Desktop/GlobalShortcut.h"
 
 namespace {
@@ -67,15 +68,6 @@ QKeySequence StatusMenu::openPanelKey(AppSettings::ActivationMode mode, AppSetti
         return QKeySequence(*shortcut);
     }
     // The modifier with itself as modifier: the menu shows it twice.
-    switch (modifier) {
-    case AppSettings::DoubleTapModifier::option:
-        return QKeySequence(Qt::AltModifier | Qt::Key_Alt);
-    case AppSettings::DoubleTapModifier::command:
-        return QKeySequence(Qt::ControlModifier | Qt::Key_Control);
-    case AppSettings::DoubleTapModifier::control:
-        return QKeySequence(Qt::MetaModifier | Qt::Key_Meta);
-    case AppSettings::DoubleTapModifier::shift:
-        return QKeySequence(Qt::ShiftModifier | Qt::Key_Shift);
-    }
-    return {};
+    const KeyNames::Modifier& key = KeyNames::modifier(AppSettings::modifierKey(modifier));
+    return QKeySequence(QKeyCombination(key.flag, key.key));
 }

@@ -42,7 +42,8 @@ public:
     enum class ActivationMode { doubleTap, shortcut };
     Q_ENUM(ActivationMode)
     // The modifier whose double press opens the panel. Raw values "option",
-    // "command", "control", "shift" (Alt, Ctrl, Meta and Shift on Linux).
+    // "command", "control", "shift": the Alt, Ctrl, Super and Shift keys
+    // (modifierKey says which for the detector, the menus and the texts).
     enum class DoubleTapModifier { option, command, control, shift };
     Q_ENUM(DoubleTapModifier)
     // How a category column shows its items. Raw values "list", "grid".
@@ -65,6 +66,9 @@ public:
     static std::optional<ActivationMode> activationModeFromRawValue(const QString& raw);
     static std::optional<DoubleTapModifier> doubleTapModifierFromRawValue(const QString& raw);
     static std::optional<ColumnViewMode> columnViewModeFromRawValue(const QString& raw);
+    // The key of a double-tap modifier, as a Qt modifier: command is Ctrl,
+    // control is Super (Qt's Meta), option is Alt.
+    static Qt::KeyboardModifier modifierKey(DoubleTapModifier value);
 
     // The syntax highlighter's theme names that codeTheme accepts, in the
     // highlighter's order; "GitHub" is the default.

@@ -65,6 +65,21 @@ std::optional<AppSettings::ActivationMode> AppSettings::activationModeFromRawVal
     return caseForRawValue(allActivationModes, raw);
 }
 
+Qt::KeyboardModifier AppSettings::modifierKey(DoubleTapModifier value)
+{
+    switch (value) {
+    case DoubleTapModifier::option:
+        return Qt::AltModifier;
+    case DoubleTapModifier::command:
+        return Qt::ControlModifier;
+    case DoubleTapModifier::control:
+        return Qt::MetaModifier;
+    case DoubleTapModifier::shift:
+        return Qt::ShiftModifier;
+    }
+    return Qt::ControlModifier;
+}
+
 std::optional<AppSettings::DoubleTapModifier> AppSettings::doubleTapModifierFromRawValue(const QString& raw)
 {
     return caseForRawValue(allDoubleTapModifiers, raw);

@@ -1,45 +1,11 @@
 #include "Onboarding/ShortcutPhrasing.h"
 
+#include "Platform/Core/KeyNames.h"
 #include "Platform/Desktop/GlobalShortcut.h"
 
 #include <QHash>
 
 namespace {
-
-struct ModifierName {
-    Qt::KeyboardModifier flag;
-    QString cap;
-    QString spoken;
-};
-
-// Qt names Ctrl "Control" and Meta the Super key; the caps follow the
-// keyboard order Control, Alt, Shift, Super.
-const QList<ModifierName>& modifierNames()
-{
-    static const QList<ModifierName> names{
-        {Qt::ControlModifier, QStringLiteral("Ctrl"), QStringLiteral("Control")},
-        {Qt::AltModifier, QStringLiteral("Alt"), QStringLiteral("Alt")},
-        {Qt::ShiftModifier, QStringLiteral("Shift"), QStringLiteral("Shift")},
-        {Qt::MetaModifier, QStringLiteral("Super"), QStringLiteral("Super")},
-    };
-    return names;
-}
-
-ModifierName doubleTapName(AppSettings::DoubleTapModifier modifier)
-{
-    using M = AppSettings::DoubleTapModifier;
-    switch (modifier) {
-    case M::option:
-        return modifierNames()[1];
-    case M::command:
-        return modifierNames()[3];
-    case M::control:
-        return modifierNames()[0];
-    case M::shift:
-        return modifierNames()[2];
-    }
-    return modifierNames()[0];
-}
 
 // Spoken names of keys whose label is a glyph or an abbreviation.
 QString spokenKeyName(const QString& label)
@@ -75,8 +41,8 @@ ShortcutPhrasing ShortcutPhrasing::make(
 {
     const QString opens = QStringLiteral("to open the panel,");
     if (mode == AppSettings::ActivationMode::doubleTap) {
-        const ModifierName name = doubleTapName(modifier);
-        return {QStringLiteral("Double tap"), {name.cap}, opens,
+        const KeyNames::Modifier& name = KeyNames::modifier(AppSettings::modifierKey(modifier));
+        return {QStringLiteral("Double tap"), {name.name}, opens,
             QStringLiteral("Double tap %1 %2 %3").arg(name.spoken, opens, second)};
     }
     if (!shortcut) {
@@ -85,9 +51,9 @@ ShortcutPhrasing ShortcutPhrasing::make(
     }
     QStringList caps;
     QStringList words;
-    for (const ModifierName& name : modifierNames()) {
+    for (const KeyNames::Modifier& name : KeyNames::modifiers()) {
         if (shortcut->keyboardModifiers().testFlag(name.flag)) {
-            caps.append(name.cap);
+            caps.append(name.name);
             words.append(name.spoken);
         }
     }

@@ -1,9 +1,9 @@
 #include "Settings/ShortcutRecorder.h"
 
+#include "Platform/Core/KeyNames.h"
 #include "Platform/Desktop/GlobalShortcut.h"
 
 #include <QKeyEvent>
-#include <QKeySequence>
 
 namespace {
 bool isModifierKey(int key)
@@ -26,6 +26,7 @@ ShortcutRecorder::ShortcutRecorder(GlobalShortcut& shortcuts, QString name, QWid
 {
     setFocusPolicy(Qt::ClickFocus);
     setMinimumWidth(130);
+    setToolTip(QStringLiteral("Click, then type the shortcut. Backspace or Delete removes it."));
     connect(this, &QPushButton::clicked, this, [this] { recording_ ? stopRecording() : startRecording(); });
     connect(&shortcuts_, &GlobalShortcut::shortcutChanged, this, [this](const QString& changed) {
         if (changed == name_)
@@ -46,7 +47,7 @@ std::optional<QString> ShortcutRecorder::refusal(QKeyCombination combination)
     const Qt::Key key = combination.key();
     const bool hasCommandModifier = modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!hasCommandModifier && !isFunctionKey(key))
-        return QStringLiteral("Use Ctrl, Alt or Meta with the key, so that typing is not taken over.");
+        return QStringLiteral("Use Ctrl, Alt or Super with the key, so that typing is not taken over.");
     // The editing keys every application uses, and the paste keystroke
     // Stovary itself sends: holding one system-wide would break them.
     static const QList<QKeyCombination> reserved{Qt::ControlModifier | Qt::Key_C, Qt::ControlModifier | Qt::Key_V,
@@ -60,7 +61,7 @@ std::optional<QString> ShortcutRecorder::refusal(QKeyCombination combination)
 
 QString ShortcutRecorder::displayText(QKeyCombination combination)
 {
-    return QKeySequence(combination).toString(QKeySequence::NativeText);
+    return KeyNames::text(combination);
 }
 
 bool ShortcutRecorder::record(QKeyCombination combination)
@@ -90,6 +91,13 @@ bool ShortcutRecorder::record(QKeyCombination combination)
     }
     emit messageChanged({});
     return true;
+}
+
+void ShortcutRecorder::clear()
+{
+    stopRecording();
+    shortcuts_.setShortcut(name_, std::nullopt);
+    emit messageChanged({});
 }
 
 void ShortcutRecorder::startRecording()
@@ -122,8 +130,13 @@ void ShortcutRecorder::keyPressEvent(QKeyEvent* event)
     const int key = event->key();
     if (isModifierKey(key))
         return;
-    if (key == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (key == Qt::Key_Escape && plain) {
         stopRecording();
+        return;
+    }
+    if ((key == Qt::Key_Backspace || key == Qt::Key_Delete) && plain) {
+        clear();
         return;
     }
     record(QKeyCombination(event->modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(key)));

@@ -10,9 +10,10 @@ class GlobalShortcut;
 
 // Records the global shortcut kept under one name of the shortcut library:
 // a click starts the recording, the next key combination with a modifier
-// becomes the shortcut at once (the library grabs it live), Escape cancels.
-// A combination that is reserved, lacks a modifier or is held by another
-// program is refused with a message and the old shortcut stays.
+// becomes the shortcut at once (the library grabs it live), Escape cancels,
+// Backspace or Delete removes the shortcut. A combination that is reserved,
+// lacks a modifier or is held by another program is refused with a message
+// and the old shortcut stays.
 class ShortcutRecorder : public QPushButton {
     Q_OBJECT
 public:
@@ -32,6 +33,8 @@ public:
     // Tries combination as the new shortcut, as a recorded key press does;
     // true when it was taken.
     bool record(QKeyCombination combination);
+    // Removes the shortcut: the panel is then opened from the tray icon.
+    void clear();
     void startRecording();
     void stopRecording();
 

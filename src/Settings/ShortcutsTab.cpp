@@ -1,6 +1,7 @@
 #include "Settings/ShortcutsTab.h"
 
 #include "Model/AppSettings.h"
+#include "Platform/Core/KeyNames.h"
 #include "Platform/Desktop/GlobalShortcut.h"
 #include "Settings/SettingsBindings.h"
 #include "Settings/SettingsServices.h"
@@ -20,17 +21,7 @@ constexpr int keysColumnWidth = 100;
 
 QString modifierTitle(AppSettings::DoubleTapModifier modifier)
 {
-    switch (modifier) {
-    case AppSettings::DoubleTapModifier::option:
-        return QStringLiteral("Alt");
-    case AppSettings::DoubleTapModifier::command:
-        return QStringLiteral("Ctrl");
-    case AppSettings::DoubleTapModifier::control:
-        return QStringLiteral("Meta");
-    case AppSettings::DoubleTapModifier::shift:
-        return QStringLiteral("Shift");
-    }
-    return {};
+    return KeyNames::modifier(AppSettings::modifierKey(modifier)).name;
 }
 
 } // namespace
@@ -41,9 +32,9 @@ const QList<ShortcutsTab::Reference>& ShortcutsTab::panelShortcuts()
         {QStringLiteral("Ctrl+K"), QStringLiteral("Clear history")},
         {QStringLiteral("Ctrl+P"), QStringLiteral("Pin the app panel")},
         {QStringLiteral("Ctrl+B / Ctrl+."), QStringLiteral("Toggle History column (Expanded view)")},
-        {QStringLiteral("Meta+1–7"), QStringLiteral("Switch tabs (Tab view)")},
+        {QStringLiteral("Super+1–7"), QStringLiteral("Switch tabs (Tab view)")},
         {QStringLiteral("Tab"), QStringLiteral("Next tab (Tab view)")},
-        {QStringLiteral("Shift+Tab / Meta+Tab"), QStringLiteral("Previous tab (Tab view)")},
+        {QStringLiteral("Shift+Tab / Super+Tab"), QStringLiteral("Previous tab (Tab view)")},
         {QStringLiteral("Ctrl+1–9"), QStringLiteral("Paste item 1–9 (current tab, or History column)")},
         {QStringLiteral("↑ ↓ ← →"), QStringLiteral("Navigate items")},
         {QStringLiteral("Return"), QStringLiteral("Paste selected item")},
@@ -172,10 +163,10 @@ void ShortcutsTab::addLimitationsSection()
     column->addWidget(title);
     for (const QString& text :
         {QStringLiteral("Application shortcuts (e.g., Ctrl+C, Ctrl+V, Ctrl+Q) are reserved and cannot be used."),
-            QStringLiteral("Desktop-wide shortcuts (e.g., Alt+Tab, Meta+L) must be freed in the desktop's keyboard "
+            QStringLiteral("Desktop-wide shortcuts (e.g., Alt+Tab, Super+L) must be freed in the desktop's keyboard "
                            "settings before use."),
-            QStringLiteral("Meta+1 and Meta+2 often switch workspaces or start applications on the desktop. If they "
-                           "do on yours, use Tab / Meta+Tab to change tabs instead.")}) {
+            QStringLiteral("Super+1 and Super+2 often switch workspaces or start applications on the desktop. If they "
+                           "do on yours, use Tab / Super+Tab to change tabs instead.")}) {
         auto* label = new ToneLabel(text, ToneLabel::secondary);
         label->setWordWrap(true);
         column->addWidget(label);

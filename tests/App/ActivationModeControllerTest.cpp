@@ -73,7 +73,7 @@ TEST_F(ActivationModeControllerTest, DoubleTapThatStartsDisablesTheShortcutAndTo
     EXPECT_EQ(controller->doubleTapService()->targetModifier, Mod::command);
     EXPECT_FALSE(shortcutEnabled());
     EXPECT_FALSE(controller->isRetrying());
-    doubleTap(ModifierTapSource::commandFlag);
+    doubleTap(Qt::ControlModifier);
     EXPECT_EQ(toggles, 1);
 }
 
@@ -123,7 +123,7 @@ TEST_F(ActivationModeControllerTest, SwitchingToShortcutEndsTheRetryAndDropsTheS
     tapSource.allowStart = true;
     clock.advance(5000ms);
     EXPECT_EQ(tapSource.starts, 1);
-    doubleTap(ModifierTapSource::optionFlag);
+    doubleTap(Qt::AltModifier);
     EXPECT_EQ(toggles, 0);
 }
 
@@ -136,7 +136,7 @@ TEST_F(ActivationModeControllerTest, ModifierChangeRetargetsTheRunningTapAndForg
     controller->applyActivationMode();
     DoubleTapService* service = controller->doubleTapService();
 
-    emit tapSource.flagsChanged(ModifierTapSource::optionFlag);
+    emit tapSource.flagsChanged(Qt::AltModifier);
     emit tapSource.flagsChanged(0);
     EXPECT_EQ(service->tapCount, 1);
 
@@ -148,9 +148,9 @@ TEST_F(ActivationModeControllerTest, ModifierChangeRetargetsTheRunningTapAndForg
     EXPECT_EQ(service->tapCount, 0);
     EXPECT_EQ(tapSource.starts, 1);
 
-    doubleTap(ModifierTapSource::optionFlag);
+    doubleTap(Qt::AltModifier);
     EXPECT_EQ(toggles, 0);
-    doubleTap(ModifierTapSource::shiftFlag);
+    doubleTap(Qt::ShiftModifier);
     EXPECT_EQ(toggles, 1);
 }
 

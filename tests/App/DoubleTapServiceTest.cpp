@@ -10,9 +10,9 @@
 
 namespace {
 using Mod = AppSettings::DoubleTapModifier;
-constexpr std::uint64_t shift = ModifierTapSource::shiftFlag;
-constexpr std::uint64_t option = ModifierTapSource::optionFlag;
-constexpr std::uint64_t command = ModifierTapSource::commandFlag;
+constexpr std::uint64_t shift = Qt::ShiftModifier;
+constexpr std::uint64_t option = Qt::AltModifier;
+constexpr std::uint64_t command = Qt::ControlModifier;
 // A step that is an ordinary key going down rather than a flags change.
 constexpr std::uint64_t otherKey = ~std::uint64_t{0};
 constexpr std::uint64_t capsLock = 0x10000;

@@ -1,5 +1,9 @@
 #include "App/StatusMenu.h"
 
+#include "App/DoubleTapService.h"
+#include "Onboarding/ShortcutPhrasing.h"
+#include "Platform/Core/KeyNames.h"
+
 #include <QMenu>
 #include <gtest/gtest.h>
 
@@ -113,4 +117,29 @@ TEST(StatusMenu, OpenPanelKeyFollowsTheActivationMode)
     for (const Case& c : cases)
         EXPECT_EQ(StatusMenu::openPanelKey(c.mode, c.modifier, c.shortcut), c.expected)
             << c.expected.toString().toStdString();
+}
+
+// The key a double tap listens for is the one the tray, the first-run
+// sentence and the settings picker name: Ctrl for the command role, Super
+// for the control role.
+TEST(StatusMenu, DoubleTapKeyIsNamedAsTheDetectorHearsIt)
+{
+    struct Case {
+        Mod modifier;
+        Qt::KeyboardModifier heard;
+        const char* name;
+    };
+    const Case cases[] = {
+        {Mod::option, Qt::AltModifier, "Alt"},
+        {Mod::command, Qt::ControlModifier, "Ctrl"},
+        {Mod::control, Qt::MetaModifier, "Super"},
+        {Mod::shift, Qt::ShiftModifier, "Shift"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(DoubleTapService::flagBit(c.modifier), std::uint64_t(c.heard));
+        EXPECT_EQ(KeyNames::text(StatusMenu::openPanelKey(Mode::doubleTap, c.modifier, std::nullopt)), name + u'+' + name);
+        EXPECT_EQ(ShortcutPhrasing::make(Mode::doubleTap, c.modifier, std::nullopt).caps, QStringList{name});
+    }
 }

@@ -174,10 +174,11 @@ TEST(ShortcutPhrasing, WordsAndCapsPerModeAndModifier)
             {"Double tap", {"Shift"}, opens, "Double tap Shift to open the panel," + then}},
         {"double tap option", Mode::doubleTap, Mod::option, std::nullopt,
             {"Double tap", {"Alt"}, opens, "Double tap Alt to open the panel," + then}},
+        // The command role is the Ctrl key, the control role the Super key.
         {"double tap command", Mode::doubleTap, Mod::command, std::nullopt,
-            {"Double tap", {"Super"}, opens, "Double tap Super to open the panel," + then}},
-        {"double tap control", Mode::doubleTap, Mod::control, std::nullopt,
             {"Double tap", {"Ctrl"}, opens, "Double tap Control to open the panel," + then}},
+        {"double tap control", Mode::doubleTap, Mod::control, std::nullopt,
+            {"Double tap", {"Super"}, opens, "Double tap Super to open the panel," + then}},
         {"no shortcut", Mode::shortcut, Mod::option, std::nullopt,
             {"Click the tray icon to open the panel,", {}, {}, "Click the tray icon to open the panel," + then}},
         {"control space", Mode::shortcut, Mod::option, QKeyCombination(Qt::ControlModifier, Qt::Key_Space),

@@ -1,5 +1,6 @@
 #include "Platform/Desktop/GlobalShortcut.h"
 
+#include "Platform/Core/KeyNames.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Desktop/X11/X11KeyGrabber.h"
 
@@ -114,7 +115,7 @@ void GlobalShortcut::resetToDefault(const QString& name)
 
 QString GlobalShortcut::keyEquivalent(QKeyCombination combination)
 {
-    return QKeySequence(combination.key()).toString(QKeySequence::NativeText);
+    return KeyNames::key(combination.key());
 }
 
 void GlobalShortcut::regrab(const QString& name)

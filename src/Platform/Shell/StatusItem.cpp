@@ -1,5 +1,7 @@
 #include "Platform/Shell/StatusItem.h"
 
+#include "Platform/Core/KeyNames.h"
+
 #include <QCursor>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -125,14 +127,11 @@ void StatusItem::fill(QMenu& menu, const QList<MenuEntry>& entries, std::vector<
             fill(*sub, entry.submenu, actions);
             continue;
         }
-        QAction* action = menu.addAction(icon, entry.title);
+        // The key is shown only, after a tab (a tray menu has no window for a
+        // shortcut to fire in), with the names the rest of the program uses.
+        const QString keyText = KeyNames::text(entry.keyEquivalent);
+        QAction* action = menu.addAction(icon, keyText.isEmpty() ? entry.title : entry.title + u'\t' + keyText);
         action->setEnabled(entry.enabled);
-        if (!entry.keyEquivalent.isEmpty()) {
-            // Shown only: a tray menu has no window for the shortcut to fire in.
-            action->setShortcut(entry.keyEquivalent);
-            action->setShortcutVisibleInContextMenu(true);
-            action->setShortcutContext(Qt::WidgetShortcut);
-        }
         if (entry.action) {
             action->setData(static_cast<int>(actions.size()));
             actions.push_back(entry.action);

@@ -26,9 +26,9 @@ TEST(X11ModifierTapSource, ReportsModifierPressesAndReleasesOfTheSession)
                 QStringLiteral("keyup"), QStringLiteral("ctrl")}))
         GTEST_SKIP() << "xdotool is not installed";
     const std::vector<std::uint64_t> expected{
-        ModifierTapSource::commandFlag,
-        ModifierTapSource::commandFlag | ModifierTapSource::shiftFlag,
-        ModifierTapSource::commandFlag,
+        Qt::ControlModifier,
+        (Qt::ControlModifier | Qt::ShiftModifier).toInt(),
+        Qt::ControlModifier,
         0,
     };
     QElapsedTimer wait;

@@ -20,7 +20,7 @@ Entry command(const QString& title, std::function<void()> action)
 QAction* findAction(QMenu& menu, const QString& title)
 {
     for (QAction* action : menu.findChildren<QAction*>()) {
-        if (action->text() == title)
+        if (action->text().section(u'\t', 0, 0) == title)
             return action;
     }
     return nullptr;
@@ -62,13 +62,14 @@ TEST(StatusItem, MenuIsBuiltFromEntriesAndTheChosenActionRunsAfterItCloses)
         for (QAction* a : menu.actions())
             shown << (a->isSeparator() ? QStringLiteral("---") : a->text());
         EXPECT_FALSE(findAction(menu, QStringLiteral("Paused until resumed"))->isEnabled());
-        EXPECT_EQ(findAction(menu, QStringLiteral("Open Stovary"))->shortcut(), open.keyEquivalent);
+        // The key is shown with the desktop's names, not Qt's "Meta".
+        EXPECT_EQ(findAction(menu, QStringLiteral("Open Stovary"))->text(), QStringLiteral("Open Stovary\tSuper+Space"));
         findAction(menu, QStringLiteral("For 1 Hour"))->trigger();
         menuOpen = false;
     });
     item.popUpMenu(entries);
 
-    EXPECT_EQ(shown, (QStringList{"Open Stovary", "---", "Pause Copying", "Paused until resumed"}));
+    EXPECT_EQ(shown, (QStringList{"Open Stovary\tSuper+Space", "---", "Pause Copying", "Paused until resumed"}));
     EXPECT_EQ(ran, QStringList{"after"});
 }
 

@@ -62,18 +62,18 @@ std::uint64_t X11ModifierTapSource::flagForKeycode(unsigned keycode) const
     switch (XkbKeycodeToKeysym(display_, static_cast<KeyCode>(keycode), 0, 0)) {
     case XK_Shift_L:
     case XK_Shift_R:
-        return shiftFlag;
+        return Qt::ShiftModifier;
     case XK_Control_L:
     case XK_Control_R:
-        return commandFlag;
+        return Qt::ControlModifier;
     case XK_Alt_L:
     case XK_Alt_R:
     case XK_Meta_L:
     case XK_Meta_R:
-        return optionFlag;
+        return Qt::AltModifier;
     case XK_Super_L:
     case XK_Super_R:
-        return controlFlag;
+        return Qt::MetaModifier;
     default:
         return 0;
     }
