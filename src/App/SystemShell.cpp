@@ -37,6 +37,7 @@
 #include "Platform/Desktop/GlobalShortcut.h"
 #include "Platform/Desktop/ActiveWindow.h"
 #include "Platform/Desktop/PasteAccess.h"
+#include "Platform/Desktop/WindowHints.h"
 #include "Platform/Shell/SoftwareUpdater.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Highlighter/SyntaxHighlighter.h"
@@ -129,7 +130,9 @@ void restartToRecoverTheStore()
 void showUpdateOutcome(const SoftwareUpdater::CheckOutcome& outcome)
 {
     const UpdateOutcomeMessage message = UpdateOutcomeMessage::make(outcome);
-    QMessageBox box(QMessageBox::Information, QString(), message.title);
+    // Over the window that asked (the settings window floats above others):
+    // a box without a parent could open behind it, modal and out of reach.
+    QMessageBox box(QMessageBox::Information, QString(), message.title, QMessageBox::NoButton, QApplication::activeWindow());
     box.setInformativeText(message.text);
     QPushButton* open = message.releasePage.isEmpty()
         ? nullptr
@@ -373,6 +376,8 @@ void SystemShell::openSettings()
         s.canPostEvents = [] { return PasteAccess::isTrusted(); };
         s.requestPasteAccess = [] { PasteService::shared().requestPasteAccess(); };
         s.checkForUpdates = [this] { delegate_->checkForUpdates(); };
+        s.updatesConfigured = [this] { return updater_ && updater_->isActive(); };
+        s.isCompositing = [] { return WindowHints::shared().isCompositing(); };
         s.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
         if (const auto keyboard = KeyboardSettingsLink::forThisSession())
             s.openKeyboardSettings = [command = *keyboard] { KeyboardSettingsLink::launch(command); };

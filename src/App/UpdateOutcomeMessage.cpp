@@ -5,10 +5,7 @@ UpdateOutcomeMessage UpdateOutcomeMessage::make(const SoftwareUpdater::CheckOutc
     using Kind = SoftwareUpdater::CheckOutcome::Kind;
     switch (outcome.kind) {
     case Kind::notConfigured:
-        return {QStringLiteral("Updates are not set up"),
-            QStringLiteral("This copy of Stovary has no update feed configured, so it does not look for updates. "
-                           "New versions come through the package you installed it from."),
-            {}};
+        return {QStringLiteral("Updates are not set up"), SoftwareUpdater::notConfiguredText, {}};
     case Kind::upToDate:
         return {QStringLiteral("Stovary is up to date"), QStringLiteral("No newer version than this one is available."), {}};
     case Kind::updateAvailable:

@@ -16,17 +16,20 @@
 #include <QHBoxLayout>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 constexpr int nameWidth = 52;
 constexpr double draggedOpacity = 0.5;
 } // namespace
 
-ColorFormatRow::ColorFormatRow(QString format, AppSettings& settings, SettingsViewState& state, QWidget* parent)
+ColorFormatRow::ColorFormatRow(
+    QString format, AppSettings& settings, SettingsViewState& state, std::function<bool()> isCompositing, QWidget* parent)
     : QWidget(parent)
     , format_(std::move(format))
     , settings_(settings)
     , state_(state)
+    , isCompositing_(std::move(isCompositing))
 {
     setAcceptDrops(true);
     auto* line = new QHBoxLayout(this);
@@ -108,14 +111,29 @@ void ColorFormatRow::mouseMoveEvent(QMouseEvent* event)
     QWidget::mouseMoveEvent(event);
 }
 
+QPixmap ColorFormatRow::dragImage() const
+{
+    QPixmap row = const_cast<ColorFormatRow*>(this)->grab();
+    if (isCompositing_ && isCompositing_())
+        return row;
+    QPixmap opaque(row.size());
+    opaque.setDevicePixelRatio(row.devicePixelRatio());
+    opaque.fill(FormPage::cardFill(palette()));
+    QPainter painter(&opaque);
+    painter.drawPixmap(0, 0, row);
+    return opaque;
+}
+
 void ColorFormatRow::startDrag()
 {
+    // Taken before the row dims for the drag.
+    const QPixmap image = dragImage();
     state_.setDraggedFormat(format_);
     auto* drag = new QDrag(this);
     auto* data = new QMimeData;
     data->setText(format_);
     drag->setMimeData(data);
-    drag->setPixmap(grab());
+    drag->setPixmap(image);
     drag->setHotSpot(pressPosition_);
     drag->exec(Qt::MoveAction);
     // Dropped or cancelled, the drag is over: no row stays dimmed, and no

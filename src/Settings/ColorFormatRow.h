@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QPixmap>
 #include <QPoint>
 #include <QWidget>
+
+#include <functional>
 
 class AppSettings;
 class QCheckBox;
@@ -16,12 +19,18 @@ class ColorFormatRow : public QWidget {
 public:
     static inline const QString mimeType = QStringLiteral("text/plain");
 
-    ColorFormatRow(QString format, AppSettings& settings, SettingsViewState& state, QWidget* parent = nullptr);
+    // isCompositing tells whether a compositor draws translucent windows (null: none does).
+    ColorFormatRow(QString format, AppSettings& settings, SettingsViewState& state, std::function<bool()> isCompositing = {},
+        QWidget* parent = nullptr);
 
     const QString& format() const { return format_; }
     QCheckBox* enableSwitch() const { return switch_; }
     // 0.5 while this row is the one dragged, 1 otherwise.
     double opacity() const;
+    // The picture under the pointer while the row is dragged: the row as
+    // shown, on its card's colour where no compositor would blend a
+    // translucent one (it would show black).
+    QPixmap dragImage() const;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -39,6 +48,7 @@ private:
     QString format_;
     AppSettings& settings_;
     SettingsViewState& state_;
+    std::function<bool()> isCompositing_;
     QLabel* handle_ = nullptr;
     QCheckBox* switch_ = nullptr;
     QPoint pressPosition_;

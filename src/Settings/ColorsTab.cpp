@@ -5,7 +5,7 @@
 
 #include <QVBoxLayout>
 
-ColorsTab::ColorsTab(AppSettings& settings, SettingsViewState& state, QWidget* parent)
+ColorsTab::ColorsTab(AppSettings& settings, SettingsViewState& state, std::function<bool()> isCompositing, QWidget* parent)
     : FormPage(parent)
     , settings_(settings)
     , state_(state)
@@ -16,7 +16,7 @@ ColorsTab::ColorsTab(AppSettings& settings, SettingsViewState& state, QWidget* p
     list_->setContentsMargins(0, 0, 0, 0);
     list_->setSpacing(4);
     for (const QString& format : settings_.orderedColorFormats()) {
-        auto* row = new ColorFormatRow(format, settings_, state_, list);
+        auto* row = new ColorFormatRow(format, settings_, state_, isCompositing, list);
         rows_.insert(format, row);
         list_->addWidget(row);
     }

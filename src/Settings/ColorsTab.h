@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <functional>
+
 class AppSettings;
 class ColorFormatRow;
 class QVBoxLayout;
@@ -16,7 +18,9 @@ class ColorsTab : public FormPage {
 public:
     static inline const QString sampleColor = QStringLiteral("#FF0000");
 
-    ColorsTab(AppSettings& settings, SettingsViewState& state, QWidget* parent = nullptr);
+    // isCompositing: see ColorFormatRow.
+    ColorsTab(AppSettings& settings, SettingsViewState& state, std::function<bool()> isCompositing = {},
+        QWidget* parent = nullptr);
 
     // The rows top to bottom, by raw format name.
     QStringList rowOrder() const;

@@ -1,21 +1,35 @@
 #include "Settings/FontFamilyLists.h"
 
 #include <QFontDatabase>
+#include <QSet>
 
-FontFamilyLists FontFamilyLists::split(const QStringList& families, const std::function<bool(const QString&)>& isFixedPitch)
+FontFamilyLists FontFamilyLists::split(const QStringList& families, const std::function<Traits(const QString&)>& traitsOf)
 {
     FontFamilyLists lists;
-    for (const QString& family : families) {
-        if (family.startsWith(u'.'))
+    QSet<QString> seen;
+    for (const QString& listed : families) {
+        // The font database names a family once per foundry ("Nimbus Mono PS [urw]"):
+        // the menu offers the family once, under its own name.
+        const QString family = listed.section(QStringLiteral(" ["), 0, 0);
+        if (family.startsWith(u'.') || seen.contains(family))
             continue;
-        (isFixedPitch(family) ? lists.monospaced : lists.other).append(family);
+        seen.insert(family);
+        const Traits traits = traitsOf(family);
+        // A family without Latin letters (a colour emoji or symbol font)
+        // cannot show code at all.
+        if (!traits.writesLatin)
+            continue;
+        (traits.fixedPitch ? lists.monospaced : lists.other).append(family);
     }
     return lists;
 }
 
 FontFamilyLists FontFamilyLists::load()
 {
-    return split(QFontDatabase::families(), [](const QString& family) { return QFontDatabase::isFixedPitch(family); });
+    return split(QFontDatabase::families(), [](const QString& family) {
+        return Traits{
+            QFontDatabase::isFixedPitch(family), QFontDatabase::writingSystems(family).contains(QFontDatabase::Latin)};
+    });
 }
 
 QList<FontFamilyLists::Option> FontFamilyLists::codeFontOptions(const QString& storedFamily) const

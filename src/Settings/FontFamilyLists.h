@@ -21,9 +21,14 @@ struct FontFamilyLists {
         friend bool operator==(const Option&, const Option&) = default;
     };
 
-    // families in the font database's order, hidden ones (a leading ".")
+    struct Traits {
+        bool fixedPitch = false;
+        bool writesLatin = true;
+    };
+    // families in the font database's order, each once without its foundry
+    // suffix; hidden ones (a leading ".") and those without Latin letters
     // left out; neither list is sorted.
-    static FontFamilyLists split(const QStringList& families, const std::function<bool(const QString&)>& isFixedPitch);
+    static FontFamilyLists split(const QStringList& families, const std::function<Traits(const QString&)>& traitsOf);
     // The installed families of this system.
     static FontFamilyLists load();
 

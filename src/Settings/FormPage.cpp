@@ -24,8 +24,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const bool dark = SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark;
-        const QColor fill = dark ? palette().color(QPalette::Window).lighter(135) : palette().color(QPalette::Base);
+        const QColor fill = FormPage::cardFill(palette());
         QColor edge = palette().color(QPalette::WindowText);
         edge.setAlphaF(0.1);
         QPainterPath path;
@@ -130,6 +129,12 @@ QPushButton* FormPage::linkButton(const QString& title)
     button->setStyleSheet(QStringLiteral("QPushButton { color: palette(link); border: none; text-align: left; "
                                          "padding: 0; }"));
     return button;
+}
+
+QColor FormPage::cardFill(const QPalette& palette)
+{
+    const bool dark = SharedLook::appearanceOf(palette) == SharedLook::Appearance::dark;
+    return dark ? palette.color(QPalette::Window).lighter(135) : palette.color(QPalette::Base);
 }
 
 ToneLabel* FormPage::captionLabel(const QString& text, QWidget* parent)

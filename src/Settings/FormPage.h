@@ -63,6 +63,8 @@ public:
     static QPushButton* linkButton(const QString& title);
     // A wrapping label one point smaller, in the secondary tone.
     static ToneLabel* captionLabel(const QString& text, QWidget* parent = nullptr);
+    // The colour of the card behind a section's rows.
+    static QColor cardFill(const QPalette& palette);
 
 private:
     QVBoxLayout* sections_ = nullptr;

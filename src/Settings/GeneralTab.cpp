@@ -1,6 +1,7 @@
 #include "Settings/GeneralTab.h"
 
 #include "Model/AppSettings.h"
+#include "Platform/Shell/SoftwareUpdater.h"
 #include "Settings/SettingsBindings.h"
 #include "Settings/SettingsServices.h"
 
@@ -16,6 +17,15 @@ GeneralTab::GeneralTab(SettingsServices& services, QWidget* parent)
     addUpdatesSection();
     addDetectionSections();
     addAboutSection();
+}
+
+QString GeneralTab::updatesFooter(bool configured)
+{
+    // Stovary never installs what it finds: the footer says how an update arrives.
+    if (!configured)
+        return SoftwareUpdater::notConfiguredText;
+    return QStringLiteral("Stovary will check for updates automatically. New versions are installed with your "
+                          "package manager or from the release page.");
 }
 
 QString GeneralTab::updateButtonTitle(bool isUpdateReady)
@@ -70,9 +80,7 @@ void GeneralTab::addUpdatesSection()
             services_.checkForUpdates();
     });
     updates->addRow(button);
-    // Stovary never installs what it downloads: the footer says how an update arrives.
-    updates->setFooter(QStringLiteral("Stovary will check for updates automatically. New versions are installed "
-                                      "with your package manager or from the release page."));
+    updates->setFooter(updatesFooter(services_.updatesConfigured && services_.updatesConfigured()));
 }
 
 void GeneralTab::addDetectionSections()

@@ -20,6 +20,8 @@ public:
 
     // "Restart to Update" while an update waits, else "Check for Updates...".
     static QString updateButtonTitle(bool isUpdateReady);
+    // The Updates section's footer, with or without an update feed.
+    static QString updatesFooter(bool configured);
     // "Stovary v<short> (<build>)"; nothing when either part is missing.
     static std::optional<QString> versionText(const QString& shortVersion, const QString& build);
     // Opens address when it forms a URL; nothing otherwise.

@@ -2,6 +2,7 @@
 
 #include "Model/AppSettings.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Store/ModelContext.h"
 #include "Settings/HistoryClearer.h"
 #include "Settings/HistoryLimitRule.h"
 #include "Settings/SettingsBindings.h"
@@ -133,7 +134,18 @@ void HistoryTab::addClearSection()
 void HistoryTab::showEvent(QShowEvent* event)
 {
     FormPage::showEvent(event);
+    // While shown, the clear button follows each save of the store (a copy
+    // captured, an item deleted from the panel).
+    QObject::disconnect(storeWatch_);
+    if (ModelContext* context = services_.modelContext ? services_.modelContext() : nullptr)
+        storeWatch_ = connect(context, &ModelContext::didSave, this, &HistoryTab::refreshItemCount);
     refreshItemCount();
+}
+
+void HistoryTab::hideEvent(QHideEvent* event)
+{
+    FormPage::hideEvent(event);
+    QObject::disconnect(storeWatch_);
 }
 
 void HistoryTab::refreshItemCount()

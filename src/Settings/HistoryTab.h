@@ -36,6 +36,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void addLimitSection();
@@ -49,4 +50,5 @@ private:
     QPushButton* clearButton_ = nullptr;
     ClearConfirmation confirmation_;
     std::function<void(const QString&)> reportFailure_;
+    QMetaObject::Connection storeWatch_;
 };

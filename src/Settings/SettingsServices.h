@@ -29,6 +29,10 @@ struct SettingsServices {
     std::function<void()> requestPasteAccess;
     // The update button's action (the application delegate's check).
     std::function<void()> checkForUpdates;
+    // Whether a compositor draws translucent windows (null: none does).
+    std::function<bool()> isCompositing;
+    // Whether an update feed is set up (null: none is).
+    std::function<bool()> updatesConfigured;
     std::function<void(const QUrl&)> openUrl;
     // The desktop's keyboard-shortcut settings; nothing hides the link.
     std::function<void()> openKeyboardSettings;

@@ -53,7 +53,7 @@ SettingsWindow::SettingsWindow(SettingsServices services, QWidget* parent)
 
     general_ = new GeneralTab(services_);
     appearance_ = new AppearanceTab(services_);
-    colors_ = new ColorsTab(*services_.settings, state_);
+    colors_ = new ColorsTab(*services_.settings, state_, services_.isCompositing);
     history_ = new HistoryTab(services_, state_);
     shortcuts_ = new ShortcutsTab(services_, state_);
     exclusions_ = new ExclusionsTab(*services_.settings, state_);

@@ -194,9 +194,29 @@ TEST(FontFamilyListsTest, SplitsByPitchDropsHiddenFamiliesAndKeepsOrder)
 {
     const auto lists = FontFamilyLists::split(
         {QStringLiteral("Zeta Mono"), QStringLiteral(".Hidden"), QStringLiteral("Alpha Sans"), QStringLiteral("Beta Mono")},
-        [](const QString& family) { return family.endsWith(QStringLiteral("Mono")); });
+        [](const QString& family) {
+            return FontFamilyLists::Traits{family.endsWith(QStringLiteral("Mono")), true};
+        });
     EXPECT_EQ(lists.monospaced, (QStringList{QStringLiteral("Zeta Mono"), QStringLiteral("Beta Mono")}));
     EXPECT_EQ(lists.other, QStringList{QStringLiteral("Alpha Sans")});
+}
+
+TEST(FontFamilyListsTest, EachFamilyOnceAndNoneWithoutLatinLetters)
+{
+    // What the font database lists on a stock system: one entry per foundry,
+    // and a colour emoji font that reports a fixed pitch.
+    const QStringList listed{QStringLiteral("Nimbus Mono PS [urw]"), QStringLiteral("Nimbus Mono PS [UKWN]"),
+        QStringLiteral("Noto Color Emoji"), QStringLiteral("Nimbus Sans [urw]"), QStringLiteral("Nimbus Sans [URW ]"),
+        QStringLiteral("DejaVu Sans Mono")};
+    QStringList asked;
+    const auto lists = FontFamilyLists::split(listed, [&](const QString& family) {
+        asked << family;
+        const bool emoji = family == QStringLiteral("Noto Color Emoji");
+        return FontFamilyLists::Traits{emoji || family.contains(QStringLiteral("Mono")), !emoji};
+    });
+    EXPECT_EQ(lists.monospaced, (QStringList{QStringLiteral("Nimbus Mono PS"), QStringLiteral("DejaVu Sans Mono")}));
+    EXPECT_EQ(lists.other, QStringList{QStringLiteral("Nimbus Sans")});
+    EXPECT_EQ(asked.size(), 4); // once per family, under its own name
 }
 
 TEST(FontFamilyListsTest, MenuOffersSystemFontSectionsAndAMissingStoredFamilyOnce)

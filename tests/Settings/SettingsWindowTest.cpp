@@ -13,6 +13,7 @@
 #include "Settings/ExclusionsTab.h"
 #include "Settings/FormatDropDelegate.h"
 #include "Settings/GeneralTab.h"
+#include "Platform/Shell/SoftwareUpdater.h"
 #include "Settings/HistoryTab.h"
 #include "Settings/SettingsTextField.h"
 #include "Settings/ShortcutRecorder.h"
@@ -135,6 +136,20 @@ TEST_F(SettingsWindowTest, AboutLinksOpenPagesAndUpdateButtonFollowsReadiness)
     update->click();
     EXPECT_EQ(updateChecks, 1);
     EXPECT_TRUE(findByText<QLabel>(&w, QStringLiteral("Stovary v1.4 (77)")));
+}
+
+TEST_F(SettingsWindowTest, UpdatesFooterSaysWhatTheUpdateCheckWillAnswer)
+{
+    // No feed set up: the footer says the same as "Check for Updates..." answers.
+    SettingsWindow& w = window();
+    EXPECT_TRUE(findByText<QLabel>(&w, SoftwareUpdater::notConfiguredText));
+    EXPECT_FALSE(findByText<QLabel>(&w, GeneralTab::updatesFooter(true)));
+
+    SettingsServices withFeed = services();
+    withFeed.updatesConfigured = [] { return true; };
+    SettingsWindow configured(std::move(withFeed));
+    EXPECT_TRUE(findByText<QLabel>(&configured, GeneralTab::updatesFooter(true)));
+    EXPECT_FALSE(findByText<QLabel>(&configured, SoftwareUpdater::notConfiguredText));
 }
 
 TEST_F(SettingsWindowTest, GeneralTabRereadsTheLoginItemEachTimeItIsShown)
@@ -355,6 +370,22 @@ TEST_F(SettingsWindowTest, ClearingDeletesUnpinnedItemsOnlyAfterConfirmation)
     EXPECT_EQ(storedItems(), 1);
 }
 
+TEST_F(SettingsWindowTest, ClearButtonFollowsTheStoreWhileTheTabIsShown)
+{
+    SettingsWindow& w = window();
+    w.show();
+    w.tabs()->setCurrentIndex(SettingsViewState::history);
+    HistoryTab* tab = w.historyTab();
+    ASSERT_TRUE(tab->isVisible());
+    EXPECT_FALSE(tab->clearButton()->isEnabled());
+    // A copy saved meanwhile, as the capture does: no tab change needed.
+    const auto item = addItem(QStringLiteral("copied while shown"), false);
+    EXPECT_TRUE(tab->clearButton()->isEnabled());
+    store->mainContext().remove(item);
+    ASSERT_TRUE(store->mainContext().save());
+    EXPECT_FALSE(tab->clearButton()->isEnabled());
+}
+
 TEST_F(SettingsWindowTest, AClearThatCannotBeSavedIsReportedNotTakenForCleared)
 {
     SettingsWindow& w = window();
@@ -420,6 +451,26 @@ TEST_F(SettingsWindowTest, RecorderTakesAFreeCombinationLiveAndRefusesOthers)
     EXPECT_EQ(shortcuts.shortcut(panelShortcut), QKeyCombination(Qt::NoModifier, Qt::Key_F9));
 }
 
+TEST_F(SettingsWindowTest, BackspaceOrDeleteWhileRecordingRemovesTheShortcut)
+{
+    SettingsWindow& w = window();
+    ShortcutRecorder* recorder = w.shortcutsTab()->recorder();
+    for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete}) {
+        shortcuts.setShortcut(panelShortcut, defaultShortcut);
+        ASSERT_TRUE(grabber.holds(defaultShortcut));
+        recorder->click();
+        QTest::keyClick(recorder, key);
+        EXPECT_FALSE(recorder->isRecording());
+        EXPECT_EQ(shortcuts.shortcut(panelShortcut), std::nullopt);
+        EXPECT_FALSE(grabber.holds(defaultShortcut));
+        EXPECT_EQ(recorder->text(), ShortcutRecorder::noShortcutTitle);
+    }
+    // Not recording, the keys do nothing to the shortcut.
+    shortcuts.setShortcut(panelShortcut, defaultShortcut);
+    QTest::keyClick(recorder, Qt::Key_Backspace);
+    EXPECT_EQ(shortcuts.shortcut(panelShortcut), defaultShortcut);
+}
+
 TEST_F(SettingsWindowTest, ActivationRowsAndPermissionPollFollowTheState)
 {
     trusted = false;
@@ -457,8 +508,8 @@ TEST_F(SettingsWindowTest, ModifierPickerAndRecorderShowOutsideChanges)
     QStringList rows;
     for (int i = 0; i < modifier->count(); ++i)
         rows << modifier->itemText(i);
-    EXPECT_EQ(
-        rows, (QStringList{QStringLiteral("Alt"), QStringLiteral("Ctrl"), QStringLiteral("Meta"), QStringLiteral("Shift")}));
+    EXPECT_EQ(rows,
+        (QStringList{QStringLiteral("Alt"), QStringLiteral("Ctrl"), QStringLiteral("Super"), QStringLiteral("Shift")}));
     emit modifier->activated(3);
     EXPECT_EQ(settings.doubleTapModifier(), AppSettings::DoubleTapModifier::shift);
     settings.setDoubleTapModifier(AppSettings::DoubleTapModifier::command);
@@ -605,3 +656,25 @@ TEST_F(SettingsWindowTest, ClickOutsideAFieldEndsItsEditing)
 }
 
 } // namespace
+
+TEST_F(SettingsWindowTest, DragImageOfAFormatRowIsOpaqueWithoutACompositor)
+{
+    const auto opaqueEverywhere = [](const QPixmap& pixmap) {
+        const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) != 255)
+                    return false;
+        return !image.isNull();
+    };
+    SettingsWindow& w = window();
+    w.show();
+    w.tabs()->setCurrentIndex(SettingsViewState::colors);
+    ColorFormatRow* row = w.colorsTab()->row(QStringLiteral("hex"));
+    ASSERT_TRUE(row);
+    // Taken while the row is the one dragged, and so drawn dimmed.
+    w.state().setDraggedFormat(QStringLiteral("hex"));
+    ASSERT_EQ(row->opacity(), 0.5);
+    EXPECT_TRUE(opaqueEverywhere(row->dragImage()));
+    w.state().setDraggedFormat(std::nullopt);
+}

@@ -2,6 +2,7 @@
 # The settings window of the real stovary under a private Xvfb with openbox
 # and a tray host:
 #  - "Settings…" in the tray menu opens it;
+#  - the answer of "Check for Updates…" opens above it;
 #  - the history limit typed on the History tab and the shortcut recorded on
 #    the Shortcuts tab are stored;
 #  - after a restart both are kept, the new shortcut reaches the panel
@@ -65,6 +66,27 @@ wait_for 50 sh -c '[ -n "$(xdotool search --onlyvisible --name "^Stovary Setting
 window=$(settings_window)
 xdotool windowactivate --sync "$window" 2>/dev/null
 sleep 0.5
+
+# --- General tab: the update answer opens above the settings window --------------------
+# The settings window floats above others; a box left without its parent
+# opened below it, modal and out of reach.
+stacking() { xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g'; }
+box_above_settings() {
+  local order box settings_hex
+  settings_hex=$(printf '0x%x' "$window")
+  order=$(stacking)
+  box=$(comm -13 <(echo "$before_check" | tr ' ' '\n' | sort) <(echo "$order" | tr ' ' '\n' | sort) | head -n1)
+  [ -n "$box" ] || return 1
+  # The last window in the list is the topmost.
+  [ "$(echo "$order" | tr ' ' '\n' | grep -n -x -e "$box" -e "$settings_hex" | tail -n1 | cut -d: -f2)" = "$box" ]
+}
+before_check=$(stacking)
+click_in 102 187
+wait_for 50 box_above_settings || fail "the update answer did not open above the settings window ($(stacking))"
+xdotool key Return
+wait_for 30 sh -c "[ \"\$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')\" = \"$before_check\" ]" \
+  || fail "Return did not close the update answer"
+xdotool windowactivate --sync "$window" 2>/dev/null
 
 # --- History tab: type a limit and leave the field with Return -----------------------
 click_in 261 30

@@ -48,6 +48,10 @@ public:
         QUrl link;
     };
 
+    // What a copy without a feed tells the user, wherever it speaks of updates.
+    static inline const QString notConfiguredText =
+        QStringLiteral("This copy of Stovary has no update feed configured, so it does not look for updates. "
+                       "New versions come through the package you installed it from.");
     static inline const QString feedURLKey = QStringLiteral("SoftwareUpdateFeedURL");
     static inline const QString automaticChecksKey = QStringLiteral("SoftwareUpdateAutomaticChecks");
     static inline const QString automaticDownloadsKey = QStringLiteral("SoftwareUpdateAutomaticDownloads");
