@@ -13,6 +13,12 @@ int StovaryApp::run(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     SessionBus::settle();
+    // Nothing here draws with OpenGL. Without this Qt converts each frame of
+    // the first-run window's loops on an OpenGL context (Mesa's software
+    // renderer on most machines), whose driver and LLVM stay mapped, some
+    // 70 MB, for the rest of the session; with it the frames are converted
+    // on the CPU, under a millisecond each.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Stovary"));
     QCoreApplication::setApplicationVersion(QStringLiteral(STOVARY_VERSION));

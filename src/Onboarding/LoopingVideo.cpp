@@ -10,6 +10,9 @@ LoopingVideo::LoopingVideo(const QString& path, QObject* parent)
 {
     if (path.isEmpty())
         return;
+    stall_.setSingleShot(true);
+    stall_.setInterval(stallMs);
+    connect(&stall_, &QTimer::timeout, this, &LoopingVideo::fail);
     sink_ = std::make_unique<QVideoSink>();
     player_ = std::make_unique<QMediaPlayer>();
     // No audio output is set: the loop is silent whatever the file holds.
@@ -46,9 +49,14 @@ void LoopingVideo::setVisible(bool visible)
     if (!player_)
         return;
     // A loop that never played stays stopped: nothing to load while unseen.
-    if (visible)
+    if (visible) {
+        if (!stall_.isActive() && player_->playbackState() != QMediaPlayer::PlayingState)
+            stall_.start();
         player_->play();
-    else if (player_->playbackState() == QMediaPlayer::PlayingState)
+        return;
+    }
+    stall_.stop();
+    if (player_->playbackState() == QMediaPlayer::PlayingState)
         player_->pause();
 }
 
@@ -57,12 +65,17 @@ void LoopingVideo::takeFrame(const QVideoFrame& frame)
     // Frames seen after a pause request are dropped: a paused loop keeps its picture.
     if (!visible_ || !frame.isValid())
         return;
-    frame_ = frame.toImage();
+    QImage image = frame.toImage();
+    if (image.isNull())
+        return;
+    stall_.stop();
+    frame_ = std::move(image);
     emit frameChanged();
 }
 
 void LoopingVideo::fail()
 {
+    stall_.stop();
     if (!player_)
         return;
     player_->stop();

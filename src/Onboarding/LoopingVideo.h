@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QObject>
+#include <QTimer>
 
 #include <memory>
 
@@ -11,11 +12,14 @@ class QVideoSink;
 
 // A muted video played in an endless loop into an image, for a page of the
 // first-run window. It plays only while it can be seen; a file that cannot
-// be played drops the player for good and says so once, so the still below
+// be played, or a player that shows no picture within stallMs of being
+// seen, drops the player for good and says so once, so the still below
 // stays in view. Main thread only.
 class LoopingVideo : public QObject {
     Q_OBJECT
 public:
+    static constexpr int stallMs = 5000;
+
     // An empty path makes no player at all.
     explicit LoopingVideo(const QString& path, QObject* parent = nullptr);
     ~LoopingVideo() override;
@@ -39,4 +43,6 @@ private:
     std::unique_ptr<QMediaPlayer> player_;
     QImage frame_;
     bool visible_ = false;
+    // Runs from a play request until a picture arrives.
+    QTimer stall_;
 };

@@ -63,9 +63,24 @@ LoopingVideo* OnboardingMediaView::videoFor(const QString& path)
     if (!video) {
         video = std::make_unique<LoopingVideo>(path);
         connect(video.get(), &LoopingVideo::frameChanged, this, qOverload<>(&QWidget::update));
-        connect(video.get(), &LoopingVideo::failed, this, qOverload<>(&QWidget::update));
+        // A loop that cannot start leaves its still; the next visit to the
+        // page tries a new player.
+        connect(video.get(), &LoopingVideo::failed, this, [this, path] { forgetVideo(path); });
     }
     return video.get();
+}
+
+void OnboardingMediaView::forgetVideo(const QString& path)
+{
+    auto found = videos_.find(path);
+    if (found == videos_.end())
+        return;
+    if (video_ == found->second.get())
+        video_ = nullptr;
+    // Dropped on a later turn: it is still inside its own signal.
+    found->second.release()->deleteLater();
+    videos_.erase(found);
+    update();
 }
 
 void OnboardingMediaView::setPage(const OnboardingPage& page, bool fade)

@@ -58,6 +58,7 @@ private:
     // One player per video, kept while the window lives: a player torn down
     // while it starts up stalls the main thread.
     LoopingVideo* videoFor(const QString& path);
+    void forgetVideo(const QString& path);
     std::map<QString, std::unique_ptr<LoopingVideo>> videos_;
     LoopingVideo* video_ = nullptr;
     QString pendingVideo_;

@@ -12,7 +12,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
-#include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -49,7 +48,6 @@ OnboardingView::OnboardingView(OnboardingModel& model, Dependencies dependencies
     , media_(new OnboardingMediaView(model.posterCache, deps_.reduceMotion, this))
     , headline_(new QLabel(this))
     , body_(new QLabel(this))
-    , content_(new QStackedWidget(this))
 {
     setFixedSize(windowWidth, mediaHeight + copyHeight + footerHeight);
     auto* column = new QVBoxLayout(this);
@@ -94,16 +92,20 @@ QWidget* OnboardingView::buildCopyArea()
     secondary.setColor(QPalette::WindowText, grey);
     body_->setPalette(secondary);
     // The text keeps its page width, centred in the full-width copy block.
-    auto* bodyBox = new QWidget(content_);
-    auto* bodyRow = new QHBoxLayout(bodyBox);
+    bodyBox_ = new QWidget(area);
+    auto* bodyRow = new QHBoxLayout(bodyBox_);
     bodyRow->setContentsMargins(0, 0, 0, 0);
     bodyRow->addWidget(body_, 0, Qt::AlignHCenter | Qt::AlignTop);
-    content_->addWidget(bodyBox);
-    content_->addWidget(buildSetupContent());
+    setup_ = buildSetupContent();
+    // Only the page's own content takes room (a hidden widget takes none),
+    // so a short text is centred in the area rather than sitting under the
+    // headline with the setup page's height of blank below it.
     block->addStretch();
     block->addWidget(headline_);
-    block->addWidget(content_);
-    block->addStretch();
+    block->addWidget(bodyBox_);
+    block->addWidget(setup_);
+    copyBottom_ = new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding);
+    block->addItem(copyBottom_);
     return area;
 }
 
@@ -167,7 +169,7 @@ void OnboardingView::showPage(bool animated)
     media_->setPage(page, animated && isVisible());
     media_->setAccessibleName(page.mediaDescription);
     headline_->setText(page.headline);
-    content_->setCurrentIndex(page.isSetup ? 1 : 0);
+    placeCopy(page.isSetup);
     body_->setText(bodyHtml(page.body, palette()));
     body_->setFixedWidth(page.bodyWidth);
     if (page.isSetup && sentence_)
@@ -184,6 +186,23 @@ void OnboardingView::showPage(bool animated)
     next_->updateGeometry();
     if (animated)
         focusHeadlineSoon();
+}
+
+void OnboardingView::placeCopy(bool isSetup)
+{
+    bodyBox_->setVisible(!isSetup);
+    setup_->setVisible(isSetup);
+    // The setup page's copy sits at the bottom of the area, setupGap above
+    // the footer's buttons; the others are centred, 16 lower than plain
+    // centring, level with the footer's button inset.
+    const int inset = (footerHeight - 32) / 2;
+    copyTop_ = isSetup ? 0 : inset;
+    copyBottomPadding_ = isSetup ? setupGap - inset : 0;
+    copyBottom_->changeSize(0, 0, QSizePolicy::Minimum, isSetup ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+    // The sides stay as a running slide has set them.
+    const QMargins sides = copyLayout_->contentsMargins();
+    copyLayout_->setContentsMargins(sides.left(), copyTop_, sides.right(), copyBottomPadding_);
+    copyLayout_->activate();
 }
 
 void OnboardingView::startCopyTransition(bool reduceMotion)
@@ -204,7 +223,7 @@ void OnboardingView::startCopyTransition(bool reduceMotion)
         ghostOpacity->setOpacity(1 - progress);
         copyOpacity->setOpacity(progress);
         const int offset = qRound(slide * (1 - progress));
-        copyLayout_->setContentsMargins(copyMargin + offset, 0, copyMargin - offset, 0);
+        copyLayout_->setContentsMargins(copyMargin + offset, copyTop_, copyMargin - offset, copyBottomPadding_);
         if (progress < 1)
             return;
         copyArea_->setGraphicsEffect(nullptr);

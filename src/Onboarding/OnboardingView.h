@@ -15,7 +15,7 @@ class OnboardingModel;
 class PageDots;
 class PasteAccessWatch;
 class QLabel;
-class QStackedWidget;
+class QSpacerItem;
 class QVBoxLayout;
 class QuietTextButton;
 class ShortcutSentence;
@@ -48,6 +48,8 @@ public:
     OnboardingMediaView* mediaView() const { return media_; }
     QWidget* headline() const;
     QWidget* copyArea() const { return copyArea_; }
+    // What the page shows under its headline: its text, or the setup rows.
+    QWidget* pageContent() const { return setup_->isVisibleTo(copyArea_) ? setup_ : bodyBox_; }
     bool isInTransition() const;
 
 signals:
@@ -60,6 +62,8 @@ protected:
 private:
     // Fills the page in; animated, the copy and the media change over 0.3 s.
     void showPage(bool animated);
+    // Shows the page's own content (text or setup rows) and places it in the copy area.
+    void placeCopy(bool isSetup);
     void startCopyTransition(bool reduceMotion);
     void focusHeadlineSoon();
     QWidget* buildCopyArea();
@@ -71,7 +75,11 @@ private:
     OnboardingMediaView* media_;
     QLabel* headline_;
     QLabel* body_;
-    QStackedWidget* content_;
+    QWidget* bodyBox_ = nullptr;
+    QWidget* setup_ = nullptr;
+    QSpacerItem* copyBottom_ = nullptr;
+    int copyTop_ = 0;
+    int copyBottomPadding_ = 0;
     QWidget* copyArea_ = nullptr;
     QVBoxLayout* copyLayout_ = nullptr;
     QPointer<QLabel> copyGhost_;

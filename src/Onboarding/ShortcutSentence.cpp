@@ -97,5 +97,8 @@ void ShortcutSentence::chooseLines()
     const int rowWidth = first_->sizeHint().width() + 4 + second_->sizeHint().width();
     const bool oneRow = rowWidth <= width();
     lines_->setDirection(oneRow ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // On one line as tall as the first part, so that both texts centre on
+    // the same baseline, level with the key caps' labels.
+    second_->setMinimumHeight(oneRow ? first_->sizeHint().height() : 0);
     lines_->setSpacing(oneRow ? 4 : 6);
 }

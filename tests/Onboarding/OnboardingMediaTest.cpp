@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -172,6 +173,27 @@ TEST(OnboardingMediaView, PlaysOnlyWhileTheWindowCanBeSeen)
     ASSERT_TRUE(QTest::qWaitFor([&] { return media.view->video() != nullptr; }, 5000));
     EXPECT_EQ(media.view->video(), video);
     EXPECT_TRUE(QTest::qWaitFor([&] { return video->isPlaying(); }, 5000));
+}
+
+TEST(OnboardingMediaView, ALoopThatCannotStartLeavesItsStillAndIsTriedAgainOnTheNextVisit)
+{
+    OwnResources resources;
+    resources.addStill(QStringLiteral("onboarding-columns"), Qt::darkGreen);
+    resources.addFile(QStringLiteral("onboarding-columns-light.webm"), QByteArray("not a video at all", 18));
+    resources.use();
+    MediaWindow media(false);
+    media.window.show();
+    media.view->setPage(OnboardingPage::all().at(0), false);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return media.view->video() != nullptr; }, 5000));
+    QPointer<const LoopingVideo> dropped(media.view->video());
+    // Nothing is said: the still stays where the loop would play.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return media.view->video() == nullptr; }, 10000));
+    EXPECT_EQ(media.centre(), QColor(Qt::darkGreen));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dropped.isNull(); }, 5000)) << "the failed player is released";
+    // Paging away and back makes a new player for the page.
+    media.view->setPage(OnboardingPage::all().at(4), false);
+    media.view->setPage(OnboardingPage::all().at(0), false);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return media.view->video() != nullptr; }, 5000));
 }
 
 TEST(OnboardingMediaView, PageChangeCrossFadesFromTheOldStillToTheNew)

@@ -1,8 +1,11 @@
 #include "OnboardingFixture.h"
 
+#include "Onboarding/OnboardingControls.h"
 #include "Onboarding/OnboardingModel.h"
+#include "Onboarding/OnboardingPage.h"
 #include "Onboarding/OnboardingSetupRows.h"
 #include "Onboarding/OnboardingView.h"
+#include "Onboarding/ShortcutPhrasing.h"
 #include "Onboarding/ShortcutSentence.h"
 
 #include "Platform/Core/Bundle.h"
@@ -10,6 +13,7 @@
 #include "support/FakeWindowHints.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLayout>
 #include <QMouseEvent>
 #include <QCoreApplication>
@@ -280,6 +284,59 @@ TEST_F(OnboardingFixture, SetupPageShowsTheShortcutSentenceAndTheRows)
     auto* pasting = c.view()->findChild<AllowPastingRow*>();
     ASSERT_TRUE(pasting);
     EXPECT_FALSE(pasting->showsCheckMark());
+}
+
+TEST_F(OnboardingTransitionTest, PageCopyIsCentredAndTheSetupCopyEndsAboveTheFooter)
+{
+    OnboardingWindowController& c = makeController();
+    c.show();
+    OnboardingView* view = c.view();
+    for (int page = 0; page < OnboardingPage::count; ++page) {
+        SCOPED_TRACE(page);
+        if (page > 0)
+            view->forward();
+        clock.run(0.5);
+        ASSERT_FALSE(view->isInTransition());
+        QWidget* area = view->copyArea();
+        const int top = view->headline()->mapTo(area, QPoint()).y();
+        QWidget* content = view->pageContent();
+        const int below = area->height() - (content->mapTo(area, QPoint()).y() + content->height());
+        if (page == OnboardingPage::count - 1) {
+            EXPECT_EQ(below, 8);
+            continue;
+        }
+        // Centred, with 16 more above than below.
+        EXPECT_NEAR(top - 16, below, 1);
+    }
+}
+
+TEST_F(OnboardingTransitionTest, ShortcutSentenceOnOneLineSharesItsBaselineWithTheKeyCaps)
+{
+    OnboardingWindowController& c = makeController();
+    c.show();
+    c.model().stepBy(5);
+    clock.run(0.5);
+    ShortcutSentence* sentence = c.view()->shortcutSentence();
+    ASSERT_TRUE(sentence);
+    settings->setActivationMode(AppSettings::ActivationMode::shortcut);
+    sentence->layout()->activate();
+    const auto labelWith = [&](const QString& text) {
+        for (QLabel* label : sentence->findChildren<QLabel*>())
+            if (label->text() == text)
+                return label;
+        return static_cast<QLabel*>(nullptr);
+    };
+    QLabel* lead = labelWith(QStringLiteral("Press"));
+    QLabel* second = labelWith(ShortcutPhrasing::second);
+    ASSERT_TRUE(lead && second);
+    ASSERT_EQ(lead->mapTo(sentence, QPoint()).x() < second->mapTo(sentence, QPoint()).x(), true) << "one line";
+    // Same font, same height, same top: the texts sit on one baseline.
+    EXPECT_EQ(lead->height(), second->height());
+    EXPECT_EQ(lead->mapTo(sentence, QPoint()).y(), second->mapTo(sentence, QPoint()).y());
+    const Keycap* cap = sentence->findChild<Keycap*>();
+    ASSERT_TRUE(cap);
+    EXPECT_EQ(
+        cap->mapTo(sentence, QPoint(0, cap->height() / 2)).y(), lead->mapTo(sentence, QPoint(0, lead->height() / 2)).y());
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #  - Escape leaves it open, and the tray menu opens while it is shown;
 #  - the arrow keys and Return page through it; Return on the last page
 #    closes it;
+#  - the loops it played leave no OpenGL driver mapped;
 #  - a second launch does not show it again.
 # Usage: onboarding_e2e.sh <path to stovary>. Exits 77 (skipped) without the tools.
 set -uo pipefail
@@ -68,6 +69,10 @@ onboarding_shown || fail "the first-run window closed before its last page"
 press_in_onboarding Return
 wait_for 30 sh -c "! xdotool search --onlyvisible --name '^Welcome to Stovary\$' >/dev/null" \
   || fail "Return on the last page did not close the first-run window"
+# The loops played through no OpenGL driver, which would stay mapped for the
+# rest of the session (the software renderer and its LLVM, some 70 MB).
+gl_driver=$(grep -oE '[^/ ]*(swrast_dri|libLLVM)[^/ ]*$' "/proc/$first/maps" | sort -u | tr '\n' ' ')
+[ -z "$gl_driver" ] || fail "the first session keeps an OpenGL driver mapped after the loops played: $gl_driver"
 kill -TERM "$first"
 wait "$first" || fail "stovary did not quit cleanly after the first launch"
 
