@@ -99,6 +99,19 @@ TEST(LoopingVideo, PlaysTheShippedLoopIntoFramesAndPausesWhenUnseen)
     EXPECT_EQ(video.frame(), paused) << "a paused loop keeps its picture";
 }
 
+// The columns page shows the whole panel: it was taken wide enough for its
+// seven 160-point columns, so none is cut off at either edge.
+TEST(OnboardingStills, ColumnsPictureHoldsEveryColumn)
+{
+    QHash<QString, QPixmap> cache;
+    for (const auto appearance : {SharedLook::Appearance::light, SharedLook::Appearance::dark}) {
+        const QPixmap still = onboardingPoster(QStringLiteral("onboarding-columns"), appearance, cache);
+        ASSERT_FALSE(still.isNull()) << "no still in the build's resource folder";
+        EXPECT_GE(still.deviceIndependentSize().width(), 7 * 160);
+        cache.clear();
+    }
+}
+
 TEST(LoopingVideo, UnplayableFileDropsThePlayerAndSaysSoOnce)
 {
     OwnResources resources;
