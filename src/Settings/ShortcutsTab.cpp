@@ -11,6 +11,7 @@
 
 #include <QButtonGroup>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -134,13 +135,19 @@ void ShortcutsTab::addReferenceSection()
     FormSection* section = addSection(QStringLiteral("Keyboard Shortcuts"));
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     mono.setPointSizeF(font().pointSizeF());
+    // The keys column is as wide as its longest keys in this font, at least
+    // keysColumnWidth: "Shift+Tab / Super+Tab" is wider than that.
+    const QFontMetrics metrics(mono);
+    int keysWidth = keysColumnWidth;
+    for (const Reference& reference : panelShortcuts())
+        keysWidth = std::max(keysWidth, metrics.horizontalAdvance(reference.keys) + metrics.averageCharWidth());
     for (const Reference& reference : panelShortcuts()) {
         auto* row = new QWidget;
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
         auto* keys = new QLabel(reference.keys);
         keys->setFont(mono);
-        keys->setFixedWidth(keysColumnWidth + 50);
+        keys->setFixedWidth(keysWidth);
         line->addWidget(keys);
         auto* description = new ToneLabel(reference.description, ToneLabel::secondary);
         description->setWordWrap(true);

@@ -678,3 +678,13 @@ TEST_F(SettingsWindowTest, DragImageOfAFormatRowIsOpaqueWithoutACompositor)
     EXPECT_TRUE(opaqueEverywhere(row->dragImage()));
     w.state().setDraggedFormat(std::nullopt);
 }
+
+TEST_F(SettingsWindowTest, ReferenceListShowsEveryKeysTextWhole)
+{
+    SettingsWindow& w = window();
+    for (const ShortcutsTab::Reference& reference : ShortcutsTab::panelShortcuts()) {
+        QLabel* keys = findByText<QLabel>(w.shortcutsTab(), reference.keys);
+        ASSERT_TRUE(keys) << reference.keys.toStdString();
+        EXPECT_GE(keys->width(), keys->fontMetrics().horizontalAdvance(reference.keys)) << reference.keys.toStdString();
+    }
+}
