@@ -4,10 +4,13 @@
 #include <QString>
 #include <QStringList>
 
-// The open-source components this program ships and uses, for the
-// acknowledgements sheet. The licence texts are not kept in the program:
-// each is read when the sheet opens from the file the system's package (or,
-// for the bundled models and scripts, the build) installed.
+// The open-source components this program ships or links, for the
+// acknowledgements sheet: each with where its source is published, its
+// copyright line as its authors publish it and the name of its licence, and
+// the text of each licence. The texts are read when the sheet opens: the GNU
+// and Apache ones from the copies every Debian system keeps in
+// /usr/share/common-licenses, the short permissive ones from the program's
+// own resources.
 class Acknowledgements {
 public:
     struct Component {
@@ -16,28 +19,29 @@ public:
         QString source;
         QString copyright;
         QString license;
+        // The licence's text (the same for every component under it).
         QString text;
     };
 
-    // Where a component's notice lives: the first existing file of
-    // noticeFiles is read; licenseFile (optional) is appended when the
-    // notice only names a licence that the system keeps in
-    // /usr/share/common-licenses.
     struct Record {
         QString name;
         QString source;
+        QString copyright;
         QString license;
-        QStringList noticeFiles;
-        QString licenseFile;
+    };
+
+    // Where the text of a licence is found: the first existing file of
+    // files, or note when no file holds it.
+    struct LicenseText {
+        QString license;
+        QStringList files;
+        QString note;
     };
 
     static const QList<Record>& records();
-    // The records with their notices read now.
+    static const QList<LicenseText>& licenseTexts();
+    // The records with their licences' texts read now.
     static QList<Component> components();
-    static Component load(const Record& record);
-
-    // The copyright line(s) of a notice: the first "Copyright:" field of a
-    // Debian copyright file (with its continuation lines, at most five), or
-    // the first line that starts with "Copyright" in a plain licence file.
-    static QString copyrightOf(const QString& notice);
+    // A licence's text, or a sentence saying where it was expected.
+    static QString read(const LicenseText& license);
 };

@@ -11,6 +11,8 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 QFrame* divider(QWidget* parent)
 {
@@ -95,14 +97,25 @@ void AcknowledgementsView::fill(const QList<Acknowledgements::Component>& compon
             cursor.setBlockFormat(block);
         cursor.insertText(text, format);
     };
+    // Every component first, so that the list reads from the top; then each
+    // licence's text once, however many components it covers.
     bool first = true;
+    QStringList licenses;
     for (const Acknowledgements::Component& component : components) {
         line(component.name, base, QFont::DemiBold, 1.0, false, first ? 0 : 20);
         line(component.source, base - 3, QFont::Normal, 0.4, false, 4);
         line(component.copyright, base - 2, QFont::Normal, 0.6, false, 4);
         line(component.license, base - 2, QFont::Medium, 0.6, false, 6);
-        line(component.text, base - 3, QFont::Normal, 0.6, true, 4);
+        if (!licenses.contains(component.license))
+            licenses << component.license;
         first = false;
+    }
+    line(QStringLiteral("Licence texts"), base + 1, QFont::DemiBold, 1.0, false, 32);
+    for (const QString& license : licenses) {
+        const auto with = std::find_if(components.begin(), components.end(),
+            [&](const Acknowledgements::Component& component) { return component.license == license; });
+        line(license, base, QFont::DemiBold, 1.0, false, 16);
+        line(with->text, base - 3, QFont::Normal, 0.6, true, 6);
     }
     list_->moveCursor(QTextCursor::Start);
 }

@@ -7,8 +7,9 @@
 class QTextBrowser;
 
 // The acknowledgements sheet: a fixed 420 × 540 window-modal sheet over the
-// settings window listing the components and their licence notices, which
-// the user can select and copy. "Done" (or Return) closes it.
+// settings window listing the components (name, source, copyright line,
+// licence) and then the text of each licence once, all of which the user can
+// select and copy. "Done" (or Return) closes it.
 class AcknowledgementsView : public QDialog {
     Q_OBJECT
 public:

@@ -284,47 +284,40 @@ TEST(KeyboardSettingsLinkTest, KnownDesktopsHaveTheirSettingsProgram)
 
 namespace {
 
-TEST(AcknowledgementsTest, CopyrightComesFromTheNoticeItself)
+TEST(AcknowledgementsTest, EveryComponentHasANameOnceACopyrightLineAndALicenceWithAText)
 {
-    const QString debian =
-        QStringLiteral("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\nUpstream-Name: x\n\n"
-                       "Files: *\nCopyright: 2001 First Author\n 2005 Second Author\nLicense: MIT\n\nFiles: debian/*\n"
-                       "Copyright: 2020 Packager\n");
-    EXPECT_EQ(Acknowledgements::copyrightOf(debian), QStringLiteral("2001 First Author\n2005 Second Author"));
-    EXPECT_EQ(Acknowledgements::copyrightOf(QStringLiteral("BSD 3-Clause License\n\nCopyright (c) 2006, Someone.\n")),
-        QStringLiteral("Copyright (c) 2006, Someone."));
-    EXPECT_EQ(Acknowledgements::copyrightOf(QStringLiteral("Public domain, no notice.")), QString());
-}
-
-TEST(AcknowledgementsTest, ReadsTheInstalledNoticeAndSaysWhenItIsMissing)
-{
-    TempDir dir;
-    const QString notice = dir.file(QStringLiteral("notice"));
-    QFile file(notice);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("MIT License\n\nCopyright (c) 2019 A Maker\n\nPermission is hereby granted...\n");
-    file.close();
-    const auto found = Acknowledgements::load({QStringLiteral("Thing"), QStringLiteral("https://a\nhttps://b"),
-        QStringLiteral("MIT License"), {dir.file(QStringLiteral("absent")), notice}, {}});
-    EXPECT_EQ(found.copyright, QStringLiteral("Copyright (c) 2019 A Maker"));
-    EXPECT_TRUE(found.text.startsWith(QStringLiteral("MIT License")));
-    EXPECT_TRUE(found.text.contains(QStringLiteral("Permission is hereby granted")));
-
-    const auto missing = Acknowledgements::load(
-        {QStringLiteral("Gone"), QString(), QStringLiteral("MIT License"), {dir.file(QStringLiteral("absent"))}, {}});
-    EXPECT_TRUE(missing.text.contains(dir.file(QStringLiteral("absent"))));
-    EXPECT_FALSE(missing.copyright.isEmpty());
-}
-
-TEST(AcknowledgementsTest, EveryComponentHasANameOnceAndALicence)
-{
+    QStringList licenses;
+    for (const auto& license : Acknowledgements::licenseTexts()) {
+        EXPECT_FALSE(licenses.contains(license.license)) << license.license.toStdString();
+        licenses << license.license;
+    }
     QStringList names;
     for (const auto& record : Acknowledgements::records()) {
-        EXPECT_FALSE(record.license.isEmpty()) << record.name.toStdString();
-        EXPECT_FALSE(record.noticeFiles.isEmpty()) << record.name.toStdString();
+        EXPECT_FALSE(record.copyright.isEmpty()) << record.name.toStdString();
+        EXPECT_TRUE(licenses.contains(record.license)) << record.name.toStdString();
         EXPECT_FALSE(names.contains(record.name)) << record.name.toStdString();
         names << record.name;
     }
+    // This system and build hold every text: none is a note of a missing file.
+    for (const auto& component : Acknowledgements::components())
+        EXPECT_FALSE(component.text.contains(QStringLiteral("is not installed"))) << component.license.toStdString();
+}
+
+TEST(AcknowledgementsTest, LicenceTextComesFromTheFirstFileThereOrSaysWhereItWasExpected)
+{
+    TempDir dir;
+    const QString text = dir.file(QStringLiteral("MIT.txt"));
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("\nPermission is hereby granted...\n");
+    file.close();
+    const QString absent = dir.file(QStringLiteral("absent"));
+    EXPECT_EQ(Acknowledgements::read({QStringLiteral("MIT License"), {absent, text}, {}}),
+        QStringLiteral("Permission is hereby granted..."));
+    const QString missing = Acknowledgements::read({QStringLiteral("MIT License"), {absent}, {}});
+    EXPECT_TRUE(missing.contains(absent));
+    EXPECT_EQ(Acknowledgements::read({QStringLiteral("Public domain"), {}, QStringLiteral("Free for any use.")}),
+        QStringLiteral("Free for any use."));
 }
 
 } // namespace

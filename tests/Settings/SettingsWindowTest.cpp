@@ -184,6 +184,25 @@ TEST_F(SettingsWindowTest, AcknowledgementsSheetKeepsItsSizeAndClosesWithReturn)
     EXPECT_EQ(sheet.result(), QDialog::Accepted);
 }
 
+TEST_F(SettingsWindowTest, AcknowledgementsListEveryComponentFirstAndEachLicenceTextOnce)
+{
+    const QString mitText = QStringLiteral("Permission is hereby granted, free of charge") + QString(3000, u'.');
+    const QString bsdText = QStringLiteral("Redistribution and use in source and binary forms") + QString(3000, u'.');
+    AcknowledgementsView sheet({{QStringLiteral("First"), QStringLiteral("https://a.example"), QStringLiteral("Copyright A"),
+                                    QStringLiteral("MIT License"), mitText},
+                                   {QStringLiteral("Second"), QStringLiteral("https://b.example"),
+                                       QStringLiteral("Copyright B"), QStringLiteral("BSD 3-Clause License"), bsdText},
+                                   {QStringLiteral("Third"), QStringLiteral("https://c.example"),
+                                       QStringLiteral("Copyright C"), QStringLiteral("MIT License"), mitText}},
+        &window());
+    const QString shown = sheet.list()->toPlainText();
+    EXPECT_EQ(shown.count(mitText), 1);
+    EXPECT_EQ(shown.count(bsdText), 1);
+    const qsizetype firstText = std::min(shown.indexOf(mitText), shown.indexOf(bsdText));
+    for (const char* part : {"First", "Second", "Third", "Copyright C"})
+        EXPECT_LT(shown.indexOf(QString::fromLatin1(part)), firstText) << part;
+}
+
 TEST_F(SettingsWindowTest, AppearanceControlsWriteTheirSettings)
 {
     SettingsWindow& w = window();
