@@ -1,5 +1,7 @@
 #include "Onboarding/OnboardingWindowController.h"
 
+#include "Platform/Core/MemoryPressure.h"
+
 #include "Panel/State/PanelHost.h"
 #include "Model/AppSettings.h"
 #include "Onboarding/OnboardingModel.h"
@@ -153,7 +155,11 @@ void OnboardingWindowController::finishClose()
         window_->onClose = {};
         window_->onActivate = {};
         window_->hide();
-        window_.release()->deleteLater();
+        // Its players and their frames go with it: what they held on the
+        // heap goes back to the system, not only to the allocator.
+        QObject* window = window_.release();
+        connect(window, &QObject::destroyed, [] { MemoryPressure::returnFreeHeap(); });
+        window->deleteLater();
         view_ = nullptr;
     }
     if (returnApp_ && deps_.activate)

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QThread>
 
+#include <malloc.h>
+
 MemoryPressure& MemoryPressure::shared()
 {
     static MemoryPressure* hub = [] {
@@ -22,4 +24,9 @@ void MemoryPressure::post(Level level)
     }
     QMetaObject::invokeMethod(
         this, [this, level] { emit pressure(level); }, Qt::QueuedConnection);
+}
+
+void MemoryPressure::returnFreeHeap()
+{
+    malloc_trim(0);
 }

@@ -15,6 +15,9 @@ public:
 
     // Emits pressure(level) on the hub's thread; callable from any thread.
     void post(Level level);
+    // Gives the free pages of the heap back to the system, after something
+    // large has been let go (the allocator keeps them for reuse otherwise).
+    static void returnFreeHeap();
 
 signals:
     void pressure(MemoryPressure::Level level);
