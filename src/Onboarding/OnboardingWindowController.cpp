@@ -156,9 +156,10 @@ void OnboardingWindowController::finishClose()
         window_->onActivate = {};
         window_->hide();
         // Its players and their frames go with it: what they held on the
-        // heap goes back to the system, not only to the allocator.
+        // heap goes back to the system, not only to the allocator, once their
+        // streaming threads have let go of their buffers too.
         QObject* window = window_.release();
-        connect(window, &QObject::destroyed, [] { MemoryPressure::returnFreeHeap(); });
+        connect(window, &QObject::destroyed, [] { QTimer::singleShot(2000, [] { MemoryPressure::returnFreeHeap(); }); });
         window->deleteLater();
         view_ = nullptr;
     }
