@@ -7,6 +7,20 @@
 #include <QApplication>
 #include <QImageReader>
 
+namespace {
+QtMessageHandler previousMessageHandler = nullptr;
+
+// Qt Multimedia says once per player, as a warning, that it converts video
+// frames on the CPU: the path chosen on purpose in run(). Every other
+// message goes on as before.
+void dropCpuConversionNotice(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtWarningMsg && message.endsWith(QLatin1String("No RHI backend. Using CPU conversion.")))
+        return;
+    previousMessageHandler(type, context, message);
+}
+} // namespace
+
 int StovaryApp::run(int argc, char** argv)
 {
     // Every desktop layer talks X11; on a Wayland session that means XWayland.
@@ -19,6 +33,7 @@ int StovaryApp::run(int argc, char** argv)
     // 70 MB, for the rest of the session; with it the frames are converted
     // on the CPU, under a millisecond each.
     QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    previousMessageHandler = qInstallMessageHandler(dropCpuConversionNotice);
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Stovary"));
     QCoreApplication::setApplicationVersion(QStringLiteral(STOVARY_VERSION));

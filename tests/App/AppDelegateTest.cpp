@@ -264,7 +264,8 @@ TEST_F(AppDelegateTest, ClicksToggleOrOpenTheMenuAndTheMenuIsBuiltAtEachOpening)
     EXPECT_EQ(steps, QStringList{"togglePanel"});
     item->handleActivation(QSystemTrayIcon::Context, Qt::NoModifier);
     item->handleActivation(QSystemTrayIcon::Trigger, Qt::MetaModifier);
-    EXPECT_EQ(opened, (QStringList{"Open Stovary", "Open Stovary"}));
+    // The panel's shortcut is shown after a tab, as the desktop names its keys.
+    EXPECT_EQ(opened, (QStringList{"Open Stovary\tSuper+Space", "Open Stovary\tSuper+Space"}));
     item->handleActivation(QSystemTrayIcon::Trigger, Qt::NoModifier);
     EXPECT_EQ(steps.count("togglePanel"), 2) << "no menu stays attached after it closed";
 }
