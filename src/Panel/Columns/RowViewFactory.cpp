@@ -2,6 +2,7 @@
 
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/ColumnItemSlot.h"
+#include "Panel/Columns/ColumnScrollBody.h"
 #include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/Rows/SwipeableRow.h"
 #include "Panel/State/Images/ImageCacheService.h"
@@ -36,6 +37,11 @@ CategoryColumn::ViewFactory makeRowViewFactory(CategoryColumn* column, PanelSele
         actions.onDelete = guard->itemAction(inputs.onItemDeleted, item->id());
         actions.onPin = guard->itemAction(inputs.onItemPinToggled, item->id());
         actions.onPasteString = inputs.onPasteString;
+        actions.onEditLabel = [guard, id = item->id()] {
+            QWidget* view = guard ? guard->body()->viewFor(id) : nullptr;
+            if (auto* row = view ? view->findChild<ClipboardItemRow*>() : nullptr)
+                row->startLabelEdit();
+        };
         return ClipboardItemRow::makeSwipeable(new ClipboardItemRow(item, std::move(options), std::move(actions)), parent);
     };
 }

@@ -1,11 +1,21 @@
 #include "Panel/Rows/ActionMenuTarget.h"
 
+#include "Model/AppSettings.h"
+#include "Model/ClipboardItem.h"
 #include "Panel/Rows/LabelEditState.h"
+#include "Panel/State/Paste/SvgFileText.h"
+#include "Panel/State/SettingsLinkHelper.h"
 #include "Platform/Shell/Symbols.h"
 
 #include <QMenu>
 #include <QCoreApplication>
 #include <QTimer>
+
+namespace {
+
+constexpr int colorFormatsTab = 2;
+
+} // namespace
 
 ActionMenuTarget::ActionMenuTarget(std::function<void()> onPin, std::function<void()> onDelete, QObject* parent)
     : QObject(parent)
@@ -84,4 +94,18 @@ QMenu* ActionMenuTarget::buildMenu(const QList<ItemMenuEntry>& entries, ActionMe
         QObject::connect(action, &QAction::triggered, target, [target, entry] { target->choose(entry); });
     }
     return menu;
+}
+
+QMenu* ActionMenuTarget::itemContextMenu(const std::shared_ptr<ClipboardItem>& item, bool pinned, ActionMenuTarget* target)
+{
+    const AppSettings& settings = AppSettings::shared();
+    ItemMenuEntries::Inputs inputs;
+    inputs.rowIsPinned = pinned;
+    inputs.offersLabel = bool(target->onEditLabel);
+    inputs.orderedColorFormats = settings.orderedColorFormats();
+    inputs.disabledColorFormats = settings.disabledColorFormats();
+    inputs.isSvgFile = item->type() == ClipboardItemType::media && SvgFileText::isSvgFile(*item);
+    target->svgText = [item] { return SvgFileText::svgFileText(*item); };
+    target->openColorFormatSettings = [] { SettingsLinkHelper::shared().openSettings(colorFormatsTab); };
+    return buildMenu(ItemMenuEntries::contextMenu(*item, inputs), target);
 }

@@ -5,8 +5,10 @@
 #include <QObject>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+class ClipboardItem;
 class QMenu;
 class QWidget;
 
@@ -29,6 +31,9 @@ public:
 
     // A menu of the entries whose choices go to target; the menu owns target.
     static QMenu* buildMenu(const QList<ItemMenuEntry>& entries, ActionMenuTarget* target, QWidget* parent = nullptr);
+    // The context menu of a row or tile showing item: its paste-as formats,
+    // Pin or Unpin, the label entry when target can start a label edit, Delete.
+    static QMenu* itemContextMenu(const std::shared_ptr<ClipboardItem>& item, bool pinned, ActionMenuTarget* target);
 
 private:
     void later(std::function<void()> work);

@@ -45,6 +45,9 @@ public:
         std::function<void()> onDelete;
         std::function<void()> onPin;
         std::function<void(const QString&)> onPasteString;
+        // Starts the label edit of the item's row, whichever row shows it
+        // then; empty means this row's own.
+        std::function<void()> onEditLabel;
     };
     struct Options {
         QString columnId;

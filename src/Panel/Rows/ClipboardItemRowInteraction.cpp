@@ -2,9 +2,7 @@
 #include "Panel/Rows/ClipboardItemRow.h"
 
 #include "Panel/Rows/PreviewPresenter.h"
-#include "Panel/State/SettingsLinkHelper.h"
 #include "Look/SharedLook.h"
-#include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
 #include "Panel/Rows/ActionMenuTarget.h"
 #include "Panel/Rows/ClipboardItemPreview.h"
@@ -15,7 +13,6 @@
 #include "Panel/Rows/RowEventCatcher.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/PanelController.h"
-#include "Panel/State/Paste/SvgFileText.h"
 #include "Platform/Store/ModelContext.h"
 
 #include <QApplication>
@@ -26,8 +23,6 @@
 #include <QMessageBox>
 
 namespace {
-
-constexpr int colorFormatsTab = 2;
 
 QLineEdit* firstEditableTextField(QWidget* root)
 {
@@ -94,31 +89,21 @@ void ClipboardItemRow::hidePreviewAtOnce()
 
 QMenu* ClipboardItemRow::buildContextMenu()
 {
-    auto& settings = AppSettings::shared();
-    ItemMenuEntries::Inputs inputs;
-    inputs.rowIsPinned = rowIsPinned();
-    inputs.orderedColorFormats = settings.orderedColorFormats();
-    inputs.disabledColorFormats = settings.disabledColorFormats();
-    inputs.isSvgFile = item_->type() == ClipboardItemType::media && SvgFileText::isSvgFile(*item_);
-
     auto* target = new ActionMenuTarget(actions_.onPin, actions_.onDelete);
     target->onPasteString = actions_.onPasteString;
-    QPointer<ClipboardItemRow> self(this);
-    target->onEditLabel = [self] {
-        if (self)
-            self->startLabelEdit();
-    };
-    target->svgText = [item = item_] { return SvgFileText::svgFileText(*item); };
-    target->openColorFormatSettings = [] { SettingsLinkHelper::shared().openSettings(colorFormatsTab); };
-    return ActionMenuTarget::buildMenu(ItemMenuEntries::contextMenu(*item_, inputs), target, this);
+    target->onEditLabel = actions_.onEditLabel;
+    if (!target->onEditLabel)
+        target->onEditLabel = [self = QPointer<ClipboardItemRow>(this)] {
+            if (self)
+                self->startLabelEdit();
+        };
+    return ActionMenuTarget::itemContextMenu(item_, rowIsPinned(), target);
 }
 
 void ClipboardItemRow::showActionMenu()
 {
     auto* target = new ActionMenuTarget(actions_.onPin, actions_.onDelete);
-    QMenu* menu = ActionMenuTarget::buildMenu(ItemMenuEntries::actionMenu(), target, this);
-    menu->setAttribute(Qt::WA_DeleteOnClose);
-    menu->popup(QCursor::pos());
+    RowEventCatcher::popUp(ActionMenuTarget::buildMenu(ItemMenuEntries::actionMenu(), target), QCursor::pos());
 }
 
 // ---- Label editing ---------------------------------------------------------

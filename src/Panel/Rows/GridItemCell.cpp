@@ -5,12 +5,14 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Rows/PreviewPresenter.h"
 #include "Panel/Rows/ItemSelectionFlags.h"
+#include "Panel/Rows/ActionMenuTarget.h"
 #include "Panel/Rows/ClipboardItemPreview.h"
 #include "Panel/Rows/HoverPreviewTrigger.h"
 #include "Panel/State/Drag/ItemDragState.h"
 #include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/Rows/ActionMenuTarget.h"
 #include "Panel/Rows/ItemMenuEntries.h"
+#include "Panel/Rows/RowEventCatcher.h"
 #include "Panel/Rows/RowInsets.h"
 #include "Panel/Rows/RowSymbols.h"
 #include "Panel/Rows/SwipeStateManager.h"
@@ -18,13 +20,10 @@
 #include "Panel/State/PanelController.h"
 #include "Platform/Desktop/Linux/FileManagerIcon.h"
 #include "Platform/Shell/Symbols.h"
-#include "Recognition/Color/ColorFormatter.h"
 
-#include <QContextMenuEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QFutureWatcher>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -112,6 +111,10 @@ GridItemCell::GridItemCell(std::shared_ptr<ClipboardItem> item, bool pinned, Act
         if (badge_)
             update();
     });
+    // Its menu opens through the catcher and outlives the tile, which the
+    // relayout after Pin or Delete drops.
+    auto* catcher = new RowEventCatcher(this);
+    catcher->setMenuBuilder([this] { return buildContextMenu(); });
 }
 
 GridItemCell::~GridItemCell()
@@ -500,31 +503,9 @@ void GridItemCell::showActionMenu()
     menu->popup(QCursor::pos());
 }
 
-void GridItemCell::contextMenuEvent(QContextMenuEvent* event)
+QMenu* GridItemCell::buildContextMenu()
 {
-    QMenu menu(this);
-    const QColor glyph = SharedLook::secondaryGlyph(palette());
-    if (item_->type() == ClipboardItemType::color && item_->colorHex()) {
-        AppSettings& settings = AppSettings::shared();
-        for (const ColorFormatter::MenuItem& entry : ColorFormatter::formatMenuItems(
-                 *item_->colorHex(), settings.orderedColorFormats(), settings.disabledColorFormats())) {
-            QAction* action = menu.addAction(entry.title);
-            connect(action, &QAction::triggered, this, [this, text = entry.text] {
-                if (actions_.onPasteString)
-                    actions_.onPasteString(text);
-            });
-        }
-        menu.addSeparator();
-    }
-    const QString pinSymbol = pinned_ ? QStringLiteral("pin.slash") : QStringLiteral("pin");
-    QAction* pin =
-        menu.addAction(Symbols::pixmap(pinSymbol, 16, glyph, devicePixelRatioF()), pinned_ ? tr("Unpin") : tr("Pin"));
-    menu.addSeparator();
-    QAction* remove = menu.addAction(Symbols::pixmap(QStringLiteral("trash"), 16, glyph, devicePixelRatioF()), tr("Delete"));
-    const QAction* chosen = menu.exec(event->globalPos());
-    // Actions that change data run after the menu has closed.
-    if (chosen == pin && actions_.onPin)
-        actions_.onPin();
-    else if (chosen == remove && actions_.onDelete)
-        actions_.onDelete();
+    auto* target = new ActionMenuTarget(actions_.onPin, actions_.onDelete);
+    target->onPasteString = actions_.onPasteString;
+    return ActionMenuTarget::itemContextMenu(item_, pinned_, target);
 }

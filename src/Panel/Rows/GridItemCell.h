@@ -18,6 +18,7 @@ class HoverPreviewTrigger;
 class ItemNumberBadge;
 class ItemSelectionFlags;
 class PanelController;
+class QMenu;
 class PanelSelectionState;
 
 // An item in a grid column: a 40 × 40 picture (the image with a play badge
@@ -73,12 +74,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    void contextMenuEvent(QContextMenuEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
+    QMenu* buildContextMenu();
     void selectionChanged();
     void openHoverPreview();
     void loadThumbnail();

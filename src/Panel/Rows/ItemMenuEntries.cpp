@@ -39,7 +39,7 @@ QList<ItemMenuEntry> contextMenu(const ClipboardItem& item, const Inputs& inputs
     }
     entries.append(inputs.rowIsPinned ? entry(Action::togglePin, QStringLiteral("Unpin"), QStringLiteral("pin.slash"))
                                       : entry(Action::togglePin, QStringLiteral("Pin"), QStringLiteral("pin")));
-    if (inputs.rowIsPinned)
+    if (inputs.rowIsPinned && inputs.offersLabel)
         entries.append(entry(Action::editLabel,
             item.pinnedLabel() ? QStringLiteral("Edit Label") : QStringLiteral("Add Label"), QStringLiteral("tag")));
     entries.append(separator());

@@ -32,6 +32,8 @@ struct Inputs {
     QSet<QString> disabledColorFormats;
     // The bounded look at the item's file found SVG markup.
     bool isSvgFile = false;
+    // Rows add or edit a pinned item's label; tiles have no label entry.
+    bool offersLabel = true;
 };
 
 QList<ItemMenuEntry> contextMenu(const ClipboardItem& item, const Inputs& inputs);

@@ -110,15 +110,29 @@ void RowEventCatcher::showContextMenu(const QPoint& globalPos)
     QMenu* menu = menuBuilder_();
     if (!menu)
         return;
-    openMenu() = menu;
-    menu->exec(globalPos);
-    openMenu() = nullptr;
-    menu->deleteLater();
-
     if (field)
-        QTimer::singleShot(0, field, [field] {
-            const auto& state = LabelEditState::shared();
-            if (field && !state.isEditing() && !state.isEditPending())
-                field->setFocus(Qt::OtherFocusReason);
+        connect(menu, &QMenu::aboutToHide, field, [field] {
+            // After the chosen entry has run: an entry that starts a label edit keeps the keyboard.
+            QTimer::singleShot(0, field, [field] {
+                const auto& state = LabelEditState::shared();
+                if (field && !state.isEditing() && !state.isEditPending())
+                    field->setFocus(Qt::OtherFocusReason);
+            });
         });
+    popUp(menu, globalPos);
+}
+
+void RowEventCatcher::popUp(QMenu* menu, const QPoint& globalPos)
+{
+    // The menu belongs to no item view: a copy arriving while it is open
+    // rebuilds the column and drops the view, never the menu, and the menu's
+    // entries find their item through the column when chosen.
+    menu->setParent(nullptr, menu->windowFlags());
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    openMenu() = menu;
+    connect(menu, &QMenu::aboutToHide, menu, [menu] {
+        if (openMenu() == menu)
+            openMenu() = nullptr;
+    });
+    menu->popup(globalPos);
 }

@@ -34,6 +34,9 @@ public:
 
     // The item menu open over the panel, if any (the panel closes it when it hides).
     static QMenu* activeMenu();
+    // Shows an item view's menu at the pointer, owned by no view and deleted
+    // when it closes; it is the active menu while it is open.
+    static void popUp(QMenu* menu, const QPoint& globalPos);
 
     // The view's rectangle on the screen; nullopt when it is gone or shows in no window.
     std::optional<QRectF> screenFrame() const;

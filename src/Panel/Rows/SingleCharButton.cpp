@@ -3,11 +3,11 @@
 #include "Look/SharedLook.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
+#include "Panel/Rows/ActionMenuTarget.h"
 #include "Panel/Rows/ItemSelectionFlags.h"
 #include "Panel/Rows/ItemNumberBadge.h"
+#include "Panel/Rows/RowEventCatcher.h"
 
-#include <QContextMenuEvent>
-#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,6 +18,13 @@ SingleCharButton::SingleCharButton(std::shared_ptr<ClipboardItem> item, Actions 
     , actions_(std::move(actions))
 {
     setFocusPolicy(Qt::NoFocus);
+    // The menu runs its choice after it closed, and outlives the button, which
+    // the relayout after Unpin or Delete drops.
+    auto* catcher = new RowEventCatcher(this);
+    catcher->setMenuBuilder([this] {
+        return ActionMenuTarget::buildMenu(
+            ItemMenuEntries::actionMenu(), new ActionMenuTarget(actions_.onUnpin, actions_.onDelete));
+    });
 }
 
 void SingleCharButton::watchSelection(PanelSelectionState* selection, int columnIndex, std::optional<int> itemIndex)
@@ -72,16 +79,4 @@ void SingleCharButton::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && actions_.onSelect)
         actions_.onSelect();
-}
-
-void SingleCharButton::contextMenuEvent(QContextMenuEvent* event)
-{
-    QMenu menu(this);
-    QAction* unpin = menu.addAction(tr("Unpin"));
-    QAction* remove = menu.addAction(tr("Delete"));
-    const QAction* chosen = menu.exec(event->globalPos());
-    if (chosen == unpin && actions_.onUnpin)
-        actions_.onUnpin();
-    else if (chosen == remove && actions_.onDelete)
-        actions_.onDelete();
 }
