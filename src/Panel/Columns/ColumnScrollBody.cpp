@@ -1,7 +1,12 @@
 #include "Panel/Columns/ColumnScrollBody.h"
 
 #include "Model/AppSettings.h"
+#include "Panel/Columns/HoverRefresh.h"
+#include "Panel/Rows/HoverPreviewTrigger.h"
+#include "Platform/Core/Clock.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QDragMoveEvent>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -87,7 +92,10 @@ void ColumnScrollBody::measureAgain()
     relayout();
 }
 
-ColumnScrollBody::~ColumnScrollBody() = default;
+ColumnScrollBody::~ColumnScrollBody()
+{
+    releaseClicks();
+}
 
 void ColumnScrollBody::setPinnedHeaderBar(QWidget* bar)
 {
@@ -101,6 +109,7 @@ void ColumnScrollBody::setPinnedHeaderBar(QWidget* bar)
 
 void ColumnScrollBody::setContent(Content content, bool animateHistory)
 {
+    const std::optional<PointerAnchor> anchor = pointerAnchor();
     HistoryMotion::Start start;
     if (animateHistory && isVisible() && content.grid == content_.grid)
         start = historyMotionStart(content);
@@ -124,6 +133,104 @@ void ColumnScrollBody::setContent(Content content, bool animateHistory)
     else
         motion_->start(std::move(start));
     relayout();
+    holdUnderPointer(anchor);
+}
+
+std::optional<ColumnScrollBody::PointerAnchor> ColumnScrollBody::pointerAnchor() const
+{
+    if (!isVisible() || !window()->isVisible())
+        return std::nullopt;
+    const QPoint point = viewport()->mapFromGlobal(QCursor::pos());
+    if (!viewport()->rect().contains(point))
+        return std::nullopt;
+    const QUuid id = idAt(point);
+    const std::optional<Place> place = id.isNull() ? std::nullopt : placeOf(id);
+    const std::optional<QRectF> frame = place ? itemFrame(id) : std::nullopt;
+    if (!frame)
+        return std::nullopt;
+    return PointerAnchor{id, *place, frame->top() - verticalScrollBar()->value(), point};
+}
+
+std::optional<ColumnScrollBody::Place> ColumnScrollBody::placeOf(const QUuid& id) const
+{
+    const std::vector<ColumnItemSlot>* groups[] = {
+        &content_.leadingRows, &content_.pinnedSingleCharacters, &content_.pinnedRegular, &content_.history};
+    for (int group = 0; group < 4; ++group) {
+        const std::vector<ColumnItemSlot>& entries = *groups[group];
+        const auto found =
+            std::find_if(entries.begin(), entries.end(), [&](const ColumnItemSlot& slot) { return slot.id() == id; });
+        if (found != entries.end())
+            return Place{group, found - entries.begin()};
+    }
+    return std::nullopt;
+}
+
+void ColumnScrollBody::holdUnderPointer(const std::optional<PointerAnchor>& anchor)
+{
+    // New items arrive above a resting pointer without moving the item under
+    // it: the body scrolls by what the item moved. Items that went (deleted,
+    // searched away) or an item that changed its section (pinned) let things
+    // move up under the pointer as usual.
+    const std::optional<Place> place = anchor ? placeOf(anchor->id) : std::nullopt;
+    if (!place || place->group != anchor->place.group || place->index <= anchor->place.index)
+        return;
+    const std::optional<QRectF> frame = itemFrame(anchor->id);
+    if (!frame)
+        return;
+    QScrollBar* bar = verticalScrollBar();
+    const int moved = static_cast<int>(std::round(frame->top() - bar->value() - anchor->top));
+    if (moved != 0)
+        bar->setValue(bar->value() + moved);
+    // Where it could not stay (a grid reflows, the top was reached), the
+    // click meant for it does nothing for a while.
+    if (idAt(anchor->point) != anchor->id)
+        holdClicks();
+    if (moved != 0 || idAt(anchor->point) != anchor->id)
+        HoverRefresh::refreshLater(this);
+}
+
+QUuid ColumnScrollBody::idAt(QPoint viewportPoint) const
+{
+    QWidget* view = viewAt(viewportPoint);
+    if (!view)
+        return {};
+    for (auto it = historyViews_.cbegin(); it != historyViews_.cend(); ++it)
+        if (it.value() == view)
+            return it.key();
+    const auto findIn = [view](const std::vector<ColumnItemSlot>& entries, const std::vector<QWidget*>& views,
+                            std::size_t offset) -> QUuid {
+        for (std::size_t i = 0; i < entries.size() && offset + i < views.size(); ++i)
+            if (views[offset + i] == view)
+                return entries[i].id();
+        return {};
+    };
+    if (const QUuid id = findIn(content_.leadingRows, leadingViews_, 0); !id.isNull())
+        return id;
+    if (const QUuid id = findIn(content_.pinnedSingleCharacters, pinnedViews_, 0); !id.isNull())
+        return id;
+    return findIn(content_.pinnedRegular, pinnedViews_, content_.pinnedSingleCharacters.size());
+}
+
+void ColumnScrollBody::holdClicks()
+{
+    clicksHeldUntil_ = Clock::shared().uptime() + HoverPreviewTrigger::hoverDelay;
+    if (clickRelease_)
+        Clock::shared().cancel(clickRelease_);
+    else
+        qApp->installEventFilter(this);
+    clickRelease_ = Clock::shared().scheduleOnce(HoverPreviewTrigger::hoverDelay, [self = QPointer(this)] {
+        if (self)
+            self->releaseClicks();
+    });
+}
+
+void ColumnScrollBody::releaseClicks()
+{
+    if (!clickRelease_)
+        return;
+    Clock::shared().cancel(std::exchange(clickRelease_, 0));
+    clicksHeldUntil_.reset();
+    qApp->removeEventFilter(this);
 }
 
 HistoryMotion::Start ColumnScrollBody::historyMotionStart(const Content& next) const
@@ -607,6 +714,19 @@ void ColumnScrollBody::mouseReleaseEvent(QMouseEvent* event)
 
 bool ColumnScrollBody::eventFilter(QObject* watched, QEvent* event)
 {
+    // While held, a click on an item moved under the pointer goes nowhere.
+    if (clicksHeldUntil_ && watched->isWidgetType()) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            if (viewport()->isAncestorOf(static_cast<QWidget*>(watched)) || watched == viewport())
+                return Clock::shared().uptime() < *clicksHeldUntil_;
+            break;
+        default:
+            break;
+        }
+    }
     // A pinned view whose size hint changed (a thumbnail arrived) asks its
     // parent, the clip, for a new layout.
     if (watched == pinnedClip_) {

@@ -10,7 +10,10 @@
 #include <QHash>
 #include <QPointer>
 
+#include <chrono>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The scrolled area of one column below its header: the leading pins, the
@@ -113,6 +116,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The item under a pointer resting on the body and where its top stands
+    // in the viewport, before new content moves things.
+    struct Place {
+        int group = 0; // leading rows, single characters, other pins, history
+        qsizetype index = -1;
+        bool operator==(const Place&) const = default;
+    };
+    struct PointerAnchor {
+        QUuid id;
+        Place place;
+        qreal top = 0;
+        QPoint point;
+    };
+    std::optional<Place> placeOf(const QUuid& id) const;
+    std::optional<PointerAnchor> pointerAnchor() const;
+    void holdUnderPointer(const std::optional<PointerAnchor>& anchor);
+    QUuid idAt(QPoint viewportPoint) const;
+    void holdClicks();
+    void releaseClicks();
     qreal innerWidth() const;
     HistoryMotion::Start historyMotionStart(const Content& next) const;
     qreal measure(QWidget* view, qreal width) const;
@@ -157,4 +179,6 @@ private:
     qreal leadingHeight_ = 0;
     TopOverscroll overscroll_;
     bool relayingOut_ = false;
+    std::optional<std::chrono::milliseconds> clicksHeldUntil_;
+    std::uint64_t clickRelease_ = 0;
 };

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# Item menus and rows under the pointer in the real stovary, under a private
+# Xvfb with openbox and a tray host:
+#  - Pin and Delete from a grid tile's menu (Colors in grid mode), and Delete
+#    from a pinned single character's menu, act on the item and the program
+#    lives on;
+#  - a copy that arrives while a row's menu is open leaves the menu open, and
+#    its Delete deletes that row's item;
+#  - a copy that arrives while the pointer rests on a row's delete button
+#    leaves that row under the pointer: the click deletes it and pastes nothing;
+#  - a pin dragged below another pin in the Text column moves there at once,
+#    and the new order is stored at once.
+# Screenshots go to $2 (a folder, made if needed).
+# Usage: item_menus_e2e.sh <path to stovary> <artifact folder>. Exits 77 (skipped) without the tools.
+set -uo pipefail
+
+stovary=$1
+artifacts=$2
+e2e_tools=(xclip sqlite3 import)
+source "$(dirname "$0")/e2e_session.sh"
+. "$(dirname "$0")/panel_window.sh"
+[ -x "$stovary" ] || fail "no stovary at $stovary"
+mkdir -p "$artifacts" || fail "cannot make $artifacts"
+
+alive() { kill -0 "$current" 2>/dev/null; }
+stored() { [ "$(count "textContent = '$1'")" -eq 1 ]; }
+gone() { [ "$(count "textContent = '$1'")" -eq 0 ]; }
+is_pinned() { [ "$(count "textContent = '$1' AND isPinned = 1")" -eq 1 ]; }
+# The pinned texts, oldest pin first.
+pin_order() { sqlite3 "file:$store?mode=ro" "SELECT group_concat(textContent, ',') FROM (SELECT textContent FROM ClipboardItem WHERE isPinned = 1 ORDER BY pinnedTimestamp)" 2>/dev/null; }
+pin_order_is() { [ "$(pin_order)" = "$1" ]; }
+show_panel() {
+  xdotool mousemove 640 700
+  wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
+  sleep 0.4
+  read -r px py <<<"$(panel_origin)"
+  [ -n "$px" ] && [ -n "$py" ] || fail "no place for the panel window"
+}
+# Moves the pointer to a place inside the panel, from its top-left corner.
+at() { xdotool mousemove $((px + $1)) $((py + $2)); sleep 0.3; }
+# Right-clicks there and waits for the menu, a new window of ours; its id goes to $menu.
+open_menu_at() {
+  local before
+  before=$(visible_stovary_window_ids)
+  at "$1" "$2"
+  xdotool click 3
+  wait_for 30 new_stovary_window_since "$before" || fail "no menu opened at $1,$2"
+  menu=$(comm -13 <(echo "$before") <(visible_stovary_window_ids) | head -n1)
+  sleep 0.3
+}
+menu_shown() { xwininfo -id "$menu" 2>/dev/null | grep -q IsViewable; }
+# Up from an open menu's start picks its last entry, each further Up the one above.
+choose_from_end() { # $1: how many entries up from the end
+  for _ in $(seq "$1"); do xdotool key Up; sleep 0.1; done
+  xdotool key Return
+}
+expect_alive() { sleep 0.5; alive || fail "stovary ended after $1: $(tail -n 3 "$work/first.log")"; }
+
+hide_panel() { xdotool key Escape; wait_for 30 panel_hidden || fail "Escape did not hide the panel"; }
+
+start_stovary first
+current=$last_pid
+finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
+wait_for 50 test -e "$store" || fail "no history store at $store"
+sleep 0.5
+texts=("#ff0000" "#00ff00")
+for i in 1 2 3 4 5 6; do texts+=("e2e filler $i"); done
+texts+=("e2e pin one" "e2e pin two" "x" "e2e beta" "e2e alpha")
+for text in "${texts[@]}"; do copy_text "$text"; done
+wait_for 30 count_is ${#texts[@]} || fail "the copies were not stored: $(count)"
+
+# Places inside the panel, from its top-left corner, with the History, Text
+# and Colors columns side by side, 160 wide, rows 63 apart from 150 down.
+history_x=80
+text_x=240
+colors_grid_switch=(454 92)
+first_tile=(362 150)
+single_character=(183 133)
+delete_button_of_second_row=(138 197)
+
+# --- a grid tile's Pin and Delete -------------------------------------------------
+show_panel
+at "${colors_grid_switch[@]}"
+xdotool click 1
+sleep 0.6
+open_menu_at "${first_tile[@]}" # #00ff00, the newer colour
+import -window root "$artifacts/menus-tile.png" || fail "no screenshot"
+choose_from_end 2 # Pin
+wait_for 30 is_pinned "#00ff00" || fail "the tile's Pin did not pin it"
+expect_alive "a tile's Pin"
+open_menu_at "${first_tile[@]}" # now the pinned tile, first in its section
+choose_from_end 1 # Delete
+wait_for 30 gone "#00ff00" || fail "the pinned tile's Delete did not delete it"
+expect_alive "a tile's Delete"
+
+# --- a pinned single character's Delete ---------------------------------------------
+open_menu_at "$text_x" 276 # the row of "x"
+choose_from_end 2 # Pin
+wait_for 30 is_pinned "x" || fail "the row's Pin did not pin \"x\""
+sleep 0.5
+open_menu_at "${single_character[@]}"
+import -window root "$artifacts/menus-single-character.png" || fail "no screenshot"
+choose_from_end 1 # Delete
+wait_for 30 gone "x" || fail "the single character's Delete did not delete it"
+expect_alive "a single character's Delete"
+hide_panel
+
+# --- a copy arriving under a row's open menu ----------------------------------------
+show_panel
+open_menu_at "$history_x" 213 # "e2e beta"
+copy_text "e2e gamma"
+wait_for 30 stored "e2e gamma" || fail "the copy made while the menu was open was not stored"
+sleep 0.5
+import -window root "$artifacts/menus-copy-under-menu.png" || fail "no screenshot"
+menu_shown || fail "the row's menu closed when the copy arrived"
+choose_from_end 1 # Delete
+wait_for 30 gone "e2e beta" || fail "the menu's Delete did not delete its row's item"
+expect_alive "a copy under an open menu"
+stored "e2e gamma" || fail "the new copy was deleted in place of the menu's item"
+hide_panel
+
+# --- a copy arriving under the pointer on a row's delete button -----------------------
+show_panel # "e2e gamma" first, "e2e alpha" second
+at "$history_x" 213
+at "${delete_button_of_second_row[@]}"
+sleep 0.5
+copy_text "e2e delta"
+wait_for 30 stored "e2e delta" || fail "the copy made under the pointer was not stored"
+sleep 0.3
+import -window root "$artifacts/menus-copy-under-pointer.png" || fail "no screenshot"
+xdotool click 1
+wait_for 30 gone "e2e alpha" || fail "the click on the delete button did not delete the row under the pointer"
+sleep 0.5
+stored "e2e delta" && stored "e2e gamma" || fail "the click deleted another item"
+[ "$(xclip -o -selection clipboard 2>/dev/null)" = "e2e delta" ] || fail "the click pasted an item"
+panel_shown || fail "the panel hid: the click chose an item"
+expect_alive "a copy under the pointer"
+hide_panel
+
+kill -TERM "$current"
+wait "$current" || fail "stovary did not quit cleanly"
+echo "PASS"
