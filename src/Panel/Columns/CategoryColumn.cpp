@@ -11,6 +11,7 @@
 #include "Panel/Columns/ColumnHeaderRules.h"
 #include "Panel/Columns/ColumnHeaderShell.h"
 #include "Panel/Columns/ColumnScrollBody.h"
+#include "Panel/Columns/HoverRefresh.h"
 #include "Panel/Rows/ItemSelectionFlags.h"
 #include "Panel/Rows/GridItemCell.h"
 #include "Panel/Rows/SingleCharButton.h"
@@ -25,6 +26,7 @@
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/FrameClock.h"
 #include "Platform/Core/NotificationCenter.h"
+#include "Platform/Store/ModelContext.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -342,8 +344,17 @@ void CategoryColumn::reorderPins(
         return;
     const ColumnLayout layout = makeColumnLayout(inputs_.items, inputs_.pinnedExpandedSnapshot, inputs_.isHistoryColumn,
         inputs_.pinDisplayOverride, inputs_.searchPins);
-    if (const std::optional<PinReorder::Pins> moved = PinReorder::reordered(layout.pinned, dragged, target, edge))
-        PinReorder::assignPinTimes(*moved, Clock::shared().now());
+    const std::optional<PinReorder::Pins> moved = PinReorder::reordered(layout.pinned, dragged, target, edge);
+    if (!moved)
+        return;
+    PinReorder::assignPinTimes(*moved, Clock::shared().now());
+    // Stored at once, so the order outlives a crash, and shown at once; the
+    // pointer then hovers whatever pin the move put under it.
+    if (ModelContext* context = dragged->modelContext(); context && !context->save())
+        qWarning("[store] The new order of the pins could not be saved: %s",
+            qUtf8Printable(context->lastError() ? context->lastError()->description() : QString()));
+    applyLayout();
+    HoverRefresh::refreshLater(this);
 }
 
 void CategoryColumn::requestClear()

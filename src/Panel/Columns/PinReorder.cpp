@@ -39,9 +39,8 @@ std::optional<Pins> reordered(const Pins& pinned, const std::shared_ptr<Clipboar
 
 void assignPinTimes(const Pins& pins, const QDateTime& now)
 {
-    const auto count = static_cast<qint64>(pins.size());
-    for (qint64 i = 0; i < count; ++i)
-        pins[i]->setPinnedTimestamp(now.addSecs(i - (count - 1)));
+    for (std::size_t i = 0; i < pins.size(); ++i)
+        pins[i]->setPinnedTimestamp(now.addSecs(static_cast<qint64>(i)));
 }
 
 QRectF insertionBar(const QRectF& target, DropEdge edge, bool gridMode, bool singleCharacterTarget, QSizeF canvas)

@@ -29,8 +29,7 @@ DropEdge edgeAt(QPointF point, QSizeF viewSize, bool horizontal);
 // missing or both are one item.
 std::optional<Pins> reordered(const Pins& pinned, const std::shared_ptr<ClipboardItem>& dragged,
     const std::shared_ptr<ClipboardItem>& target, DropEdge edge);
-// Pin times that keep this order: one second apart, the last one now, so no
-// pin time ever lies in the future.
+// Pin times that keep this order: now, now + 1 s, now + 2 s, ...
 void assignPinTimes(const Pins& pins, const QDateTime& now);
 // Where the insertion bar is drawn for a target frame inside a canvas.
 QRectF insertionBar(const QRectF& target, DropEdge edge, bool gridMode, bool singleCharacterTarget, QSizeF canvas);

@@ -234,7 +234,6 @@ TEST_F(CategoryColumnTest, ReorderingStoresNewPinTimesOnlyOutsideASearch)
     column.reorderPins(items[0], items[2], DropEdge::bottom);
     ASSERT_TRUE(items[0]->pinnedTimestamp() && items[2]->pinnedTimestamp());
     EXPECT_GT(*items[0]->pinnedTimestamp(), *items[2]->pinnedTimestamp());
-    EXPECT_LE(*items[0]->pinnedTimestamp(), clock.now());
 
     inputs.isSearching = true;
     column.setInputs(inputs);

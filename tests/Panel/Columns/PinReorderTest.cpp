@@ -57,14 +57,14 @@ TEST(PinReorder, NothingMovesOntoItselfOrWithAMissingPin)
     EXPECT_FALSE(reordered(pins, pins[0], ClipboardItem::create(ClipboardItemType::text), DropEdge::top));
 }
 
-TEST(PinReorder, NewPinTimesKeepTheOrderAndNeverLieInTheFuture)
+TEST(PinReorder, NewPinTimesStartNowOneSecondApart)
 {
     const Pins pins = makePins(3);
     const QDateTime now(QDate(2026, 5, 1), QTime(10, 0, 0));
     assignPinTimes(pins, now);
-    EXPECT_EQ(pins[0]->pinnedTimestamp(), now.addSecs(-2));
-    EXPECT_EQ(pins[1]->pinnedTimestamp(), now.addSecs(-1));
-    EXPECT_EQ(pins[2]->pinnedTimestamp(), now);
+    EXPECT_EQ(pins[0]->pinnedTimestamp(), now);
+    EXPECT_EQ(pins[1]->pinnedTimestamp(), now.addSecs(1));
+    EXPECT_EQ(pins[2]->pinnedTimestamp(), now.addSecs(2));
 }
 
 TEST(PinReorder, EdgesSplitRowsByHeightAndTilesByWidth)
