@@ -10,6 +10,7 @@
 #include "Panel/Columns/RowViewFactory.h"
 #include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/Rows/LabelEditState.h"
+#include "Panel/Rows/PreviewPresenter.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/Drag/DragTemporaryFiles.h"
@@ -71,6 +72,23 @@ namespace {
 
 constexpr int headerHeight = 56;
 constexpr int shortestHeight = 300;
+// No toggle while a label is edited or about to be; the preview closes at
+// once; the number badges follow the column count.
+HistoryColumnToggle::Hooks historyToggleHooks(std::function<PanelHost*()> host)
+{
+    HistoryColumnToggle::Hooks hooks;
+    hooks.isLabelEditing = [] {
+        const LabelEditState& labels = LabelEditState::shared();
+        return labels.isEditing() || labels.isEditPending();
+    };
+    hooks.hidePreview = [] { PreviewPresenter::current().hide(false); };
+    hooks.updateNumberShortcutBadges = [host = std::move(host)] {
+        if (PanelHost* shell = host())
+            shell->updateNumberShortcutBadges();
+    };
+    return hooks;
+}
+
 } // namespace
 
 ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext& context, QWidget* parent)
@@ -80,7 +98,8 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     , state_(new ClipboardPanelViewState(controller, *query_, this))
     , reactions_(new PanelLayoutReactions(*state_, this))
     , deletion_(new PanelItemDeletion(*state_, this))
-    , historyToggle_(new HistoryColumnToggle(*state_, {}, HistoryColumnToggle::Timing::shared(), this))
+    , historyToggle_(new HistoryColumnToggle(
+          *state_, historyToggleHooks([this] { return host_; }), HistoryColumnToggle::Timing::shared(), this))
     , tabStrip_(new TabStrip(this))
     , emptyState_(new EmptyStateView(this))
     , noResults_(new NoResultsView(this))
