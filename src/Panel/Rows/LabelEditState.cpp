@@ -8,6 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QTimer>
+#include <QWindow>
 
 #include <chrono>
 
@@ -27,6 +28,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (isRightClickOutsideText(watched, event))
+            return true;
         if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType())
             return false;
         if (static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton)
@@ -45,6 +48,28 @@ protected:
     }
 
 private:
+    // A right click opens no menu while a label is edited and is not passed
+    // on, so the edit goes on; taken at the window, before a press could move
+    // the keyboard away and end the edit. A text field keeps its own menu.
+    static bool isRightClickOutsideText(QObject* watched, QEvent* event)
+    {
+        if (!qobject_cast<QWindow*>(watched))
+            return false;
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick: {
+            const auto* click = static_cast<QMouseEvent*>(event);
+            if (click->button() != Qt::RightButton)
+                return false;
+            QWidget* target = QApplication::widgetAt(click->globalPosition().toPoint());
+            return !target || !isTextWidget(target);
+        }
+        default:
+            return false;
+        }
+    }
+
     static bool isTextWidget(QWidget* widget)
     {
         for (QWidget* w = widget; w && !w->isWindow(); w = w->parentWidget())

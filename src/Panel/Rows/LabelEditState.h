@@ -9,7 +9,8 @@
 // their menus, the panel's key handling and its hide path: an edit asked
 // for and not started yet, the keys typed before the label field is ready,
 // and whether a row edits. While a row edits, a left click anywhere but on
-// a text field ends the edit (after the click has reached its target).
+// a text field ends the edit (after the click has reached its target), and a
+// right click anywhere but on a text field goes nowhere.
 // An edit whose field never becomes ready is dropped after a second, so no
 // typing is swallowed for good. Main thread only; signals fire only on a
 // real change.
