@@ -9,11 +9,46 @@
 
 #include <QMenu>
 #include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTimer>
 
 namespace {
 
 constexpr int colorFormatsTab = 2;
+
+// Ctrl+1 to Ctrl+0 and Ctrl+- choose their colour format while the menu is
+// open, as Return on the entry does: the open menu has the keyboard, so the
+// entries' shortcuts would not fire on their own.
+class MenuShortcutKeys final : public QObject {
+public:
+    explicit MenuShortcutKeys(QMenu* menu)
+        : QObject(menu)
+        , menu_(menu)
+    {
+        menu->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QKeySequence pressed(QKeyCombination(key->modifiers() & ~Qt::KeypadModifier, Qt::Key(key->key())));
+        for (QAction* action : menu_->actions()) {
+            if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+                menu_->setActiveAction(action);
+                QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(menu_, &enter);
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QMenu* menu_;
+};
 
 } // namespace
 
@@ -81,6 +116,7 @@ QMenu* ActionMenuTarget::buildMenu(const QList<ItemMenuEntry>& entries, ActionMe
 {
     auto* menu = new QMenu(parent);
     target->setParent(menu);
+    new MenuShortcutKeys(menu);
     for (const ItemMenuEntry& entry : entries) {
         if (entry.action == ItemMenuEntry::Action::separator) {
             menu->addSeparator();

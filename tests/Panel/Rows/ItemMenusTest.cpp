@@ -1,4 +1,5 @@
 #include "RowFixture.h"
+#include "support/ExpectLog.h"
 
 #include "Panel/Rows/ActionMenuTarget.h"
 #include "Panel/Rows/ItemMenuEntries.h"
@@ -7,6 +8,7 @@
 
 #include <QFile>
 #include <QMenu>
+#include <QTest>
 
 namespace {
 
@@ -93,6 +95,28 @@ TEST_F(ItemMenusTest, DataChangesRunAfterTheMenuPastesRunAtOnce)
     menu->actions().first()->trigger();
     QCoreApplication::processEvents();
     EXPECT_EQ(pins, 2);
+}
+
+TEST_F(ItemMenusTest, CtrlAndAFormatsKeyWhileTheColourMenuIsOpenChoosesThatFormat)
+{
+    auto colour = insert(ClipboardItemType::color, QStringLiteral("#FF0000"));
+    colour->setColorHex(QStringLiteral("#FF0000"));
+    const QList<ItemMenuEntry> entries = ItemMenuEntries::contextMenu(*colour, {false, settings.orderedColorFormats(), {}});
+    ASSERT_EQ(entries[10].keyEquivalent, QStringLiteral("-"));
+    const ExpectLog offscreen(QStringLiteral("does not support (raise|grabbing the keyboard)"));
+    const std::pair<Qt::Key, int> keys[] = {{Qt::Key_1, 0}, {Qt::Key_0, 9}, {Qt::Key_Minus, 10}};
+    for (const auto& [key, index] : keys) {
+        SCOPED_TRACE(entries[index].title.toStdString());
+        QStringList pasted;
+        auto* target = new ActionMenuTarget({}, {});
+        target->onPasteString = [&](const QString& text) { pasted << text; };
+        std::unique_ptr<QMenu> menu(ActionMenuTarget::buildMenu(entries, target));
+        menu->popup(QPoint(0, 0));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu.get()));
+        QTest::keyClick(menu.get(), key, Qt::ControlModifier);
+        EXPECT_EQ(pasted, QStringList{entries[index].text});
+        EXPECT_FALSE(menu->isVisible()) << "the menu closed as for Return";
+    }
 }
 
 TEST_F(ItemMenusTest, ALabelRequestThatNoRowStartsLeavesNothingPending)
