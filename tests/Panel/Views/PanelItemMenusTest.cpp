@@ -3,8 +3,13 @@
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/Rows/GridItemCell.h"
+#include "Panel/Rows/LabelEditState.h"
+#include "Panel/Rows/PreviewPresenter.h"
 #include "Panel/Rows/SingleCharButton.h"
+#include "Panel/Columns/ColumnScrollBody.h"
 #include "Panel/State/ClipboardPanelViewState.h"
+#include "Panel/State/Drag/ItemDragState.h"
+#include "Panel/State/Items/CategoryCache.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Store/ModelContext.h"
@@ -16,6 +21,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QCursor>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
@@ -228,6 +234,115 @@ TEST_F(PanelRowsUnderPointer, ACopyArrivingLeavesTheRowUnderARestingPointerInPla
     ASSERT_TRUE(store->mainContext().save());
     ASSERT_TRUE(QTest::qWaitFor([&] { return rowShowing(QStringLiteral("a copy that arrives")) != nullptr; }));
     EXPECT_EQ(underPointer(), QStringLiteral("first note")) << "the new item came in above without moving the row";
+}
+
+} // namespace
+
+namespace {
+
+class PanelPinReorder : public PanelItemMenus { };
+
+TEST_F(PanelPinReorder, ADroppedPinIsStoredAndShownInItsNewPlaceAtOnce)
+{
+    const auto older = add({"older pin", "text", 5, true});
+    const auto newer = add({"newer pin", "text", 6, true});
+    ASSERT_TRUE(store->mainContext().save());
+    settle();
+    CategoryColumn* text = nullptr;
+    for (CategoryColumn* column : view->shownColumns())
+        if (column->inputs().title == ColumnTitles::text)
+            text = column;
+    ASSERT_NE(text, nullptr);
+    const auto frameOf = [&](const auto& item) { return text->body()->pinnedFrame(item->id()).value_or(QRect()); };
+    ASSERT_LT(frameOf(older).top(), frameOf(newer).top()) << "the older pin comes first";
+
+    ItemDragState& drag = ItemDragState::shared();
+    drag.setDraggingItemID(older->id());
+    text->pinnedDragMoved(frameOf(newer).center() + QPoint(0, frameOf(newer).height() / 4));
+    text->pinnedDropped();
+    drag.setDraggingItemID({});
+
+    EXPECT_FALSE(store->mainContext().hasChanges()) << "the new order is stored at once";
+    EXPECT_GT(frameOf(older).top(), frameOf(newer).top()) << "and shown at once";
+    const auto character = stored(QStringLiteral("x"));
+    ASSERT_TRUE(character);
+    EXPECT_EQ(character->pinnedTimestamp(), clock.now()) << "every pin of the column, from now on, a second apart";
+    EXPECT_EQ(newer->pinnedTimestamp(), clock.now().addSecs(1));
+    EXPECT_EQ(older->pinnedTimestamp(), clock.now().addSecs(2));
+}
+
+} // namespace
+
+namespace {
+
+// Records what the panel asks of the hover preview.
+class RecordingPresenter final : public PreviewPresenter {
+public:
+    void show(const QUuid&, QWidget* content, const QRectF&) override { delete content; }
+    void hide(bool animated) override { hides.push_back(animated); }
+    void scheduleHide() override { }
+    std::optional<QUuid> currentItemId() const override { return std::nullopt; }
+    std::vector<bool> hides;
+};
+
+class PanelHistoryToggle : public PanelItemMenus {
+protected:
+    PanelHistoryToggle() { PreviewPresenter::install(&presenter); }
+    ~PanelHistoryToggle() override
+    {
+        PreviewPresenter::install(nullptr);
+        LabelEditState::shared().reset();
+    }
+    void pressCtrlB()
+    {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : static_cast<QWidget*>(view->searchField()), Qt::Key_B, Qt::ControlModifier);
+        settle();
+    }
+    RecordingPresenter presenter;
+};
+
+TEST_F(PanelHistoryToggle, CtrlBLeavesHistoryAloneWhileALabelIsEditedAndClosesThePreviewAtOnceWhenItFolds)
+{
+    add({"labelled pin", "text", 5, true});
+    ASSERT_TRUE(store->mainContext().save());
+    settle();
+    auto* row = qobject_cast<ClipboardItemRow*>(rowShowing(QStringLiteral("labelled pin")));
+    ASSERT_NE(row, nullptr);
+    view->activateWindow();
+    row->startLabelEdit();
+    ASSERT_TRUE(QTest::qWaitFor([] { return LabelEditState::shared().isLabelFieldReady(); }));
+    pressCtrlB();
+    EXPECT_FALSE(controller.isHistoryCollapsed()) << "a label edit keeps the History column";
+    EXPECT_TRUE(presenter.hides.empty());
+
+    LabelEditState::shared().reset();
+    view->searchField()->setFocus();
+    pressCtrlB();
+    EXPECT_TRUE(controller.isHistoryCollapsed());
+    EXPECT_EQ(presenter.hides, std::vector<bool>{false}) << "the preview closes without its fade";
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PanelHistoryToggle, ARightClickWhileALabelIsEditedOpensNoMenuAndTheEditGoesOn)
+{
+    add({"labelled pin", "text", 5, true});
+    ASSERT_TRUE(store->mainContext().save());
+    settle();
+    auto* row = qobject_cast<ClipboardItemRow*>(rowShowing(QStringLiteral("labelled pin")));
+    QWidget* other = rowShowing(QStringLiteral("first note"));
+    ASSERT_TRUE(row && other);
+    view->activateWindow();
+    row->startLabelEdit();
+    ASSERT_TRUE(QTest::qWaitFor([] { return LabelEditState::shared().isLabelFieldReady(); }));
+
+    QTest::mouseClick(view->windowHandle(), Qt::RightButton, {}, other->mapTo(view.get(), other->rect().center()));
+    settle();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu";
+    EXPECT_TRUE(LabelEditState::shared().isEditing()) << "the edit goes on";
 }
 
 } // namespace
