@@ -137,6 +137,40 @@ panel_shown || fail "the panel hid: the click chose an item"
 expect_alive "a copy under the pointer"
 hide_panel
 
+# --- a pin dragged below another --------------------------------------------------
+# Each pinned from its row's menu while a search shows it alone; once the
+# search is emptied the Text column shows both pins first, the older above.
+for name in "e2e pin one" "e2e pin two"; do
+  show_panel
+  xdotool type --delay 40 "$name"
+  sleep 0.6
+  open_menu_at "$text_x" 150
+  choose_from_end 2 # Pin
+  wait_for 30 is_pinned "$name" || fail "the row's Pin did not pin \"$name\""
+  sleep 0.3
+  # Escape empties the search, then hides the panel; the search comes back
+  # selected with the panel, so the next name replaces it.
+  for _ in 1 2; do panel_shown && xdotool key Escape; sleep 0.4; done
+  wait_for 30 panel_hidden || fail "Escape did not hide the panel"
+done
+show_panel
+xdotool key BackSpace # the search shows again, selected
+sleep 0.6
+pin_order_is "e2e pin one,e2e pin two" || fail "the pins are not in pin order: $(pin_order)"
+import -window root "$artifacts/menus-pins-before.png" || fail "no screenshot"
+sleep 0.5
+at "$text_x" 150 # "e2e pin one", the older pin, first
+xdotool mousedown 1
+for _ in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative 0 10; sleep 0.1; done # the lower half of "e2e pin two"
+sleep 0.3
+import -window root "$artifacts/menus-pin-drag.png" || fail "no screenshot"
+xdotool mouseup 1
+wait_for 10 pin_order_is "e2e pin two,e2e pin one" || fail "the dropped pin's order was not stored at once: $(pin_order)"
+sleep 0.5
+import -window root "$artifacts/menus-pin-dropped.png" || fail "no screenshot"
+expect_alive "a pin drag"
+hide_panel
+
 kill -TERM "$current"
 wait "$current" || fail "stovary did not quit cleanly"
 echo "PASS"
