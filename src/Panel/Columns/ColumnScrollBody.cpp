@@ -182,11 +182,12 @@ void ColumnScrollBody::holdUnderPointer(const std::optional<PointerAnchor>& anch
     if (moved != 0)
         bar->setValue(bar->value() + moved);
     // Where it could not stay (a grid reflows, the top was reached), the
-    // click meant for it does nothing for a while.
-    if (idAt(anchor->point) != anchor->id)
+    // click meant for it does nothing for a while. Its frame tells, not its
+    // view, which may still be gliding to its place.
+    const std::optional<QRectF> now = itemFrame(anchor->id);
+    if (!now || !now->translated(0, -bar->value()).contains(anchor->point))
         holdClicks();
-    if (moved != 0 || idAt(anchor->point) != anchor->id)
-        HoverRefresh::refreshLater(this);
+    HoverRefresh::refreshLater(this);
 }
 
 QUuid ColumnScrollBody::idAt(QPoint viewportPoint) const
