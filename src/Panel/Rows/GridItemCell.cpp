@@ -22,6 +22,7 @@
 #include "Platform/Shell/Symbols.h"
 
 #include <QCursor>
+#include <QMenu>
 #include <QGuiApplication>
 #include <QFutureWatcher>
 #include <QMouseEvent>
