@@ -5,6 +5,7 @@
 #include "Panel/Rows/GridItemCell.h"
 #include "Panel/Rows/LabelEditState.h"
 #include "Panel/Rows/PreviewPresenter.h"
+#include "Panel/State/Layout/HistoryColumnToggle.h"
 #include "Panel/Rows/SingleCharButton.h"
 #include "Panel/Columns/ColumnScrollBody.h"
 #include "Panel/State/ClipboardPanelViewState.h"
@@ -287,7 +288,12 @@ public:
 
 class PanelHistoryToggle : public PanelItemMenus {
 protected:
-    PanelHistoryToggle() { PreviewPresenter::install(&presenter); }
+    PanelHistoryToggle()
+    {
+        PreviewPresenter::install(&presenter);
+        // The toggles' spacing is shared by the process: an earlier test's toggle must not hold this one back.
+        HistoryColumnToggle::Timing::shared().lastToggleAt.reset();
+    }
     ~PanelHistoryToggle() override
     {
         PreviewPresenter::install(nullptr);
