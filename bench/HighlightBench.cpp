@@ -99,8 +99,8 @@ static void CacheHit(benchmark::State& state)
         const AttributedText line =
             SyntaxHighlighter::create()->highlight(cppLines()[2], QStringLiteral("cpp"), colors()).result()->text;
         for (int i = 0; i < cache.lineCap(); ++i)
-            cache.storeInMemory({item, i, true, QStringLiteral("GitHub"), QStringLiteral("preview")}, line);
-        const HighlightCacheService::CacheKey key{item, 1234, true, QStringLiteral("GitHub"), QStringLiteral("preview")};
+            cache.storeInMemory({item, i, true, QStringLiteral("GitHub"), HighlightContext::preview}, line);
+        const HighlightCacheService::CacheKey key{item, 1234, true, QStringLiteral("GitHub"), HighlightContext::preview};
         for (auto _ : state)
             benchmark::DoNotOptimize(cache.memoryLine(key));
     }

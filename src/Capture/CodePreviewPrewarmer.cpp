@@ -18,7 +18,7 @@ CodePreviewPrewarmer::CodePreviewPrewarmer(ModelContext& context, Prewarm prewar
     if (!prewarm_)
         prewarm_ = [](const QStringList& lines, const std::shared_ptr<ClipboardItem>& item,
                        const std::optional<QString>& language, const QString& theme) {
-            HighlightCacheService::shared().prewarm(lines, item, language, true, theme, QStringLiteral("preview"));
+            HighlightCacheService::shared().prewarm(lines, item, language, true, theme, HighlightContext::preview);
         };
 }
 
@@ -64,7 +64,7 @@ void CodePreviewPrewarmer::prewarmAllCodePreviews(bool force)
         return;
     int scheduled = 0;
     for (const auto& item : *items) {
-        if (!force && HighlightCacheService::blobHoldsContext(*item, QStringLiteral("preview")))
+        if (!force && HighlightCacheService::blobHoldsContext(*item, HighlightContext::preview))
             continue;
         if (const auto id = item->persistentIdentifier())
             schedule(*id);

@@ -25,9 +25,9 @@ QString CachedCodeLine::taskKey() const
 {
     if (!line_.item)
         return {};
-    return QStringList{line_.item->id().toString(QUuid::WithoutBraces).toUpper(), line_.context,
-        QString::number(line_.lineIndex), line_.isDark ? QStringLiteral("true") : QStringLiteral("false"), line_.theme,
-        QString::number(qHash(line_.content))}
+    return QStringList{line_.item->id().toString(QUuid::WithoutBraces).toUpper(),
+        HighlightCacheService::contextName(line_.context), QString::number(line_.lineIndex),
+        line_.isDark ? QStringLiteral("true") : QStringLiteral("false"), line_.theme, QString::number(qHash(line_.content))}
         .join(u'-');
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/Highlighter/AttributedText.h"
+#include "Recognition/Highlight/HighlightContext.h"
 
 #include <QObject>
 #include <QString>
@@ -11,8 +12,8 @@
 class ClipboardItem;
 class HighlightCacheService;
 
-// One highlighted code line of a row ("grid2") or of the hover preview
-// ("preview"). It shows at once what the highlight cache's memory or the
+// One highlighted code line of a row (grid context) or of the hover preview
+// (preview context). It shows at once what the highlight cache's memory or the
 // item's stored lines hold, else the plain text, and asks the cache for the
 // highlighting when nothing was cached; changed() fires when it arrives. A
 // result made for an older text is never shown. Main thread only.
@@ -26,7 +27,7 @@ public:
         std::optional<QString> language;
         bool isDark = false;
         QString theme;
-        QString context;
+        HighlightContext context = HighlightContext::preview;
     };
 
     explicit CachedCodeLine(HighlightCacheService& service, QObject* parent = nullptr);

@@ -24,7 +24,6 @@
 
 namespace {
 
-const QString previewContext = QStringLiteral("preview");
 constexpr qreal corner = 8;
 
 // The 200-point picture square: a picture (fitted or filling), a faint
@@ -303,7 +302,8 @@ void ClipboardItemPreview::buildTextPreview()
             codeIndents_.append(parts.shownIndent);
             auto* line = new CachedCodeLine(HighlightCacheService::shared(), this);
             line->setLine({parts.rest, item_, i, item_->resolvedCodeLanguage(),
-                SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark, settings.codeTheme(), previewContext});
+                SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark, settings.codeTheme(),
+                HighlightContext::preview});
             connect(line, &CachedCodeLine::changed, this, &ClipboardItemPreview::fillCodeDocument);
             codeLines_.push_back(line);
         }

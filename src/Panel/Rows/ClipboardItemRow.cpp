@@ -42,7 +42,6 @@ constexpr double badgeFadeSeconds = 0.12;
 constexpr double codeFillSeconds = 0.15;
 // A row's accessible name holds the start of its text, not a whole long one.
 constexpr int accessibleNameLength = 200;
-const QString rowContext = QStringLiteral("grid2");
 
 QString titleOf(ClipboardItem& item, bool& medium)
 {
@@ -379,7 +378,7 @@ void ClipboardItemRow::syncCodeLines()
     }
     for (qsizetype i = 0; i < shown; ++i)
         codeLines_[i]->setLine({CodeLineParts::of(truncatedLines_.at(i)).rest, item_, i, item_->resolvedCodeLanguage(),
-            isDark(), settings.codeTheme(), rowContext});
+            isDark(), settings.codeTheme(), HighlightContext::grid});
 }
 
 void ClipboardItemRow::contentDidChange()

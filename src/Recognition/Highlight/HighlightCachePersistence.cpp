@@ -60,7 +60,7 @@ void HighlightCacheService::trimDecodedBlobs()
 }
 
 std::optional<AttributedText> HighlightCacheService::persistedLine(
-    const ClipboardItem& item, qint64 lineIndex, bool isDark, const QString& theme, const QString& context)
+    const ClipboardItem& item, qint64 lineIndex, bool isDark, const QString& theme, HighlightContext context)
 {
     if (!item.isLive())
         return std::nullopt;
@@ -127,7 +127,7 @@ void HighlightCacheService::persistBlob(ClipboardItem& item)
     item.setHighlightedLinesIsDark(blob->isDark);
 }
 
-bool HighlightCacheService::blobHoldsContext(const ClipboardItem& item, const QString& context)
+bool HighlightCacheService::blobHoldsContext(const ClipboardItem& item, HighlightContext context)
 {
     const auto data = item.highlightedLinesData();
     if (!data)
@@ -135,6 +135,6 @@ bool HighlightCacheService::blobHoldsContext(const ClipboardItem& item, const QS
     const auto lines = HighlightBlobCodec::decode(*data);
     if (!lines)
         return false;
-    const QString prefix = context + QLatin1Char('_');
+    const QString prefix = contextName(context) + QLatin1Char('_');
     return std::any_of(lines->keyBegin(), lines->keyEnd(), [&](const QString& key) { return key.startsWith(prefix); });
 }

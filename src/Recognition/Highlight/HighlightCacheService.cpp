@@ -36,7 +36,7 @@ struct HighlightCacheService::PrewarmRun {
     std::optional<QString> language;
     bool isDark = false;
     QString theme;
-    QString context;
+    HighlightContext context = HighlightContext::preview;
     DecodedBlob blob;
     qsizetype next = 0;
     QPromise<void> promise;
@@ -44,7 +44,7 @@ struct HighlightCacheService::PrewarmRun {
 
 size_t qHash(const HighlightCacheService::CacheKey& key, size_t seed) noexcept
 {
-    return qHashMulti(seed, key.itemId, key.lineIndex, key.isDark, key.theme, key.context);
+    return qHashMulti(seed, key.itemId, key.lineIndex, key.isDark, key.theme, static_cast<int>(key.context));
 }
 
 namespace {
@@ -81,9 +81,21 @@ HighlightCacheService::HighlightCacheService(HighlighterFactory factory, QObject
 
 HighlightCacheService::~HighlightCacheService() = default;
 
-QString HighlightCacheService::lineKey(const QString& context, qint64 lineIndex)
+QString HighlightCacheService::contextName(HighlightContext context)
 {
-    return context + QLatin1Char('_') + QString::number(lineIndex);
+    switch (context) {
+    case HighlightContext::preview:
+        return QStringLiteral("preview");
+    case HighlightContext::grid:
+        return QStringLiteral("grid2");
+    }
+    Q_UNREACHABLE();
+    return {};
+}
+
+QString HighlightCacheService::lineKey(HighlightContext context, qint64 lineIndex)
+{
+    return contextName(context) + QLatin1Char('_') + QString::number(lineIndex);
 }
 
 int HighlightCacheService::lineCap() const
@@ -234,7 +246,7 @@ void HighlightCacheService::removeEntries(const QUuid& itemId)
 }
 
 QFuture<void> HighlightCacheService::prewarm(const QStringList& lines, const std::shared_ptr<ClipboardItem>& item,
-    const std::optional<QString>& language, bool isDark, const QString& theme, const QString& context)
+    const std::optional<QString>& language, bool isDark, const QString& theme, HighlightContext context)
 {
     if (!item || !item->isLive())
         return QtFuture::makeReadyFuture();
@@ -276,7 +288,7 @@ void HighlightCacheService::prewarmLine(const std::shared_ptr<PrewarmRun>& run)
 
 QFuture<AttributedText> HighlightCacheService::highlightedLines(const QString& content,
     const std::shared_ptr<ClipboardItem>& item, qint64 lineIndex, const std::optional<QString>& language, bool isDark,
-    const QString& theme, const QString& context)
+    const QString& theme, HighlightContext context)
 {
     const CacheKey key{item->id(), lineIndex, isDark, theme, context};
     if (const auto held = memoryLine(key))

@@ -2,6 +2,7 @@
 
 #include "Platform/Highlighter/AttributedText.h"
 #include "Platform/Highlighter/SyntaxHighlighter.h"
+#include "Recognition/Highlight/HighlightContext.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -33,14 +34,13 @@ class HighlightCacheService : public QObject {
     Q_OBJECT
 public:
     // One highlighted line: item, 0-based line index in the caller's list,
-    // dark colour set or not, raw theme name and display context
-    // ("preview" for prewarming and list rows, "grid2" for grid tiles).
+    // dark colour set or not, raw theme name and display context.
     struct CacheKey {
         QUuid itemId;
         qint64 lineIndex = 0;
         bool isDark = false;
         QString theme;
-        QString context;
+        HighlightContext context = HighlightContext::preview;
 
         friend bool operator==(const CacheKey&, const CacheKey&) = default;
     };
@@ -73,14 +73,15 @@ public:
     // finishes when the last line is stored; at once for an item that is
     // null or no longer live.
     QFuture<void> prewarm(const QStringList& lines, const std::shared_ptr<ClipboardItem>& item,
-        const std::optional<QString>& language, bool isDark, const QString& theme, const QString& context);
+        const std::optional<QString>& language, bool isDark, const QString& theme, HighlightContext context);
 
     // One line, from memory, else from the item's blob, else highlighted now;
     // always finishes with a line (the plain text when highlighting fails).
     // item must not be null; a line of an item no longer live is highlighted
     // and kept in memory but not persisted.
     QFuture<AttributedText> highlightedLines(const QString& content, const std::shared_ptr<ClipboardItem>& item,
-        qint64 lineIndex, const std::optional<QString>& language, bool isDark, const QString& theme, const QString& context);
+        qint64 lineIndex, const std::optional<QString>& language, bool isDark, const QString& theme,
+        HighlightContext context);
 
     // Synchronous look-up of the in-memory cache; never highlights.
     std::optional<AttributedText> memoryLine(const CacheKey& key) const;
@@ -89,7 +90,7 @@ public:
     // One line from the item's blob, when the blob is trusted for this theme
     // and dark flag and holds the line; never stores it in memory.
     std::optional<AttributedText> persistedLine(
-        const ClipboardItem& item, qint64 lineIndex, bool isDark, const QString& theme, const QString& context);
+        const ClipboardItem& item, qint64 lineIndex, bool isDark, const QString& theme, HighlightContext context);
 
     // Forgets everything held for one item: its lines, decoded blob and pending write.
     void removeEntries(const QUuid& itemId);
@@ -107,11 +108,13 @@ public:
     // turn of the event loop; many requests before it runs make one write.
     void schedulePersist(const std::shared_ptr<ClipboardItem>& item);
 
-    // "<context>_<lineIndex>", the name of a line in the blob.
-    static QString lineKey(const QString& context, qint64 lineIndex);
+    // "<context name>_<lineIndex>", the name of a line in the blob.
+    static QString lineKey(HighlightContext context, qint64 lineIndex);
+    // The context's name in stored blobs: "preview" or "grid2".
+    static QString contextName(HighlightContext context);
     // Whether the item's blob (trusted or not) names a line of this context:
     // the capture engine's test for an item already prewarmed.
-    static bool blobHoldsContext(const ClipboardItem& item, const QString& context);
+    static bool blobHoldsContext(const ClipboardItem& item, HighlightContext context);
 
     // The line cap: the larger of 2000 and 20 x the history limit.
     int lineCap() const;

@@ -203,7 +203,7 @@ TEST_F(PanelHistoryClearingTest, ClearsDropTheHighlightedLinesOfWhatTheyDelete)
         ~Uninstall() { HighlightCacheService::setShared(nullptr); }
     } uninstall;
     const auto line = [](const QUuid& id) {
-        return HighlightCacheService::CacheKey{id, 0, false, QStringLiteral("theme"), QStringLiteral("preview")};
+        return HighlightCacheService::CacheKey{id, 0, false, QStringLiteral("theme"), HighlightContext::preview};
     };
     auto pinned = stored(QStringLiteral("pinned"), true);
     auto loose = stored(QStringLiteral("loose"));

@@ -62,7 +62,7 @@ protected:
     static AttributedText line(const QString& text) { return AttributedText::plain(text); }
 
     static CacheKey key(const QUuid& id, qint64 index, bool dark = true, const QString& theme = QStringLiteral("GitHub"),
-        const QString& context = QStringLiteral("preview"))
+        HighlightContext context = HighlightContext::preview)
     {
         return CacheKey{id, index, dark, theme, context};
     }

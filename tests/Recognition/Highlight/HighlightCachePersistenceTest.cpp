@@ -9,7 +9,7 @@
 namespace {
 
 const QString github = QStringLiteral("GitHub");
-const QString preview = QStringLiteral("preview");
+const HighlightContext preview = HighlightContext::preview;
 
 class PersistedLines : public HighlightCacheFixture {
 protected:
@@ -26,7 +26,7 @@ protected:
     }
 
     std::optional<QString> persisted(
-        const ClipboardItem& item, qint64 index, bool dark = true, const QString& context = preview)
+        const ClipboardItem& item, qint64 index, bool dark = true, HighlightContext context = preview)
     {
         const auto found = cache.persistedLine(item, index, dark, github, context);
         return found ? std::optional(found->text()) : std::nullopt;
@@ -51,8 +51,8 @@ protected:
 
 TEST_F(PersistedLines, LineKeysNameTheContextAndIndex)
 {
-    EXPECT_EQ(HighlightCacheService::lineKey(QStringLiteral("preview"), 0), QStringLiteral("preview_0"));
-    EXPECT_EQ(HighlightCacheService::lineKey(QStringLiteral("grid2"), 12), QStringLiteral("grid2_12"));
+    EXPECT_EQ(HighlightCacheService::lineKey(HighlightContext::preview, 0), QStringLiteral("preview_0"));
+    EXPECT_EQ(HighlightCacheService::lineKey(HighlightContext::grid, 12), QStringLiteral("grid2_12"));
 }
 
 TEST_F(PersistedLines, TheBlobIsTrustedOnlyForItsThemeAndDarkFlag)
@@ -206,8 +206,8 @@ TEST_F(PersistedLines, LinesStoredInOneTurnMakeOneWrite)
     EXPECT_EQ(lines->size(), 2);
 
     fake.hold = true;
-    auto first = cache.highlightedLines(QStringLiteral("c"), item, 0, std::nullopt, true, github, QStringLiteral("grid2"));
-    auto second = cache.highlightedLines(QStringLiteral("d"), item, 1, std::nullopt, true, github, QStringLiteral("grid2"));
+    auto first = cache.highlightedLines(QStringLiteral("c"), item, 0, std::nullopt, true, github, HighlightContext::grid);
+    auto second = cache.highlightedLines(QStringLiteral("d"), item, 1, std::nullopt, true, github, HighlightContext::grid);
     fake.release();
     wait(first);
     wait(second);
@@ -258,7 +258,7 @@ TEST_F(PersistedLines, BlobHoldsContextLooksAtMemberNamesOnly)
     EXPECT_FALSE(HighlightCacheService::blobHoldsContext(*item, preview));
     storeBlob(*item, {{QStringLiteral("grid2_0"), QStringLiteral("a")}}, QStringLiteral("Xcode"), false);
     EXPECT_FALSE(HighlightCacheService::blobHoldsContext(*item, preview));
-    EXPECT_TRUE(HighlightCacheService::blobHoldsContext(*item, QStringLiteral("grid2")));
+    EXPECT_TRUE(HighlightCacheService::blobHoldsContext(*item, HighlightContext::grid));
     item->setHighlightedLinesData(QByteArray("not json"));
-    EXPECT_FALSE(HighlightCacheService::blobHoldsContext(*item, QStringLiteral("grid2")));
+    EXPECT_FALSE(HighlightCacheService::blobHoldsContext(*item, HighlightContext::grid));
 }

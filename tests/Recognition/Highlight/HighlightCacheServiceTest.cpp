@@ -106,7 +106,7 @@ TEST_F(HighlightCacheService_, MemoryPressureLeavesTheDecodedBlobs)
 {
     auto item = liveItem();
     wait(cache.prewarm({QStringLiteral("a"), QStringLiteral("b")}, item, std::nullopt, true, QStringLiteral("GitHub"),
-        QStringLiteral("preview")));
+        HighlightContext::preview));
     MemoryPressure::shared().post(MemoryPressure::Level::Warning);
     drainEvents();
     EXPECT_EQ(cache.memoryLineCount(), 1);
@@ -118,7 +118,7 @@ TEST_F(HighlightCacheService_, AssigningTheThemeEmptiesMemoryAndKeepsGenerations
     settings.setHighlightLineCacheReset([this] { cache.resetMemoryCache(); });
     auto item = liveItem();
     wait(cache.prewarm(
-        {QStringLiteral("int a;")}, item, QStringLiteral("cpp"), true, QStringLiteral("GitHub"), QStringLiteral("preview")));
+        {QStringLiteral("int a;")}, item, QStringLiteral("cpp"), true, QStringLiteral("GitHub"), HighlightContext::preview));
     const qint64 generation = cache.nextGeneration();
     ASSERT_EQ(cache.memoryLineCount(), 1);
 
@@ -136,7 +136,7 @@ TEST_F(HighlightCacheService_, ALineHeldInMemoryAsksNothingOfTheHighlighterNorTh
     auto item = liveItem();
     cache.storeInMemory(key(item->id(), 3), line(QStringLiteral("held")));
     auto result = cache.highlightedLines(
-        QStringLiteral("other text"), item, 3, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview"));
+        QStringLiteral("other text"), item, 3, std::nullopt, true, QStringLiteral("GitHub"), HighlightContext::preview);
     wait(result);
     EXPECT_EQ(result.result(), line(QStringLiteral("held")));
     EXPECT_TRUE(fake.calls.isEmpty());
@@ -149,17 +149,17 @@ TEST_F(HighlightCacheService_, AMissHighlightsStoresAndPersistsTheLine)
 {
     auto item = liveItem();
     auto result = cache.highlightedLines(QStringLiteral("let x = 1"), item, 2, QStringLiteral("swift"), false,
-        QStringLiteral("GitHub"), QStringLiteral("grid2"));
+        QStringLiteral("GitHub"), HighlightContext::grid);
     wait(result);
     const AttributedText expected = FakeSyntaxHighlighter::highlighted(QStringLiteral("let x = 1"), githubColors(false));
     EXPECT_EQ(result.result(), expected);
     ASSERT_EQ(fake.calls.size(), 1);
     EXPECT_EQ(fake.calls[0].language, QStringLiteral("swift"));
-    EXPECT_EQ(cache.memoryLine(key(item->id(), 2, false, QStringLiteral("GitHub"), QStringLiteral("grid2"))), expected);
+    EXPECT_EQ(cache.memoryLine(key(item->id(), 2, false, QStringLiteral("GitHub"), HighlightContext::grid)), expected);
     EXPECT_EQ(item->highlightedLinesTheme(), QStringLiteral("GitHub"));
     EXPECT_EQ(item->highlightedLinesIsDark(), false);
-    EXPECT_TRUE(HighlightCacheService::blobHoldsContext(*item, QStringLiteral("grid2")));
-    EXPECT_FALSE(HighlightCacheService::blobHoldsContext(*item, QStringLiteral("preview")));
+    EXPECT_TRUE(HighlightCacheService::blobHoldsContext(*item, HighlightContext::grid));
+    EXPECT_FALSE(HighlightCacheService::blobHoldsContext(*item, HighlightContext::preview));
 }
 
 TEST_F(HighlightCacheService_, DarkAndLightAreSeparateEntries)
@@ -167,7 +167,7 @@ TEST_F(HighlightCacheService_, DarkAndLightAreSeparateEntries)
     auto item = liveItem();
     for (const bool dark : {true, false})
         wait(cache.highlightedLines(
-            QStringLiteral("x"), item, 0, std::nullopt, dark, QStringLiteral("GitHub"), QStringLiteral("preview")));
+            QStringLiteral("x"), item, 0, std::nullopt, dark, QStringLiteral("GitHub"), HighlightContext::preview));
     EXPECT_EQ(fake.calls.size(), 2);
     EXPECT_EQ(cache.memoryLineCount(), 2);
     EXPECT_NE(cache.memoryLine(key(item->id(), 0, true)), cache.memoryLine(key(item->id(), 0, false)));
@@ -179,13 +179,13 @@ TEST_F(HighlightCacheService_, AFailedOrThrowingHighlightGivesThePlainLineEveryw
         fake.answer = answer;
         auto item = liveItem();
         auto result = cache.highlightedLines(QStringLiteral("x = 1"), item, 0, QStringLiteral("python"), true,
-            QStringLiteral("GitHub"), QStringLiteral("preview"));
+            QStringLiteral("GitHub"), HighlightContext::preview);
         wait(result);
         EXPECT_EQ(result.result(), line(QStringLiteral("x = 1")));
         EXPECT_EQ(cache.memoryLine(key(item->id(), 0)), line(QStringLiteral("x = 1")));
         // The plain line is persisted like a highlighted one.
         cache.resetMemoryCache();
-        EXPECT_EQ(cache.persistedLine(*item, 0, true, QStringLiteral("GitHub"), QStringLiteral("preview")),
+        EXPECT_EQ(cache.persistedLine(*item, 0, true, QStringLiteral("GitHub"), HighlightContext::preview),
             line(QStringLiteral("x = 1")));
     }
 }
@@ -195,9 +195,9 @@ TEST_F(HighlightCacheService_, RequestsForOneKeyAreNotJoined)
     fake.hold = true;
     auto item = liveItem();
     auto first = cache.highlightedLines(
-        QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview"));
+        QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"), HighlightContext::preview);
     auto second = cache.highlightedLines(
-        QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview"));
+        QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"), HighlightContext::preview);
     EXPECT_EQ(fake.calls.size(), 2);
     fake.release();
     wait(first);
@@ -211,7 +211,7 @@ TEST_F(HighlightCacheService_, RemoveEntriesForgetsOneItemOnly)
     const QUuid id = QUuid::createUuid();
     const QUuid other = QUuid::createUuid();
     cache.storeInMemory(key(id, 0), line(QStringLiteral("a")));
-    cache.storeInMemory(key(id, 1, false, QStringLiteral("Xcode"), QStringLiteral("grid2")), line(QStringLiteral("b")));
+    cache.storeInMemory(key(id, 1, false, QStringLiteral("Xcode"), HighlightContext::grid), line(QStringLiteral("b")));
     cache.storeInMemory(key(other, 0), line(QStringLiteral("c")));
 
     cache.removeEntries(QUuid::createUuid());
@@ -241,12 +241,12 @@ TEST_F(HighlightCacheService_, ReleasedHighlighterIsCreatedAgainOnNextUse)
 {
     auto item = liveItem();
     wait(cache.highlightedLines(
-        QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview")));
+        QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"), HighlightContext::preview));
     EXPECT_TRUE(cache.hasHighlighter());
     cache.releaseHighlighter();
     EXPECT_FALSE(cache.hasHighlighter());
     wait(cache.highlightedLines(
-        QStringLiteral("b"), item, 1, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview")));
+        QStringLiteral("b"), item, 1, std::nullopt, true, QStringLiteral("GitHub"), HighlightContext::preview));
     EXPECT_EQ(fake.instances, 2);
 }
 
@@ -257,7 +257,7 @@ TEST_F(HighlightCacheService_, TheHighlighterGoesAfterItsQuietTimeAndComesBackOn
     HighlightCacheService quiet([this] { return std::make_unique<FakeSyntaxHighlighter>(fake); });
     const auto highlight = [&](const QString& text, qint64 index) {
         return quiet.highlightedLines(
-            text, liveItem(), index, QStringLiteral("python"), true, QStringLiteral("GitHub"), QStringLiteral("preview"));
+            text, liveItem(), index, QStringLiteral("python"), true, QStringLiteral("GitHub"), HighlightContext::preview);
     };
     const seconds quietTime = HighlightCacheService::highlighterQuietTime;
 
@@ -292,9 +292,9 @@ TEST_F(HighlightCacheService_, PrewarmHighlightsEveryLineIntoMemoryAndTheBlob)
     auto item = liveItem();
     // A line of another context already stored survives the prewarm.
     wait(cache.highlightedLines(
-        QStringLiteral("grid line"), item, 0, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("grid2")));
+        QStringLiteral("grid line"), item, 0, std::nullopt, true, QStringLiteral("GitHub"), HighlightContext::grid));
     const QStringList lines{QStringLiteral("def f():"), QStringLiteral("    return 1"), QString()};
-    wait(cache.prewarm(lines, item, QStringLiteral("python"), true, QStringLiteral("GitHub"), QStringLiteral("preview")));
+    wait(cache.prewarm(lines, item, QStringLiteral("python"), true, QStringLiteral("GitHub"), HighlightContext::preview));
     ASSERT_EQ(fake.calls.size(), 4);
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(fake.calls[i + 1].text, lines[i]);
@@ -303,18 +303,18 @@ TEST_F(HighlightCacheService_, PrewarmHighlightsEveryLineIntoMemoryAndTheBlob)
     }
     cache.resetMemoryCache();
     cache.removeEntries(QUuid()); // no effect; the decoded blob is what is read below
-    EXPECT_EQ(cache.persistedLine(*item, 1, true, QStringLiteral("GitHub"), QStringLiteral("preview")),
+    EXPECT_EQ(cache.persistedLine(*item, 1, true, QStringLiteral("GitHub"), HighlightContext::preview),
         FakeSyntaxHighlighter::highlighted(lines[1], githubColors(true)));
-    EXPECT_TRUE(cache.persistedLine(*item, 0, true, QStringLiteral("GitHub"), QStringLiteral("grid2")));
-    EXPECT_TRUE(HighlightCacheService::blobHoldsContext(*item, QStringLiteral("preview")));
+    EXPECT_TRUE(cache.persistedLine(*item, 0, true, QStringLiteral("GitHub"), HighlightContext::grid));
+    EXPECT_TRUE(HighlightCacheService::blobHoldsContext(*item, HighlightContext::preview));
 }
 
 TEST_F(HighlightCacheService_, PrewarmHighlightsLinesTheBlobAlreadyHolds)
 {
     auto item = liveItem();
     const QStringList lines{QStringLiteral("a"), QStringLiteral("b")};
-    wait(cache.prewarm(lines, item, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview")));
-    wait(cache.prewarm(lines, item, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview")));
+    wait(cache.prewarm(lines, item, std::nullopt, true, QStringLiteral("GitHub"), HighlightContext::preview));
+    wait(cache.prewarm(lines, item, std::nullopt, true, QStringLiteral("GitHub"), HighlightContext::preview));
     EXPECT_EQ(fake.calls.size(), 4);
     EXPECT_FALSE(fake.calls[0].language.has_value()); // automatic detection
 }
@@ -322,7 +322,7 @@ TEST_F(HighlightCacheService_, PrewarmHighlightsLinesTheBlobAlreadyHolds)
 TEST_F(HighlightCacheService_, PrewarmOfAnEmptyListStoresTheCurrentBlobAgain)
 {
     auto item = liveItem();
-    wait(cache.prewarm({}, item, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview")));
+    wait(cache.prewarm({}, item, std::nullopt, true, QStringLiteral("GitHub"), HighlightContext::preview));
     EXPECT_TRUE(fake.calls.isEmpty());
     EXPECT_EQ(item->highlightedLinesData(), QByteArray("{}"));
     EXPECT_EQ(item->highlightedLinesTheme(), QStringLiteral("GitHub"));
@@ -336,7 +336,7 @@ TEST_F(HighlightCacheService_, PrewarmOfADeletedItemDoesNothing)
     auto unattached = ClipboardItem::create(ClipboardItemType::code);
     for (const auto& gone : {item, unattached}) {
         wait(cache.prewarm(
-            {QStringLiteral("a")}, gone, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview")));
+            {QStringLiteral("a")}, gone, std::nullopt, true, QStringLiteral("GitHub"), HighlightContext::preview));
         EXPECT_FALSE(cache.hasDecodedBlob(gone->id()));
         EXPECT_FALSE(gone->highlightedLinesData().has_value());
     }
@@ -349,7 +349,7 @@ TEST_F(HighlightCacheService_, AnItemDeletedDuringPrewarmKeepsItsLinesInMemoryOn
     fake.hold = true;
     auto item = liveItem();
     auto done =
-        cache.prewarm({QStringLiteral("a")}, item, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview"));
+        cache.prewarm({QStringLiteral("a")}, item, std::nullopt, true, QStringLiteral("GitHub"), HighlightContext::preview);
     store->mainContext().remove(item);
     fake.release();
     wait(done);
@@ -363,7 +363,7 @@ TEST_F(HighlightCacheService_, ADeletedItemsLineIsReturnedButNotPersisted)
     fake.hold = true;
     auto item = liveItem();
     auto result = cache.highlightedLines(
-        QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("preview"));
+        QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("GitHub"), HighlightContext::preview);
     store->mainContext().remove(item);
     fake.release();
     wait(result);
@@ -377,24 +377,24 @@ TEST_F(HighlightCacheService_, PrewarmReplacesALineAddedToTheBlobWhileItRan)
     fake.hold = true;
     auto item = liveItem();
     auto done = cache.prewarm({QStringLiteral("a"), QStringLiteral("b")}, item, std::nullopt, true, QStringLiteral("GitHub"),
-        QStringLiteral("preview"));
+        HighlightContext::preview);
     auto row = cache.highlightedLines(
-        QStringLiteral("grid"), item, 5, std::nullopt, true, QStringLiteral("GitHub"), QStringLiteral("grid2"));
+        QStringLiteral("grid"), item, 5, std::nullopt, true, QStringLiteral("GitHub"), HighlightContext::grid);
     fake.release(); // the prewarm's first line and the row's line
     wait(row);
-    EXPECT_TRUE(cache.persistedLine(*item, 5, true, QStringLiteral("GitHub"), QStringLiteral("grid2")));
+    EXPECT_TRUE(cache.persistedLine(*item, 5, true, QStringLiteral("GitHub"), HighlightContext::grid));
     fake.release(); // the prewarm's second line; it then stores its own map
     wait(done);
-    EXPECT_TRUE(cache.memoryLine(key(item->id(), 5, true, QStringLiteral("GitHub"), QStringLiteral("grid2"))));
-    EXPECT_FALSE(cache.persistedLine(*item, 5, true, QStringLiteral("GitHub"), QStringLiteral("grid2")));
-    EXPECT_TRUE(cache.persistedLine(*item, 1, true, QStringLiteral("GitHub"), QStringLiteral("preview")));
+    EXPECT_TRUE(cache.memoryLine(key(item->id(), 5, true, QStringLiteral("GitHub"), HighlightContext::grid)));
+    EXPECT_FALSE(cache.persistedLine(*item, 5, true, QStringLiteral("GitHub"), HighlightContext::grid));
+    EXPECT_TRUE(cache.persistedLine(*item, 1, true, QStringLiteral("GitHub"), HighlightContext::preview));
 }
 
 TEST_F(HighlightCacheService_, UnknownThemeNameColoursWithTheDefaultTheme)
 {
     auto item = liveItem();
     wait(cache.highlightedLines(
-        QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("No Such Theme"), QStringLiteral("preview")));
+        QStringLiteral("a"), item, 0, std::nullopt, true, QStringLiteral("No Such Theme"), HighlightContext::preview));
     ASSERT_EQ(fake.calls.size(), 1);
     EXPECT_EQ(fake.calls[0].colors.baseStyle(), githubColors(true).baseStyle());
     EXPECT_TRUE(cache.memoryLine(key(item->id(), 0, true, QStringLiteral("No Such Theme"))));
@@ -424,9 +424,9 @@ TEST_F(HighlightCacheService_, ANameTheHighlighterDoesNotKnowIsHighlightedWithDe
     const std::optional<QString> names[] = {QStringLiteral("batch"), QStringLiteral("Swift"), QString()};
     for (qint64 i = 0; i < 3; ++i)
         wait(cache.highlightedLines(
-            QStringLiteral("echo hi"), item, i, names[i], false, QStringLiteral("GitHub"), QStringLiteral("grid2")));
+            QStringLiteral("echo hi"), item, i, names[i], false, QStringLiteral("GitHub"), HighlightContext::grid));
     wait(cache.prewarm({QStringLiteral("echo hi")}, item, QStringLiteral("batch"), true, QStringLiteral("GitHub"),
-        QStringLiteral("preview")));
+        HighlightContext::preview));
     ASSERT_EQ(fake.calls.size(), 4);
     for (const auto& call : fake.calls)
         EXPECT_FALSE(call.language.has_value()) << "no language: the highlighter detects one";
@@ -436,10 +436,10 @@ TEST_F(HighlightCacheService_, ANameTheHighlighterDoesNotKnowIsHighlightedWithDe
     fake.languages.clear();
     HighlightCacheService fresh([this] { return std::make_unique<FakeSyntaxHighlighter>(fake); });
     wait(fresh.highlightedLines(
-        QStringLiteral("x"), item, 5, QStringLiteral("rust"), false, QStringLiteral("GitHub"), QStringLiteral("grid2")));
+        QStringLiteral("x"), item, 5, QStringLiteral("rust"), false, QStringLiteral("GitHub"), HighlightContext::grid));
     fake.languages = QStringList{QStringLiteral("rust")};
     wait(fresh.highlightedLines(
-        QStringLiteral("y"), item, 6, QStringLiteral("rust"), false, QStringLiteral("GitHub"), QStringLiteral("grid2")));
+        QStringLiteral("y"), item, 6, QStringLiteral("rust"), false, QStringLiteral("GitHub"), HighlightContext::grid));
     ASSERT_EQ(fake.calls.size(), 6);
     EXPECT_FALSE(fake.calls[4].language.has_value());
     EXPECT_EQ(fake.calls[5].language, QStringLiteral("rust"));
