@@ -1,0 +1,450 @@
+// Search keystrokes in the real, shown panel: the shell's warm panel with its
+// ClipboardPanelView, 960 x 500 in the column layout, is shown by its toggle;
+// then a word is typed into the search field letter by letter ("functio") and
+// deleted again with Backspace down to the empty field, one key at a time at
+// typing pace (a key every 120 ms or when the last one is done, whichever is
+// later). Each key is a key press and release posted to the search field, so
+// it takes the panel's own way: the shell's key watcher, the field, the
+// search handler and its task, the columns, the repaint.
+//
+// Per keystroke, from the key being posted until the GUI thread is about to
+// wait again after the panel painted the new result (or, when the result
+// draws nothing new, after the result was applied):
+//  - key_cpu_*_ms: the GUI thread's own CPU time (CLOCK_THREAD_CPUTIME_ID),
+//    so a loaded machine taking the processor away does not count; the goal
+//    is 4 ms;
+//  - key_wall_*_ms: the elapsed time, which also holds what the GUI thread
+//    waited for (work of other threads, the processor given to others).
+// Each as the median, the 95th percentile and the maximum over all keys of
+// all rounds (a round is the typed word and its deletion).
+//
+// Two histories:
+//  - BM_SearchKeystrokesOverMixedHistory: 200 items: prose, code in several
+//    languages, links with titles, colours, images and files (a tenth pinned);
+//  - BM_SearchKeystrokesOverLargeTexts: 200 texts of 1 MB each, kept as the
+//    store keeps them (the first 100,000 characters as the item's text, the
+//    whole as its extended data).
+//
+// Run (after scripts/build):
+//   build/bench/stovary_search_keystroke_bench
+//   build/bench/stovary_search_keystroke_bench --benchmark_filter=Large
+// It runs on the offscreen platform unless another is asked for
+// (QT_QPA_PLATFORM=xcb with a window manager adds the map and the server).
+#include "Model/ClipboardItem.h"
+#include "Panel/State/ClipboardPanelViewState.h"
+#include "Panel/State/PanelController.h"
+#include "Panel/Views/ClipboardPanelView.h"
+#include "Panel/Window/ClipboardPanel.h"
+#include "Panel/Window/PanelFrameMemory.h"
+#include "Panel/Window/PanelLinks.h"
+#include "Panel/Window/PanelShell.h"
+#include "Platform/Core/UserDefaults.h"
+#include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int roundsPerRun = 4;
+constexpr int typingPaceMs = 120;
+const QString typedWord = QStringLiteral("functio");
+
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// --- the histories ---
+
+const QStringList prose = {
+    QStringLiteral("The meeting moved to Thursday afternoon; please bring the figures for the third quarter "
+                   "and the notes from the careful review of last month's shipments."),
+    QStringLiteral("Thanks for the quick reply. I read the draft twice and it looks fine to me, apart from "
+                   "the second paragraph, which says the opposite of what the table shows."),
+    QStringLiteral("Remember to water the plants on the balcony, feed the cat twice a day and leave the key "
+                   "with the neighbours on the ground floor before you go."),
+    QStringLiteral("A functional approach keeps the state in one place and passes it along, which makes "
+                   "the behaviour easy to follow and to test in small pieces."),
+};
+
+const QStringList codeSnippets = {
+    QStringLiteral("function debounce(fn, ms) {\n  let timer;\n  return (...args) => {\n    clearTimeout(timer);\n"
+                   "    timer = setTimeout(() => fn(...args), ms);\n  };\n}\n"),
+    QStringLiteral("def load_rows(path):\n    with open(path) as handle:\n        for line in handle:\n"
+                   "            yield line.rstrip().split(',')\n"),
+    QStringLiteral("#include <vector>\n\nint sum(const std::vector<int>& values)\n{\n    int total = 0;\n"
+                   "    for (int v : values)\n        total += v;\n    return total;\n}\n"),
+    QStringLiteral("fn parse(input: &str) -> Result<u32, ParseIntError> {\n    input.trim().parse::<u32>()\n}\n"),
+    QStringLiteral("SELECT customer_id, COUNT(*) AS orders\nFROM orders\nWHERE created_at > NOW() - INTERVAL '30 days'\n"
+                   "GROUP BY customer_id\nORDER BY orders DESC;\n"),
+    QStringLiteral("for f in *.log; do\n  gzip -9 \"$f\" && mv \"$f.gz\" archive/\ndone\n"),
+};
+const QStringList codeLanguages = {QStringLiteral("javascript"), QStringLiteral("python"), QStringLiteral("cpp"),
+    QStringLiteral("rust"), QStringLiteral("sql"), QStringLiteral("bash")};
+
+QByteArray pngPicture(int seed)
+{
+    QImage image(640, 400, QImage::Format_RGB32);
+    QPainter painter(&image);
+    QLinearGradient gradient(0, 0, 640, 400);
+    gradient.setColorAt(0, QColor::fromHsv(seed * 7 % 360, 200, 230));
+    gradient.setColorAt(1, QColor::fromHsv(seed * 13 % 360, 120, 90));
+    painter.fillRect(image.rect(), gradient);
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+void setText(ClipboardItem& item, const QString& text)
+{
+    item.setTextContent(text);
+    item.setPreviewText(text.left(200));
+}
+
+// Item n of the mixed history, by a fixed rotation of kinds.
+std::shared_ptr<ClipboardItem> mixedItem(int n, const QDir& files)
+{
+    switch (n % 10) {
+    case 0: {
+        auto item = ClipboardItem::create(ClipboardItemType::media);
+        const QByteArray png = pngPicture(n);
+        item->setMediaImageData(png);
+        item->setMediaThumbnailData(png);
+        item->setMediaSubtypeRaw(QStringLiteral("image"));
+        item->setPreviewText(QStringLiteral("Screenshot %1").arg(n));
+        return item;
+    }
+    case 1:
+    case 5: {
+        auto item = ClipboardItem::create(ClipboardItemType::code);
+        setText(*item, codeSnippets[n / 10 % codeSnippets.size()]);
+        item->setCodeLanguage(codeLanguages[n / 10 % codeLanguages.size()]);
+        return item;
+    }
+    case 2:
+    case 6: {
+        auto item = ClipboardItem::create(ClipboardItemType::link);
+        setText(*item, QStringLiteral("https://example.org/guides/%1/reading-list").arg(n));
+        item->setLinkTitle(QStringLiteral("Guide %1: a reading list for the weekend").arg(n));
+        return item;
+    }
+    case 3: {
+        auto item = ClipboardItem::create(ClipboardItemType::color);
+        item->setColorHex(QStringLiteral("#%1").arg(n * 2654435 % 0xffffff, 6, 16, QLatin1Char('0')));
+        setText(*item, *item->colorHex());
+        return item;
+    }
+    case 7: {
+        auto item = ClipboardItem::create(ClipboardItemType::file);
+        const QString path = files.filePath(QStringLiteral("report-%1.txt").arg(n));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("quarterly figures\n");
+        item->setFileURLString(QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded));
+        item->setPreviewText(QFileInfo(path).fileName());
+        return item;
+    }
+    default: {
+        // Prose, one in four of them a few kilobytes long.
+        auto item = ClipboardItem::create(ClipboardItemType::text);
+        QString text = prose[n % prose.size()];
+        while (n % 4 == 0 && text.size() < 4000)
+            text += QLatin1Char('\n') + prose[(n + text.size()) % prose.size()];
+        setText(*item, text);
+        return item;
+    }
+    }
+}
+
+// A text of about 1 MB: prose, where one text in four has the typed word's
+// full form once near the end of its stored head.
+QString largeText(int n)
+{
+    QString text;
+    text.reserve(1 << 20);
+    int paragraph = n;
+    bool wordPlaced = n % 4 != 0;
+    while (text.size() < (1 << 20)) {
+        if (!wordPlaced && text.size() >= 90000) {
+            text += QStringLiteral("The function of this section is to list the figures. ");
+            wordPlaced = true;
+        }
+        text += prose[paragraph++ % (prose.size() - 1)] + QLatin1Char('\n');
+    }
+    return text;
+}
+
+std::shared_ptr<ClipboardItem> largeItem(int n)
+{
+    auto item = ClipboardItem::create(ClipboardItemType::text);
+    const QString text = largeText(n);
+    item->setTextContent(text.left(ClipboardItem::textContentLimit));
+    item->setExtendedTextData(text.toUtf8());
+    item->setPreviewText(text.left(200));
+    return item;
+}
+
+void fillHistory(ModelContext& context, const std::function<std::shared_ptr<ClipboardItem>(int)>& make)
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-10);
+    for (int n = 0; n < 200; ++n) {
+        auto item = make(n);
+        item->setTimestamp(start.addSecs(n * 37));
+        if (n % 10 == 9) {
+            item->setIsPinned(true);
+            item->setPinnedTimestamp(start.addSecs(n * 41));
+        }
+        context.insert(item);
+    }
+    context.save();
+}
+
+// --- the measure ---
+
+void spinUntil(const std::function<bool()>& done, int limitMs = 10000)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!done() && guard.elapsed() < limitMs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+void spinFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// One keystroke's costs, in milliseconds.
+struct KeyCost {
+    double cpuMs = 0;
+    double wallMs = 0;
+};
+
+// Posts one key to the search field and runs the event loop until the panel
+// has painted the result for the field's new text and the GUI thread is
+// about to wait; or, when nothing is painted within 100 ms of the result
+// being applied, until the wait after the apply.
+class KeystrokeProbe final : public QObject {
+public:
+    KeystrokeProbe(QWidget& window, ClipboardPanelView& view)
+        : window_(window)
+        , view_(view)
+    {
+        QCoreApplication::instance()->installEventFilter(this);
+        connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, this,
+            &KeystrokeProbe::aboutToBlock);
+        fallback_.setSingleShot(true);
+        fallback_.setInterval(100);
+        connect(&fallback_, &QTimer::timeout, this, [this] { finish(appliedCost_); });
+    }
+    ~KeystrokeProbe() override { QCoreApplication::instance()->removeEventFilter(this); }
+
+    std::optional<KeyCost> press(Qt::Key key, const QString& keyText, const QString& expectedText)
+    {
+        target_ = expectedText;
+        applied_ = false;
+        painted_ = false;
+        result_.reset();
+        wall_.start();
+        startCpuNs_ = threadCpuNs();
+        QLineEdit* field = view_.searchField();
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, keyText));
+        QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, keyText));
+        QTimer guard;
+        guard.setSingleShot(true);
+        connect(&guard, &QTimer::timeout, &loop_, &QEventLoop::quit);
+        guard.start(30000);
+        loop_.exec();
+        fallback_.stop();
+        if (field->text() != expectedText)
+            return std::nullopt;
+        return result_;
+    }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && applied_) {
+            auto* widget = qobject_cast<QWidget*>(receiver);
+            if (widget && widget->window() == &window_)
+                painted_ = true;
+        }
+        return false;
+    }
+
+private:
+    KeyCost costNow() const { return {double(threadCpuNs() - startCpuNs_) / 1e6, double(wall_.nsecsElapsed()) / 1e6}; }
+
+    void aboutToBlock()
+    {
+        if (!loop_.isRunning() || result_)
+            return;
+        if (!applied_ && view_.state().appliedSearchText() == target_ && view_.searchField()->text() == target_) {
+            applied_ = true;
+            appliedCost_ = costNow();
+            fallback_.start();
+            return;
+        }
+        if (applied_ && painted_)
+            finish(costNow());
+    }
+
+    void finish(const KeyCost& cost)
+    {
+        if (result_)
+            return;
+        result_ = cost;
+        loop_.quit();
+    }
+
+    QWidget& window_;
+    ClipboardPanelView& view_;
+    QEventLoop loop_;
+    QTimer fallback_;
+    QElapsedTimer wall_;
+    qint64 startCpuNs_ = 0;
+    QString target_;
+    bool applied_ = false;
+    bool painted_ = false;
+    KeyCost appliedCost_;
+    std::optional<KeyCost> result_;
+};
+
+double percentile(std::vector<double> values, double fraction)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto index = std::min(values.size() - 1, static_cast<std::size_t>(fraction * double(values.size())));
+    return values[index];
+}
+
+void report(benchmark::State& state, const char* name, const std::vector<double>& values)
+{
+    state.counters[std::string(name) + "_median_ms"] = percentile(values, 0.5);
+    state.counters[std::string(name) + "_p95_ms"] = percentile(values, 0.95);
+    state.counters[std::string(name) + "_max_ms"] = *std::max_element(values.begin(), values.end());
+}
+
+// The word typed letter by letter, then deleted: the keys and the field's
+// text after each.
+std::vector<std::pair<QChar, QString>> roundOfKeys()
+{
+    std::vector<std::pair<QChar, QString>> keys;
+    for (qsizetype i = 1; i <= typedWord.size(); ++i)
+        keys.emplace_back(typedWord.at(i - 1), typedWord.left(i));
+    for (qsizetype i = typedWord.size() - 1; i >= 0; --i)
+        keys.emplace_back(QChar(), typedWord.left(i));
+    return keys;
+}
+
+void measureKeystrokes(benchmark::State& state, const std::function<std::shared_ptr<ClipboardItem>(int)>& make)
+{
+    QTemporaryDir dir;
+    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
+    defaults.setValue(PanelFrameMemory::sizeKey, QStringLiteral("{960, 500}"));
+    defaults.setValue(PanelFrameMemory::tabModeLockKey, false);
+    auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
+    ModelContext& context = store->mainContext();
+    fillHistory(context, make);
+
+    PanelLinks links;
+    links.initialColumnCount = [] { return 7; };
+    PanelShell* shellPointer = nullptr;
+    links.setWarmingUpPanel = [&](bool on) { shellPointer->panel()->controller().setIsWarmingUpPanel(on); };
+    links.startColumnPrebuild = [&](std::function<void()> done) {
+        shellPointer->panel()->controller().realizeForWarmUp(std::move(done));
+    };
+    ClipboardPanelView* view = nullptr;
+    PanelShell::Services services;
+    services.links = &links;
+    services.defaults = &defaults;
+    services.makeContent = [&](ClipboardPanel& window) -> QWidget* {
+        view = new ClipboardPanelView(window.controller(), context);
+        view->setWindow(&window);
+        return view;
+    };
+    PanelShell shell(std::move(services));
+    shellPointer = &shell;
+    shell.setUpPanel();
+    spinUntil([&] { return shell.isWarmingUpPanel(); });
+    spinUntil([&] { return !shell.isWarmingUpPanel(); });
+    shell.togglePanel();
+    spinUntil([&] { return shell.isPanelVisible(); });
+    // The shown panel's columns are realised and handed their contents.
+    spinFor(2000);
+    view->searchField()->setFocus(Qt::OtherFocusReason);
+
+    KeystrokeProbe probe(*shell.panel(), *view);
+    std::vector<double> cpu;
+    std::vector<double> wall;
+    for (auto _ : state) {
+        QElapsedTimer round;
+        round.start();
+        for (const auto& [letter, expected] : roundOfKeys()) {
+            const bool backspace = letter.isNull();
+            const auto key = backspace ? Qt::Key_Backspace : Qt::Key(Qt::Key_A + (letter.unicode() - 'a'));
+            const auto cost = probe.press(key, backspace ? QString() : QString(letter), expected);
+            if (!cost) {
+                state.SkipWithError("the search field did not take the key or the panel did not settle");
+                return;
+            }
+            cpu.push_back(cost->cpuMs);
+            wall.push_back(cost->wallMs);
+            if (cost->wallMs < typingPaceMs)
+                spinFor(typingPaceMs - int(cost->wallMs));
+        }
+        state.SetIterationTime(double(round.nsecsElapsed()) / 1e9);
+        // The column staging's wait after the last change runs out.
+        spinFor(1000);
+    }
+    report(state, "key_cpu", cpu);
+    report(state, "key_wall", wall);
+    state.counters["keys"] = double(cpu.size());
+    shell.hidePanel(false);
+    spinUntil([&] { return !shell.isPanelVisible(); });
+}
+
+void BM_SearchKeystrokesOverMixedHistory(benchmark::State& state)
+{
+    QTemporaryDir files;
+    const QDir folder(files.path());
+    measureKeystrokes(state, [&folder](int n) { return mixedItem(n, folder); });
+}
+BENCHMARK(BM_SearchKeystrokesOverMixedHistory)->UseManualTime()->Iterations(roundsPerRun)->Unit(benchmark::kMillisecond);
+
+void BM_SearchKeystrokesOverLargeTexts(benchmark::State& state)
+{
+    measureKeystrokes(state, largeItem);
+}
+BENCHMARK(BM_SearchKeystrokesOverLargeTexts)->UseManualTime()->Iterations(roundsPerRun)->Unit(benchmark::kMillisecond);
+
+} // namespace
