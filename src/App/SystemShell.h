@@ -3,6 +3,7 @@
 #include "App/AppDelegate.h"
 #include "Panel/Window/PanelLinks.h"
 #include "Onboarding/OnboardingWindowController.h"
+#include "Panel/State/PanelServices.h"
 #include "Panel/State/Paste/PasteJournal.h"
 #include "Platform/Desktop/Linux/PressureStallSource.h"
 #include "Platform/Desktop/Linux/XdgAutostartLoginItem.h"
@@ -17,6 +18,7 @@
 class ClipboardMonitor;
 class PanelController;
 class PanelShell;
+class PreviewPanelManager;
 class ModifierTapSource;
 class UnixSignalWatcher;
 class SettingsWindow;
@@ -47,6 +49,8 @@ private:
     void openSettings();
     // Tells the user, once a run, that a copied picture was too large to keep.
     void tellOfRefusedImage(const QVariantMap& info);
+    // The services the panel's windows and views work with.
+    PanelServices makePanelServices();
     void linkPanel();
     // The panel's own state answers the panel window's and the shell's questions.
     void linkPanelState(PanelController& controller);
@@ -67,6 +71,9 @@ private:
     PasteJournal pasteJournal_{
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Stovary/paste-journal")};
     PanelLinks panelLinks_;
+    PanelServices panelServices_;
+    // The rows' and tiles' hover-preview window.
+    std::unique_ptr<PreviewPanelManager> previews_;
     std::unique_ptr<ScreenReaderStatus> screenReader_;
     std::unique_ptr<PanelShell> panelShell_;
     std::unique_ptr<AppDelegate> delegate_;

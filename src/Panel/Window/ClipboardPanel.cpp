@@ -6,7 +6,7 @@
 #include "Panel/Window/PanelKeys.h"
 #include "Panel/Window/PanelResizeGeometry.h"
 #include "Panel/Window/PanelResizeHandle.h"
-#include "Panel/Window/PreviewPanelManager.h"
+#include "Panel/Rows/PreviewPresenter.h"
 #include "Panel/Window/ThinScroller.h"
 #include "Panel/State/SettingsLinkHelper.h"
 #include "Model/AppSettings.h"
@@ -37,19 +37,16 @@ constexpr int scrollerRestoreDelayMs = 300;
 constexpr int liveResizeRefocusDelayMs = 300;
 constexpr QSize fallbackScreenSize(1920, 1080);
 constexpr double defaultTextSize = 13;
-
-std::optional<Screens::Screen> screenHoldingCentre(const QRect& frame)
-{
-    return Screens::shared().screenContaining(frame.center());
-}
 } // namespace
 
-ClipboardPanel::ClipboardPanel(PanelLinks& links, UserDefaults& defaults)
+ClipboardPanel::ClipboardPanel(PanelLinks& links, UserDefaults& defaults, PanelServices services, PreviewPresenter& previews)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , links_(links)
     , defaults_(defaults)
+    , services_(std::move(services))
+    , previews_(previews)
     , memory_(defaults)
-    , history_(std::make_unique<HistoryColumnAnimation>())
+    , history_(std::make_unique<HistoryColumnAnimation>(*services_.frames, *services_.clock))
 {
     setObjectName(QStringLiteral("ClipboardPanel"));
     setWindowTitle(QStringLiteral("Stovary"));
@@ -57,7 +54,7 @@ ClipboardPanel::ClipboardPanel(PanelLinks& links, UserDefaults& defaults)
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     setFocusPolicy(Qt::StrongFocus);
 
-    const auto main = Screens::shared().primary();
+    const auto main = services_.screens->primary();
     const int width = main ? static_cast<int>(main->geometry.width() * 0.8) : 1536;
     resize(width, 500);
     memory_.migrateCompactLock();
@@ -106,17 +103,17 @@ void ClipboardPanel::saveSize()
 
 void ClipboardPanel::saveFrame()
 {
-    if (const auto screen = screenHoldingCentre(geometry()))
+    if (const auto screen = screenHoldingCentre())
         memory_.saveTopLeft(screen->key, QPointF(geometry().topLeft()));
 }
 
 QRectF ClipboardPanel::visibleFrame() const
 {
-    if (auto screen = screenHoldingCentre(geometry()))
+    if (auto screen = screenHoldingCentre())
         return QRectF(screen->availableGeometry);
-    if (auto main = Screens::shared().primary())
+    if (auto main = services_.screens->primary())
         return QRectF(main->availableGeometry);
-    const auto all = Screens::shared().screens();
+    const auto all = services_.screens->screens();
     return all.isEmpty() ? QRectF(QPointF(0, 0), QSizeF(fallbackScreenSize)) : QRectF(all.first().availableGeometry);
 }
 
@@ -145,8 +142,8 @@ void ClipboardPanel::liveResizeWillStart()
     inLiveResize_ = true;
     controller_->setInLiveResize(true);
     PanelLinks::tell(links_.setInLiveResize, true);
-    PreviewPanelManager::shared().hide(false);
-    if (const auto screen = screenHoldingCentre(geometry()))
+    previews_.hide(false);
+    if (const auto screen = screenHoldingCentre())
         setMaximumSize(screen->availableGeometry.size());
     setMinimumSize(compactMinimumSize);
 }
@@ -203,7 +200,7 @@ void ClipboardPanel::applyThinScrollers(QWidget* root)
     // An area that never scrolls upright (the tab strip) gets none.
     for (QAbstractScrollArea* area : std::as_const(areas)) {
         if (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-            ThinScroller::install(*area);
+            ThinScroller::install(*area, *services_.clock);
     }
 }
 
@@ -251,9 +248,14 @@ void ClipboardPanel::updateCornerRadius(bool compact)
     });
 }
 
+std::optional<Screens::Screen> ClipboardPanel::screenHoldingCentre() const
+{
+    return services_.screens->screenContaining(geometry().center());
+}
+
 std::optional<QRectF> ClipboardPanel::screenFrame() const
 {
-    if (const auto screen = screenHoldingCentre(geometry()))
+    if (const auto screen = screenHoldingCentre())
         return QRectF(screen->availableGeometry);
     return std::nullopt;
 }
@@ -261,7 +263,7 @@ std::optional<QRectF> ClipboardPanel::screenFrame() const
 void ClipboardPanel::showCompactHint()
 {
     if (!hint_)
-        hint_ = std::make_unique<CompactHintWindow>();
+        hint_ = std::make_unique<CompactHintWindow>(services_);
     hint_->showUnder(QRectF(geometry()), screenFrame());
 }
 
@@ -308,7 +310,7 @@ void ClipboardPanel::focusSearchField(bool takeKeyboardToo)
 void ClipboardPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    backgroundFor(WindowHints::shared().isCompositing()).paint(painter, QRectF(rect()), cornerRadius_, palette());
+    backgroundFor(services_.windowHints->isCompositing()).paint(painter, QRectF(rect()), cornerRadius_, palette());
 }
 
 PanelBackground ClipboardPanel::backgroundFor(bool compositing) const
@@ -350,7 +352,7 @@ void ClipboardPanel::updateCornerMask()
 {
     // Without a compositor the window's corners would show black: cut them,
     // and keep the handles' grab areas inside what is left.
-    const double maskRadius = WindowHints::shared().isCompositing() ? 0 : cornerRadius_;
+    const double maskRadius = services_.windowHints->isCompositing() ? 0 : cornerRadius_;
     for (PanelResizeHandle* handle : handles_)
         handle->place(size(), maskRadius);
     if (maskRadius <= 0)
@@ -444,17 +446,17 @@ bool ClipboardPanel::handleWindowKey(QKeyEvent* event)
     case PanelKeys::WindowAction::Pass:
         return false;
     case PanelKeys::WindowAction::FontLarger:
-        AppSettings::shared().adjustFontSize(1);
+        services_.settings->adjustFontSize(1);
         return true;
     case PanelKeys::WindowAction::FontSmaller:
-        AppSettings::shared().adjustFontSize(-1);
+        services_.settings->adjustFontSize(-1);
         return true;
     case PanelKeys::WindowAction::FontReset:
-        if (AppSettings::shared().fontSize() != defaultTextSize)
-            AppSettings::shared().setFontSize(defaultTextSize);
+        if (services_.settings->fontSize() != defaultTextSize)
+            services_.settings->setFontSize(defaultTextSize);
         return true;
     case PanelKeys::WindowAction::OpenSettings:
-        SettingsLinkHelper::shared().openSettings();
+        services_.settingsLinks->openSettings();
         return true;
     case PanelKeys::WindowAction::TabForward:
         NotificationCenter::defaultCenter().post(NotificationName::tabNavigateForward);
@@ -469,7 +471,7 @@ bool ClipboardPanel::handleWindowKey(QKeyEvent* event)
 void ClipboardPanel::panelDidChangeScreen()
 {
     completeHistoryAnimation();
-    const auto screen = screenHoldingCentre(geometry());
+    const auto screen = screenHoldingCentre();
     if (!screen)
         return;
     const QRectF fitted = PanelResizeGeometry::fittedToScreen(QRectF(geometry()), QRectF(screen->availableGeometry));

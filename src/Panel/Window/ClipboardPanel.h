@@ -2,11 +2,13 @@
 
 #include "Panel/Window/PanelBackground.h"
 #include "Panel/State/PanelController.h"
+#include "Panel/State/PanelServices.h"
 #include "Panel/Window/PanelColumnGeometry.h"
 #include "Panel/Window/PanelFrameMemory.h"
 #include "Panel/Window/PanelLinks.h"
 #include "Panel/State/PanelViewWindow.h"
 #include "Panel/State/PanelWindowStatus.h"
+#include "Platform/Desktop/Screens.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,6 +20,7 @@
 class CompactHintWindow;
 class HistoryColumnAnimation;
 class PanelResizeHandle;
+class PreviewPresenter;
 class QLineEdit;
 class ThinScroller;
 class QKeyEvent;
@@ -36,7 +39,7 @@ public:
     static constexpr double regularCornerRadius = 28;
     static constexpr double compactCornerRadius = 12;
 
-    ClipboardPanel(PanelLinks& links, UserDefaults& defaults);
+    ClipboardPanel(PanelLinks& links, UserDefaults& defaults, PanelServices services, PreviewPresenter& previews);
     ~ClipboardPanel() override;
 
     // The content fills the panel; the panel takes ownership.
@@ -47,6 +50,7 @@ public:
     PanelController& controller() const { return *controller_; }
     PanelFrameMemory& memory() { return memory_; }
     PanelLinks& links() { return links_; }
+    const PanelServices& services() const { return services_; }
     // PanelWindowStatus
     // The locks live in the controller (none while the controller is made).
     bool isLockedInTabMode() const override { return controller_ && controller_->isLockedInTabMode(); }
@@ -97,7 +101,7 @@ public:
     void suppressScrollers();
     // Gives every scroll area under root that scrolls upright its thin
     // overlay scroller (once), in place of a bar that takes width from the rows.
-    static void applyThinScrollers(QWidget* root);
+    void applyThinScrollers(QWidget* root);
     // The first line edit of the content: the search field.
     QLineEdit* findSearchField() const;
     void focusSearchField(bool takeKeyboardToo);
@@ -128,12 +132,15 @@ private:
     void restoreScrollers();
     QRectF visibleFrame() const;
     std::optional<QRectF> screenFrame() const;
+    std::optional<Screens::Screen> screenHoldingCentre() const;
     void setFrame(const QRectF& frame);
     void layOutContent();
     void updateCornerMask();
 
     PanelLinks& links_;
     const UserDefaults& defaults_;
+    const PanelServices services_;
+    PreviewPresenter& previews_;
     PanelFrameMemory memory_;
     QWidget* clip_ = nullptr;
     QPointer<QWidget> content_;

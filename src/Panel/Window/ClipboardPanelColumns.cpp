@@ -85,7 +85,7 @@ void ClipboardPanel::animateColumnCountChange(bool expanding, int count, double 
         finishAtOnce();
         return;
     }
-    const bool animated = !PowerSourceMonitor::shared().isOnBattery() && seconds > 0;
+    const bool animated = !services_.power->isOnBattery() && seconds > 0;
     const QRectF start(geometry());
     const auto change =
         PanelColumnGeometry::forHistoryColumn(expanding, count, start, visibleFrame(), devicePixelRatioF(), animated);

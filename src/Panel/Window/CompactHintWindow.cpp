@@ -2,6 +2,7 @@
 
 #include "Panel/Window/WindowFade.h"
 #include "Panel/Views/CompactHintBadge.h"
+#include "Platform/Core/FrameClock.h"
 #include "Platform/Desktop/WindowHints.h"
 
 #include <QBitmap>
@@ -12,8 +13,9 @@
 #include <algorithm>
 #include <chrono>
 
-CompactHintWindow::CompactHintWindow()
+CompactHintWindow::CompactHintWindow(const PanelServices& services)
     : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus | Qt::WindowTransparentForInput)
+    , services_(services)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -21,13 +23,13 @@ CompactHintWindow::CompactHintWindow()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(new CompactHintBadge(this));
     resize(sizeHint());
-    fade_ = std::make_unique<WindowFade>(*this);
+    fade_ = std::make_unique<WindowFade>(*this, *services.frames);
 }
 
 CompactHintWindow::~CompactHintWindow()
 {
     if (fadeTimer_)
-        Clock::shared().cancel(fadeTimer_);
+        services_.clock->cancel(fadeTimer_);
 }
 
 QPointF CompactHintWindow::origin(QSizeF hint, const QRectF& panel, const std::optional<QRectF>& visible)
@@ -46,14 +48,14 @@ void CompactHintWindow::showUnder(const QRectF& panel, const std::optional<QRect
     fade_->stop();
     // Without a compositor the transparent margin would show black: keep
     // only what the badge paints.
-    if (!WindowHints::shared().isCompositing() && mask().isEmpty())
+    if (!services_.windowHints->isCompositing() && mask().isEmpty())
         setMask(grab().mask());
     move(origin(QSizeF(size()), panel, visible).toPoint());
     setWindowOpacity(1);
     show();
     if (fadeTimer_)
-        Clock::shared().cancel(fadeTimer_);
-    fadeTimer_ = Clock::shared().scheduleOnce(std::chrono::milliseconds(shownMs), [this] {
+        services_.clock->cancel(fadeTimer_);
+    fadeTimer_ = services_.clock->scheduleOnce(std::chrono::milliseconds(shownMs), [this] {
         fadeTimer_ = 0;
         fadeOut();
     });
@@ -78,7 +80,7 @@ void CompactHintWindow::fadeOut()
 void CompactHintWindow::dismiss()
 {
     if (fadeTimer_)
-        Clock::shared().cancel(fadeTimer_);
+        services_.clock->cancel(fadeTimer_);
     fadeTimer_ = 0;
     fade_->stop();
     hide();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Panel/State/PanelServices.h"
 #include "Platform/Core/Clock.h"
 
 #include <QRectF>
@@ -22,7 +23,7 @@ public:
     // The hint's centre sits this far above the panel's bottom edge.
     static constexpr double aboveBottomEdge = 2;
 
-    CompactHintWindow();
+    explicit CompactHintWindow(const PanelServices& services);
     ~CompactHintWindow() override;
 
     // Shows the hint under panel (its frame), restarting the 3 s.
@@ -39,5 +40,6 @@ private:
     void fadeOut();
 
     std::unique_ptr<WindowFade> fade_;
+    const PanelServices& services_;
     Clock::TimerId fadeTimer_ = 0;
 };

@@ -27,10 +27,9 @@ void HistoryColumnAnimation::start(bool expanding, double startWidth, double tar
     startWidth_ = startWidth;
     targetWidth_ = targetWidth;
     duration_ = seconds;
-    frames_ = &FrameClock::shared();
-    token_ = frames_->addListener([this](const FrameClock::Frame& frame) { tick(frame); });
+    token_ = frames_.addListener([this](const FrameClock::Frame& frame) { tick(frame); });
     const auto limit = std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * watchdogFactor * 1000)));
-    watchdog_ = Clock::shared().scheduleOnce(limit, [this] {
+    watchdog_ = timers_.scheduleOnce(limit, [this] {
         watchdog_ = 0;
         complete();
     });
@@ -38,7 +37,7 @@ void HistoryColumnAnimation::start(bool expanding, double startWidth, double tar
 
 void HistoryColumnAnimation::tick(const FrameClock::Frame& frame)
 {
-    const double now = frames_->now();
+    const double now = frames_.now();
     if (landed_) {
         finish(false);
         return;
@@ -88,11 +87,11 @@ void HistoryColumnAnimation::finish(bool reportProgress)
 
 void HistoryColumnAnimation::stop()
 {
-    if (token_ && frames_)
-        frames_->removeListener(token_);
+    if (token_)
+        frames_.removeListener(token_);
     token_ = 0;
     if (watchdog_)
-        Clock::shared().cancel(watchdog_);
+        timers_.cancel(watchdog_);
     watchdog_ = 0;
     steps_ = {};
     clock_ = 0;

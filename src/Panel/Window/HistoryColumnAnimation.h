@@ -25,7 +25,11 @@ public:
         std::function<void()> endReveal;
     };
 
-    HistoryColumnAnimation() = default;
+    HistoryColumnAnimation(FrameClock& frames, Clock& clock)
+        : frames_(frames)
+        , timers_(clock)
+    {
+    }
     ~HistoryColumnAnimation() { complete(); }
     HistoryColumnAnimation(const HistoryColumnAnimation&) = delete;
     HistoryColumnAnimation& operator=(const HistoryColumnAnimation&) = delete;
@@ -41,7 +45,8 @@ private:
     void finish(bool reportProgress);
     void stop();
 
-    FrameClock* frames_ = nullptr;
+    FrameClock& frames_;
+    Clock& timers_;
     FrameClock::Token token_ = 0;
     Clock::TimerId watchdog_ = 0;
     Steps steps_;

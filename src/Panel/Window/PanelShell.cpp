@@ -2,10 +2,10 @@
 
 #include "Panel/Window/ClipboardPanel.h"
 #include "Panel/Window/PanelPlacement.h"
-#include "Panel/Window/PreviewPanelManager.h"
+#include "Panel/Rows/PreviewPresenter.h"
 #include "Panel/Window/WindowFade.h"
-#include "Model/AppSettings.h"
 #include "Model/NotificationNames.h"
+#include "Model/AppSettings.h"
 #include "Panel/State/LastPanelHiddenAt.h"
 #include "Platform/Desktop/Screens.h"
 #include "Platform/Desktop/WindowHints.h"
@@ -39,7 +39,7 @@ PanelShell::PanelShell(Services services, QObject* parent)
 PanelShell::~PanelShell()
 {
     if (warmUpDeadline_)
-        Clock::shared().cancel(warmUpDeadline_);
+        services_.panel.clock->cancel(warmUpDeadline_);
     services_.links->isControlHeldFromShortcut = nullptr;
 }
 
@@ -55,11 +55,11 @@ bool PanelShell::isPanelVisible() const
 
 void PanelShell::makePanel()
 {
-    panel_ = std::make_unique<ClipboardPanel>(*services_.links, *services_.defaults);
-    panel_->rebuildBackground(AppSettings::shared().useLiquidGlass());
+    panel_ = std::make_unique<ClipboardPanel>(*services_.links, *services_.defaults, services_.panel, *services_.previews);
+    panel_->rebuildBackground(services_.panel.settings->useLiquidGlass());
     if (services_.makeContent)
         panel_->setContent(services_.makeContent(*panel_));
-    fade_ = std::make_unique<WindowFade>(*panel_);
+    fade_ = std::make_unique<WindowFade>(*panel_, *services_.panel.frames);
     panel_->onCancel = [this] { hidePanel(true); };
     panel_->onDeactivated = [this] { handleDeactivation(); };
 }
@@ -85,7 +85,7 @@ void PanelShell::warmUpPanel()
     PanelLinks::tell(services_.links->setWarmingUpPanel, true);
     if (panel_->isLockedInCompact())
         panel_->setMinimumSize(PanelPlacement::compactMinimumSize.toSize());
-    if (const auto screen = Screens::shared().pointerScreen()) {
+    if (const auto screen = services_.panel.screens->pointerScreen()) {
         const PanelFrameMemory& memory = panel_->memory();
         if (const auto frame = PanelPlacement::forWarmUp(QRectF(screen->availableGeometry), memory.savedSize(),
                 memory.savedTopLeft(screen->key), QSizeF(panel_->minimumSize())))
@@ -93,7 +93,7 @@ void PanelShell::warmUpPanel()
     }
     panel_->winId();
     if (QWindow* window = panel_->windowHandle())
-        WindowHints::shared().applyFloatingPanel(*window);
+        services_.panel.windowHints->applyFloatingPanel(*window);
     panel_->grab();
     QPointer<PanelShell> self(this);
     afterTwoTurns(this, [self] {
@@ -113,7 +113,7 @@ void PanelShell::startColumnPrebuildForWarmUp()
                 self->finishPanelWarmUp();
         });
     }
-    warmUpDeadline_ = Clock::shared().scheduleOnce(std::chrono::milliseconds(warmUpDeadlineMs), [self] {
+    warmUpDeadline_ = services_.panel.clock->scheduleOnce(std::chrono::milliseconds(warmUpDeadlineMs), [self] {
         if (!self)
             return;
         self->warmUpDeadline_ = 0;
@@ -128,7 +128,7 @@ void PanelShell::finishPanelWarmUp()
     warmingUp_ = false;
     PanelLinks::tell(services_.links->setWarmingUpPanel, false);
     if (warmUpDeadline_)
-        Clock::shared().cancel(warmUpDeadline_);
+        services_.panel.clock->cancel(warmUpDeadline_);
     warmUpDeadline_ = 0;
 }
 
@@ -146,7 +146,7 @@ void PanelShell::showPanel()
 {
     didShowPanel_ = true;
     finishPanelWarmUp();
-    const auto screen = Screens::shared().pointerScreen();
+    const auto screen = services_.panel.screens->pointerScreen();
     if (!screen)
         return;
     ClipboardPanel& panel = *panel_;
@@ -157,7 +157,7 @@ void PanelShell::showPanel()
     input.visible = visible;
     input.savedSize = panel.memory().savedSize();
     input.savedTopLeft = panel.memory().savedTopLeft(screen->key);
-    input.pointer = QPointF(Screens::shared().pointer());
+    input.pointer = QPointF(services_.panel.screens->pointer());
     input.minimumSize = QSizeF(panel.minimumSize());
     input.lockedInTabMode = panel.isLockedInTabMode();
     input.lockedInCompact = panel.isLockedInCompact();
@@ -172,7 +172,7 @@ void PanelShell::showPanel()
     if (const auto previous = services_.previousApp ? services_.previousApp() : std::nullopt;
         previous && previous->windowId) {
         previousWindow_ = previous->windowId;
-        previousDesktop_ = ActiveWindow::shared().desktopOf(previous->windowId);
+        previousDesktop_ = services_.panel.activeWindow->desktopOf(previous->windowId);
     }
 
     const bool takesKeyboard = !PanelLinks::ask(services_.links->isPinned) || panel.isLockedInCompact();
@@ -180,10 +180,10 @@ void PanelShell::showPanel()
     panel.setGeometry(placement.frame.toRect());
     panel.show();
     if (QWindow* window = panel.windowHandle())
-        WindowHints::shared().applyFloatingPanel(*window);
+        services_.panel.windowHints->applyFloatingPanel(*window);
     if (takesKeyboard) {
         panel.takeKeyboard();
-        ActiveWindow::shared().activate(static_cast<ActiveWindow::WindowId>(panel.winId()));
+        services_.panel.activeWindow->activate(static_cast<ActiveWindow::WindowId>(panel.winId()));
     }
     panel.updateCornerRadius(panel.isLockedInCompact());
     panel.suppressScrollers();
@@ -218,7 +218,7 @@ void PanelShell::hidePanel(bool restoreFocus)
     const bool menuWasOpen = PanelLinks::ask(services_.links->isItemMenuOpen);
     if (menuWasOpen)
         PanelLinks::tell(services_.links->closeItemMenu);
-    PreviewPanelManager::shared().hide(true);
+    services_.previews->hide(true);
     removeWatchers();
     if (!menuWasOpen || !panel_) {
         finishHidingPanel(restoreFocus);
@@ -242,7 +242,7 @@ void PanelShell::finishHidingPanel(bool restoreFocus)
         panel_->hideCompactHint();
         panel_->hide();
     }
-    LastPanelHiddenAt::set(Clock::shared().now());
+    LastPanelHiddenAt::set(services_.panel.clock->now());
     NotificationCenter::defaultCenter().post(NotificationName::panelDidHide);
     if (restoreFocus)
         returnFocus();
@@ -255,7 +255,7 @@ void PanelShell::returnFocus()
 {
     if (!previousWindow_)
         return;
-    ActiveWindow& windows = ActiveWindow::shared();
+    ActiveWindow& windows = *services_.panel.activeWindow;
     const ActiveWindow::WindowId target = *previousWindow_;
     if (!windows.exists(target))
         return;
@@ -273,7 +273,7 @@ void PanelShell::rebuildBackground()
 {
     if (!panel_)
         return;
-    panel_->rebuildBackground(AppSettings::shared().useLiquidGlass());
+    panel_->rebuildBackground(services_.panel.settings->useLiquidGlass());
 }
 
 void PanelShell::updateNumberShortcutBadges(std::optional<Qt::KeyboardModifiers> modifiers)

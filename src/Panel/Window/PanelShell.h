@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Panel/State/PanelHost.h"
+#include "Panel/State/PanelServices.h"
 #include "Panel/Window/PanelLinks.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Desktop/ActiveWindow.h"
@@ -16,6 +17,7 @@
 #include <optional>
 
 class ClipboardPanel;
+class PreviewPresenter;
 class QKeyEvent;
 class QWidget;
 class UserDefaults;
@@ -34,8 +36,11 @@ public:
     static constexpr double dragFadeMargin = 8;
 
     struct Services {
+        PanelServices panel;
         PanelLinks* links = nullptr;
         UserDefaults* defaults = nullptr;
+        // The rows' hover-preview window, hidden with the panel.
+        PreviewPresenter* previews = nullptr;
         // The application remembered by the toggle (the delegate's previousApp).
         std::function<std::optional<RunningApplication>()> previousApp;
         // Installs a downloaded update now (the delegate's); false when none waits.

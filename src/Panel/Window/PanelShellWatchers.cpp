@@ -160,9 +160,9 @@ void PanelShell::checkKeyboardOwner()
     if (PanelLinks::ask(services_.links->isPinned))
         return;
     const QRect tray = services_.links->statusItemGeometry ? services_.links->statusItemGeometry() : QRect();
-    if (tray.contains(Screens::shared().pointer()))
+    if (tray.contains(services_.panel.screens->pointer()))
         return;
-    const auto active = ActiveWindow::shared().active();
+    const auto active = services_.panel.activeWindow->active();
     if (active && active->processIdentifier == QCoreApplication::applicationPid()) {
         ownWindowWatch_.start(ownWindowCheckMs);
         return;

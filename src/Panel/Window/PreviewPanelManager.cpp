@@ -3,6 +3,7 @@
 #include "Panel/Window/PreviewPlacement.h"
 #include "Panel/Window/WindowFade.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/FrameClock.h"
 #include "Platform/Desktop/Screens.h"
 #include "Platform/Desktop/WindowHints.h"
 
@@ -21,8 +22,9 @@ constexpr double hairlineOpacity = 0.04;
 // transparent padding, never focused.
 class PreviewWindow final : public QWidget {
 public:
-    PreviewWindow()
+    explicit PreviewWindow(WindowHints& hints)
         : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus)
+        , hints_(hints)
     {
         setAttribute(Qt::WA_TranslucentBackground);
         setAttribute(Qt::WA_ShowWithoutActivating);
@@ -35,7 +37,7 @@ protected:
         QWidget::resizeEvent(event);
         // Without a compositor the transparent padding and corners would
         // show black: keep only the card.
-        if (WindowHints::shared().isCompositing())
+        if (hints_.isCompositing())
             return;
         setMask(QRegion(cardShape().toFillPolygon().toPolygon()));
     }
@@ -58,6 +60,8 @@ protected:
     }
 
 private:
+    WindowHints& hints_;
+
     QRectF cardRect() const
     {
         return QRectF(rect()).adjusted(
@@ -70,20 +74,10 @@ private:
         return shape;
     }
 };
-
-PreviewPanelManager* sharedManager = nullptr;
 } // namespace
 
-PreviewPanelManager& PreviewPanelManager::shared()
-{
-    if (!sharedManager) {
-        sharedManager = new PreviewPanelManager; // lives for the process
-        PreviewPresenter::install(sharedManager);
-    }
-    return *sharedManager;
-}
-
-PreviewPanelManager::PreviewPanelManager()
+PreviewPanelManager::PreviewPanelManager(PanelServices services)
+    : services_(std::move(services))
 {
     qApp->installEventFilter(this);
 }
@@ -91,8 +85,8 @@ PreviewPanelManager::PreviewPanelManager()
 PreviewPanelManager::~PreviewPanelManager()
 {
     cancelPendingHide();
-    if (sharedManager == this)
-        sharedManager = nullptr;
+    if (&PreviewPresenter::current() == this)
+        PreviewPresenter::install(nullptr);
 }
 
 QWidget* PreviewPanelManager::window() const
@@ -102,9 +96,9 @@ QWidget* PreviewPanelManager::window() const
 
 void PreviewPanelManager::makeWindow()
 {
-    window_ = std::make_unique<PreviewWindow>();
+    window_ = std::make_unique<PreviewWindow>(*services_.windowHints);
     window_->installEventFilter(this);
-    fade_ = std::make_unique<WindowFade>(*window_);
+    fade_ = std::make_unique<WindowFade>(*window_, *services_.frames);
 }
 
 void PreviewPanelManager::show(const QUuid& itemId, QWidget* content, const QRectF& anchor)
@@ -177,7 +171,7 @@ void PreviewPanelManager::scheduleHide()
     if (!currentItemId_ && (!window_ || !window_->isVisible()) && !dismissTimer_)
         return;
     cancelPendingHide();
-    dismissTimer_ = Clock::shared().scheduleOnce(std::chrono::milliseconds(hideGraceMs), [this] {
+    dismissTimer_ = services_.clock->scheduleOnce(std::chrono::milliseconds(hideGraceMs), [this] {
         dismissTimer_ = 0;
         hide(true);
     });
@@ -186,7 +180,7 @@ void PreviewPanelManager::scheduleHide()
 void PreviewPanelManager::cancelPendingHide()
 {
     if (dismissTimer_)
-        Clock::shared().cancel(dismissTimer_);
+        services_.clock->cancel(dismissTimer_);
     dismissTimer_ = 0;
 }
 
@@ -194,7 +188,7 @@ void PreviewPanelManager::placeBesideAnchor()
 {
     if (!window_ || !currentAnchorRect_)
         return;
-    const auto screen = Screens::shared().screenContaining(currentAnchorRect_->center().toPoint());
+    const auto screen = services_.screens->screenContaining(currentAnchorRect_->center().toPoint());
     const std::optional<QRectF> visible = screen ? std::optional<QRectF>(QRectF(screen->availableGeometry)) : std::nullopt;
     window_->move(PreviewPlacement::frameFor(QSizeF(window_->size()), *currentAnchorRect_, visible).topLeft().toPoint());
 }

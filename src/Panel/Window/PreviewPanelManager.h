@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Panel/Rows/PreviewPresenter.h"
+#include "Panel/State/PanelServices.h"
 
 #include <QObject>
 #include <QPointer>
@@ -11,11 +12,10 @@
 #include <memory>
 #include <optional>
 
-class Clock;
 class QWidget;
 class WindowFade;
 
-// The one hover-preview window of the process: shows a preview of an item
+// The hover-preview window of the panel's rows and tiles: shows a preview of an item
 // beside its anchor (a row or tile, in screen coordinates) without taking
 // the focus, hides at once or with a short fade, hides after a grace period
 // when the pointer leaves (so moving to a neighbouring row does not
@@ -28,10 +28,7 @@ public:
     static constexpr double fadeOutSeconds = 0.15;
     static constexpr int hideGraceMs = 150;
 
-    // The process's preview window; the first call installs it as the item
-    // views' presenter.
-    static PreviewPanelManager& shared();
-    PreviewPanelManager();
+    explicit PreviewPanelManager(PanelServices services);
     ~PreviewPanelManager() override;
 
     // Shows content (the manager takes it) for the item beside anchor. For
@@ -58,6 +55,7 @@ private:
     static QSize paddingSize();
     void cancelPendingHide();
 
+    const PanelServices services_;
     std::unique_ptr<QWidget> window_;
     std::unique_ptr<WindowFade> fade_;
     std::optional<QUuid> currentItemId_;

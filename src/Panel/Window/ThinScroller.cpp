@@ -15,11 +15,11 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none;
 )";
 } // namespace
 
-ThinScroller& ThinScroller::install(QAbstractScrollArea& area)
+ThinScroller& ThinScroller::install(QAbstractScrollArea& area, Clock& clock)
 {
     if (ThinScroller* existing = of(area))
         return *existing;
-    return *new ThinScroller(area);
+    return *new ThinScroller(area, clock);
 }
 
 ThinScroller* ThinScroller::of(QAbstractScrollArea& area)
@@ -27,9 +27,10 @@ ThinScroller* ThinScroller::of(QAbstractScrollArea& area)
     return area.findChild<ThinScroller*>(QString(), Qt::FindDirectChildrenOnly);
 }
 
-ThinScroller::ThinScroller(QAbstractScrollArea& area)
+ThinScroller::ThinScroller(QAbstractScrollArea& area, Clock& clock)
     : QScrollBar(Qt::Vertical, &area)
     , area_(area)
+    , clock_(clock)
     , effect_(new QGraphicsOpacityEffect(this))
 {
     setStyleSheet(QString::fromLatin1(thinStyle));
@@ -106,10 +107,9 @@ void ThinScroller::scrolled()
 
 void ThinScroller::lingerThenFade()
 {
-    Clock& clock = Clock::shared();
     if (linger_)
-        clock.cancel(linger_);
-    linger_ = clock.scheduleOnce(lingerAfterScroll, [self = QPointer<ThinScroller>(this)] {
+        clock_.cancel(linger_);
+    linger_ = clock_.scheduleOnce(lingerAfterScroll, [self = QPointer<ThinScroller>(this)] {
         if (!self)
             return;
         self->linger_ = 0;

@@ -26,7 +26,7 @@ public:
     static constexpr int fadeOutMs = 200;
 
     // Gives the area its overlay bar, once: a second call returns the first bar.
-    static ThinScroller& install(QAbstractScrollArea& area);
+    static ThinScroller& install(QAbstractScrollArea& area, Clock& clock);
     // The area's overlay bar; nullptr before install.
     static ThinScroller* of(QAbstractScrollArea& area);
 
@@ -42,12 +42,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    explicit ThinScroller(QAbstractScrollArea& area);
+    ThinScroller(QAbstractScrollArea& area, Clock& clock);
     void follow();
     void scrolled();
     void lingerThenFade();
 
     QAbstractScrollArea& area_;
+    Clock& clock_;
     QGraphicsOpacityEffect* effect_;
     QPointer<QVariantAnimation> fade_;
     bool suppressed_ = false;

@@ -13,7 +13,6 @@ void WindowFade::run(double targetOpacity, double seconds, std::function<void()>
             done();
         return;
     }
-    clock_ = &FrameClock::shared();
     from_ = window_->windowOpacity();
     to_ = targetOpacity;
     start_ = clock_->now();
@@ -24,7 +23,7 @@ void WindowFade::run(double targetOpacity, double seconds, std::function<void()>
 
 void WindowFade::stop()
 {
-    if (token_ && clock_)
+    if (token_)
         clock_->removeListener(token_);
     token_ = 0;
     done_ = nullptr;

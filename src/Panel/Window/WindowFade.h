@@ -13,8 +13,9 @@
 // effect on screen, so the window shows or goes at the end of the fade.
 class WindowFade {
 public:
-    explicit WindowFade(QWidget& window)
+    WindowFade(QWidget& window, FrameClock& clock)
         : window_(&window)
+        , clock_(&clock)
     {
     }
     ~WindowFade() { stop(); }
@@ -30,7 +31,7 @@ private:
     void step(const FrameClock::Frame& frame);
 
     QPointer<QWidget> window_;
-    FrameClock* clock_ = nullptr;
+    FrameClock* clock_;
     FrameClock::Token token_ = 0;
     double from_ = 1;
     double to_ = 1;

@@ -1,7 +1,7 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Rows/GridItemCell.h"
 #include "Panel/Rows/SingleCharButton.h"
-#include "Panel/Window/PreviewPanelManager.h"
+#include "Panel/Rows/InstalledPreviewWindow.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
@@ -128,7 +128,8 @@ TEST(GridItemCell, RestingThePointerOpensThePreviewAndTheKeysStopIt)
     cell->watchSelection(&selection, 0, 0);
     cell->setGeometry(10, 10, 70, cell->heightForWidth(70));
     window.show();
-    PreviewPanelManager& previews = PreviewPanelManager::shared();
+    InstalledPreviewWindow installed;
+    PreviewPanelManager& previews = installed.manager;
     const ExpectLog offscreen(QStringLiteral("This plugin does not support"));
 
     selection.selectByHover(0, 0, item->id());
@@ -257,7 +258,8 @@ TEST(GridItemCell, ThePreviewHoldsBackWhileThePanelChangesAndHidesAfterTheGrace)
     cell->watchSelection(&selection, 0, 0);
     cell->setGeometry(10, 10, 70, cell->heightForWidth(70));
     window.show();
-    PreviewPanelManager& previews = PreviewPanelManager::shared();
+    InstalledPreviewWindow installed;
+    PreviewPanelManager& previews = installed.manager;
     previews.hide(false);
 
     for (const auto& [what, set] : std::initializer_list<std::pair<const char*, std::function<void(bool)>>>{

@@ -1,6 +1,6 @@
 #include "RowFixture.h"
 
-#include "Panel/Window/PreviewPanelManager.h"
+#include "Panel/Rows/InstalledPreviewWindow.h"
 #include "Panel/Rows/ClipboardItemPreview.h"
 #include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/Rows/RowEventCatcher.h"
@@ -35,7 +35,8 @@ TEST_F(HoverPreviewTest, ARestingPointerOpensThePreviewBesideTheRowAndLeavingClo
     ASSERT_TRUE(frame);
     EXPECT_EQ(frame->size(), QSizeF(row->size())) << "the anchor is the row on the screen";
 
-    auto& previews = PreviewPanelManager::shared();
+    InstalledPreviewWindow installed;
+    auto& previews = installed.manager;
     row->setSelectionFlags(true, false);
     clock.advance(1400ms);
     EXPECT_NE(previews.currentItemId(), item->id());

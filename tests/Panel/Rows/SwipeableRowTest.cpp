@@ -1,7 +1,7 @@
 #include "RowFixture.h"
 
 #include "Platform/Desktop/PowerSourceMonitor.h"
-#include "Panel/Window/PreviewPanelManager.h"
+#include "Panel/Rows/InstalledPreviewWindow.h"
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Columns/ColumnLayoutMemo.h"
 #include "Panel/Columns/RowViewFactory.h"
@@ -461,7 +461,6 @@ class SwipeRowInColumnTest : public RowFixture {
 protected:
     SwipeRowInColumnTest()
     {
-        PreviewPanelManager::shared(); // the preview window, installed as the program does at start
         ColumnLayoutMemo::clearSharedCache();
         window.resize(320, 500);
         column.setParent(&window);
@@ -527,6 +526,7 @@ protected:
 
     FakeClock clock;
     FakeFrameClock frames;
+    InstalledPreviewWindow previews;
     PanelChrome chrome;
     PanelSelectionState selection;
     HoverMarkerStore markers;
@@ -553,7 +553,7 @@ TEST_F(SwipeRowInColumnTest, ListRowsAreSwipeableAndTheHoveredOneTakesOver)
     EXPECT_TRUE(row->isOpen());
     EXPECT_FALSE(content->flags().hoverActionsShown()) << "the wrapper's flags reach the row";
     content->openHoverPreview();
-    EXPECT_NE(PreviewPanelManager::shared().currentItemId(), a->id()) << "no hover preview while a row is open";
+    EXPECT_NE(previews.manager.currentItemId(), a->id()) << "no hover preview while a row is open";
 
     show(QStringLiteral("Swipe grid"), {insert(ClipboardItemType::media)}, AppSettings::ColumnViewMode::grid);
     EXPECT_TRUE(column.findChildren<SwipeableRow*>().isEmpty()) << "grid tiles are not swipeable";
@@ -621,10 +621,10 @@ TEST_F(SwipeRowInColumnTest, WithThePreviewOpenOneClickChoosesTheItemOnce)
     auto* content = qobject_cast<ClipboardItemRow*>(rowOf(a)->content());
     selection.selectByHover(0, 0, a->id());
     content->openHoverPreview();
-    ASSERT_EQ(PreviewPanelManager::shared().currentItemId(), a->id());
+    ASSERT_EQ(previews.manager.currentItemId(), a->id());
     QTest::mouseClick(content, Qt::LeftButton, {}, QPoint(20, content->height() / 2));
     QCoreApplication::processEvents();
     clock.advance(1s);
     EXPECT_EQ(chosen, std::vector<QUuid>{a->id()});
-    PreviewPanelManager::shared().hide(false);
+    previews.manager.hide(false);
 }

@@ -2,6 +2,7 @@
 #include "Panel/Window/CompactHintWindow.h"
 #include "Panel/Window/PanelResizeHandle.h"
 #include "Panel/Window/ThinScroller.h"
+#include "Panel/Rows/PreviewPresenter.h"
 #include "Model/NotificationNames.h"
 #include "Model/SettingsFixture.h"
 #include "support/ExpectLog.h"
@@ -11,6 +12,7 @@
 #include "support/FakeWindowHints.h"
 #include "support/GeometryPrinters.h"
 #include "support/NotificationRecorder.h"
+#include "support/PanelTestServices.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -29,7 +31,7 @@ protected:
         AppSettings::setShared(settings.get());
         screens.add(QStringLiteral("main"), QRect(0, 0, 1440, 900));
         links.setInLiveResize = [this](bool on) { liveResizes << on; };
-        panel = std::make_unique<ClipboardPanel>(links, *defaults);
+        panel = std::make_unique<ClipboardPanel>(links, *defaults, sharedPanelServices(), PreviewPresenter::current());
         auto* content = new QWidget;
         (new QVBoxLayout(content))->addWidget(new QLineEdit(content));
         panel->setContent(content);
@@ -244,7 +246,7 @@ TEST_F(ClipboardPanelTest, ScrollBarsLieOverTheRowsAndShowOnlyWhileTheyScroll)
     scroller->setValue(700);
     EXPECT_EQ(column->verticalScrollBar()->value(), 700);
 
-    ClipboardPanel::applyThinScrollers(panel->content());
+    panel->applyThinScrollers(panel->content());
     EXPECT_EQ(column->findChildren<ThinScroller*>().size(), 1) << "given once";
 }
 

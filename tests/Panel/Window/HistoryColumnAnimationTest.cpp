@@ -38,7 +38,7 @@ TEST(HistoryColumnAnimation, RevealsOnTheEasedCurveAndFinishesOnTheFrameAfterItL
     FakeClock clock;
     FakeFrameClock frames;
     Recorder r;
-    HistoryColumnAnimation animation;
+    HistoryColumnAnimation animation(frames, clock);
     animation.start(true, 600, 800, 0.2, r.make());
     for (int i = 0; i < 12; ++i)
         frames.tick(1.0 / 60);
@@ -58,7 +58,7 @@ TEST(HistoryColumnAnimation, DroppedFramesAdvanceByTwoIntervalsAndAStallEndsWith
     FakeClock clock;
     FakeFrameClock frames;
     Recorder r;
-    HistoryColumnAnimation animation;
+    HistoryColumnAnimation animation(frames, clock);
     animation.start(false, 800, 600, 0.3, r.make());
     frames.tick(1.0 / 60);
     frames.stall(0.1); // frames dropped: the next counts two intervals at most
@@ -92,7 +92,7 @@ TEST(HistoryColumnAnimation, EveryOtherEndRunsTheCompletionExactlyOnce)
         FakeClock clock;
         FakeFrameClock frames;
         Recorder r;
-        auto animation = std::make_unique<HistoryColumnAnimation>();
+        auto animation = std::make_unique<HistoryColumnAnimation>(frames, clock);
         animation->start(false, 800, 600, 0.3, r.make());
         frames.tick();
         c.end(animation, clock);

@@ -1,6 +1,7 @@
 #include "Panel/Window/ClipboardPanel.h"
 #include "Panel/Window/PanelFrameMemory.h"
 #include "Panel/Window/PanelShell.h"
+#include "Panel/Rows/PreviewPresenter.h"
 #include "Model/NotificationNames.h"
 #include "Platform/Core/UserDefaults.h"
 #include "support/FakeActiveWindow.h"
@@ -11,6 +12,7 @@
 #include "support/FakeWindowHints.h"
 #include "support/GeometryPrinters.h"
 #include "support/NotificationRecorder.h"
+#include "support/PanelTestServices.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -43,9 +45,7 @@ protected:
         links.isPinned = [this] { return pinned; };
         links.setWarmingUpPanel = [this](bool on) { warmingFlags << on; };
         links.startColumnPrebuild = [this](std::function<void()> done) { prebuildDone = std::move(done); };
-        PanelShell::Services services;
-        services.links = &links;
-        services.defaults = &defaults;
+        PanelShell::Services services = shellServices();
         services.previousApp = [this] {
             return std::optional<RunningApplication>(RunningApplication{QStringLiteral("editor"), {}, 0, previous});
         };
@@ -55,6 +55,16 @@ protected:
     }
     void TearDown() override { shell.reset(); }
 
+    // A shell over the fakes, without previous application or content.
+    PanelShell::Services shellServices()
+    {
+        PanelShell::Services services;
+        services.panel = sharedPanelServices();
+        services.links = &links;
+        services.defaults = &defaults;
+        services.previews = &PreviewPresenter::current();
+        return services;
+    }
     PanelFrameMemory memory() { return PanelFrameMemory(defaults); }
     ClipboardPanel& panel() { return *shell->panel(); }
     void settle() { QCoreApplication::processEvents(); }
@@ -155,10 +165,7 @@ TEST_F(PanelShellTest, WarmUpDrawsUnseenAndEndsByPrebuildDeadlineOrShowExactlyOn
 
     // A second shell: the deadline ends it when the pre-build never reports.
     links.startColumnPrebuild = nullptr;
-    PanelShell::Services services;
-    services.links = &links;
-    services.defaults = &defaults;
-    PanelShell other(std::move(services));
+    PanelShell other(shellServices());
     warmingFlags.clear();
     other.setUpPanel();
     settle();
@@ -188,10 +195,7 @@ TEST_F(PanelShellTest, AShowDuringTheWarmUpEndsItAndTheLaterCompletionLeavesTheP
     EXPECT_EQ(warmingFlags, (QList<bool>{true, false}));
 
     // A panel shown before the warm-up's turn never warms up.
-    PanelShell::Services services;
-    services.links = &links;
-    services.defaults = &defaults;
-    PanelShell early(std::move(services));
+    PanelShell early(shellServices());
     early.setUpPanel();
     early.togglePanel();
     settle();

@@ -5,6 +5,7 @@
 #include "support/FakeScreens.h"
 #include "support/FakeWindowHints.h"
 #include "support/GeometryPrinters.h"
+#include "support/PanelTestServices.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -32,7 +33,7 @@ protected:
     FakeClock clock;
     FakeFrameClock frames;
     FakeScreens screens;
-    PreviewPanelManager manager;
+    PreviewPanelManager manager{sharedPanelServices()};
     const QUuid first = QUuid::createUuid();
     const QUuid second = QUuid::createUuid();
     const QRectF anchor{100, 300, 400, 40};
@@ -135,16 +136,17 @@ TEST_F(PreviewPanelManagerTest, WithoutACompositorOnlyTheCardIsShown)
 {
     FakeWindowHints hints;
     hints.compositing = false;
-    manager.show(first, card(), anchor);
-    const QRegion shown = manager.window()->mask();
-    const QRect frame = manager.window()->rect();
+    PreviewPanelManager uncomposited(sharedPanelServices());
+    uncomposited.show(first, card(), anchor);
+    const QRegion shown = uncomposited.window()->mask();
+    const QRect frame = uncomposited.window()->rect();
     ASSERT_FALSE(shown.isEmpty());
     EXPECT_TRUE(shown.contains(frame.center()));
     EXPECT_FALSE(shown.contains(QPoint(1, 1))) << "the transparent padding is cut away";
     EXPECT_FALSE(shown.contains(QPoint(frame.width() - 12, 12))) << "so are the rounded corners";
-    manager.hide(false);
+    uncomposited.hide(false);
 
-    PreviewPanelManager composited;
+    PreviewPanelManager composited(sharedPanelServices());
     hints.compositing = true;
     composited.show(second, card(), anchor);
     EXPECT_TRUE(composited.window()->mask().isEmpty()) << "a compositor draws the translucency itself";

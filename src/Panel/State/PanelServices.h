@@ -1,0 +1,54 @@
+#pragma once
+
+#include <functional>
+
+class ActiveWindow;
+class AppSettings;
+class ClipboardMonitor;
+class Clock;
+class DragTemporaryFiles;
+class FrameClock;
+class HighlightCacheService;
+class HistoryToggleFades;
+class ImageCacheService;
+class ItemDragCoordinator;
+class ItemDragState;
+class ModifierKeyManager;
+class NumberShortcutBadges;
+class PasteService;
+class PowerSourceMonitor;
+class Screens;
+class SettingsLinkHelper;
+class StagingDeadlines;
+class WindowHints;
+
+// The services the panel's windows, views, columns and rows work with. The
+// application builds one at start-up and hands it down with the panel;
+// tests fill one with their fakes. Every pointer is set and outlives the
+// panel. Main thread only.
+struct PanelServices {
+    AppSettings* settings = nullptr;
+    Clock* clock = nullptr;
+    // The animations' ticks at the screen's refresh.
+    FrameClock* frames = nullptr;
+    Screens* screens = nullptr;
+    WindowHints* windowHints = nullptr;
+    ActiveWindow* activeWindow = nullptr;
+    PowerSourceMonitor* power = nullptr;
+    ImageCacheService* images = nullptr;
+    HighlightCacheService* highlights = nullptr;
+    PasteService* paste = nullptr;
+    // The capture engine, once capture started (none before it).
+    std::function<ClipboardMonitor*()> monitor;
+    SettingsLinkHelper* settingsLinks = nullptr;
+    // Panel-wide state the views share: the number badges, the staging
+    // deadlines, the History toggle's fades, the item drag.
+    NumberShortcutBadges* badges = nullptr;
+    StagingDeadlines* stagingDeadlines = nullptr;
+    HistoryToggleFades* historyFades = nullptr;
+    ItemDragState* dragState = nullptr;
+    ItemDragCoordinator* dragCoordinator = nullptr;
+    DragTemporaryFiles* dragFiles = nullptr;
+    // The live state of Shift, for the previews.
+    ModifierKeyManager* modifiers = nullptr;
+};
