@@ -119,6 +119,7 @@ CategoryColumn::~CategoryColumn()
 
 void CategoryColumn::setEnvironment(const ColumnEnvironment& environment)
 {
+    const Backdrop before = backdrop();
     environment_ = environment;
     header_->setChrome(environment.panelChrome);
     header_->setChromeMode(environment.columnChromeMode);
@@ -126,7 +127,7 @@ void CategoryColumn::setEnvironment(const ColumnEnvironment& environment)
     body_->setContentPadding(environment.columnCompactStyle ? 5 : 10);
     if (hasInputs_ && viewsMadeWith_ != viewBasis())
         applyLayout();
-    update();
+    repaintIfChanged(before);
 }
 
 CategoryColumn::ViewBasis CategoryColumn::viewBasis() const
@@ -239,6 +240,7 @@ void CategoryColumn::setInputs(Inputs inputs)
     const bool modeSwitch =
         hasInputs_ && inputs.viewMode != inputs_.viewMode && isVisible() && !PowerSourceMonitor::shared().isOnBattery();
     const QPixmap before = modeSwitch ? body_->grab() : QPixmap();
+    const Backdrop paintedBefore = backdrop();
     hasInputs_ = true;
     inputs_ = std::move(inputs);
     using namespace ColumnHeaderRules;
@@ -254,7 +256,30 @@ void CategoryColumn::setInputs(Inputs inputs)
         lastTabResetToken_ = inputs_.tabResetToken;
         body_->scrollToTop();
     }
-    update();
+    repaintIfChanged(paintedBefore);
+}
+
+CategoryColumn::Backdrop CategoryColumn::backdrop() const
+{
+    const bool columns = environment_.columnChromeMode == PanelChrome::Mode::columns;
+    return {columns && inputs_.isHistoryColumn, columns && inputs_.showDivider};
+}
+
+void CategoryColumn::repaintIfChanged(Backdrop before)
+{
+    // The header and the body repaint what changes in them; the column
+    // itself paints only its tint and divider, so a pass that leaves those
+    // as they were damages nothing of its own.
+    const Backdrop now = backdrop();
+    if (now.tinted != before.tinted)
+        update();
+    else if (now.divider != before.divider)
+        update(dividerRect());
+}
+
+QRect CategoryColumn::dividerRect() const
+{
+    return {width() - 1, 0, 1, height()};
 }
 
 void CategoryColumn::applyLayout()
@@ -476,17 +501,16 @@ void CategoryColumn::pinnedDropped()
 
 void CategoryColumn::paintEvent(QPaintEvent*)
 {
-    if (environment_.columnChromeMode != PanelChrome::Mode::columns)
-        return;
+    const Backdrop painted = backdrop();
     QPainter painter(this);
-    if (inputs_.isHistoryColumn) {
+    if (painted.tinted) {
         const bool dark = SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark;
         QColor tint = dark ? QColor(Qt::black) : QColor(Qt::white);
         tint.setAlphaF(dark ? darkTintOpacity : lightTintOpacity);
         painter.fillRect(rect(), tint);
     }
-    if (inputs_.showDivider) {
-        painter.fillRect(QRect(width() - 1, 0, 1, height()), SharedLook::primaryAt(palette(), dividerOpacity));
+    if (painted.divider) {
+        painter.fillRect(dividerRect(), SharedLook::primaryAt(palette(), dividerOpacity));
     }
 }
 

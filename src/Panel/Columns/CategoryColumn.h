@@ -143,6 +143,14 @@ private:
         bool operator==(const ViewBasis&) const = default;
     };
     ViewBasis viewBasis() const;
+    // What the column paints itself: the History tint and the divider.
+    struct Backdrop {
+        bool tinted = false;
+        bool divider = false;
+    };
+    Backdrop backdrop() const;
+    void repaintIfChanged(Backdrop before);
+    QRect dividerRect() const;
 
     Inputs inputs_;
     std::optional<ViewBasis> viewsMadeWith_;

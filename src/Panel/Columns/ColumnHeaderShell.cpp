@@ -42,6 +42,13 @@ QString clearText()
     return ColumnHeaderShell::tr("Clear");
 }
 
+// The actions are not drawn.
+bool showsSame(const ColumnHeaderShell::Inputs& a, const ColumnHeaderShell::Inputs& b)
+{
+    return a.title == b.title && a.showHistoryToggle == b.showHistoryToggle && a.isHistoryColumn == b.isHistoryColumn
+        && a.showViewModeToggle == b.showViewModeToggle && a.viewMode == b.viewMode;
+}
+
 } // namespace
 
 ColumnHeaderShell::ColumnHeaderShell(QWidget* parent)
@@ -56,7 +63,12 @@ ColumnHeaderShell::ColumnHeaderShell(QWidget* parent)
 
 void ColumnHeaderShell::setInputs(Inputs inputs)
 {
+    // The column hands its inputs over at every layout pass; only a change of
+    // what the header shows moves or repaints it.
+    const bool same = showsSame(inputs, inputs_);
     inputs_ = std::move(inputs);
+    if (same)
+        return;
     updateGeometry();
     update();
 }

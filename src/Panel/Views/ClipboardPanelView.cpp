@@ -432,6 +432,7 @@ void ClipboardPanelView::syncColumnViews()
 
 void ClipboardPanelView::relayout()
 {
+    const HeaderLine lineBefore = headerLine();
     const QRect bounds = rect();
     decision_ = reactions_->decide(bounds.width());
     reactions_->applyLayout(decision_);
@@ -459,7 +460,7 @@ void ClipboardPanelView::relayout()
         noResults_->hide();
         for (QWidget* gate : columns_->gates())
             gate->hide();
-        update();
+        repaintHeaderLine(lineBefore);
         return;
     }
     const bool tabs = decision_.mode == PanelChrome::Mode::tabs;
@@ -471,7 +472,23 @@ void ClipboardPanelView::relayout()
     noResults_->setVisible(singleColumn && categories.tabs.empty());
     noResults_->setGeometry(area);
     noResults_->raise();
-    update();
+    repaintHeaderLine(lineBefore);
+}
+
+ClipboardPanelView::HeaderLine ClipboardPanelView::headerLine() const
+{
+    const int inset = decision_.mode == PanelChrome::Mode::compact ? 6 : 18;
+    return {QRect(inset, headerBottom() - 1, width() - 2 * inset, 1), banner_ == nullptr};
+}
+
+void ClipboardPanelView::repaintHeaderLine(const HeaderLine& before)
+{
+    // The children repaint what they cover when they move, show or change;
+    // of the view's own paint only the line under the header can change
+    // with a layout pass, so a keystroke does not damage the whole panel.
+    const HeaderLine now = headerLine();
+    if (now != before)
+        update(QRegion(before.rect) + now.rect);
 }
 
 void ClipboardPanelView::layOutTabs(QRect& area)
@@ -562,10 +579,9 @@ void ClipboardPanelView::paintEvent(QPaintEvent*)
     }
     // The divider under the search bar; it keeps its place, invisible, while
     // a banner shows.
-    QColor line = palette().color(QPalette::WindowText);
-    line.setAlphaF(banner_ ? 0 : 0.15);
-    const int inset = decision_.mode == PanelChrome::Mode::compact ? 6 : 18;
-    painter.fillRect(QRectF(inset, headerBottom() - 1, width() - 2 * inset, 1), line);
+    const HeaderLine divider = headerLine();
+    if (divider.shown)
+        painter.fillRect(divider.rect, SharedLook::primaryAt(palette(), 0.15));
     if (!toast_->isHidden()) {
         QPainterPath pill;
         pill.addRoundedRect(QRectF(toast_->geometry()), 8, 8);

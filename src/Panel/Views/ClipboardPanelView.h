@@ -118,6 +118,14 @@ private:
     void focusSearch();
     bool isDark() const;
     int headerBottom() const;
+    // The line under the header, hidden while a banner shows.
+    struct HeaderLine {
+        QRect rect;
+        bool shown = true;
+        bool operator==(const HeaderLine&) const = default;
+    };
+    HeaderLine headerLine() const;
+    void repaintHeaderLine(const HeaderLine& before);
 
     ModelContext& context_;
     HistoryQuery* query_;

@@ -7,11 +7,13 @@
 #include "Panel/State/Layout/PanelChrome.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "support/FakeClock.h"
+#include "support/FakeFrameClock.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
@@ -333,4 +335,70 @@ TEST_F(CategoryColumnTest, OnlyPinsOfThisColumnAndOfTheSameGroupTakePart)
     drag.setDraggingItemID({});
     EXPECT_EQ(items[0]->pinnedTimestamp(), before);
     drag.setLastDropWasInsidePanel(false);
+}
+
+// The posted layout and update requests of a pass, and those they post.
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// What a widget and its children repaint, in the widget's coordinates.
+class PaintedRegion final : public QObject {
+public:
+    explicit PaintedRegion(QWidget& root)
+        : root_(root)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintedRegion() override { qApp->removeEventFilter(this); }
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && (widget == &root_ || root_.isAncestorOf(widget)))
+            region += static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(&root_, QPoint()));
+        return false;
+    }
+
+private:
+    QWidget& root_;
+};
+
+TEST_F(CategoryColumnTest, ANewPassRepaintsTheHeaderAndTheDividerOnlyWhenTheyChange)
+{
+    FakeFrameClock frames; // the header's hover fade stays where it is
+    ColumnEnvironment environment = column.environment();
+    environment.columnChromeMode = PanelChrome::Mode::columns;
+    column.setEnvironment(environment);
+    const ClipboardItemList items = makeItems(3);
+    column.setInputs(inputsFor(QStringLiteral("Text"), items));
+    settle();
+    const QRect header = column.header()->geometry().adjusted(0, 0, -1, 0); // beside the divider
+    const QPoint divider(column.width() - 1, column.height() - 5);
+    struct Case {
+        const char* what;
+        std::function<void(CategoryColumn::Inputs&)> change;
+        bool header;
+        bool divider;
+    };
+    const Case cases[] = {
+        {"the same shown, new actions", [](CategoryColumn::Inputs&) {}, false, false},
+        {"a new title", [](CategoryColumn::Inputs& in) { in.title = QStringLiteral("Code"); }, true, false},
+        {"the divider shown", [](CategoryColumn::Inputs& in) { in.showDivider = true; }, false, true},
+    };
+    for (const Case& c : cases) {
+        CategoryColumn::Inputs inputs = inputsFor(QStringLiteral("Text"), items);
+        c.change(inputs);
+        PaintedRegion painted(column);
+        column.setInputs(inputs);
+        settle();
+        EXPECT_EQ(painted.region.intersects(header), c.header) << c.what;
+        EXPECT_EQ(painted.region.contains(divider), c.divider) << c.what;
+        column.setInputs(inputsFor(QStringLiteral("Text"), items)); // back as it was
+        settle();
+    }
 }

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListView>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -384,4 +385,53 @@ TEST_F(PanelView, ThePointerOverARowSelectsItByHover)
     settle();
     ASSERT_TRUE(view.state().selectionState().hoveredItemID().has_value());
     EXPECT_TRUE(history->shownItem(*view.state().selectionState().hoveredItemID()));
+}
+
+// Collects what the panel repaints, in the view's coordinates, and which
+// column headers were painted.
+class RepaintRecorder final : public QObject {
+public:
+    explicit RepaintRecorder(ClipboardPanelView& view)
+        : view_(view)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~RepaintRecorder() override { qApp->removeEventFilter(this); }
+
+    QRegion painted;
+    int headerPaints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() != QEvent::Paint || !widget || (widget != &view_ && !view_.isAncestorOf(widget)))
+            return false;
+        painted += static_cast<QPaintEvent*>(event)->region().translated(widget->mapTo(&view_, QPoint()));
+        headerPaints += widget->inherits("ColumnHeaderShell") ? 1 : 0;
+        return false;
+    }
+
+private:
+    ClipboardPanelView& view_;
+};
+
+TEST_F(PanelView, ALayoutPassOrAKeystrokeThatChangesNothingShownRepaintsNoColumn)
+{
+    type(QStringLiteral("rep"));
+    const CategoryColumn* text = view.shownColumns().at(1);
+    const QRect textColumn(text->mapTo(&view, QPoint()), text->size());
+    {
+        RepaintRecorder recorder(view);
+        view.relayout();
+        settle();
+        EXPECT_TRUE(recorder.painted.isEmpty()) << "a pass that moves and changes nothing damages nothing";
+    }
+    RepaintRecorder recorder(view);
+    QTest::keyClicks(view.searchField(), QStringLiteral("o")); // "repo" finds what "rep" found
+    settle();
+    ASSERT_EQ(titles(view.shownColumns()), (QStringList{"History(2)", "Text(1)", "Code(0)", "Links(1)", "Colors(0)"}));
+    EXPECT_FALSE(recorder.painted.isEmpty()) << "the field shows the new letter";
+    EXPECT_EQ(recorder.headerPaints, 0);
+    EXPECT_FALSE(recorder.painted.intersects(textColumn)) << "the Text column shows what it showed";
 }
