@@ -9,14 +9,16 @@
 #  - a copy that arrives while the pointer rests on a row's delete button
 #    leaves that row under the pointer: the click deletes it and pastes nothing;
 #  - a pin dragged below another pin in the Text column moves there at once,
-#    and the new order is stored at once.
+#    and the new order is stored at once;
+#  - an item deleted from its row's menu, once gone from the store, stays out
+#    of the panel when it is hidden and shown again.
 # Screenshots go to $2 (a folder, made if needed).
 # Usage: item_menus_e2e.sh <path to stovary> <artifact folder>. Exits 77 (skipped) without the tools.
 set -uo pipefail
 
 stovary=$1
 artifacts=$2
-e2e_tools=(xclip sqlite3 import)
+e2e_tools=(xclip sqlite3 import compare)
 source "$(dirname "$0")/e2e_session.sh"
 . "$(dirname "$0")/panel_window.sh"
 [ -x "$stovary" ] || fail "no stovary at $stovary"
@@ -57,6 +59,15 @@ choose_from_end() { # $1: how many entries up from the end
 expect_alive() { sleep 0.5; alive || fail "stovary ended after $1: $(tail -n 3 "$work/first.log")"; }
 
 hide_panel() { xdotool key Escape; wait_for 30 panel_hidden || fail "Escape did not hide the panel"; }
+# The panel's columns below the search bar, with the pointer away from them.
+shoot_columns() {
+  local x y w h
+  xdotool mousemove 10 790
+  sleep 0.5
+  read -r x y w h <<<"$(panel_geometry)" || fail "no panel to shoot"
+  import -window root -crop "${w}x$((h - 80))+$x+$((y + 70))" +repage "$1" || fail "no screenshot"
+}
+differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 
 start_stovary first
 current=$last_pid
@@ -169,6 +180,21 @@ wait_for 10 pin_order_is "e2e pin two,e2e pin one" || fail "the dropped pin's or
 sleep 0.5
 import -window root "$artifacts/menus-pin-dropped.png" || fail "no screenshot"
 expect_alive "a pin drag"
+hide_panel
+
+# --- a deleted item stays gone once the panel shows again ---------------------------
+copy_text "e2e newest"
+wait_for 30 stored "e2e newest" || fail "the last copy was not stored"
+show_panel
+open_menu_at "$history_x" 150 # "e2e newest"
+choose_from_end 1 # Delete
+wait_for 30 gone "e2e newest" || fail "the row's Delete did not delete \"e2e newest\""
+shoot_columns "$artifacts/menus-after-delete.png"
+hide_panel
+show_panel
+shoot_columns "$artifacts/menus-shown-after-delete.png"
+[ "$(differing "$artifacts/menus-after-delete.png" "$artifacts/menus-shown-after-delete.png")" = 0 ] \
+  || fail "the panel shown again lists an item deleted from the store"
 hide_panel
 
 kill -TERM "$current"

@@ -298,5 +298,6 @@ bool ModelContext::save()
     deletedRows_.clear();
     lastError_.reset();
     emit didSave();
+    emit store_->saveNotifier().saved();
     return true;
 }

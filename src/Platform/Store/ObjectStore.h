@@ -2,6 +2,7 @@
 
 #include "Platform/Store/EntityDescription.h"
 #include "Platform/Store/StoreError.h"
+#include "Platform/Store/StoreSaveNotifier.h"
 
 #include <QString>
 #include <QStringList>
@@ -59,6 +60,8 @@ public:
 
     // The context of the main thread, created on first use and owned by the store.
     ModelContext& mainContext();
+    // Emits after each save of any of the store's contexts, on the saving thread.
+    StoreSaveNotifier& saveNotifier() const { return *saveNotifier_; }
 
     // Opens a new connection to the store (busy timeout set); nullptr on failure.
     sqlite3* openConnection(StoreError* error) const;
@@ -84,4 +87,5 @@ private:
     // Keeps an in-memory database alive between contexts.
     sqlite3* keeper_ = nullptr;
     std::unique_ptr<ModelContext> mainContext_;
+    const std::unique_ptr<StoreSaveNotifier> saveNotifier_ = std::make_unique<StoreSaveNotifier>();
 };

@@ -4,6 +4,7 @@
 #include "support/ExpectLog.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +60,22 @@ TEST_F(PanelItemDeletionTest, ShowingThePanelKeepsTheIdsOfDeletionsStillWaitingF
     deletion->forgetFinishedDeletions();
     EXPECT_TRUE(state->pendingDeletionIds().isEmpty());
     EXPECT_TRUE(monitor->deletingIds().isEmpty());
+}
+
+TEST_F(PanelItemDeletionTest, AnItemGoneFromTheStoreStaysOutOfThePanelWhenItShowsAgain)
+{
+    auto kept = stored(QStringLiteral("kept"));
+    auto item = stored(QStringLiteral("going"));
+    showHistory();
+    deletion->deleteItem(item);
+    ASSERT_TRUE(waitForStoreDeletion());
+    // The database actor saved on its own connection; the history query learns of it.
+    const auto queried = [&] { return holds(query->items(), item); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !queried(); }, 5000));
+    deletion->forgetFinishedDeletions(); // as the next show does
+    state->rebuildCategories();
+    EXPECT_FALSE(holds(column(ColumnTitles::history), item));
+    EXPECT_TRUE(holds(column(ColumnTitles::history), kept));
 }
 
 TEST_F(PanelItemDeletionTest, AFailedStoreDeletionShowsTheItemAgainAtOnce)

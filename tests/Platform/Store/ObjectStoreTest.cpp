@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
+#include <QTest>
 #include <QUuid>
 #include <gtest/gtest.h>
 
@@ -502,4 +504,36 @@ TEST_F(ObjectStoreTest, AnInMemoryStoreIsSharedByItsContextsAndWritesNoFile)
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes.front()->get(Note::Key::body).toByteArray().size(), 100000);
     EXPECT_TRUE(store->supportDirectory().isEmpty());
+}
+
+TEST_F(ObjectStoreTest, ASaveOnAnotherThreadIsToldOnTheReadersThreadAndTheReaderSeesIt)
+{
+    auto store = open();
+    ASSERT_TRUE(store);
+    ModelContext& main = store->mainContext();
+    main.insert(Note::make(QStringLiteral("kept"), 1));
+    main.insert(Note::make(QStringLiteral("going"), 2));
+    ASSERT_TRUE(main.save());
+    QObject reader;
+    int heard = 0;
+    bool onReaderThread = true;
+    QObject::connect(&store->saveNotifier(), &StoreSaveNotifier::saved, &reader, [&] {
+        ++heard;
+        onReaderThread = onReaderThread && QThread::currentThread() == reader.thread();
+    });
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        ModelContext background(store);
+        FetchDescriptor going;
+        going.predicate = Predicate::equal(Note::Key::count, 2);
+        background.remove(*background.fetch<Note>(going)->begin());
+        EXPECT_TRUE(background.save());
+        EXPECT_TRUE(background.save()); // nothing left to write: nothing to tell
+    }));
+    worker->start();
+    ASSERT_TRUE(worker->wait(10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heard > 0; }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(heard, 1);
+    EXPECT_TRUE(onReaderThread);
+    EXPECT_EQ(titles(*main.fetch<Note>()), QStringList{QStringLiteral("kept")});
 }

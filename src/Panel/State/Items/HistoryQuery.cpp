@@ -2,6 +2,7 @@
 
 #include "Model/ClipboardItem.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
 
 #include <QTimer>
 
@@ -9,7 +10,8 @@ HistoryQuery::HistoryQuery(ModelContext& context, QObject* parent)
     : QObject(parent)
     , context_(context)
 {
-    connect(&context_, &ModelContext::didSave, this, &HistoryQuery::scheduleRefetch);
+    // Every context's saves: the database actor deletes and prunes on its own.
+    connect(&context_.store().saveNotifier(), &StoreSaveNotifier::saved, this, &HistoryQuery::scheduleRefetch);
     refetch();
 }
 

@@ -7,9 +7,9 @@
 class ModelContext;
 
 // A live query of every stored item, in the store's own order: the panel's
-// view of the whole history. It fetches again after each save of its context
-// (several saves in one turn of the event loop fetch once) and on request,
-// and tells its readers after every fetch.
+// view of the whole history. It fetches again after each save of any context
+// of the store (several saves in one turn of the event loop fetch once) and
+// on request, and tells its readers after every fetch.
 class HistoryQuery : public QObject {
     Q_OBJECT
 public:
