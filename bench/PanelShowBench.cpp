@@ -5,6 +5,7 @@
 // the panel is created and warmed up before, as at start-up.
 #include "Panel/Window/ClipboardPanel.h"
 #include "Panel/Window/PanelShell.h"
+#include "Panel/Window/PreviewPanelManager.h"
 #include "Model/ClipboardItem.h"
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Core/UserDefaults.h"
@@ -48,7 +49,12 @@ void measureShows(benchmark::State& state, std::function<QWidget*(ClipboardPanel
     UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
     PanelLinks links;
     links.initialColumnCount = [columns] { return columns; };
+    // The preview window, installed as the program does at start.
+    PreviewPanelManager previews(PanelServices::sharedInstances());
+    PreviewPresenter::install(&previews);
     PanelShell::Services services;
+    services.panel = PanelServices::sharedInstances();
+    services.previews = &previews;
     services.links = &links;
     services.defaults = &defaults;
     services.makeContent = std::move(makeContent);
@@ -100,7 +106,7 @@ void BM_ShortcutToFirstFrameOfTheWarmPanelView(benchmark::State& state)
     measureShows(
         state,
         [&store](ClipboardPanel& window) -> QWidget* {
-            auto* view = new ClipboardPanelView(window.controller(), store->mainContext());
+            auto* view = new ClipboardPanelView(window.controller(), store->mainContext(), window.services());
             view->setWindow(&window);
             return view;
         },

@@ -24,6 +24,7 @@
 #include "Panel/Window/PanelFrameMemory.h"
 #include "Panel/Window/PanelLinks.h"
 #include "Panel/Window/PanelShell.h"
+#include "Panel/Window/PreviewPanelManager.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
@@ -195,11 +196,16 @@ void measureStaging(benchmark::State& state, bool tabs)
     links.startColumnPrebuild = [&](std::function<void()> done) {
         shellPointer->panel()->controller().realizeForWarmUp(std::move(done));
     };
+    // The preview window, installed as the program does at start.
+    PreviewPanelManager previews(PanelServices::sharedInstances());
+    PreviewPresenter::install(&previews);
     PanelShell::Services services;
+    services.panel = PanelServices::sharedInstances();
+    services.previews = &previews;
     services.links = &links;
     services.defaults = &defaults;
     services.makeContent = [&context](ClipboardPanel& window) -> QWidget* {
-        auto* view = new ClipboardPanelView(window.controller(), context);
+        auto* view = new ClipboardPanelView(window.controller(), context, window.services());
         view->setWindow(&window);
         return view;
     };

@@ -52,7 +52,7 @@ void BM_ShowWarmPanelView(benchmark::State& state)
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     fillHistory(store->mainContext());
     PanelController controller(nullptr);
-    ClipboardPanelView view(controller, store->mainContext());
+    ClipboardPanelView view(controller, store->mainContext(), PanelServices::sharedInstances());
     view.resize(960, 520);
     view.show();
     QApplication::processEvents();
@@ -81,7 +81,7 @@ void BM_TogglePinInShownPanelView(benchmark::State& state)
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     fillHistory(store->mainContext());
     PanelController controller(nullptr);
-    ClipboardPanelView view(controller, store->mainContext());
+    ClipboardPanelView view(controller, store->mainContext(), PanelServices::sharedInstances());
     view.resize(960, 520);
     view.show();
     QApplication::processEvents();
@@ -105,7 +105,7 @@ void BM_ArrowKeyInShownPanelView(benchmark::State& state)
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     fillHistory(store->mainContext());
     PanelController controller(nullptr);
-    ClipboardPanelView view(controller, store->mainContext());
+    ClipboardPanelView view(controller, store->mainContext(), PanelServices::sharedInstances());
     view.resize(960, 520);
     view.show();
     QApplication::processEvents();

@@ -8,16 +8,7 @@
 #include "Panel/Window/PanelShell.h"
 #include "Panel/Window/PreviewPanelManager.h"
 #include "Panel/State/NumberShortcutBadges.h"
-#include "Panel/State/Drag/DragTemporaryFiles.h"
-#include "Panel/State/Drag/ItemDragCoordinator.h"
-#include "Panel/State/Drag/ItemDragState.h"
-#include "Panel/State/Images/ImageCacheService.h"
-#include "Panel/State/Layout/HistoryToggleFades.h"
-#include "Panel/State/Staging/StagingDeadlines.h"
 #include "Panel/Rows/PreviewPresenter.h"
-#include "Model/ModifierKeyManager.h"
-#include "Platform/Desktop/PowerSourceMonitor.h"
-#include "Platform/Desktop/Screens.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/Rows/LabelEditState.h"
 #include "Panel/Rows/RowEventCatcher.h"
@@ -294,7 +285,7 @@ void SystemShell::linkPanel()
     screenReader_ = std::make_unique<ScreenReaderStatus>();
     panelLinks_.isScreenReaderRunning = [this] { return screenReader_->isEnabled(); };
     linkRows();
-    panelServices_ = makePanelServices();
+    panelServices_ = PanelServices::sharedInstances();
     previews_ = std::make_unique<PreviewPanelManager>(panelServices_);
     PreviewPresenter::install(previews_.get());
     PanelShell::Services panel;
@@ -306,8 +297,8 @@ void SystemShell::linkPanel()
     panel.installUpdateNow = [this] { return delegate_ && delegate_->installUpdateNow(); };
     panel.makeContent = [this](ClipboardPanel& window) -> QWidget* {
         linkPanelState(window.controller());
-        auto* view =
-            new ClipboardPanelView(window.controller(), StoreBootstrap::shared().sharedModelContainer()->mainContext());
+        auto* view = new ClipboardPanelView(
+            window.controller(), StoreBootstrap::shared().sharedModelContainer()->mainContext(), window.services());
         view->setWindow(&window);
         view->setHost(panelShell_.get());
         return view;
@@ -322,31 +313,6 @@ void SystemShell::linkPanel()
             FrameClock::shared().setMotionReduced(ReduceMotion::isRequested());
             screenReader_->refresh();
         });
-}
-
-PanelServices SystemShell::makePanelServices()
-{
-    PanelServices s;
-    s.settings = &AppSettings::shared();
-    s.clock = &Clock::shared();
-    s.frames = &FrameClock::shared();
-    s.screens = &Screens::shared();
-    s.windowHints = &WindowHints::shared();
-    s.activeWindow = &ActiveWindow::shared();
-    s.power = &PowerSourceMonitor::shared();
-    s.images = &ImageCacheService::shared();
-    s.highlights = &HighlightCacheService::shared();
-    s.paste = &PasteService::shared();
-    s.monitor = [this] { return monitor_.get(); };
-    s.settingsLinks = &SettingsLinkHelper::shared();
-    s.badges = &NumberShortcutBadges::shared();
-    s.stagingDeadlines = &StagingDeadlines::shared();
-    s.historyFades = &HistoryToggleFades::shared();
-    s.dragState = &ItemDragState::shared();
-    s.dragCoordinator = &ItemDragCoordinator::shared();
-    s.dragFiles = &DragTemporaryFiles::shared();
-    s.modifiers = &ModifierKeyManager::shared();
-    return s;
 }
 
 void SystemShell::linkRows()

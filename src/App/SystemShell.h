@@ -49,8 +49,6 @@ private:
     void openSettings();
     // Tells the user, once a run, that a copied picture was too large to keep.
     void tellOfRefusedImage(const QVariantMap& info);
-    // The services the panel's windows and views work with.
-    PanelServices makePanelServices();
     void linkPanel();
     // The panel's own state answers the panel window's and the shell's questions.
     void linkPanelState(PanelController& controller);
@@ -71,6 +69,7 @@ private:
     PasteJournal pasteJournal_{
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Stovary/paste-journal")};
     PanelLinks panelLinks_;
+    // The services the panel's windows and views work with.
     PanelServices panelServices_;
     // The rows' and tiles' hover-preview window.
     std::unique_ptr<PreviewPanelManager> previews_;

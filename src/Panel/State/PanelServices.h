@@ -23,8 +23,8 @@ class StagingDeadlines;
 class WindowHints;
 
 // The services the panel's windows, views, columns and rows work with. The
-// application builds one at start-up and hands it down with the panel;
-// tests fill one with their fakes. Every pointer is set and outlives the
+// application makes one at start-up and hands it down with the panel; they
+// never look a service up themselves. Every pointer is set and outlives the
 // panel. Main thread only.
 struct PanelServices {
     AppSettings* settings = nullptr;
@@ -51,4 +51,9 @@ struct PanelServices {
     DragTemporaryFiles* dragFiles = nullptr;
     // The live state of Shift, for the previews.
     ModifierKeyManager* modifiers = nullptr;
+
+    // Each service's process-wide instance: what the application hands
+    // down at start-up, and what a test or benchmark gets over the fakes it
+    // installed before the call.
+    static PanelServices sharedInstances();
 };

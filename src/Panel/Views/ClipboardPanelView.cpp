@@ -14,6 +14,7 @@
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/Drag/DragTemporaryFiles.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 #include "Panel/State/Pointer/HoverMarkerStore.h"
 #include "Panel/State/Selection/KeyboardNavigation.h"
 #include "Panel/State/Selection/PanelKeyCommands.h"
@@ -91,15 +92,16 @@ HistoryColumnToggle::Hooks historyToggleHooks(std::function<PanelHost*()> host)
 
 } // namespace
 
-ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext& context, QWidget* parent)
+ClipboardPanelView::ClipboardPanelView(
+    PanelController& controller, ModelContext& context, PanelServices services, QWidget* parent)
     : QWidget(parent)
     , context_(context)
+    , services_(std::move(services))
     , query_(new HistoryQuery(context, this))
     , state_(new ClipboardPanelViewState(controller, *query_, this))
     , reactions_(new PanelLayoutReactions(*state_, this))
     , deletion_(new PanelItemDeletion(*state_, this))
-    , historyToggle_(new HistoryColumnToggle(
-          *state_, historyToggleHooks([this] { return host_; }), HistoryColumnToggle::Timing::shared(), this))
+    , historyToggle_(new HistoryColumnToggle(*state_, historyToggleHooks([this] { return host_; }), toggleTiming_, this))
     , tabStrip_(new TabStrip(this))
     , emptyState_(new EmptyStateView(this))
     , noResults_(new NoResultsView(this))
@@ -115,8 +117,8 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     noResults_->hide();
     noResults_->setAttribute(Qt::WA_TransparentForMouseEvents);
     buildHeader();
-    pointerLayers_ = new PanelPointerLayers(
-        *this, *searchBar_, state_->selectionState(), state_->hoverMarkerStore(), [this] { return host_; });
+    pointerLayers_ = new PanelPointerLayers(*this, *searchBar_, state_->selectionState(), state_->hoverMarkerStore(),
+        *services_.windowHints, [this] { return host_; });
     makeKeyHandling();
     tabStrip_->hide();
     tabStrip_->onActivateTab = [this](const QString& title) {
@@ -125,7 +127,7 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     };
     tabStrip_->onToggleViewMode = [this] {
         if (const auto title = state_->queries().selectedTabTitle())
-            ColumnViewModes::toggle(AppSettings::shared(), *title);
+            ColumnViewModes::toggle(*services_.settings, *title);
         relayout();
     };
     toast_->hide();
@@ -135,26 +137,25 @@ ClipboardPanelView::ClipboardPanelView(PanelController& controller, ModelContext
     connect(state_, &ClipboardPanelViewState::categoriesChanged, this, &ClipboardPanelView::relayout);
     connect(state_, &ClipboardPanelViewState::modeFlagsChanged, this, &ClipboardPanelView::relayout);
     connect(state_, &ClipboardPanelViewState::isPinnedChanged, this, &ClipboardPanelView::updateHeader);
-    connect(&HistoryToggleFades::shared(), &HistoryToggleFades::searchBarOpacityChanged, this,
+    connect(services_.historyFades, &HistoryToggleFades::searchBarOpacityChanged, this,
         [this](double opacity) { searchBar_->setContentOpacity(opacity); });
     connect(historyToggle_, &HistoryColumnToggle::collapsedChanged, this, &ClipboardPanelView::relayout);
     connect(historyToggle_, &HistoryColumnToggle::toggleEnded, this, &ClipboardPanelView::relayout);
     connect(state_, &ClipboardPanelViewState::toastMessageChanged, this, &ClipboardPanelView::showToast);
     connect(&state_->tabSelection(), &TabSelectionState::selectedCategoryChanged, this, &ClipboardPanelView::relayout);
-    connect(
-        &AppSettings::shared(), &AppSettings::detectCodeChanged, state_, &ClipboardPanelViewState::handleDetectCodeChange);
+    connect(services_.settings, &AppSettings::detectCodeChanged, state_, &ClipboardPanelViewState::handleDetectCodeChange);
     for (auto changed :
         {&AppSettings::filesViewModeChanged, &AppSettings::mediaViewModeChanged, &AppSettings::colorsViewModeChanged})
-        connect(&AppSettings::shared(), changed, this, &ClipboardPanelView::relayout);
+        connect(services_.settings, changed, this, &ClipboardPanelView::relayout);
     for (auto changed : {&AppSettings::isUpdateReadyChanged, &AppSettings::showUpdateSuccessBannerChanged})
-        connect(&AppSettings::shared(), changed, this, [this] {
+        connect(services_.settings, changed, this, [this] {
             updateBanner();
             relayout();
         });
     updateBanner();
     installCommandShortcuts();
-    connect(&HistoryToggleFades::shared(), &HistoryToggleFades::toggleProgressChanged, this,
-        &ClipboardPanelView::fadeHistoryColumn);
+    connect(
+        services_.historyFades, &HistoryToggleFades::toggleProgressChanged, this, &ClipboardPanelView::fadeHistoryColumn);
     connect(&controller, &PanelController::inLiveResizeChanged, this, &ClipboardPanelView::relayout);
     // A hand-over of staged contents lays the columns out again.
     connect(&controller.columnItemsTrickle(), &ColumnItemsTrickle::generationChanged, this, &ClipboardPanelView::relayout);
@@ -205,6 +206,7 @@ void ClipboardPanelView::buildHeader()
     hooks.setSearchText = [this](const QString& text) { state_->searchState().setText(text); };
     hooks.isEmojiMode = [this] { return state_->isEmojiMode(); };
     hooks.setEmojiMode = [this](bool on) { state_->setIsEmojiMode(on); };
+    hooks.armHandoffPause = [this] { services_.stagingDeadlines->startHandoffPause(); };
     searchHandler_ = std::make_unique<SearchTextChangeHandler>(hooks);
     searchObserver_ = new SearchTextObserver(
         state_->searchState(),
@@ -251,14 +253,14 @@ void ClipboardPanelView::fadeHistoryColumn(double progress)
 
 void ClipboardPanelView::updateBanner()
 {
-    const AppSettings& settings = AppSettings::shared();
+    const AppSettings& settings = *services_.settings;
     const BannerChoice choice = bannerFor(settings.isUpdateReady(), settings.showUpdateSuccessBanner());
     if (static_cast<int>(choice) == bannerChoice_ && (banner_ != nullptr) == (choice != BannerChoice::none))
         return;
     bannerChoice_ = static_cast<int>(choice);
     // Inserted and removed with an opacity transition, except at start-up
     // and on battery power.
-    const bool animated = isVisible() && !PowerSourceMonitor::shared().isOnBattery();
+    const bool animated = isVisible() && !services_.power->isOnBattery();
     if (banner_)
         OpacityFade::fadeOutAndDelete(banner_, animated);
     banner_ = nullptr;
@@ -269,13 +271,13 @@ void ClipboardPanelView::updateBanner()
     // The update-ready banner stays while the update waits; the other one
     // ends when the user closes it.
     if (type == BannerType::updateSuccess)
-        actions.onDismiss = [](bool) { AppSettings::shared().setShowUpdateSuccessBanner(false); };
+        actions.onDismiss = [this](bool) { services_.settings->setShowUpdateSuccessBanner(false); };
     else
         actions.onDismiss = [](bool) {};
     // "Restart to Update" installs only through an action an updater left.
     actions.installUpdateNow = [this] { return host_ && host_->installUpdateNow(); };
-    actions.isOnBattery = [] { return PowerSourceMonitor::shared().isOnBattery(); };
-    banner_ = new PanelBannerView(type, actions, AppSettings::shared().fontSize(), this);
+    actions.isOnBattery = [this] { return services_.power->isOnBattery(); };
+    banner_ = new PanelBannerView(type, actions, services_.settings->fontSize(), this);
     OpacityFade::fadeIn(banner_, animated);
 }
 
@@ -413,8 +415,8 @@ void ClipboardPanelView::syncColumnViews()
         inputs.onItemPinToggled = [this](const std::shared_ptr<ClipboardItem>& item) { pinToggle_->togglePin(item); };
         inputs.onScrollOffsetUpdate = [this] { columnCallbacks_->handleColumnScroll(); };
         if (ColumnViewModes::hasViewMode(title)) {
-            inputs.viewMode = ColumnViewModes::viewMode(AppSettings::shared(), title);
-            inputs.onToggleViewMode = [title] { ColumnViewModes::toggle(AppSettings::shared(), title); };
+            inputs.viewMode = ColumnViewModes::viewMode(*services_.settings, title);
+            inputs.onToggleViewMode = [this, title] { ColumnViewModes::toggle(*services_.settings, title); };
         }
         inputs.onClearSelection = [this] { columnCallbacks_->clearSingleColumnSelection(); };
         const bool hasUnpinned = std::any_of(items.begin(), items.end(), [](const auto& item) { return !item->isPinned(); });
@@ -503,7 +505,7 @@ void ClipboardPanelView::layOutTabs(QRect& area)
     tabStrip_->setColumnWidth(decision_.columnWidth);
     const QString selectedTitle = selected ? titles.at(*selected) : QString();
     tabStrip_->setViewModeToggle(
-        ColumnViewModes::hasViewMode(selectedTitle), ColumnViewModes::isGrid(AppSettings::shared(), selectedTitle));
+        ColumnViewModes::hasViewMode(selectedTitle), ColumnViewModes::isGrid(*services_.settings, selectedTitle));
     tabStrip_->setGeometry(area.left(), area.top(), area.width(), tabStrip_->height());
     area.setTop(area.top() + tabStrip_->height());
 }
@@ -551,7 +553,7 @@ void ClipboardPanelView::showToast()
     // The timer starts when the toast appears; a new text keeps it.
     if (!wasShown) {
         const QPointer<ClipboardPanelView> self(this);
-        Clock::shared().scheduleOnce(2s, [self] {
+        services_.clock->scheduleOnce(2s, [self] {
             if (self)
                 self->state_->setToastMessage(std::nullopt);
         });
@@ -609,7 +611,7 @@ void ClipboardPanelView::makePasteActions()
     host.hidePanel = [this] { hidePanel(); };
     host.modifiers = [] { return QGuiApplication::queryKeyboardModifiers(); };
     host.residualModifiers = [this] { return host_ ? host_->residualHotkeyModifiers() : Qt::NoModifier; };
-    paste_ = std::make_unique<PanelPasteActions>(context_, std::move(host));
+    paste_ = std::make_unique<PanelPasteActions>(context_, services_, std::move(host));
 }
 
 void ClipboardPanelView::makeItemActions()
@@ -654,12 +656,12 @@ void ClipboardPanelView::makeKeyHandling()
     PanelShowReactions::Hooks show;
     show.closeOpenSwipeRow = [] { SwipeStateManager::shared().closeOpenRow(); };
     show.focusSearch = [this] { focusSearch(); };
-    dragHooks_ =
-        new PanelItemDragHooks(*this, state_->hoverMarkerStore(), context_, state_->controller(), [this] { return host_; });
+    dragHooks_ = new PanelItemDragHooks(
+        *this, state_->hoverMarkerStore(), context_, state_->controller(), services_, [this] { return host_; });
     show.prepareMonitors = [this] {
         SwipeStateManager::shared().startMonitoring();
         dragHooks_->attach();
-        DragTemporaryFiles::shared().purgeStaleDragFiles();
+        services_.dragFiles->purgeStaleDragFiles();
     };
     show_ = new PanelShowReactions(*state_, *navigation_, *deletion_, std::move(show), this);
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Panel/State/Layout/HistoryColumnToggle.h"
 #include "Panel/State/Layout/LayoutModes.h"
+#include "Panel/State/PanelServices.h"
 
 #include <QHash>
 #include <QPointer>
@@ -16,7 +18,6 @@ class PanelKeyCommands;
 class PanelNotificationReactions;
 class PanelShowReactions;
 class PanelChrome;
-class HistoryColumnToggle;
 class HistoryQuery;
 class ModelContext;
 class PanelController;
@@ -49,7 +50,8 @@ class TabStrip;
 class ClipboardPanelView : public QWidget {
     Q_OBJECT
 public:
-    ClipboardPanelView(PanelController& controller, ModelContext& context, QWidget* parent = nullptr);
+    ClipboardPanelView(
+        PanelController& controller, ModelContext& context, PanelServices services, QWidget* parent = nullptr);
     ~ClipboardPanelView() override;
 
     ClipboardPanelViewState& state() const { return *state_; }
@@ -128,10 +130,13 @@ private:
     void repaintHeaderLine(const HeaderLine& before);
 
     ModelContext& context_;
+    const PanelServices services_;
     HistoryQuery* query_;
     ClipboardPanelViewState* state_;
     PanelLayoutReactions* reactions_;
     PanelItemDeletion* deletion_;
+    // When the History column last toggled, and for how long.
+    HistoryColumnToggle::Timing toggleTiming_;
     PanelPinToggle* pinToggle_ = nullptr;
     PanelHistoryClearing* clearing_ = nullptr;
     PanelColumnCallbacks* columnCallbacks_ = nullptr;

@@ -11,8 +11,9 @@
 
 #include <cmath>
 
-DraggableOverlay::DraggableOverlay(QWidget* parent)
+DraggableOverlay::DraggableOverlay(WindowHints& hints, QWidget* parent)
     : QWidget(parent)
+    , hints_(hints)
 {
     setAttribute(Qt::WA_NoSystemBackground);
     updatePassThrough();
@@ -59,7 +60,7 @@ void DraggableOverlay::mouseMoveEvent(QMouseEvent* event)
     if (!gesture_.drag(event->scenePosition()))
         return;
     if (QWindow* handle = window()->windowHandle())
-        WindowHints::shared().startSystemMove(*handle);
+        hints_.startSystemMove(*handle);
 }
 
 void DraggableOverlay::mouseReleaseEvent(QMouseEvent* event)

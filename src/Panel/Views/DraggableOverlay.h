@@ -7,6 +7,7 @@
 #include <functional>
 
 class QLineEdit;
+class WindowHints;
 
 // Lies over the search bar: dragging it moves the panel window, a click on
 // it focuses the editable text field beneath the click with the caret after
@@ -16,7 +17,7 @@ class DraggableOverlay : public QWidget {
     Q_OBJECT
 
 public:
-    explicit DraggableOverlay(QWidget* parent = nullptr);
+    explicit DraggableOverlay(WindowHints& hints, QWidget* parent = nullptr);
 
     void setShowClearButton(bool show);
     void setIsPinned(bool pinned);
@@ -37,6 +38,7 @@ private:
     void updatePassThrough();
     void focusFieldUnder(const QPoint& point);
 
+    WindowHints& hints_;
     WindowDragGesture gesture_;
     bool showClearButton_ = false;
     bool isPinned_ = false;

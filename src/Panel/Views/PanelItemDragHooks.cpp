@@ -24,13 +24,14 @@ PanelItemDragHooks* attachedHooks = nullptr;
 } // namespace
 
 PanelItemDragHooks::PanelItemDragHooks(QWidget& view, HoverMarkerStore& markers, ModelContext& context,
-    PanelController& controller, std::function<PanelHost*()> host, ItemDragCoordinator& coordinator)
+    PanelController& controller, const PanelServices& services, std::function<PanelHost*()> host)
     : QObject(&view)
     , view_(&view)
     , markers_(markers)
     , context_(context)
     , controller_(&controller)
-    , coordinator_(coordinator)
+    , images_(*services.images)
+    , coordinator_(*services.dragCoordinator)
     , host_(std::move(host))
 {
 }
@@ -87,7 +88,7 @@ ItemDragCoordinator::Hooks PanelItemDragHooks::makeHooks()
         // The row keeps its item shared: the one just fetched for this drag.
         if (!view_ || !fetched_ || fetched_.get() != &item)
             return QImage();
-        return renderRow(fetched_, width, view_->palette(), controller_, view_->devicePixelRatioF());
+        return renderRow(fetched_, width, view_->palette(), controller_, images_, view_->devicePixelRatioF());
     };
     hooks.prepareRowsForDrag = [] {
         PreviewPresenter::current().hide(false);
@@ -111,13 +112,12 @@ ItemDragCoordinator::Hooks PanelItemDragHooks::makeHooks()
 }
 
 QImage PanelItemDragHooks::renderRow(const std::shared_ptr<ClipboardItem>& item, int width, const QPalette& palette,
-    PanelController* controller, qreal devicePixelRatio)
+    PanelController* controller, ImageCacheService& images, qreal devicePixelRatio)
 {
     ClipboardItemRow::Options options;
     options.isSnapshot = true;
     options.panelController = controller;
-    options.cachedLinkThumbnail =
-        ImageCacheService::shared().cached(ImageCacheService::imageKey(QStringLiteral("link_"), item->id()));
+    options.cachedLinkThumbnail = images.cached(ImageCacheService::imageKey(QStringLiteral("link_"), item->id()));
     ClipboardItemRow row(item, options, {});
     row.setPalette(palette);
     row.resize(width, row.heightForWidth(width));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Panel/State/Drag/ItemDragCoordinator.h"
+#include "Panel/State/PanelServices.h"
 
 #include <QImage>
 #include <QObject>
@@ -11,6 +12,7 @@
 
 class ClipboardItem;
 class HoverMarkerStore;
+class ImageCacheService;
 class ModelContext;
 class PanelController;
 class PanelHost;
@@ -27,7 +29,7 @@ class PanelItemDragHooks : public QObject {
 public:
     // host answers the panel's shell at the time of each call (none yet: nothing is told).
     PanelItemDragHooks(QWidget& view, HoverMarkerStore& markers, ModelContext& context, PanelController& controller,
-        std::function<PanelHost*()> host, ItemDragCoordinator& coordinator = ItemDragCoordinator::shared());
+        const PanelServices& services, std::function<PanelHost*()> host);
     ~PanelItemDragHooks() override;
 
     // Points the coordinator at the view's window and hooks and starts its
@@ -38,7 +40,7 @@ public:
     // The item as a list row width pixels wide at its natural height, in the
     // palette given, on a transparent ground at the device pixel ratio.
     static QImage renderRow(const std::shared_ptr<ClipboardItem>& item, int width, const QPalette& palette,
-        PanelController* controller, qreal devicePixelRatio);
+        PanelController* controller, ImageCacheService& images, qreal devicePixelRatio);
 
 private:
     // The widget a press at the window point goes to is the view or inside it.
@@ -48,6 +50,7 @@ private:
     HoverMarkerStore& markers_;
     ModelContext& context_;
     QPointer<PanelController> controller_;
+    ImageCacheService& images_;
     ItemDragCoordinator& coordinator_;
     std::function<PanelHost*()> host_;
     // The item of the drag being started, for its picture.

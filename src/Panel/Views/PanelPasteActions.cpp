@@ -38,12 +38,6 @@ bool isOwn(const ActiveWindow::Info& window)
     return window.processIdentifier != 0 && window.processIdentifier == QCoreApplication::applicationPid();
 }
 
-void ignoreNextChange(qint64 changeCount)
-{
-    if (ClipboardMonitor* monitor = ClipboardMonitor::shared())
-        monitor->ignoreNextChange(changeCount);
-}
-
 // A missing file is really gone when the folder that held it can still be
 // read; a folder that cannot (an unmounted volume, an unreachable share)
 // says nothing about the file.
@@ -58,10 +52,17 @@ bool isReallyGone(const QUrl& url)
 
 } // namespace
 
-PanelPasteActions::PanelPasteActions(ModelContext& context, Host host)
+PanelPasteActions::PanelPasteActions(ModelContext& context, const PanelServices& services, Host host)
     : context_(context)
+    , services_(services)
     , host_(std::move(host))
 {
+}
+
+void PanelPasteActions::ignoreNextChange(qint64 changeCount)
+{
+    if (ClipboardMonitor* monitor = services_.monitor())
+        monitor->ignoreNextChange(changeCount);
 }
 
 QString PanelPasteActions::missingFilesToast(int missing, int total)
@@ -76,7 +77,7 @@ PasteService::Target PanelPasteActions::previousTarget() const
 
 PasteService::Target PanelPasteActions::pinnedPanelTarget() const
 {
-    if (const auto active = ActiveWindow::shared().active(); active && !isOwn(*active))
+    if (const auto active = services_.activeWindow->active(); active && !isOwn(*active))
         return active;
     return previousTarget();
 }
@@ -148,7 +149,7 @@ void PanelPasteActions::pasteItem(const std::shared_ptr<ClipboardItem>& item, bo
     }
     if (!panelStays)
         host_.hidePanel();
-    PasteService::shared().pasteItem(*item, target, plainText, PasteService::itemPasteDelay);
+    services_.paste->pasteItem(*item, target, plainText, PasteService::itemPasteDelay);
 }
 
 void PanelPasteActions::writeText(const QString& text)
@@ -163,7 +164,7 @@ void PanelPasteActions::pasteText(const QString& text)
 {
     const PasteService::Target previous = previousTarget();
     if (isEmojiOnly(text) && previous)
-        ActiveWindow::shared().activate(previous->id);
+        services_.activeWindow->activate(previous->id);
     if (!PasteAccess::isTrusted()) {
         writeText(text);
         finishWithoutAccess(false);
@@ -177,19 +178,20 @@ void PanelPasteActions::pasteText(const QString& text)
     }
     if (!host_.isPanelPinned())
         host_.hidePanel();
-    PasteService::shared().pasteText(text, target, PasteService::stringPasteDelay);
+    services_.paste->pasteText(text, target, PasteService::stringPasteDelay);
 }
 
 void PanelPasteActions::finishWithoutAccess(bool keepOpen)
 {
     if (keepOpen || host_.isPanelPinned()) {
         host_.showToast(copiedToast);
-        PasteService::shared().explainPasteAccess(pinnedPanelTarget());
+        services_.paste->explainPasteAccess(pinnedPanelTarget());
         return;
     }
     const PasteService::Target previous = previousTarget();
     host_.hidePanel();
-    Clock::shared().scheduleOnce(explanationDelay, [previous] { PasteService::shared().explainPasteAccess(previous); });
+    services_.clock->scheduleOnce(
+        explanationDelay, [paste = services_.paste, previous] { paste->explainPasteAccess(previous); });
 }
 
 void PanelPasteActions::finishWithoutTarget()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Panel/State/PanelServices.h"
 #include "Panel/State/Paste/PasteService.h"
 #include "Platform/Desktop/Workspace.h"
 
@@ -43,7 +44,7 @@ public:
         std::function<void(const std::shared_ptr<ClipboardItem>&)> removeItem;
     };
 
-    PanelPasteActions(ModelContext& context, Host host);
+    PanelPasteActions(ModelContext& context, const PanelServices& services, Host host);
 
     void pasteItem(const std::shared_ptr<ClipboardItem>& item, bool fromClick);
     void pasteText(const QString& text);
@@ -61,7 +62,10 @@ private:
     void writeText(const QString& text);
     void finishWithoutAccess(bool keepOpen);
     void finishWithoutTarget();
+    // Keeps the capture from recording the panel's own write.
+    void ignoreNextChange(qint64 changeCount);
 
     ModelContext& context_;
+    const PanelServices& services_;
     Host host_;
 };

@@ -10,6 +10,7 @@ class ClickThroughLayer;
 class HoverMarkerStore;
 class MouseMovedDetector;
 class PanelHost;
+class WindowHints;
 class PanelSelectionState;
 class QWidget;
 
@@ -23,7 +24,7 @@ class PanelPointerLayers : public QObject {
 public:
     // host answers the panel's shell at the time of each call.
     PanelPointerLayers(QWidget& view, QWidget& searchBar, PanelSelectionState& selectionState, HoverMarkerStore& markerStore,
-        std::function<PanelHost*()> host);
+        WindowHints& hints, std::function<PanelHost*()> host);
 
     // The search bar's trailing controls the overlay lets clicks through to.
     void setSearchBarControls(bool showClearButton, bool isPinned);

@@ -1,6 +1,5 @@
 #include "Panel/Views/SearchTextChangeHandler.h"
 
-#include "Panel/State/Staging/StagingDeadlines.h"
 #include "Panel/Views/EmojiText.h"
 
 #include <QCoreApplication>
@@ -25,8 +24,6 @@ SearchTextChangeHandler::SearchTextChangeHandler(PanelHooks hooks, YieldSchedule
     : hooks_(std::move(hooks))
     , scheduler_(scheduler ? std::move(scheduler) : YieldScheduler(postToEventLoop))
 {
-    if (!hooks_.armHandoffPause)
-        hooks_.armHandoffPause = [] { StagingDeadlines::shared().startHandoffPause(); };
     if (!hooks_.isEmojiMode || !hooks_.setEmojiMode) {
         hooks_.isEmojiMode = [this] { return ownEmojiMode_; };
         hooks_.setEmojiMode = [this](bool on) { ownEmojiMode_ = on; };
@@ -120,7 +117,7 @@ void SearchTextChangeHandler::runTask(const std::shared_ptr<Task>& task)
         return;
     pendingTask_.reset();
     if (hooks_.isSingleColumnLayout && hooks_.isSingleColumnLayout())
-        hooks_.armHandoffPause();
+        call(hooks_.armHandoffPause);
     applyResult(install, task->text);
     if (!task->text.isEmpty() && !task->text.startsWith(QLatin1Char('/')))
         call(hooks_.selectFirstSearchResult);

@@ -35,9 +35,8 @@ public:
         // True in the tab and compact layouts, where a result arms the
         // hand-over pause.
         std::function<bool()> isSingleColumnLayout;
-        // Arms the process-wide hand-over pause (deadline now + 0.4 s, a new
-        // token, released when the event loop next goes idle); by default
-        // StagingDeadlines::shared().startHandoffPause().
+        // Arms the panel's hand-over pause (deadline now + 0.4 s, a new
+        // token, released when the event loop next goes idle).
         std::function<void()> armHandoffPause;
         std::function<void(const QString&)> setSearchText;
         std::function<void(const QString&)> pasteText;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Panel/Window/PreviewPanelManager.h"
-#include "support/PanelTestServices.h"
+#include "Panel/State/PanelServices.h"
 
 // The preview window over the services of the moment (make it after the
 // fakes), installed as the rows' presenter for its lifetime, as the program
@@ -12,5 +12,5 @@ struct InstalledPreviewWindow {
     InstalledPreviewWindow(const InstalledPreviewWindow&) = delete;
     InstalledPreviewWindow& operator=(const InstalledPreviewWindow&) = delete;
 
-    PreviewPanelManager manager{sharedPanelServices()};
+    PreviewPanelManager manager{PanelServices::sharedInstances()};
 };

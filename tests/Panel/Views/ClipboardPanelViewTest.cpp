@@ -19,6 +19,7 @@
 #include "Platform/Store/ObjectStore.h"
 #include "Panel/State/Staging/ColumnPrebuild.h"
 #include "Panel/State/Staging/StagingDeadlines.h"
+#include "Panel/State/PanelServices.h"
 #include "support/FakeClock.h"
 #include "support/PanelTestItems.h"
 
@@ -54,7 +55,7 @@ protected:
     PanelView()
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
         , controller(nullptr)
-        , view(controller, store->mainContext())
+        , view(controller, store->mainContext(), PanelServices::sharedInstances())
     {
         AppSettings::shared().setDetectCode(true);
         AppSettings::shared().setHistoryLimit(50);

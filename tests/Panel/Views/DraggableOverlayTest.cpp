@@ -25,7 +25,7 @@ protected:
         button->setGeometry(280, 5, 120, 30);
         other = new QLineEdit(&bar);
         other->setGeometry(0, 0, 0, 0);
-        overlay = new DraggableOverlay(&bar);
+        overlay = new DraggableOverlay(hints, &bar);
         overlay->setGeometry(bar.rect());
         bar.show();
         bar.activateWindow();

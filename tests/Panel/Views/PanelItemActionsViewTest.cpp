@@ -8,6 +8,7 @@
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
+#include "Panel/State/PanelServices.h"
 #include "support/FakeClock.h"
 #include "support/PanelTestItems.h"
 
@@ -25,7 +26,7 @@ protected:
     PanelItemActionsView()
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
         , controller(nullptr)
-        , view(controller, store->mainContext())
+        , view(controller, store->mainContext(), PanelServices::sharedInstances())
     {
         AppSettings::shared().setHistoryLimit(50);
         for (const PanelTestItems::Spec& spec : std::vector<PanelTestItems::Spec>{

@@ -10,6 +10,7 @@
 #include "Panel/Views/PanelItemDragHooks.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
+#include "Panel/State/PanelServices.h"
 #include "support/PanelTestItems.h"
 
 #include <QApplication>
@@ -40,7 +41,7 @@ protected:
             std::vector<PanelTestItems::Spec>{{"quarterly report", "text", 1}, {"meeting notes", "text", 2}})
             store->mainContext().insert(PanelTestItems::make(spec));
         EXPECT_TRUE(store->mainContext().save());
-        view = std::make_unique<ClipboardPanelView>(controller, store->mainContext());
+        view = std::make_unique<ClipboardPanelView>(controller, store->mainContext(), PanelServices::sharedInstances());
         view->resize(800, 420);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));

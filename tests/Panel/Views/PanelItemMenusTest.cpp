@@ -15,6 +15,7 @@
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
+#include "Panel/State/PanelServices.h"
 #include "support/ExpectLog.h"
 #include "support/FakeClock.h"
 #include "support/PanelTestItems.h"
@@ -51,7 +52,7 @@ protected:
         add({"x", "text", 4, true});
         EXPECT_TRUE(store->mainContext().save());
         QCoreApplication::processEvents();
-        view = std::make_unique<ClipboardPanelView>(controller, store->mainContext());
+        view = std::make_unique<ClipboardPanelView>(controller, store->mainContext(), PanelServices::sharedInstances());
         view->resize(800, 420);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -288,12 +289,7 @@ public:
 
 class PanelHistoryToggle : public PanelItemMenus {
 protected:
-    PanelHistoryToggle()
-    {
-        PreviewPresenter::install(&presenter);
-        // The toggles' spacing is shared by the process: an earlier test's toggle must not hold this one back.
-        HistoryColumnToggle::Timing::shared().lastToggleAt.reset();
-    }
+    PanelHistoryToggle() { PreviewPresenter::install(&presenter); }
     ~PanelHistoryToggle() override
     {
         PreviewPresenter::install(nullptr);

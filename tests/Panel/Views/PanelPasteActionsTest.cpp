@@ -2,6 +2,7 @@
 
 #include "Panel/State/Paste/PasteService.h"
 #include "Panel/Views/PanelPasteActions.h"
+#include "Panel/State/PanelServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -31,6 +32,9 @@ protected:
 
     ~PanelPasteActionsTest() override { finishPastes(); }
 
+    // Over the fixture's settings and fakes, installed by now.
+    const PanelServices services = PanelServices::sharedInstances();
+
     PanelPasteActions actions()
     {
         PanelPasteActions::Host host;
@@ -44,7 +48,7 @@ protected:
         };
         host.modifiers = [this] { return modifiers; };
         host.residualModifiers = [this] { return residual; };
-        return PanelPasteActions(store->mainContext(), std::move(host));
+        return PanelPasteActions(store->mainContext(), services, std::move(host));
     }
 
     std::shared_ptr<ClipboardItem> fileItem(const QList<QUrl>& files)

@@ -14,6 +14,7 @@
 #include "Panel/Views/SymbolButton.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
+#include "Panel/State/PanelServices.h"
 #include "support/FakeClock.h"
 #include "support/FakeWindowHints.h"
 #include "support/PanelTestItems.h"
@@ -33,7 +34,7 @@ protected:
     PanelPointerWiring()
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
         , controller(nullptr)
-        , view(controller, store->mainContext())
+        , view(controller, store->mainContext(), PanelServices::sharedInstances())
     {
         // Hover selection waits 0.15 s after the last scroll; start well past it.
         clock.advance(std::chrono::seconds(10));

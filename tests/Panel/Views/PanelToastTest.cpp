@@ -4,6 +4,7 @@
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
+#include "Panel/State/PanelServices.h"
 #include "support/FakeClock.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@ TEST(PanelToast, LeavesTwoSecondsAfterItAppearedWhateverItSaysMeanwhile)
     FakeClock clock;
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     PanelController controller(nullptr);
-    ClipboardPanelView view(controller, store->mainContext());
+    ClipboardPanelView view(controller, store->mainContext(), PanelServices::sharedInstances());
     view.resize(600, 400);
     view.show();
     QCoreApplication::processEvents();

@@ -16,6 +16,7 @@
 #include "Panel/Views/TabStrip.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
+#include "Panel/State/PanelServices.h"
 #include "support/PanelTestItems.h"
 
 #include <QLabel>
@@ -31,7 +32,7 @@ protected:
     PanelViewChrome()
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
         , controller(nullptr)
-        , view(controller, store->mainContext())
+        , view(controller, store->mainContext(), PanelServices::sharedInstances())
     {
         AppSettings::shared().setIsUpdateReady(false);
         AppSettings::shared().setShowUpdateSuccessBanner(false);

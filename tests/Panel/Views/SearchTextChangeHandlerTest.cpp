@@ -55,7 +55,9 @@ public:
         };
         hooks.selectFirstSearchResult = [this] { calls << "selectFirst"; };
         hooks.isSingleColumnLayout = [this] { return singleColumnLayout; };
-        if (!realHandoffPause) {
+        if (realHandoffPause) {
+            hooks.armHandoffPause = [] { StagingDeadlines::shared().startHandoffPause(); };
+        } else {
             hooks.armHandoffPause = [this] {
                 ++handoffPauses;
                 calls << "pause";

@@ -12,7 +12,7 @@
 #include "support/FakeWindowHints.h"
 #include "support/GeometryPrinters.h"
 #include "support/NotificationRecorder.h"
-#include "support/PanelTestServices.h"
+#include "Panel/State/PanelServices.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -31,7 +31,8 @@ protected:
         AppSettings::setShared(settings.get());
         screens.add(QStringLiteral("main"), QRect(0, 0, 1440, 900));
         links.setInLiveResize = [this](bool on) { liveResizes << on; };
-        panel = std::make_unique<ClipboardPanel>(links, *defaults, sharedPanelServices(), PreviewPresenter::current());
+        panel = std::make_unique<ClipboardPanel>(
+            links, *defaults, PanelServices::sharedInstances(), PreviewPresenter::current());
         auto* content = new QWidget;
         (new QVBoxLayout(content))->addWidget(new QLineEdit(content));
         panel->setContent(content);

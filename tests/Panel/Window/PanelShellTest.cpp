@@ -12,7 +12,7 @@
 #include "support/FakeWindowHints.h"
 #include "support/GeometryPrinters.h"
 #include "support/NotificationRecorder.h"
-#include "support/PanelTestServices.h"
+#include "Panel/State/PanelServices.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -59,7 +59,7 @@ protected:
     PanelShell::Services shellServices()
     {
         PanelShell::Services services;
-        services.panel = sharedPanelServices();
+        services.panel = PanelServices::sharedInstances();
         services.links = &links;
         services.defaults = &defaults;
         services.previews = &PreviewPresenter::current();

@@ -1,4 +1,4 @@
-#include "support/PanelTestServices.h"
+#include "Panel/State/PanelServices.h"
 
 #include "Capture/ClipboardMonitor.h"
 #include "Model/AppSettings.h"
@@ -20,7 +20,7 @@
 #include "Platform/Desktop/WindowHints.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
 
-PanelServices sharedPanelServices()
+PanelServices PanelServices::sharedInstances()
 {
     PanelServices s;
     s.settings = &AppSettings::shared();
