@@ -38,6 +38,7 @@
 #include "Panel/Window/PanelFrameMemory.h"
 #include "Panel/Window/PanelLinks.h"
 #include "Panel/Window/PanelShell.h"
+#include "Panel/Window/PreviewPanelManager.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
@@ -384,11 +385,16 @@ void measureKeystrokes(benchmark::State& state, const std::function<std::shared_
         shellPointer->panel()->controller().realizeForWarmUp(std::move(done));
     };
     ClipboardPanelView* view = nullptr;
+    // The preview window, installed as the program does at start.
+    PreviewPanelManager previews(PanelServices::sharedInstances());
+    PreviewPresenter::install(&previews);
     PanelShell::Services services;
+    services.panel = PanelServices::sharedInstances();
+    services.previews = &previews;
     services.links = &links;
     services.defaults = &defaults;
     services.makeContent = [&](ClipboardPanel& window) -> QWidget* {
-        view = new ClipboardPanelView(window.controller(), context);
+        view = new ClipboardPanelView(window.controller(), context, window.services());
         view->setWindow(&window);
         return view;
     };
