@@ -61,3 +61,24 @@ TEST(SystemClock, OneShotTimerRunsOnTheEventLoopUnlessCancelled)
     EXPECT_TRUE(fired);
     EXPECT_FALSE(cancelledFired);
 }
+
+TEST(SystemClock, CancellingAFiredTimerLeavesALaterOneAlone)
+{
+    SystemClock clock;
+    bool firstFired = false;
+    bool secondFired = false;
+    const auto first = clock.scheduleOnce(1ms, [&] { firstFired = true; });
+    QElapsedTimer wait;
+    wait.start();
+    while (!firstFired && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_TRUE(firstFired);
+    // The event dispatcher hands out its timer numbers again; the clock's ids are its own.
+    const auto second = clock.scheduleOnce(1ms, [&] { secondFired = true; });
+    EXPECT_NE(second, first);
+    clock.cancel(first);
+    wait.restart();
+    while (!secondFired && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(secondFired);
+}
