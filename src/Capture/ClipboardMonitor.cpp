@@ -13,8 +13,6 @@
 #include "Platform/Desktop/Pasteboard.h"
 #include "Platform/Desktop/Workspace.h"
 
-#include <QPointer>
-
 namespace {
 ClipboardMonitor* sharedMonitor = nullptr;
 }
@@ -24,8 +22,13 @@ ClipboardMonitor::ClipboardMonitor(std::shared_ptr<ObjectStore> modelContainer, 
     , modelContainer_(std::move(modelContainer))
     , databaseActor_(std::make_unique<ClipboardDatabaseActor>(modelContainer_))
 {
-    lastChangeCount_ = Pasteboard::general().changeCount();
+    Pasteboard& pasteboard = Pasteboard::general();
+    lastChangeCount_ = pasteboard.changeCount();
     sharedMonitor = this;
+    pasteboard.setChangeObserver([self = QPointer<ClipboardMonitor>(this)] {
+        if (self)
+            self->changeReported();
+    });
 
     // Compiled now so a broken pattern is reported at start-up.
     SecretTokenDetector::shared();
@@ -95,25 +98,38 @@ void ClipboardMonitor::scheduleNextCheck(std::chrono::milliseconds delay)
     });
 }
 
+void ClipboardMonitor::changeReported()
+{
+    // While paused no check is pending, and none is armed.
+    if (checkClipboardChangeTimer_)
+        scheduleNextCheck(std::chrono::milliseconds(0));
+}
+
+std::chrono::milliseconds ClipboardMonitor::pollingInterval() const
+{
+    return Pasteboard::general().reportsChanges() ? safetyNetPollingInterval : activePollingInterval;
+}
+
 void ClipboardMonitor::checkForChanges()
 {
     Pasteboard& pasteboard = Pasteboard::general();
     const qint64 changeCount = pasteboard.changeCount();
     if (changeCount == lastChangeCount_) {
         ++idleTicks_;
-        scheduleNextCheck(activePollingInterval);
+        scheduleNextCheck(pollingInterval());
         return;
     }
     // Spacing is measured on the continuous clock, so a change of the wall
     // clock can neither stall capture nor let a burst through.
     const auto now = Clock::shared().uptime();
     if (lastProcessedUptime_ && now - *lastProcessedUptime_ < minimumChangeSpacing) {
-        scheduleNextCheck(activePollingInterval);
+        const auto spacingLeft = *lastProcessedUptime_ + minimumChangeSpacing - now;
+        scheduleNextCheck(pasteboard.reportsChanges() ? spacingLeft : activePollingInterval);
         return;
     }
     lastChangeCount_ = changeCount;
     idleTicks_ = 0;
-    scheduleNextCheck(activePollingInterval);
+    scheduleNextCheck(pollingInterval());
     lastProcessedUptime_ = now;
     if (takeIgnoredChange(changeCount))
         return;

@@ -21,19 +21,26 @@ class ObjectStore;
 class Pasteboard;
 class PasteboardOffer;
 
-// The capture engine. It polls the general pasteboard's change count ten
-// times a second, reads and filters every change it takes, and hands each
-// accepted snapshot to its CaptureProcessor. It also keeps the history
-// within its limits and clears copied secrets. Main thread only; created
-// once at start-up and kept until quit.
+// The capture engine. It checks the general pasteboard's change count each
+// time the pasteboard reports a change (else ten times a second), reads and
+// filters every change it takes, and hands each accepted snapshot to its
+// CaptureProcessor. It also keeps the history within its limits and clears
+// copied secrets. Main thread only; created once at start-up and kept until
+// quit.
 class ClipboardMonitor : public QObject {
     Q_OBJECT
 public:
     using CaptureInputs = ::CaptureInputs;
     using CapturedItem = ::CapturedItem;
 
-    // The poll runs at this rate whether the pasteboard is busy or idle.
+    // The poll of a pasteboard that does not report its changes, at this
+    // rate whether it is busy or idle.
     static constexpr std::chrono::milliseconds activePollingInterval{100};
+    // The poll of a pasteboard that reports its changes. Each report arms a
+    // check at once, so this poll is only a safety net for a change no
+    // report announced; as rare as the retention timer, so an idle minute
+    // costs a handful of wake-ups.
+    static constexpr std::chrono::milliseconds safetyNetPollingInterval{30000};
     // A change is taken no sooner than this after the previous one.
     static constexpr std::chrono::milliseconds minimumChangeSpacing{250};
     static constexpr std::chrono::milliseconds retentionInterval{30000};
@@ -56,7 +63,10 @@ public:
     void startMonitoring();
     // Replaces any pending check with one after delay.
     void scheduleNextCheck(std::chrono::milliseconds delay);
-    // One poll of the change count (run by the check timer).
+    // One poll of the change count (run by the check timer). A change too
+    // soon after the last one taken is checked again when the spacing has
+    // passed: by the next 0.1-s poll, or at that moment for a pasteboard
+    // that reports its changes.
     void checkForChanges();
     // Follows the capture pause: stops polling while paused; on resume skips
     // what was copied during the pause and polls again.
@@ -107,6 +117,12 @@ public:
     bool hasPendingSecretClear() const { return secretClearTask_.has_value(); }
 
 private:
+    // The pasteboard reported a change: check it on the next turn of the
+    // event loop (a report may come from inside a write whose caller has yet
+    // to mark it as ours).
+    void changeReported();
+    // Until the next check when nothing changed or a change was taken.
+    std::chrono::milliseconds pollingInterval() const;
     void scheduleRetentionTimer();
     void themeChanged();
     void runPrewarm(bool force);

@@ -158,6 +158,79 @@ TEST_F(PollingTest, PrewarmRunsOnceAfterCreationAndOnceAfterAThemeBurst)
     EXPECT_EQ(prewarms.size(), 2u);
 }
 
+// A pasteboard that reports its changes, as the X11 one does.
+class ReportedChangesTest : public MonitorFixture {
+protected:
+    ReportedChangesTest() { pasteboard.reporting = true; }
+};
+
+TEST_F(ReportedChangesTest, ACopyIsTakenOnTheNextTurnAndAnIdleMinuteCostsTwoChecks)
+{
+    ClipboardMonitor& m = startMonitor();
+    clock.advance(ms(100)); // the first check after start
+    pasteboard.copyText(QStringLiteral("copied"));
+    EXPECT_TRUE(captured.empty()); // not from inside the report
+    clock.advance(ms(0));
+    EXPECT_EQ(capturedTexts(), QStringList{QStringLiteral("copied")});
+
+    clock.advance(ms(60000));
+    EXPECT_EQ(m.idleTicks(), 2);
+    EXPECT_TRUE(m.isPolling());
+    EXPECT_EQ(clock.pendingTimers(), 2u); // the safety-net check and the retention timer
+}
+
+TEST_F(ReportedChangesTest, AChangeTooSoonIsTakenWhenTheSpacingHasPassed)
+{
+    startMonitor();
+    clock.advance(ms(100));
+    pasteboard.copyText(QStringLiteral("one"));
+    clock.advance(ms(50)); // taken at 100
+    pasteboard.copyText(QStringLiteral("two"));
+    clock.advance(ms(100));
+    pasteboard.copyText(QStringLiteral("three"));
+    clock.advance(ms(99)); // 349
+    EXPECT_EQ(captured.size(), 1u);
+    clock.advance(ms(1)); // 350: 250 ms after the first was taken
+    EXPECT_EQ(capturedTexts(), (QStringList{QStringLiteral("one"), QStringLiteral("three")}));
+    clock.advance(ms(60000));
+    EXPECT_EQ(captured.size(), 2u);
+}
+
+TEST_F(ReportedChangesTest, OwnWriteMarkedAfterItsReportIsStillSkipped)
+{
+    ClipboardMonitor& m = startMonitor();
+    clock.advance(ms(100));
+    PasteboardItem item;
+    item.setString(PasteboardType::string, QStringLiteral("pasted by us"));
+    // The write reports its change before the caller can mark it.
+    m.ignoreNextChange(pasteboard.writeItems({item}));
+    clock.advance(ms(0));
+    EXPECT_TRUE(captured.empty());
+    EXPECT_EQ(m.lastChangeCount(), pasteboard.changeCount());
+
+    clock.advance(ms(300));
+    pasteboard.copyText(QStringLiteral("user copy"));
+    clock.advance(ms(0));
+    EXPECT_EQ(capturedTexts(), QStringList{QStringLiteral("user copy")});
+}
+
+TEST_F(ReportedChangesTest, AReportDuringAPauseArmsNoCheck)
+{
+    ClipboardMonitor& m = startMonitor();
+    settings->pauseCapture(std::nullopt);
+    pasteboard.copyText(QStringLiteral("during pause"));
+    EXPECT_FALSE(m.isPolling());
+    clock.advance(ms(60000));
+    EXPECT_EQ(m.idleTicks(), 0);
+
+    settings->resumeCapture();
+    clock.advance(ms(1000));
+    EXPECT_TRUE(captured.empty());
+    pasteboard.copyText(QStringLiteral("after pause"));
+    clock.advance(ms(0));
+    EXPECT_EQ(capturedTexts(), QStringList{QStringLiteral("after pause")});
+}
+
 TEST_F(PollingTest, SharedMonitorIsTheLiveOne)
 {
     EXPECT_EQ(ClipboardMonitor::shared(), nullptr);

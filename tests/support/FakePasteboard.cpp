@@ -15,7 +15,10 @@ qint64 FakePasteboard::setContents(QMimeData* data)
     mime_.reset(data ? data : new QMimeData);
     // A new owner answers.
     silent = false;
-    return ++changeCount_;
+    ++changeCount_;
+    if (reporting)
+        reportChange();
+    return changeCount_;
 }
 
 qint64 FakePasteboard::clearContents()

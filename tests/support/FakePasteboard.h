@@ -9,13 +9,16 @@
 
 // An in-memory general pasteboard; installs itself as Pasteboard::general()
 // for its lifetime. Every write and every simulated copy raises the change
-// count by one.
+// count by one (and reports it when `reporting` is set).
 class FakePasteboard final : public Pasteboard {
 public:
     FakePasteboard();
     ~FakePasteboard() override;
 
     qint64 changeCount() const override { return changeCount_; }
+    bool reportsChanges() const override { return reporting; }
+    // Reports every change to the change observer, as the X11 pasteboard does.
+    bool reporting = false;
     const QMimeData* contents() const override
     {
         ++contentsReads_;

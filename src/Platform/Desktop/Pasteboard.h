@@ -67,6 +67,14 @@ public:
     virtual ~Pasteboard() = default;
 
     virtual qint64 changeCount() const = 0;
+    // Whether the change observer hears of every change of the count, so
+    // that a watcher need not poll for changes.
+    virtual bool reportsChanges() const { return false; }
+    // Called on this thread each time the change count has moved, our own
+    // writes included, by a pasteboard that reportsChanges(). It may run
+    // inside a write: an observer that reads the pasteboard does so later.
+    using ChangeObserver = std::function<void()>;
+    void setChangeObserver(ChangeObserver observer) { changeObserver_ = std::move(observer); }
     // The current content, or nullptr when nothing can be read. Valid until
     // the next change or write.
     virtual const QMimeData* contents() const = 0;
@@ -118,6 +126,11 @@ public:
     static Pasteboard* primarySelection();
 
 protected:
+    void reportChange() const
+    {
+        if (changeObserver_)
+            changeObserver_();
+    }
     void reportRequest(std::uint64_t requestor) const
     {
         if (requestObserver_)
@@ -125,5 +138,6 @@ protected:
     }
 
 private:
+    ChangeObserver changeObserver_;
     RequestObserver requestObserver_;
 };

@@ -79,7 +79,9 @@ qint64 ClipboardPasteboard::setContents(QMimeData* data)
     writing_ = true;
     clipboard_->setMimeData(data, mode_);
     writing_ = false;
-    return ++changeCount_;
+    ++changeCount_;
+    reportChange();
+    return changeCount_;
 }
 
 qint64 ClipboardPasteboard::clearContents()
@@ -98,4 +100,5 @@ void ClipboardPasteboard::clipboardChanged()
     if (writing_ || ownsContent())
         return;
     ++changeCount_;
+    reportChange();
 }

@@ -27,6 +27,8 @@ public:
     ~ClipboardPasteboard() override;
 
     qint64 changeCount() const override { return changeCount_; }
+    // Qt reports every change of the selection's owner.
+    bool reportsChanges() const override { return clipboard_ != nullptr; }
     const QMimeData* contents() const override;
     qint64 setContents(QMimeData* data) override;
     qint64 clearContents() override;
