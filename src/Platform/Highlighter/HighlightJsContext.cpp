@@ -163,11 +163,6 @@ std::optional<HighlightJsContext::Output> HighlightJsContext::highlight(
         std::isfinite(score) ? static_cast<int>(std::clamp(score, 0.0, 1e9)) : 0};
 }
 
-QStringList HighlightJsContext::languageNames()
-{
-    return start() ? HighlightJsGrammars::shared().languageIds() : QStringList();
-}
-
 QHash<QString, QString> HighlightJsContext::registeredNames()
 {
     QHash<QString, QString> names;

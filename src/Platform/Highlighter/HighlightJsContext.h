@@ -38,12 +38,11 @@ public:
     // language is empty. Nothing when the engine cannot start or
     // highlight.js throws (an unknown language, among others).
     std::optional<Output> highlight(const QString& code, const std::optional<QString>& language);
-    // The names of every language there is a grammar for, registered or
-    // not; empty when the engine cannot start.
-    QStringList languageNames();
     // Every registered language id and alias (lower case) -> the id of the
     // language highlight.js resolves it to.
     QHash<QString, QString> registeredNames();
+    // Whether the engine has been started (by a highlight or registeredNames()).
+    bool isStarted() const { return started_; }
     // The grammar scripts registered so far.
     int registeredScriptCount() const { return int(registeredScripts_.size()); }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Highlighter/HighlightHtmlReader.h"
 #include "Platform/Highlighter/HighlightJsContext.h"
+#include "Platform/Highlighter/HighlightJsGrammars.h"
 #include "Platform/Core/LibraryPages.h"
 #include "Platform/Core/SerialExecutor.h"
 
@@ -51,5 +52,11 @@ QFuture<std::optional<HighlightResult>> JavaScriptSyntaxHighlighter::highlight(
 
 QFuture<QStringList> JavaScriptSyntaxHighlighter::languageNames()
 {
-    return executor().submit([context = context_] { return context->languageNames(); });
+    // Read from the grammar scripts, so knowing them starts no engine.
+    return executor().submit([] { return HighlightJsGrammars::shared().languageIds(); });
+}
+
+QFuture<bool> JavaScriptSyntaxHighlighter::hasStartedEngine()
+{
+    return executor().submit([context = context_] { return context->isStarted(); });
 }

@@ -8,7 +8,7 @@ class HighlightJsContext;
 class SerialExecutor;
 
 // The syntax highlighter on Linux: highlight.js in a JavaScriptCore context
-// of its own, created on first use. Every instance's work runs on one shared
+// of its own, created on the first highlight. Every instance's work runs on one shared
 // executor thread, one job at a time; the GUI thread never waits for it.
 class JavaScriptSyntaxHighlighter final : public SyntaxHighlighter {
 public:
@@ -19,6 +19,8 @@ public:
     QFuture<std::optional<HighlightResult>> highlight(
         const QString& text, const std::optional<QString>& language, const HighlightColorSet& colors) override;
     QFuture<QStringList> languageNames() override;
+    // Whether the engine has been started (by a highlight).
+    QFuture<bool> hasStartedEngine();
 
 private:
     static SerialExecutor& executor();

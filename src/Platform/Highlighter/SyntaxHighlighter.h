@@ -31,11 +31,12 @@ public:
     // language is empty. Colours come from the given colour set.
     virtual QFuture<std::optional<HighlightResult>> highlight(
         const QString& text, const std::optional<QString>& language, const HighlightColorSet& colors) = 0;
-    // The names of the languages the highlighter knows; empty when its
-    // engine cannot start.
+    // The names of the languages the highlighter has a grammar for; knowing
+    // them starts no engine.
     virtual QFuture<QStringList> languageNames() = 0;
 
     // A new instance of the real highlighter (highlight.js in JavaScriptCore).
-    // Its engine starts on first use and stops when the instance is destroyed.
+    // Its engine starts on the first highlight and stops when the instance is
+    // destroyed.
     static std::unique_ptr<SyntaxHighlighter> create();
 };

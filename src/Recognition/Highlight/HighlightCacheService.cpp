@@ -121,7 +121,7 @@ void HighlightCacheService::releaseHighlighter()
 
 std::optional<QString> HighlightCacheService::knownLanguage(const std::optional<QString>& name, const QStringList& names)
 {
-    // An engine that could not start lists nothing; it is asked again next time.
+    // A highlighter without grammars lists nothing; it is asked again next time.
     if (!names.isEmpty())
         languageNames_ = names;
     return name && names.contains(*name) ? name : std::nullopt;

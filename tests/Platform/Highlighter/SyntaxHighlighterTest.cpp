@@ -1,4 +1,5 @@
 #include "Platform/Highlighter/HighlightTheme.h"
+#include "Platform/Highlighter/JavaScriptSyntaxHighlighter.h"
 #include "Platform/Highlighter/SyntaxHighlighter.h"
 
 #include <gtest/gtest.h>
@@ -154,12 +155,19 @@ TEST_F(SyntaxHighlighterTest, LanguageAliasesAreAccepted)
     EXPECT_FALSE(result->text.isPlain());
 }
 
-TEST_F(SyntaxHighlighterTest, ListsAllLanguages)
+TEST_F(SyntaxHighlighterTest, ListsAllLanguagesWithoutStartingItsEngine)
 {
-    const QStringList names = engine->languageNames().result();
+    JavaScriptSyntaxHighlighter fresh;
+    const QStringList names = fresh.languageNames().result();
     EXPECT_GE(names.size(), 190);
     for (const char* name : {"cpp", "python", "json", "bash", "swift", "rust", "yaml"})
         EXPECT_TRUE(names.contains(QString::fromUtf8(name))) << name;
+    EXPECT_FALSE(fresh.hasStartedEngine().result());
+
+    EXPECT_TRUE(fresh.highlight(QStringLiteral("int x;"), QStringLiteral("cpp"), theme("GitHub").lightColors())
+                    .result()
+                    .has_value());
+    EXPECT_TRUE(fresh.hasStartedEngine().result());
 }
 
 TEST_F(SyntaxHighlighterTest, ReleasedInstanceFinishesItsQueuedWork)
