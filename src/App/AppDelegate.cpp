@@ -11,6 +11,7 @@
 #include "Model/AppSettings.h"
 #include "Model/NotificationNames.h"
 #include "Platform/Desktop/GlobalShortcut.h"
+#include "Platform/Core/Clock.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/NotificationCenter.h"
 
@@ -91,8 +92,7 @@ void AppDelegate::applicationDidFinishLaunching()
     if (services_.settingsLinks)
         services_.settingsLinks->installOpener();
     call(services_.recheckCodeItems);
-    if (services_.settings->detectCode() && services_.warmUpDetectors)
-        QTimer::singleShot(0, this, [warmUp = services_.warmUpDetectors] { warmUp(); });
+    scheduleDetectorWarmUp();
     if (services_.panel)
         services_.panel->setUpPanel();
     registerPanelShortcut();
@@ -108,6 +108,21 @@ void AppDelegate::applicationDidFinishLaunching()
 void AppDelegate::applicationWillTerminate()
 {
     call(services_.saveHistoryStoreOnQuit);
+}
+
+// Loading and running the models and compiling the code patterns costs
+// about a tenth of a second of CPU: it waits until start-up has settled, so
+// that the program is ready sooner. A copy before then loads what its
+// detection needs itself and waits for it.
+void AppDelegate::scheduleDetectorWarmUp()
+{
+    if (!services_.settings->detectCode() || !services_.warmUpDetectors)
+        return;
+    QPointer<AppDelegate> self(this);
+    services_.clock->scheduleOnce(detectorWarmUpDelay, [self] {
+        if (self && self->services_.settings->detectCode())
+            self->services_.warmUpDetectors();
+    });
 }
 
 void AppDelegate::createStatusItem()

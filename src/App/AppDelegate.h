@@ -8,6 +8,7 @@
 #include <QString>
 #include <QVariant>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -67,6 +68,10 @@ public:
         std::function<std::unique_ptr<OnboardingWindow>(std::function<void()> onClose)> makeOnboarding;
     };
 
+    // How long after the start-up sequence the detectors are loaded and
+    // warmed, when code detection is on.
+    static constexpr std::chrono::milliseconds detectorWarmUpDelay{1000};
+
     explicit AppDelegate(Services services, QObject* parent = nullptr);
     ~AppDelegate() override;
 
@@ -116,6 +121,7 @@ public:
 
 private:
     void createStatusItem();
+    void scheduleDetectorWarmUp();
     void observeDetectCodeSetting();
     void observeLiquidGlass();
     void registerPanelShortcut();

@@ -158,8 +158,11 @@ TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrderOnce)
     EXPECT_EQ(AppDelegate::shared(), &delegate);
     EXPECT_EQ(steps,
         (QStringList{"terminateDuplicateInstances", "statusItem", "sharedModelContainer", "startCapture", "recheckCodeItems",
-            "setUpPanel", "showOnboarding", "presentStoreRecoveryIfNeeded", "warmUpDetectors"}))
-        << "the detector warm-up runs after the sequence has returned";
+            "setUpPanel", "showOnboarding", "presentStoreRecoveryIfNeeded"}));
+    clock.advance(AppDelegate::detectorWarmUpDelay - std::chrono::milliseconds(1));
+    EXPECT_FALSE(steps.contains("warmUpDetectors")) << "the detectors wait until start-up has settled";
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(steps.count("warmUpDetectors"), 1);
     EXPECT_TRUE(updater->isStarted());
     EXPECT_EQ(updater->delegate(), &delegate);
     EXPECT_TRUE(updater->automaticallyChecksForUpdates());
@@ -191,6 +194,7 @@ TEST_F(AppDelegateTest, StartAfterAnUpdateOpensThePanelAndNoOnboarding)
 
     EXPECT_EQ(
         steps.mid(steps.indexOf("setUpPanel")), (QStringList{"setUpPanel", "togglePanel", "presentStoreRecoveryIfNeeded"}));
+    clock.advance(AppDelegate::detectorWarmUpDelay);
     EXPECT_FALSE(steps.contains("warmUpDetectors")) << "code detection is off";
     EXPECT_TRUE(settings->showUpdateSuccessBanner());
     EXPECT_FALSE(settings->updatePending());
@@ -340,6 +344,8 @@ TEST_F(AppDelegateTest, SettingObserversReachTheDetectorsAndThePanel)
     settings->setUseLiquidGlass(false);
     QCoreApplication::processEvents();
     EXPECT_EQ(steps, (QStringList{"applyDetectCodeSetting", "rebuildBackground"}));
+    clock.advance(AppDelegate::detectorWarmUpDelay);
+    EXPECT_FALSE(steps.contains("warmUpDetectors")) << "detection was switched off before the warm-up was due";
 }
 
 TEST_F(AppDelegateTest, TheToggleRemembersTheApplicationInFrontUnlessItIsThisOne)
