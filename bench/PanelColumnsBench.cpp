@@ -1,13 +1,20 @@
 // The panel's columns over a full history (200 items and 300 pins, texts up
 // to 100 KB, 20 images, some files): ordering and bucketing the history, and
-// one search keystroke (filter and recompute) with warm search texts.
+// one search keystroke (filter and recompute) with warm search texts; and a
+// word typed and deleted over 200 texts of 100,000 characters, filtered anew
+// on each key (argument 0) or by the panel's matcher (1), which remembers
+// and narrows earlier searches and matches large texts on a worker thread:
+// the GUI thread's CPU per key is the cpu_per_key counter.
 #include "Model/ClipboardItem.h"
 #include "Model/FileAvailabilityService.h"
 #include "Panel/State/Items/ColumnBucketing.h"
 #include "Panel/State/Items/DisplayItemOrder.h"
+#include "Panel/State/Search/SearchMatcher.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -139,5 +146,55 @@ void BM_SearchKeystroke(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
+
+// "functio" typed letter by letter and deleted back to the empty text.
+QStringList typedAndDeleted()
+{
+    const QString word = QStringLiteral("functio");
+    QStringList texts;
+    for (qsizetype i = 1; i <= word.size(); ++i)
+        texts << word.left(i);
+    for (qsizetype i = word.size() - 1; i >= 0; --i)
+        texts << word.left(i);
+    return texts;
+}
+
+void BM_SearchKeysOverLargeTexts(benchmark::State& state)
+{
+    ClipboardItemList items;
+    for (int i = 0; i < 200; ++i) {
+        auto item = ClipboardItem::create(ClipboardItemType::text);
+        QString text = longText(i, 90000);
+        if (i % 4 == 0)
+            text += QStringLiteral(" the function of it ");
+        item->setTextContent(text + longText(i, ClipboardItem::textContentLimit - int(text.size())));
+        item->searchableText();
+        items.push_back(item);
+    }
+    const PinOverrides overrides;
+    const QStringList keys = typedAndDeleted();
+    const bool matcherOn = state.range(0) == 1;
+    for (auto _ : state) {
+        // A fresh matcher each round: nothing remembered from the round before.
+        SearchMatcher matcher;
+        const auto search = [&matcher](
+                                const ClipboardItemList& list, const QString& text) { return matcher.filter(list, text); };
+        for (const QString& key : keys) {
+            if (matcherOn) {
+                bool ready = false;
+                matcher.prepare(items, key, std::make_shared<std::atomic<bool>>(false), [&ready] { ready = true; });
+                while (!ready)
+                    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            }
+            const CategoryCache cache = matcherOn
+                ? ColumnBucketing::computeCategories({items, overrides, key, 200, true, search})
+                : ColumnBucketing::computeCategories({items, overrides, key, 200, true});
+            benchmark::DoNotOptimize(cache.tabs.size());
+        }
+    }
+    state.counters["cpu_per_key"] =
+        benchmark::Counter(double(keys.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_SearchKeysOverLargeTexts)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -30,6 +30,7 @@ ClipboardPanelViewState::ClipboardPanelViewState(PanelController& controller, Hi
     , tabSelection_(new TabSelectionState(std::nullopt, this))
     , selectionState_(new PanelSelectionState(this))
     , prewarm_(new SearchTextPrewarm(this))
+    , matcher_(new SearchMatcher(this))
 {
     connect(&controller_, &PanelController::isPinnedChanged, this, &ClipboardPanelViewState::isPinnedChanged);
 }
@@ -46,7 +47,13 @@ CategoryCache ClipboardPanelViewState::computeCategories() const
 {
     const AppSettings& settings = AppSettings::shared();
     return ColumnBucketing::computeCategories(
-        {cachedFilteredItems_, pinDisplayOverride_, searchState_->text(), settings.historyLimit(), settings.detectCode()});
+        {cachedFilteredItems_, pinDisplayOverride_, searchState_->text(), settings.historyLimit(), settings.detectCode(),
+            [this](const ClipboardItemList& items, const QString& text) { return matcher_->filter(items, text); }});
+}
+
+void ClipboardPanelViewState::prepareSearch(SearchMatcher::Cancellation cancelled, std::function<void()> ready)
+{
+    matcher_->prepare(cachedFilteredItems_, searchState_->text(), std::move(cancelled), std::move(ready));
 }
 
 DisplayItemOrder::DisplayItems ClipboardPanelViewState::computeDisplayItems() const

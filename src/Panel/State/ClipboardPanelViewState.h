@@ -6,6 +6,7 @@
 #include "Panel/State/Items/DisplayItemOrder.h"
 #include "Panel/State/Pointer/HoverMarkerStore.h"
 #include "Panel/State/Items/PinOverrideEntry.h"
+#include "Panel/State/Search/SearchMatcher.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -56,6 +57,10 @@ public:
     void setCachedCategories(CategoryCache categories);
     // The columns of the current item list, search and pin overrides.
     CategoryCache computeCategories() const;
+    // Gets the search of the live search text over the current item list
+    // ready for computeCategories, off the GUI thread when its texts are
+    // large; ready runs on this thread, unless cancelled is set first.
+    void prepareSearch(SearchMatcher::Cancellation cancelled, std::function<void()> ready);
     // Takes the ordered list over and recomputes the columns, unconditionally.
     void refreshCategories();
     // Takes the ordered list over when it changed (or only recomputes the
@@ -144,6 +149,7 @@ private:
     TabSelectionState* tabSelection_;
     PanelSelectionState* selectionState_;
     SearchTextPrewarm* prewarm_;
+    SearchMatcher* matcher_;
     HoverMarkerStore hoverMarkerStore_;
     PanelViewWindow* window_ = nullptr;
 

@@ -193,6 +193,8 @@ void ClipboardPanelView::buildHeader()
     hooks.pasteText = [this](const QString& text) { paste_->pasteText(text); };
     hooks.setSearchRebuilding = [&controller](bool rebuilding) { controller.setIsSearchRebuilding(rebuilding); };
     hooks.noteSearchTextChanged = [&controller] { controller.noteSearchTextChanged(); };
+    hooks.prepareSearch = [this](
+                              auto cancelled, auto ready) { state_->prepareSearch(std::move(cancelled), std::move(ready)); };
     hooks.computeCategories = [this] {
         return std::function<void()>(
             [this, categories = state_->computeCategories()] { state_->setCachedCategories(categories); });

@@ -49,7 +49,7 @@ SearchTextChangeHandler::~SearchTextChangeHandler()
 void SearchTextChangeHandler::cancelSearchTask()
 {
     if (pendingTask_)
-        pendingTask_->cancelled = true;
+        pendingTask_->cancelled->store(true);
     pendingTask_.reset();
 }
 
@@ -104,16 +104,29 @@ void SearchTextChangeHandler::startOrdinaryChange(const QString& text)
     pendingTask_ = task;
     std::weak_ptr<bool> alive = alive_;
     scheduler_([this, task, alive] {
-        if (!alive.expired() && !task->cancelled)
+        if (!alive.expired() && !task->isCancelled())
             runTask(task);
     });
 }
 
 void SearchTextChangeHandler::runTask(const std::shared_ptr<Task>& task)
 {
+    if (!hooks_.prepareSearch) {
+        finishTask(task);
+        return;
+    }
+    std::weak_ptr<bool> alive = alive_;
+    hooks_.prepareSearch(task->cancelled, [this, task, alive] {
+        if (!alive.expired() && !task->isCancelled())
+            finishTask(task);
+    });
+}
+
+void SearchTextChangeHandler::finishTask(const std::shared_ptr<Task>& task)
+{
     const std::function<void()> install = computeCategories();
     // The computation may have run events that superseded this task.
-    if (task->cancelled)
+    if (task->isCancelled())
         return;
     pendingTask_.reset();
     if (hooks_.isSingleColumnLayout && hooks_.isSingleColumnLayout())

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -25,6 +26,12 @@ public:
         std::function<void(bool)> setSearchRebuilding;
         // Records now as the controller's last search-text change.
         std::function<void()> noteSearchTextChanged;
+        // Gets the search of the live search text ready, so that
+        // computeCategories answers without matching large texts itself; it
+        // may match off the GUI thread and then calls ready on the main
+        // thread, unless the task was cancelled first (then never). Left
+        // empty, the task goes on at once.
+        std::function<void(std::shared_ptr<const std::atomic<bool>> cancelled, std::function<void()> ready)> prepareSearch;
         // Filters the cached item list by the live search text; returns the
         // action that installs the new categories. Changes no state itself.
         std::function<std::function<void()>()> computeCategories;
@@ -69,7 +76,9 @@ public:
 private:
     struct Task {
         QString text;
-        bool cancelled = false;
+        // Shared with the search's work off the GUI thread.
+        std::shared_ptr<std::atomic<bool>> cancelled = std::make_shared<std::atomic<bool>>(false);
+        bool isCancelled() const { return cancelled->load(); }
     };
 
     // Emoji mode's own paths; false when the text goes on as an ordinary change.
@@ -79,6 +88,8 @@ private:
     void applyResult(const std::function<void()>& install, const QString& text);
     void startOrdinaryChange(const QString& text);
     void runTask(const std::shared_ptr<Task>& task);
+    // After the search is ready: computes, applies and ends the task.
+    void finishTask(const std::shared_ptr<Task>& task);
 
     PanelHooks hooks_;
     YieldScheduler scheduler_;

@@ -26,6 +26,28 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchTokens,
         // A decomposed e + acute becomes the composed letter.
         TokenCase{QStringLiteral("Cafe\u0301"), {QStringLiteral("caf\u00e9")}}));
 
+TEST(SearchNarrowing, ASearchNarrowsAnotherWhenEachEarlierWordIsInOneOfItsWords)
+{
+    const struct {
+        QStringList tokens;
+        QStringList earlier;
+        bool narrows;
+    } cases[] = {
+        {{"rep"}, {"re"}, true},
+        {{"rep"}, {}, true},
+        {{"rep", "ort"}, {"rep"}, true},
+        {{"ort", "rep"}, {"rep"}, true},
+        {{"report"}, {"rep", "ort"}, true},
+        {{"re"}, {"rep"}, false},
+        {{"rep"}, {"rep", "ort"}, false},
+        {{"rex"}, {"rep"}, false},
+        {{}, {"rep"}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SearchFilter::narrows(c.tokens, c.earlier), c.narrows)
+            << c.tokens.join(' ').toStdString() << " after " << c.earlier.join(' ').toStdString();
+}
+
 class FilteredItems : public ::testing::Test {
 protected:
     void SetUp() override

@@ -148,6 +148,48 @@ TEST(SearchTextChangeHandler, ATaskOfAGoneHandlerDoesNothing)
     EXPECT_EQ(panel.appliedSearchText, QStringLiteral("<none>"));
 }
 
+TEST(SearchTextChangeHandler, ATaskWaitsForItsSearchAndASupersededOneAppliesNothing)
+{
+    FakePanel panel;
+    // The search is matched elsewhere: the task goes on when it is ready.
+    std::vector<std::pair<std::shared_ptr<const std::atomic<bool>>, std::function<void()>>> searches;
+    SearchTextChangeHandler::PanelHooks hooks;
+    hooks.prepareSearch = [&searches](auto cancelled, auto ready) { searches.emplace_back(cancelled, ready); };
+    hooks.computeCategories = [&panel]() -> std::function<void()> {
+        panel.calls << "compute:" + panel.liveSearchText;
+        return [&panel, result = panel.liveSearchText] { panel.cachedCategories = result; };
+    };
+    hooks.applyResult = [&panel](const std::function<void()>& install, const QString& text) {
+        install();
+        panel.appliedSearchText = text;
+    };
+    hooks.setSearchRebuilding = [&panel](bool on) { panel.searchRebuilding = on; };
+    panel.handler = std::make_unique<SearchTextChangeHandler>(
+        std::move(hooks), [&panel](std::function<void()> work) { panel.posted.push_back(std::move(work)); });
+
+    panel.typeText(QStringLiteral("a"));
+    panel.runPosted();
+    ASSERT_EQ(searches.size(), 1u);
+    EXPECT_TRUE(panel.calls.isEmpty()) << "nothing computed before the search is ready";
+    EXPECT_TRUE(panel.handler->hasPendingTask());
+
+    panel.typeText(QStringLiteral("ab"));
+    EXPECT_TRUE(searches[0].first->load()) << "the newer change cancels the search in flight";
+    panel.runPosted();
+    ASSERT_EQ(searches.size(), 2u);
+    EXPECT_FALSE(searches[1].first->load());
+    searches[0].second(); // a late ready of the superseded task
+    EXPECT_TRUE(panel.calls.isEmpty());
+    EXPECT_TRUE(panel.searchRebuilding);
+
+    searches[1].second();
+    EXPECT_EQ(panel.calls, QStringList{"compute:ab"});
+    EXPECT_EQ(panel.appliedSearchText, QStringLiteral("ab"));
+    EXPECT_EQ(panel.cachedCategories, QStringLiteral("ab"));
+    EXPECT_FALSE(panel.searchRebuilding);
+    EXPECT_FALSE(panel.handler->hasPendingTask());
+}
+
 TEST(SearchTextChangeHandler, SlashTextsAndClearingSelectNothing)
 {
     for (const QString& text : {QStringLiteral("/clear"), QString()}) {

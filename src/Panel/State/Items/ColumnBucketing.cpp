@@ -2,7 +2,6 @@
 
 #include "Model/ClipboardItem.h"
 #include "Panel/State/Layout/ColumnLayout.h"
-#include "Panel/State/Search/SearchFilter.h"
 
 #include <algorithm>
 
@@ -79,8 +78,7 @@ CategoryCache computeCategories(const Inputs& in)
     }
     const CategoryEntries shown = in.searchText.isEmpty()
         ? std::move(unsearched)
-        : entriesOf(bucketItems(SearchFilter::filteredItems(in.items, in.searchText), in.historyLimit, in.detectCode),
-            in.detectCode);
+        : entriesOf(bucketItems(in.search(in.items, in.searchText), in.historyLimit, in.detectCode), in.detectCode);
     // The search keeps the set of columns of the unsearched list; both lists
     // are in the same fixed order, so one walk pairs them.
     std::size_t next = 0;

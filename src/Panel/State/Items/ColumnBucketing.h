@@ -2,9 +2,12 @@
 
 #include "Panel/State/Items/CategoryCache.h"
 #include "Panel/State/Items/PinOverrideEntry.h"
+#include "Panel/State/Search/SearchFilter.h"
 
 #include <QHash>
 #include <QUuid>
+
+#include <functional>
 
 // Which item goes into which column. Pure functions of the ordered item list
 // and the settings they are given.
@@ -34,6 +37,8 @@ struct Inputs {
     QString searchText;
     qint64 historyLimit = 50;
     bool detectCode = true;
+    // The items of a list that match a search text, in order.
+    std::function<ClipboardItemList(const ClipboardItemList&, const QString&)> search = SearchFilter::filteredItems;
 };
 
 // The category cache: the columns of the unsearched list (History also while

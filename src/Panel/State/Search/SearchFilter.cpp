@@ -2,6 +2,8 @@
 
 #include "Model/ClipboardItem.h"
 
+#include <algorithm>
+
 namespace SearchFilter {
 
 QStringList searchTokens(const QString& searchText)
@@ -21,6 +23,22 @@ QStringList searchTokens(const QString& searchText)
     return tokens;
 }
 
+bool containsAllTokens(const QString& text, const QStringList& tokens)
+{
+    // Both sides are lower-case and composed already: a plain substring
+    // test, no case folding per keystroke.
+    return std::all_of(
+        tokens.begin(), tokens.end(), [&text](const QString& token) { return text.contains(token, Qt::CaseSensitive); });
+}
+
+bool narrows(const QStringList& tokens, const QStringList& earlier)
+{
+    return std::all_of(earlier.begin(), earlier.end(), [&tokens](const QString& old) {
+        return std::any_of(
+            tokens.begin(), tokens.end(), [&old](const QString& token) { return token.contains(old, Qt::CaseSensitive); });
+    });
+}
+
 ClipboardItemList filteredItems(const ClipboardItemList& items, const QString& searchText)
 {
     if (searchText.isEmpty())
@@ -30,19 +48,7 @@ ClipboardItemList filteredItems(const ClipboardItemList& items, const QString& s
         return items;
     ClipboardItemList result;
     for (const std::shared_ptr<ClipboardItem>& item : items) {
-        if (item->pinnedReference())
-            continue;
-        // Both sides are lower-case and composed already: a plain substring
-        // test, no case folding per keystroke.
-        const QString text = item->searchableText();
-        bool matches = true;
-        for (const QString& token : tokens) {
-            if (!text.contains(token, Qt::CaseSensitive)) {
-                matches = false;
-                break;
-            }
-        }
-        if (matches)
+        if (!item->pinnedReference() && containsAllTokens(item->searchableText(), tokens))
             result.push_back(item);
     }
     return result;

@@ -1,0 +1,146 @@
+#include "Panel/State/Search/SearchMatcher.h"
+
+#include "Model/ClipboardItem.h"
+#include "Panel/State/Search/SearchFilter.h"
+
+#include <QFuture>
+#include <QtConcurrent>
+
+#include <optional>
+
+namespace {
+
+// The same text object, not only equal text: a copy of the item's cache
+// keeps its buffer alive and unchanged, so the same buffer means the same text.
+bool sameText(const QString& a, const QString& b)
+{
+    return a.size() == b.size() && (a.isEmpty() || a.constData() == b.constData());
+}
+
+// The positions among candidates whose text holds every token; nothing once
+// cancelled. Reads only its arguments, so it runs on any thread.
+std::optional<std::vector<int>> matchPositions(const QStringList& texts, const std::vector<int>& candidates,
+    const QStringList& tokens, const std::atomic<bool>* cancelled)
+{
+    std::vector<int> matches;
+    for (const int position : candidates) {
+        if (cancelled && cancelled->load(std::memory_order_relaxed))
+            return std::nullopt;
+        if (SearchFilter::containsAllTokens(texts.at(position), tokens))
+            matches.push_back(position);
+    }
+    return matches;
+}
+
+} // namespace
+
+SearchMatcher::SearchMatcher(QObject* parent)
+    : QObject(parent)
+{
+}
+
+ClipboardItemList SearchMatcher::filter(const ClipboardItemList& items, const QString& searchText)
+{
+    const QStringList tokens = SearchFilter::searchTokens(searchText);
+    if (tokens.isEmpty())
+        return items;
+    takeOver(items);
+    if (const Search* search = remembered(tokens))
+        return itemsAt(search->matches);
+    std::vector<int> matches = *matchPositions(texts_, candidates(tokens), tokens, nullptr);
+    ClipboardItemList result = itemsAt(matches);
+    remember(tokens, std::move(matches));
+    return result;
+}
+
+void SearchMatcher::prepare(
+    const ClipboardItemList& items, const QString& searchText, Cancellation cancelled, std::function<void()> ready)
+{
+    const QStringList tokens = SearchFilter::searchTokens(searchText);
+    if (tokens.isEmpty()) {
+        ready();
+        return;
+    }
+    takeOver(items);
+    std::vector<int> positions = remembered(tokens) ? std::vector<int>() : candidates(tokens);
+    qsizetype characters = 0;
+    for (const int position : positions)
+        characters += texts_.at(position).size();
+    if (characters <= inlineCharacters) {
+        ready();
+        return;
+    }
+    const quint64 generation = generation_;
+    QtConcurrent::run([texts = texts_, positions = std::move(positions), tokens, cancelled] {
+        return matchPositions(texts, positions, tokens, cancelled.get());
+    }).then(this, [this, generation, tokens, cancelled, ready = std::move(ready)](std::optional<std::vector<int>> matches) {
+        if (!matches || cancelled->load())
+            return;
+        // A list taken over meanwhile is matched by filter() itself.
+        if (generation == generation_ && !remembered(tokens))
+            remember(tokens, std::move(*matches));
+        ready();
+    });
+}
+
+void SearchMatcher::takeOver(const ClipboardItemList& items)
+{
+    bool same = items.size() == items_.size();
+    for (std::size_t i = 0; same && i < items.size(); ++i) {
+        same = items[i] == items_[i] && sameText(items[i]->searchableText(), texts_.at(qsizetype(i)))
+            && searchable_[i] == !items[i]->pinnedReference();
+    }
+    if (same)
+        return;
+    items_ = items;
+    texts_.clear();
+    texts_.reserve(qsizetype(items.size()));
+    searchable_.clear();
+    for (const std::shared_ptr<ClipboardItem>& item : items) {
+        texts_.push_back(item->searchableText());
+        searchable_.push_back(!item->pinnedReference());
+    }
+    searches_.clear();
+    ++generation_;
+}
+
+const SearchMatcher::Search* SearchMatcher::remembered(const QStringList& tokens) const
+{
+    for (const Search& search : searches_)
+        if (search.tokens == tokens)
+            return &search;
+    return nullptr;
+}
+
+std::vector<int> SearchMatcher::candidates(const QStringList& tokens) const
+{
+    const Search* narrowest = nullptr;
+    for (const Search& search : searches_) {
+        if (SearchFilter::narrows(tokens, search.tokens)
+            && (!narrowest || search.matches.size() < narrowest->matches.size()))
+            narrowest = &search;
+    }
+    if (narrowest)
+        return narrowest->matches;
+    std::vector<int> all;
+    for (std::size_t i = 0; i < searchable_.size(); ++i)
+        if (searchable_[i])
+            all.push_back(int(i));
+    return all;
+}
+
+void SearchMatcher::remember(QStringList tokens, std::vector<int> matches)
+{
+    if (searches_.size() >= rememberedSearches)
+        searches_.pop_front();
+    searches_.push_back({std::move(tokens), std::move(matches)});
+}
+
+ClipboardItemList SearchMatcher::itemsAt(const std::vector<int>& positions) const
+{
+    ClipboardItemList result;
+    result.reserve(positions.size());
+    for (const int position : positions)
+        result.push_back(items_[std::size_t(position)]);
+    return result;
+}
