@@ -3,7 +3,7 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/State/Search/SearchFilter.h"
 
-#include <QFuture>
+#include <QFutureWatcher>
 #include <QtConcurrent>
 
 #include <optional>
@@ -71,16 +71,23 @@ void SearchMatcher::prepare(
         return;
     }
     const quint64 generation = generation_;
-    QtConcurrent::run([texts = texts_, positions = std::move(positions), tokens, cancelled] {
+    // A watcher reports even a match that ends at once through the event
+    // loop, so ready never runs inside prepare() on this path.
+    auto* watcher = new QFutureWatcher<std::optional<std::vector<int>>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this,
+        [this, watcher, generation, tokens, cancelled, ready = std::move(ready)] {
+            watcher->deleteLater();
+            std::optional<std::vector<int>> matches = watcher->result();
+            if (!matches || cancelled->load())
+                return;
+            // A list taken over meanwhile is matched by filter() itself.
+            if (generation == generation_ && !remembered(tokens))
+                remember(tokens, std::move(*matches));
+            ready();
+        });
+    watcher->setFuture(QtConcurrent::run([texts = texts_, positions = std::move(positions), tokens, cancelled] {
         return matchPositions(texts, positions, tokens, cancelled.get());
-    }).then(this, [this, generation, tokens, cancelled, ready = std::move(ready)](std::optional<std::vector<int>> matches) {
-        if (!matches || cancelled->load())
-            return;
-        // A list taken over meanwhile is matched by filter() itself.
-        if (generation == generation_ && !remembered(tokens))
-            remember(tokens, std::move(*matches));
-        ready();
-    });
+    }));
 }
 
 void SearchMatcher::takeOver(const ClipboardItemList& items)
