@@ -16,60 +16,34 @@
 set -uo pipefail
 
 stovary=$1
-skip() { echo "SKIP: $*"; exit 77; }
-fail() { echo "FAIL: $*"; dump_logs; exit 1; }
-
-for tool in Xvfb openbox xclip xdotool xprop sqlite3 stat cmp python3; do
-  command -v "$tool" >/dev/null 2>&1 || skip "$tool is not installed"
-done
+e2e_tools=(xclip xprop sqlite3 stat cmp python3)
+# What the damage makes the program say.
+e2e_expected_log=(
+  '^\[settings\] .*defaults\.json could not be read, went back to the last settings saved$'
+  '^\[settings\] Could not read .*defaults\.json nor its last-good copy, the default settings apply$'
+  '^\[store\] Could not open .*default\.store: .*The store could not be opened'
+  '^Page 3: btreeInitPage\(\) returns error code 11"\)$'
+  '^\[store\] Copied [0-9]+ readable items of the old history into the new one$'
+  '^\[store\] The history store is damaged; starting again to recover it\.$'
+)
+source "$(dirname "$0")/e2e_session.sh"
 [ -x "$stovary" ] || fail "no stovary at $stovary"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
-  wait 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-dump_logs() { for f in "$work"/*.log; do echo "--- $f"; tail -n 30 "$f"; done; }
-
-export HOME=$work/home
-export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-export XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM WAYLAND_DISPLAY
 folder=$XDG_DATA_HOME/Stovary
-store=$folder/default.store
-defaults=$XDG_CONFIG_HOME/Stovary/defaults.json
-
-wait_for() {
-  local tries=$1; shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 50 test -s "$work/display" || skip "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
 
 run=0
-start_stovary() {
+start_run() {
   run=$((run + 1))
-  "$stovary" >"$work/run$run.log" 2>&1 &
-  current=$!
-  pids+=("$current")
+  start_stovary "run$run"
+  current=$last_pid
   wait_for 100 test -S "$XDG_RUNTIME_DIR/stovary/stovary.socket" || fail "run $run: stovary did not start"
   sleep 1
 }
-stop_stovary() {
+run_log() { cat "$work/run$run.log" "$work/run$run.err"; }
+stop_run() {
   kill -TERM "$current"
   wait "$current" || fail "run $run: stovary did not quit cleanly"
 }
-count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem${1:+ WHERE $1}" 2>/dev/null || echo 0; }
 is_stored() { [ "$(count "textContent = '$1'")" -ge 1 ]; }
 copy_text() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; }
 # A dialog window of stovary: the only ones at start are its alerts.
@@ -88,10 +62,10 @@ copy_and_expect() { # $1: text, $2: items expected afterwards
 }
 
 # --- a history of 120 items, with the user's limit of 200 --------------------
-start_stovary
+start_run
 copy_text "seed"
 wait_for 50 is_stored "seed" || fail "the seed copy was not stored"
-stop_stovary
+stop_run
 grep -q '"activationMode"' "$defaults" || fail "no settings file at $defaults"
 sed -i 's/^{/{\n    "historyLimit": 200,/' "$defaults"
 columns=$(sqlite3 "$store" "SELECT group_concat(name, ', ') FROM pragma_table_info('ClipboardItem') WHERE name NOT IN ('Z_PK', 'id', 'textContent', 'timestamp')")
@@ -103,48 +77,48 @@ sqlite3 "$store" "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n
   FROM r, (SELECT * FROM ClipboardItem LIMIT 1) AS t" || fail "cannot seed the history"
 [ "$(count)" -eq 120 ] || fail "the seeded history holds $(count) items"
 # One start with the limit, so that the settings' last-good copy holds it.
-start_stovary
-stop_stovary
+start_run
+stop_run
 grep -q '"historyLimit": 200' "$defaults.last-good" || fail "no last-good copy of the settings"
 
 # --- damaged settings never cost history ------------------------------------
 sed -i 's/^}/    ,\n}/' "$defaults" # a trailing comma
-start_stovary
+start_run
 copy_and_expect "after a trailing comma" 121
 ls "$defaults".damaged-* >/dev/null 2>&1 || fail "the damaged settings file was not kept"
-grep -q "first launch" "$work/run$run.log" && fail "damaged settings ran the first-launch steps again"
+run_log | grep -q "first launch" && fail "damaged settings ran the first-launch steps again"
 wait_for 50 alert_shown || fail "the user was not told of the damaged settings"
-stop_stovary
+stop_run
 sqlite3 "$store" "DELETE FROM ClipboardItem WHERE textContent = 'after a trailing comma'"
 
 for limit in 4294967297 -5; do
   sed -i "s/\"historyLimit\": [-0-9]*/\"historyLimit\": $limit/" "$defaults"
   grep -q "\"historyLimit\": $limit" "$defaults" || fail "cannot store the limit $limit"
-  start_stovary
+  start_run
   copy_and_expect "with the limit $limit" 121
-  stop_stovary
+  stop_run
   sqlite3 "$store" "DELETE FROM ClipboardItem WHERE textContent = 'with the limit $limit'"
 done
 
 # Neither the file nor its last-good copy readable: the defaults keep everything.
 printf '{ "historyLimit": 200, }' >"$defaults"
 printf 'not json' >"$defaults.last-good"
-start_stovary
+start_run
 copy_and_expect "without readable settings" 121
-grep -q "first launch" "$work/run$run.log" && fail "lost settings ran the first-launch steps again"
-stop_stovary
+run_log | grep -q "first launch" && fail "lost settings ran the first-launch steps again"
+stop_run
 
 # --- a store restored with cp is tightened ------------------------------------
 chmod 755 "$folder"
 chmod 644 "$store"
-start_stovary
+start_run
 copy_text "after the restore"
 wait_for 50 is_stored "after the restore" || fail "the copy after the restore was not stored"
 for path in "$store" "$store-wal" "$store-shm"; do
   [ "$(stat -c %a "$path")" = 600 ] || fail "$path is $(stat -c %a "$path"), not 600"
 done
 [ "$(stat -c %a "$folder")" = 700 ] || fail "$folder is $(stat -c %a "$folder"), not 700"
-stop_stovary
+stop_run
 
 # --- store damage: recovered, kept as it was, and told -------------------------
 kept_copy_is() { # $1: the bytes on disk before the start, $2: the file name
@@ -155,7 +129,7 @@ kept_copy_is() { # $1: the bytes on disk before the start, $2: the file name
 }
 expect_recovery() { # $1: text to copy
   wait_for 50 alert_shown || fail "run $run: no recovery alert"
-  grep -q "\[store\] Could not open" "$work/run$run.log" || fail "run $run: the damage went unnoticed"
+  run_log | grep -q "\[store\] Could not open" || fail "run $run: the damage went unnoticed"
   copy_text "$1"
   wait_for 50 is_stored "$1" || fail "run $run: \"$1\" was not stored in the recovered store"
 }
@@ -165,10 +139,10 @@ index_page=$(sqlite3 "$store" "SELECT rootpage FROM sqlite_master WHERE type = '
 [ "$index_page" -gt 1 ] || fail "the store has no index to damage"
 head -c "$page_size" /dev/zero | tr '\0' 'Z' | dd of="$store" bs="$page_size" seek=$((index_page - 1)) conv=notrunc status=none
 cp "$store" "$work/damaged.store"
-start_stovary
+start_run
 expect_recovery "after a damaged index"
 kept_copy_is "$work/damaged.store" default.store
-stop_stovary
+stop_run
 
 sleep 1 # the next recovery gets a folder of its own
 sqlite3 "$work/other.db" -cmd ".dbconfig no_ckpt_on_close on" \
@@ -176,15 +150,15 @@ sqlite3 "$work/other.db" -cmd ".dbconfig no_ckpt_on_close on" \
 [ -s "$work/other.db-wal" ] || fail "cannot make another database's log"
 cp "$work/other.db-wal" "$store-wal"
 cp "$store" "$work/store-before"
-start_stovary
+start_run
 expect_recovery "after a foreign log"
 kept_copy_is "$work/store-before" default.store
 kept_copy_is "$work/other.db-wal" default.store-wal
-stop_stovary
+stop_run
 # --- damage found while running: a new copy takes over and recovers it ---------
 sleep 1 # a recovery folder of its own
 socket=$XDG_RUNTIME_DIR/stovary/stovary.socket
-start_stovary
+start_run
 damaged_copy=$current
 copy_text "before the damage"
 wait_for 50 is_stored "before the damage" || fail "run $run: the copy before the damage was not stored"
