@@ -90,7 +90,7 @@ QFuture<void> ClipboardDatabaseActor::checkpointWAL()
     // checkpoint waits for it rather than failing.
     return modelExecutor_.submit([this] {
         runMaintenance("PRAGMA wal_checkpoint(TRUNCATE)", QStringLiteral("[ClipboardDatabaseActor] WAL checkpoint failed ("),
-            checkpointWaitMs);
+            checkpointWait);
     });
 }
 
@@ -172,12 +172,13 @@ bool ClipboardDatabaseActor::deleteExpiredItemsNow(double seconds)
     return !deleted.empty() && static_cast<int>(deleted.size()) == unpinned;
 }
 
-void ClipboardDatabaseActor::runMaintenance(const char* statement, const QString& failurePrefix, int waitMs)
+void ClipboardDatabaseActor::runMaintenance(
+    const char* statement, const QString& failurePrefix, std::chrono::milliseconds busyWait)
 {
     sqlite3* db = openStoreFile(*modelContainer_);
     if (!db)
         return;
-    sqlite3_busy_timeout(db, waitMs);
+    sqlite3_busy_timeout(db, int(busyWait.count()));
     char* message = nullptr;
     const int code = sqlite3_exec(db, statement, nullptr, nullptr, &message);
     if (code != SQLITE_OK)

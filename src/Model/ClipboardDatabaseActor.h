@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <chrono>
 #include <memory>
 
 class ModelContext;
@@ -38,7 +39,7 @@ public:
     // Bytes a file, and its free pages, must exceed before a vacuum runs by itself.
     static constexpr qint64 vacuumThreshold = 5242880;
     // How long a checkpoint waits for a write of another connection to end.
-    static constexpr int checkpointWaitMs = 2000;
+    static constexpr std::chrono::milliseconds checkpointWait{2000};
 
 private:
     ModelContext& modelContext();
@@ -48,7 +49,7 @@ private:
     bool deleteExpiredItemsNow(double seconds);
     // waitMs: how long the statement may wait for another connection's write
     // (0: it gives way at once and says so).
-    void runMaintenance(const char* statement, const QString& failurePrefix, int waitMs = 0);
+    void runMaintenance(const char* statement, const QString& failurePrefix, std::chrono::milliseconds busyWait = {});
     void vacuumIfNeeded();
 
     std::shared_ptr<ObjectStore> modelContainer_;

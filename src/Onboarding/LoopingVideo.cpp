@@ -11,7 +11,7 @@ LoopingVideo::LoopingVideo(const QString& path, QObject* parent)
     if (path.isEmpty())
         return;
     stall_.setSingleShot(true);
-    stall_.setInterval(stallMs);
+    stall_.setInterval(stallTime);
     connect(&stall_, &QTimer::timeout, this, &LoopingVideo::fail);
     sink_ = std::make_unique<QVideoSink>();
     player_ = std::make_unique<QMediaPlayer>();

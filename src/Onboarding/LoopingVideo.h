@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
 #include <memory>
 
 class QMediaPlayer;
@@ -12,13 +13,13 @@ class QVideoSink;
 
 // A muted video played in an endless loop into an image, for a page of the
 // first-run window. It plays only while it can be seen; a file that cannot
-// be played, or a player that shows no picture within stallMs of being
+// be played, or a player that shows no picture within stallTime of being
 // seen, drops the player for good and says so once, so the still below
 // stays in view. Main thread only.
 class LoopingVideo : public QObject {
     Q_OBJECT
 public:
-    static constexpr int stallMs = 5000;
+    static constexpr std::chrono::milliseconds stallTime{5000};
 
     // An empty path makes no player at all.
     explicit LoopingVideo(const QString& path, QObject* parent = nullptr);

@@ -105,7 +105,7 @@ void PageDots::setIndex(int index, bool animated)
     previous_ = index_;
     index_ = index;
     setAccessibleName(QStringLiteral("Page %1 of %2").arg(index + 1).arg(count_));
-    change_.run(animated ? changeSeconds : 0, [this](double progress) {
+    change_.run(animated ? changeDuration : std::chrono::milliseconds::zero(), [this](double progress) {
         progress_ = progress;
         update();
     });

@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QWidget>
 
+#include <chrono>
+
 // The first-run window's own controls: the amber capsule of primary actions
 // (regular or small), a quiet text button, the page dots and a key cap.
 
@@ -44,7 +46,7 @@ public:
     QSize sizeHint() const override;
     // The width of a page's dot now: 18 for the current one, 6 for the others.
     double dotWidth(int page) const;
-    static constexpr double changeSeconds = 0.3;
+    static constexpr std::chrono::milliseconds changeDuration{300};
 
 protected:
     void paintEvent(QPaintEvent*) override;

@@ -41,7 +41,7 @@ OnboardingMediaView::OnboardingMediaView(
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     videoStart_.setSingleShot(true);
-    videoStart_.setInterval(videoDelayMs);
+    videoStart_.setInterval(videoDelay);
     connect(&videoStart_, &QTimer::timeout, this, &OnboardingMediaView::startVideo);
 }
 
@@ -110,7 +110,7 @@ void OnboardingMediaView::setPage(const OnboardingPage& page, bool fade)
         update();
         return;
     }
-    fade_.run(fadeSeconds, [this](double progress) {
+    fade_.run(fadeDuration, [this](double progress) {
         progress_ = progress;
         if (progress >= 1)
             previous_ = {};

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -30,13 +31,13 @@ public:
     // Shows page's media, fading over from the current one when fade is set.
     void setPage(const OnboardingPage& page, bool fade);
 
-    // The video of the page shown, from videoDelayMs after the page was set;
+    // The video of the page shown, from videoDelay after the page was set;
     // null before, on a still page and under reduced motion.
     LoopingVideo* video() const { return video_; }
     bool isVideoPending() const { return videoStart_.isActive(); }
-    static constexpr int videoDelayMs = 600;
+    static constexpr std::chrono::milliseconds videoDelay{600};
     bool isFading() const { return fade_.isRunning(); }
-    static constexpr double fadeSeconds = 0.3;
+    static constexpr std::chrono::milliseconds fadeDuration{300};
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -219,7 +219,7 @@ void OnboardingView::startCopyTransition(bool reduceMotion)
     copyArea_->setGraphicsEffect(copyOpacity);
     // The new copy comes in from the side it is stepped towards.
     const int slide = reduceMotion ? 0 : copySlide * model_.direction();
-    copyTransition_.run(OnboardingMediaView::fadeSeconds, [this, ghostOpacity, copyOpacity, slide](double progress) {
+    copyTransition_.run(OnboardingMediaView::fadeDuration, [this, ghostOpacity, copyOpacity, slide](double progress) {
         ghostOpacity->setOpacity(1 - progress);
         copyOpacity->setOpacity(progress);
         const int offset = qRound(slide * (1 - progress));

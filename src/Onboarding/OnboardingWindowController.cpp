@@ -159,7 +159,8 @@ void OnboardingWindowController::finishClose()
         // heap goes back to the system, not only to the allocator, once their
         // streaming threads have let go of their buffers too.
         QObject* window = window_.release();
-        connect(window, &QObject::destroyed, [] { QTimer::singleShot(2000, [] { MemoryPressure::returnFreeHeap(); }); });
+        connect(window, &QObject::destroyed,
+            [] { QTimer::singleShot(std::chrono::seconds(2), [] { MemoryPressure::returnFreeHeap(); }); });
         window->deleteLater();
         view_ = nullptr;
     }

@@ -4,17 +4,17 @@
 
 #include <algorithm>
 
-void PageTransition::run(double seconds, Step step)
+void PageTransition::run(std::chrono::duration<double> length, Step step)
 {
     stop();
-    if (seconds <= 0) {
+    if (length <= length.zero()) {
         if (step)
             step(1);
         return;
     }
     clock_ = &FrameClock::shared();
     start_ = clock_->now();
-    duration_ = seconds;
+    duration_ = length.count(); // frame times are in seconds
     step_ = std::move(step);
     token_ = clock_->addListener([this](const FrameClock::Frame& frame) { advance(frame); });
     if (step_)

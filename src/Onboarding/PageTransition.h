@@ -2,6 +2,7 @@
 
 #include "Platform/Core/FrameClock.h"
 
+#include <chrono>
 #include <functional>
 
 // The progress of a page change from 0 to 1, eased in and out and paced by
@@ -18,7 +19,7 @@ public:
 
     // Reports 0 at once, then the eased progress on every frame; a duration
     // of 0 or less reports 1 at once and ends.
-    void run(double seconds, Step step);
+    void run(std::chrono::duration<double> length, Step step);
     // Ends the change where it is, without a last step.
     void stop();
     bool isRunning() const { return token_ != 0; }

@@ -311,7 +311,7 @@ TEST(PageTransition, EasesFromZeroAndReportsOneOnlyOnTheLastFrame)
     FakeFrameClock clock;
     std::vector<double> steps;
     PageTransition transition;
-    transition.run(0.3, [&steps](double progress) { steps.push_back(progress); });
+    transition.run(std::chrono::milliseconds(300), [&steps](double progress) { steps.push_back(progress); });
     EXPECT_EQ(steps, std::vector<double>{0}) << "the start is reported at once";
     // Frame times of 1/60 s add up to a hair under 0.3 s: that frame is the last.
     clock.run(1.0);
@@ -323,7 +323,7 @@ TEST(PageTransition, EasesFromZeroAndReportsOneOnlyOnTheLastFrame)
     EXPECT_LT(steps[4], 4.0 / 18) << "eased in: slower than linear at first";
 
     steps.clear();
-    transition.run(0, [&steps](double progress) { steps.push_back(progress); });
+    transition.run(std::chrono::milliseconds::zero(), [&steps](double progress) { steps.push_back(progress); });
     EXPECT_EQ(steps, std::vector<double>{1});
     EXPECT_FALSE(transition.isRunning());
 }

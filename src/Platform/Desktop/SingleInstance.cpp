@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <chrono>
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -24,7 +25,7 @@ constexpr char quitRequest[] = "quit\n";
 constexpr char quitAnswer[] = "ok\n";
 // A connection must send its request within this time; at most this many
 // wait at once, so idle connections can neither pile up nor hold anything.
-constexpr int requestDeadlineMs = 500;
+constexpr std::chrono::milliseconds requestDeadline{500};
 constexpr int maxPendingRequests = 16;
 const QString pendingRequestName = QStringLiteral("pendingQuitRequest");
 
@@ -281,7 +282,7 @@ void SingleInstance::acceptRequests()
             notifier->setEnabled(false);
             request->deleteLater();
         };
-        QTimer::singleShot(requestDeadlineMs, request, finish);
+        QTimer::singleShot(requestDeadline, request, finish);
         auto received = std::make_shared<QByteArray>();
         connect(notifier, &QSocketNotifier::activated, request, [this, client, received, finish] {
             char bytes[8];

@@ -8,8 +8,10 @@
 #include <QVersionNumber>
 #include <QXmlStreamReader>
 
+#include <chrono>
+
 namespace {
-constexpr int feedTimeoutMs = 15000;
+constexpr std::chrono::seconds feedTimeout{15};
 
 std::optional<SoftwareUpdater::FeedItem> readItem(QXmlStreamReader& xml)
 {
@@ -95,7 +97,7 @@ void SoftwareUpdater::fetch(bool userInitiated)
     request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-    request.setTransferTimeout(feedTimeoutMs);
+    request.setTransferTimeout(int(std::chrono::milliseconds(feedTimeout).count()));
     QNetworkReply* reply = network_->get(request);
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64) {
         if (received > maxFeedBytes)

@@ -13,10 +13,11 @@
 #include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <algorithm>
 
 namespace {
-constexpr int busyTimeoutMs = 5000;
+constexpr std::chrono::milliseconds busyTimeout{5000};
 
 StoreError sqliteFailure(sqlite3* db, int code, const QString& what)
 {
@@ -163,7 +164,7 @@ std::optional<StoreError> ObjectStore::checkExistingStore() const
     int code = sqlite3_errcode(db);
     std::optional<StoreError> failure;
     if (code == SQLITE_OK) {
-        sqlite3_busy_timeout(db, busyTimeoutMs);
+        sqlite3_busy_timeout(db, int(busyTimeout.count()));
         QString finding;
         if ((code = StoreSql::quickCheck(db, &finding)) != SQLITE_OK)
             failure = damage(code & 0xff, QStringLiteral("The integrity check found: ") + finding);
@@ -302,7 +303,7 @@ sqlite3* ObjectStore::openConnection(StoreError* error) const
         sqlite3_close_v2(db);
         return nullptr;
     }
-    sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_busy_timeout(db, int(busyTimeout.count()));
     run(db, "PRAGMA synchronous=NORMAL", &code);
     return db;
 }
@@ -345,7 +346,7 @@ bool ObjectStore::prepare(StoreError* error)
     // A store SQLite could open for reading only would lose every capture.
     if (!isInMemory() && sqlite3_db_readonly(db, "main") == 1)
         return fail(SQLITE_READONLY);
-    sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_busy_timeout(db, int(busyTimeout.count()));
     // Reading the schema is what tells a database from another file (code 26)
     // or a damaged one (code 11).
     if ((code = probe(db, QStringLiteral("SELECT count(*) FROM sqlite_master"))) != SQLITE_OK)
