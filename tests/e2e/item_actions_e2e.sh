@@ -65,8 +65,7 @@ stop_stovary
 start_stovary second
 current=$last_pid
 wait_for 100 test -S "$XDG_RUNTIME_DIR/stovary/stovary.socket" || fail "stovary did not start again"
-sleep 1
-is_pinned "e2e pinned text" || fail "the pin did not survive the restart"
+wait_for 50 is_pinned "e2e pinned text" || fail "the pin did not survive the restart"
 [ "$(count)" -eq 3 ] || fail "the restart lost items: $(count) left"
 
 # --- "/clear": Cancel keeps everything, Clear leaves only the pins --------------

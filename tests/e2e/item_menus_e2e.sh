@@ -166,8 +166,7 @@ for name in "e2e pin one" "e2e pin two"; do
 done
 show_panel
 xdotool key BackSpace # the search shows again, selected
-sleep 0.6
-pin_order_is "e2e pin one,e2e pin two" || fail "the pins are not in pin order: $(pin_order)"
+wait_for 30 pin_order_is "e2e pin one,e2e pin two" || fail "the pins are not in pin order: $(pin_order)"
 import -window root "$artifacts/menus-pins-before.png" || fail "no screenshot"
 sleep 0.5
 at "$text_x" 150 # "e2e pin one", the older pin, first
