@@ -2,6 +2,8 @@
 
 #include "Platform/Desktop/WindowHints.h"
 
+#include <QImage>
+
 // Counts the requests; installs itself as WindowHints::shared() for its lifetime.
 class FakeWindowHints final : public WindowHints {
 public:
@@ -19,8 +21,16 @@ public:
         return true;
     }
     bool isCompositing() const override { return compositing; }
+    bool setWindowShape(QWindow&, const QImage& shape) override
+    {
+        ++shapeRequests;
+        this->shape = shape;
+        return true;
+    }
 
     int floatingPanelRequests = 0;
     int moveRequests = 0;
+    int shapeRequests = 0;
+    QImage shape; // the last one set
     bool compositing = true;
 };

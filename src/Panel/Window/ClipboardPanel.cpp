@@ -355,11 +355,31 @@ void ClipboardPanel::updateCornerMask()
     const double maskRadius = services_.windowHints->isCompositing() ? 0 : cornerRadius_;
     for (PanelResizeHandle* handle : handles_)
         handle->place(size(), maskRadius);
-    if (maskRadius <= 0)
+    // The cut goes to the display server as one bitmap, not as a widget
+    // mask: Qt would clip every repaint to the mask's region, one rectangle
+    // per scanline of the corners, and paint and send it piece by piece.
+    const qreal ratio = devicePixelRatioF();
+    const ShapeKey key{(QSizeF(size()) * ratio).toSize(), maskRadius * ratio};
+    if (!windowHandle() || key == shapedAs_)
         return;
+    if (services_.windowHints->setWindowShape(*windowHandle(), outlineShape(key.size, key.radius)))
+        shapedAs_ = key;
+}
+
+QImage ClipboardPanel::outlineShape(QSize pixels, qreal radius)
+{
+    if (radius <= 0)
+        return {};
     QPainterPath outline;
-    outline.addRoundedRect(QRectF(rect()), cornerRadius_, cornerRadius_);
-    setMask(QRegion(outline.toFillPolygon().toPolygon()));
+    outline.addRoundedRect(QRectF(QPoint(0, 0), pixels), radius, radius);
+    // The pixels of the outline's polygon, as the window's mask had them.
+    const QRegion inside(outline.toFillPolygon().toPolygon());
+    QImage shape(pixels, QImage::Format_Alpha8);
+    shape.fill(0);
+    QPainter painter(&shape);
+    for (const QRect& part : inside)
+        painter.fillRect(part, Qt::black);
+    return shape;
 }
 
 void ClipboardPanel::moveEvent(QMoveEvent* event)
@@ -434,8 +454,12 @@ bool ClipboardPanel::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::Show && belongsToPanel(watched))
         if (auto* area = qobject_cast<QAbstractScrollArea*>(watched))
             applyThinScrollers(area);
-    if (watched == windowHandle() && type == QEvent::PlatformSurface)
+    if (watched == windowHandle() && type == QEvent::PlatformSurface) {
         connect(windowHandle(), &QWindow::screenChanged, this, &ClipboardPanel::panelDidChangeScreen, Qt::UniqueConnection);
+        // A new native window starts without the cut; it gets it before it is mapped.
+        shapedAs_ = {};
+        updateCornerMask();
+    }
     return false;
 }
 

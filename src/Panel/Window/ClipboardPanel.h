@@ -10,6 +10,7 @@
 #include "Panel/State/PanelWindowStatus.h"
 #include "Platform/Desktop/Screens.h"
 
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -136,6 +137,8 @@ private:
     void setFrame(const QRectF& frame);
     void layOutContent();
     void updateCornerMask();
+    // The rounded outline in device pixels, opaque inside; null for no cut.
+    static QImage outlineShape(QSize pixels, qreal radius);
 
     PanelLinks& links_;
     const UserDefaults& defaults_;
@@ -158,4 +161,11 @@ private:
     QList<QPointer<ThinScroller>> suppressedScrollers_;
     int scrollerRestoreGeneration_ = 0;
     int positionSaveGeneration_ = 0;
+    // The outline last given to the native window (no radius: no cut).
+    struct ShapeKey {
+        QSize size;
+        qreal radius = -1;
+        bool operator==(const ShapeKey&) const = default;
+    };
+    ShapeKey shapedAs_;
 };

@@ -1,10 +1,12 @@
 #pragma once
 
+class QImage;
 class QWindow;
 
 // What a floating panel asks of the window manager: off the taskbar and the
 // pager, above other windows, on every desktop; and moving the window by
-// the pointer, as if dragged by a title bar. Main thread only.
+// the pointer, as if dragged by a title bar; the window's outline where no
+// compositor draws translucent corners. Main thread only.
 class WindowHints {
 public:
     virtual ~WindowHints() = default;
@@ -18,6 +20,12 @@ public:
     // Whether a compositing manager runs, so window opacity and translucent
     // corners show.
     virtual bool isCompositing() const = 0;
+    // Cuts the window to the pixels of shape that are at least half opaque
+    // (shape has the window's size in device pixels); a null shape gives the
+    // whole window back. The display server keeps the cut, so the toolkit
+    // paints and sends the window's damage as plain rectangles. False when
+    // the window has no native window yet or the server cannot shape windows.
+    virtual bool setWindowShape(QWindow& window, const QImage& shape) = 0;
 
     // The layer in use: the X11 one unless a test installed another.
     static WindowHints& shared();

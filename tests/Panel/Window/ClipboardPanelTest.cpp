@@ -301,3 +301,28 @@ TEST_F(ClipboardPanelTest, AccessibilityClientsSeeTheContentOnlyForAScreenReader
     EXPECT_EQ(content->childCount(), 1);
     EXPECT_FALSE(content->state().invisible);
 }
+
+TEST_F(ClipboardPanelTest, WithoutACompositorTheRoundedOutlineGoesToTheDisplayAsOneShapeAndRepaintsStayRectangles)
+{
+    const auto inside = [&](QPoint pixel) { return qAlpha(hints.shape.pixel(pixel)) >= 128; };
+    hints.compositing = false;
+    panel->resize(640, 420);
+    ASSERT_FALSE(hints.shape.isNull());
+    EXPECT_EQ(hints.shape.size(), (QSizeF(640, 420) * panel->devicePixelRatioF()).toSize());
+    EXPECT_TRUE(panel->mask().isEmpty()) << "no widget mask to cut every repaint into scanlines";
+    EXPECT_FALSE(inside({0, 0}));
+    EXPECT_FALSE(inside({5, 5})) << "outside the 28 px corner";
+    EXPECT_TRUE(inside({28, 28}));
+    EXPECT_TRUE(inside({320, 0})) << "the straight edges are not cut";
+    EXPECT_TRUE(inside({0, 210}));
+    EXPECT_FALSE(inside({639, 419}));
+
+    const int requests = hints.shapeRequests;
+    panel->updateCornerRadius(true);
+    EXPECT_TRUE(inside({5, 5})) << "inside the compact 12 px corner";
+
+    hints.compositing = true;
+    panel->resize(600, 400);
+    EXPECT_EQ(hints.shapeRequests, requests + 2);
+    EXPECT_TRUE(hints.shape.isNull()) << "a compositor draws the corners: the whole window is given back";
+}

@@ -3,6 +3,7 @@
 #include "Platform/Desktop/ActiveWindow.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QWindow>
 
 #include <QtGui/qguiapplication_platform.h>
@@ -13,6 +14,9 @@
 #include <cstring>
 #include <vector>
 #include <xcb/xcb.h>
+// Last: Xlib's macros (None, Bool, Status) would clash with Qt's headers.
+#include <X11/Xlib.h>
+#include <X11/extensions/shape.h>
 
 namespace {
 constexpr std::uint32_t netWmStateAdd = 1;
@@ -23,6 +27,30 @@ xcb_connection_t* qtConnection()
 {
     auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     return x11 ? x11->connection() : nullptr;
+}
+
+Display* qtDisplay()
+{
+    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->display() : nullptr;
+}
+
+// The shape as an X bitmap's data: rows padded to whole bytes, the first
+// pixel in the lowest bit, a pixel set where the shape is at least half opaque.
+QByteArray bitmapBits(const QImage& shape)
+{
+    const QImage alpha = shape.convertToFormat(QImage::Format_Alpha8);
+    const int stride = (alpha.width() + 7) / 8;
+    QByteArray bits(qsizetype(stride) * alpha.height(), '\0');
+    for (int y = 0; y < alpha.height(); ++y) {
+        const uchar* line = alpha.constScanLine(y);
+        char* row = bits.data() + qsizetype(y) * stride;
+        for (int x = 0; x < alpha.width(); ++x) {
+            if (line[x] >= 128)
+                row[x / 8] = char(uchar(row[x / 8]) | (1u << (x % 8)));
+        }
+    }
+    return bits;
 }
 
 xcb_atom_t intern(xcb_connection_t* connection, const char* name)
@@ -109,10 +137,31 @@ bool X11WindowHints::isCompositing() const
     xcb_connection_t* connection = qtConnection();
     if (!connection)
         return false;
-    // Qt's windows live on the display's first X screen.
-    const xcb_atom_t selection = intern(connection, "_NET_WM_CM_S0");
+    // Qt's windows live on the display's first X screen. The panel asks at
+    // every paint: the atom is looked up once, the owner each time.
+    static const xcb_atom_t selection = intern(connection, "_NET_WM_CM_S0");
     auto* reply = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
     const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
     std::free(reply);
     return owned;
+}
+
+bool X11WindowHints::setWindowShape(QWindow& window, const QImage& shape)
+{
+    Display* display = qtDisplay();
+    int eventBase = 0;
+    int errorBase = 0;
+    if (!display || !window.handle() || !XShapeQueryExtension(display, &eventBase, &errorBase))
+        return false;
+    const auto id = static_cast<::Window>(window.winId());
+    Pixmap bitmap = None;
+    if (!shape.isNull()) {
+        const QByteArray bits = bitmapBits(shape);
+        bitmap = XCreateBitmapFromData(display, id, bits.constData(), unsigned(shape.width()), unsigned(shape.height()));
+    }
+    XShapeCombineMask(display, id, ShapeBounding, 0, 0, bitmap, ShapeSet);
+    if (bitmap != None)
+        XFreePixmap(display, bitmap);
+    XFlush(display);
+    return true;
 }

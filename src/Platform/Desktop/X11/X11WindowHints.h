@@ -13,4 +13,6 @@ public:
     bool startSystemMove(QWindow& window) override;
     // The _NET_WM_CM_S<screen> selection has an owner.
     bool isCompositing() const override;
+    // The SHAPE extension's bounding shape, sent as one bitmap.
+    bool setWindowShape(QWindow& window, const QImage& shape) override;
 };
