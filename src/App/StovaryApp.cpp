@@ -2,6 +2,7 @@
 
 #include "App/SystemShell.h"
 #include "Capture/CaptureImages.h"
+#include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/Linux/SessionBus.h"
 
 #include <QApplication>
@@ -44,9 +45,13 @@ int StovaryApp::run(int argc, char** argv)
     // larger pictures by their size before decoding them.
     QImageReader::setAllocationLimit(CaptureImages::imageAllocationLimitMB);
 
-    SystemShell shell;
-    if (!shell.takeOverFromOtherCopy())
+    // Nothing of the settings or the history is read or written before this
+    // copy holds the lock: a copy that may not run changes nothing, and one
+    // that takes over reads what the other left when it quit.
+    SingleInstance instance(SingleInstance::defaultDirectories());
+    if (!SystemShell::takeOverFromOtherCopy(instance))
         return 1;
+    SystemShell shell(instance);
     AppDelegate& delegate = shell.delegate();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);
     QObject::connect(&app, &QGuiApplication::applicationStateChanged, &delegate, [&delegate](Qt::ApplicationState state) {

@@ -155,14 +155,32 @@ void applyDetectCodeSetting()
     GuesslangDetection::shared().unloadModel();
     HighlightCacheService::shared().releaseHighlighter();
 }
+
+// Said in the log and in a dialog when the lock stays another's.
+void tellWhyThisCopyStops(const SingleInstance& instance)
+{
+    if (instance.directoryProblem()) {
+        Log::system(QStringLiteral("Stovary does not start: its lock folder is refused: ") + *instance.directoryProblem()
+            + QLatin1Char('.'));
+        return;
+    }
+    const QString other = instance.otherCopyProcessId()
+        ? QStringLiteral("Another copy of Stovary (process %1)").arg(*instance.otherCopyProcessId())
+        : QStringLiteral("Another copy of Stovary");
+    const QString why = other
+        + QStringLiteral(" is running but does not answer: it did not quit within %1 seconds of being asked.")
+              .arg(takeOverPatience.count());
+    Log::system(QStringLiteral("Stovary does not start. ") + why);
+    QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Stovary is already running but does not respond"));
+    box.setInformativeText(why + QStringLiteral(" It may be stopped or hung. End that process, then start Stovary again."));
+    box.addButton(QMessageBox::Ok);
+    box.exec();
+}
 } // namespace
 
-SystemShell::SystemShell()
-    : instance_(SingleInstance::defaultDirectories())
+SystemShell::SystemShell(SingleInstance& instance)
+    : instance_(instance)
 {
-    if (!instance_.refusedDirectories().isEmpty() && !instance_.directoryProblem())
-        Log::system(QStringLiteral("[instance] ") + instance_.refusedDirectories().join(QStringLiteral("; "))
-            + QStringLiteral("; using ") + instance_.directory() + QStringLiteral(" instead."));
     quitSignals_ = std::make_unique<UnixSignalWatcher>(std::initializer_list<int>{SIGINT, SIGTERM});
     // exit() rather than quit(): quit() first asks the windows to close, and an
     // open alert refuses, so a signal or a new copy would not end this one.
@@ -210,34 +228,24 @@ QString SystemShell::versionText()
     return VersionBookkeeping::versionText(QCoreApplication::applicationVersion(), QStringLiteral(STOVARY_BUILD_NUMBER));
 }
 
-bool SystemShell::takeOverFromOtherCopy()
+bool SystemShell::takeOverFromOtherCopy(SingleInstance& instance)
 {
-    if (!instance_.isAcquired() && !instance_.acquire() && !instance_.directoryProblem()) {
-        StoreBootstrap::terminateDuplicateInstances(instance_);
-        instance_.takeOver(takeOverPatience);
+    if (!instance.isAcquired()) {
+        if (!instance.refusedDirectories().isEmpty() && !instance.directoryProblem())
+            Log::system(QStringLiteral("[instance] ") + instance.refusedDirectories().join(QStringLiteral("; "))
+                + QStringLiteral("; using ") + instance.directory() + QStringLiteral(" instead."));
+        if (!instance.acquire() && !instance.directoryProblem()) {
+            StoreBootstrap::terminateDuplicateInstances(instance);
+            instance.takeOver(takeOverPatience);
+        }
     }
-    if (instance_.isAcquired()) {
-        instance_.listen();
-        return true;
-    }
-    // Two copies must never capture at once.
-    if (instance_.directoryProblem()) {
-        Log::system(QStringLiteral("Stovary does not start: its lock folder is refused: ") + *instance_.directoryProblem()
-            + QLatin1Char('.'));
+    if (!instance.isAcquired()) {
+        // Two copies must never capture at once.
+        tellWhyThisCopyStops(instance);
         return false;
     }
-    const QString other = instance_.otherCopyProcessId()
-        ? QStringLiteral("Another copy of Stovary (process %1)").arg(*instance_.otherCopyProcessId())
-        : QStringLiteral("Another copy of Stovary");
-    const QString why = other
-        + QStringLiteral(" is running but does not answer: it did not quit within %1 seconds of being asked.")
-              .arg(takeOverPatience.count());
-    Log::system(QStringLiteral("Stovary does not start. ") + why);
-    QMessageBox box(QMessageBox::Warning, QString(), QStringLiteral("Stovary is already running but does not respond"));
-    box.setInformativeText(why + QStringLiteral(" It may be stopped or hung. End that process, then start Stovary again."));
-    box.addButton(QMessageBox::Ok);
-    box.exec();
-    return false;
+    instance.listen();
+    return true;
 }
 
 void SystemShell::tellOfRefusedImage(const QVariantMap& info)
@@ -427,7 +435,7 @@ AppDelegate::Services SystemShell::services()
     s.settingsLinks = &SettingsLinkHelper::shared();
     s.versionText = versionText();
     s.bundleIdentifier = QStringLiteral("stovary");
-    s.terminateDuplicateInstances = [this] { takeOverFromOtherCopy(); };
+    s.terminateDuplicateInstances = [this] { takeOverFromOtherCopy(instance_); };
     s.makeStatusItem = [] { return std::make_unique<StatusItem>(); };
     s.imagePath = [](const QString& name) { return Bundle::resource(name, QStringLiteral("svg")); };
     s.sharedModelContainer = [] { return StoreBootstrap::shared().sharedModelContainer(); };

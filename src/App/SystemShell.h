@@ -25,12 +25,14 @@ class SettingsWindow;
 class ScreenReaderStatus;
 class SoftwareUpdater;
 
-// The real services behind the delegate: the single-instance lock, the
-// history store, the capture engine, the X11 shortcut and modifier layers,
-// the updater and the alerts. Lives for the whole process.
+// The real services behind the delegate: the history store, the capture
+// engine, the X11 shortcut and modifier layers, the updater and the alerts.
+// Made once this copy holds the single-instance lock, and lives for the
+// whole process.
 class SystemShell {
 public:
-    SystemShell();
+    // instance: the lock this copy holds, kept until the shell is gone.
+    explicit SystemShell(SingleInstance& instance);
     ~SystemShell();
 
     AppDelegate& delegate() { return *delegate_; }
@@ -38,8 +40,9 @@ public:
     // The version text of this build, "<version> (<build>)".
     static QString versionText();
     // Takes the single-instance lock, asking a running copy to quit; false
-    // (with a line saying why) when this copy must not run.
-    bool takeOverFromOtherCopy();
+    // (with a line saying why) when this copy must not run. Touches neither
+    // the settings nor the history, which are the running copy's until then.
+    static bool takeOverFromOtherCopy(SingleInstance& instance);
 
 private:
     AppDelegate::Services services();
@@ -55,7 +58,7 @@ private:
     // The rows' label editing and item menus, as the panel window asks for them.
     void linkRows();
 
-    SingleInstance instance_;
+    SingleInstance& instance_;
     // The settings' backends: the autostart entry and the keyboard layouts.
     XdgAutostartLoginItem loginItem_;
     X11InputSources inputSources_;

@@ -5,7 +5,8 @@
 #    of idle connections: a new copy gives up within its deadline, says why
 #    in a dialog and in its log, and exits once the dialog is closed; the
 #    stopped copy, resumed, still captures and still answers a quit request
-#    that waits behind eight idle connections;
+#    that waits behind eight idle connections; the new copy writes nothing,
+#    not even a settings file it finds missing, since the lock is not its own;
 #  - without XDG_RUNTIME_DIR, a lock folder under the temporary folder that
 #    another user made (mode 0777): stovary starts with a private folder of
 #    its own under XDG_CACHE_HOME, created 0700, and its log names it.
@@ -118,12 +119,20 @@ wait_for 50 is_stored "before the stop" || fail "the first copy does not capture
 # The first-run window of the first start is no dialog; close nothing.
 kill -STOP "$running"
 hold_idle_connections "$socket" 20 "$work/release-stopped"
+# The settings file gone under the running copy: a copy that restored it
+# from its last-good copy now would write beside the one that holds the lock.
+settings=$XDG_CONFIG_HOME/Stovary/defaults.json
+[ -f "$settings" ] || fail "the first copy wrote no settings"
+rm "$settings"
+touch "$work/before-second"
 
 "$stovary" >"$work/second.log" 2>&1 &
 second=$!
 pids+=("$second")
 # The deadline is 10 s; a copy that hangs in connect() shows nothing at 20 s.
 wait_for 200 dialog_shown "$second" || fail "the second copy showed no dialog while the first is stopped"
+written=$(find "$HOME" -type f -newer "$work/before-second" | sed "s|^$HOME/||")
+[ -z "$written" ] || fail "the second copy wrote while the first held the lock: $written"
 grep -q "does not answer" "$work/second.log" || fail "the second copy's log does not say why it stops"
 is_running "$running" || fail "the stopped copy is gone"
 xdotool windowactivate --sync "$(dialog_of "$second")" key Return 2>/dev/null
