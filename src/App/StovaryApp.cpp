@@ -2,6 +2,7 @@
 
 #include "App/SystemShell.h"
 #include "Capture/CaptureImages.h"
+#include "Platform/Core/SerialExecutor.h"
 #include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/Linux/SessionBus.h"
 
@@ -51,6 +52,16 @@ int StovaryApp::run(int argc, char** argv)
     SingleInstance instance(SingleInstance::defaultDirectories());
     if (!SystemShell::takeOverFromOtherCopy(instance))
         return 1;
+    const int status = runShell(app, instance);
+    // The actors' threads stop before the application and the process's
+    // statics go: a job still running then (a detector warming up at a quick
+    // quit) would use objects already destroyed.
+    SerialExecutor::shutDownAll();
+    return status;
+}
+
+int StovaryApp::runShell(QApplication& app, SingleInstance& instance)
+{
     SystemShell shell(instance);
     AppDelegate& delegate = shell.delegate();
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &delegate, &AppDelegate::applicationWillTerminate);

@@ -1,28 +1,83 @@
 #include "Platform/Core/SerialExecutor.h"
 
+#include <algorithm>
+#include <vector>
+
+namespace {
+// Every executor alive. Never destroyed, so an executor may go at any time.
+std::mutex registryMutex;
+std::vector<SerialExecutor*>& registry()
+{
+    static auto* executors = new std::vector<SerialExecutor*>;
+    return *executors;
+}
+} // namespace
+
 SerialExecutor::SerialExecutor(QString name)
     : name_(std::move(name))
     , thread_([this] { run(); })
 {
+    std::lock_guard lock(registryMutex);
+    registry().push_back(this);
 }
 
 SerialExecutor::~SerialExecutor()
 {
     {
+        std::lock_guard lock(registryMutex);
+        std::erase(registry(), this);
+    }
+    {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
     wake_.notify_one();
-    thread_.join();
+    if (thread_.joinable())
+        thread_.join();
 }
 
 void SerialExecutor::post(std::function<void()> job)
 {
     {
         std::lock_guard lock(mutex_);
+        if (shutDown_)
+            return; // the job goes once the lock is let go
         jobs_.push_back(std::move(job));
     }
     wake_.notify_one();
+}
+
+void SerialExecutor::shutDown()
+{
+    std::deque<std::function<void()>> dropped;
+    {
+        std::lock_guard lock(mutex_);
+        shutDown_ = stopping_ = true;
+        dropped.swap(jobs_);
+    }
+    wake_.notify_one();
+    // Outside the lock: a dropped job's cancelled promise may wake code that posts again.
+    dropped.clear();
+    if (thread_.joinable() && !isCurrent())
+        thread_.join();
+}
+
+void SerialExecutor::shutDownAll()
+{
+    // A job that ends meanwhile may make another executor: round again until none runs.
+    for (;;) {
+        std::vector<SerialExecutor*> running;
+        {
+            std::lock_guard lock(registryMutex);
+            for (SerialExecutor* executor : registry())
+                if (executor->thread_.joinable())
+                    running.push_back(executor);
+        }
+        if (running.empty())
+            return;
+        for (SerialExecutor* executor : running)
+            executor->shutDown();
+    }
 }
 
 bool SerialExecutor::isCurrent() const

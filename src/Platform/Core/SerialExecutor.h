@@ -20,6 +20,16 @@ public:
     // Runs the jobs already queued, then stops the thread.
     ~SerialExecutor();
 
+    // Lets the running job end and drops the queued ones, then stops the
+    // thread; from then on every job posted is dropped. A dropped job's
+    // future is cancelled, so no one waits for it.
+    void shutDown();
+    // Shuts down every executor of the process, also those made meanwhile:
+    // at quit, before the process's statics go, which a job still running
+    // on an executor that is never destroyed would otherwise use. Main
+    // thread, once no executor is destroyed elsewhere.
+    static void shutDownAll();
+
     SerialExecutor(const SerialExecutor&) = delete;
     SerialExecutor& operator=(const SerialExecutor&) = delete;
 
@@ -54,5 +64,6 @@ private:
     std::condition_variable wake_;
     std::deque<std::function<void()>> jobs_;
     bool stopping_ = false;
+    bool shutDown_ = false;
     std::thread thread_;
 };

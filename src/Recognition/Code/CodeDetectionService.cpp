@@ -115,8 +115,9 @@ QString withoutStrayBrackets(const QString& text)
 
 CodeDetectionService& CodeDetectionService::shared()
 {
-    // Lives for the whole process and is never destroyed, so no detection
-    // runs while the process's own statics are torn down at exit.
+    // Lives for the whole process and is never destroyed; its thread stops at
+    // quit with every executor's, so no detection runs while the process's own
+    // statics are torn down.
     static auto* instance = new CodeDetectionService(
         [](const QString& text, int k) { return MagikaDetectionOpenBlas::shared().detectTopK(text, k).result(); },
         HeuristicCodeDetection::shared());

@@ -16,8 +16,9 @@
 
 GuesslangDetection& GuesslangDetection::shared()
 {
-    // Lives for the whole process and is never destroyed, so no prediction
-    // runs while the process's own statics are torn down at exit.
+    // Lives for the whole process and is never destroyed; its thread stops at
+    // quit with every executor's, so no prediction runs while the process's own
+    // statics are torn down.
     static auto* instance = new GuesslangDetection;
     return *instance;
 }

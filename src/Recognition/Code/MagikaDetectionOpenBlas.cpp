@@ -28,8 +28,9 @@ QString logLine(const char* text)
 
 MagikaDetectionOpenBlas& MagikaDetectionOpenBlas::shared()
 {
-    // Lives for the whole process and is never destroyed, so no detection
-    // runs while the process's own statics are torn down at exit.
+    // Lives for the whole process and is never destroyed; its thread stops at
+    // quit with every executor's, so no detection runs while the process's own
+    // statics are torn down.
     static auto* instance = new MagikaDetectionOpenBlas;
     return *instance;
 }

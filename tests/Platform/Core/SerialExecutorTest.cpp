@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
+#include <thread>
 #include <vector>
 
 TEST(SerialExecutor, RunsJobsOneAtATimeInOrderOffTheCallingThread)
@@ -58,4 +60,40 @@ TEST(SerialExecutor, SubmitDeliversTheResultToAContinuationOnTheMainThread)
     EXPECT_TRUE(ranOnExecutor);
     EXPECT_EQ(continuationThread, QCoreApplication::instance()->thread());
     EXPECT_FALSE(executor.isCurrent());
+}
+
+TEST(SerialExecutor, ShuttingDownLetsTheRunningJobEndAndDropsTheQueuedAndTheLaterJobs)
+{
+    SerialExecutor first(QStringLiteral("first"));
+    SerialExecutor second(QStringLiteral("second"));
+    std::promise<void> started;
+    std::promise<void> release;
+    std::atomic<bool> runningEnded{false};
+    std::atomic<bool> droppedJobRan{false};
+    std::atomic<bool> laterCancelled{false};
+    first.post([&] {
+        started.set_value();
+        release.get_future().wait();
+        // What it asks of an executor shut down meanwhile is dropped, not waited for forever.
+        QFuture<void> later = second.submit([&] { droppedJobRan = true; });
+        later.waitForFinished();
+        laterCancelled = later.isCanceled();
+        runningEnded = true;
+    });
+    QFuture<void> queued = first.submit([&] { droppedJobRan = true; });
+    started.get_future().wait();
+    // The running job may end only once the queued one is dropped.
+    std::thread releaser([&] {
+        queued.waitForFinished();
+        release.set_value();
+    });
+    second.shutDown();
+    SerialExecutor::shutDownAll();
+    releaser.join();
+    EXPECT_TRUE(runningEnded);
+    EXPECT_TRUE(laterCancelled);
+    EXPECT_TRUE(queued.isCanceled());
+    EXPECT_FALSE(droppedJobRan);
+    // Posted once shut down: dropped at once.
+    EXPECT_TRUE(first.submit([] { return 1; }).isCanceled());
 }
