@@ -18,6 +18,7 @@
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/NumberShortcutBadges.h"
 #include "Panel/State/PanelController.h"
+#include "Platform/Core/Transition.h"
 #include "Platform/Desktop/Linux/FileManagerIcon.h"
 #include "Platform/Shell/Symbols.h"
 
@@ -36,6 +37,9 @@ namespace {
 constexpr qreal selectionRadius = 10;
 constexpr qreal pictureRadius = 6;
 constexpr qreal cornerFadeOpacity = 0.65;
+constexpr QSizeF smallCornerFade(30, 60);
+constexpr QSizeF grownCornerFade(65, 52);
+constexpr double cornerGrowthSeconds = 0.2;
 constexpr qreal fileManagerIconScale = 1.25;
 constexpr int placeholderSymbolSide = 32;
 const QString thumbnailPrefix = QStringLiteral("thumb_");
@@ -91,6 +95,7 @@ GridItemCell::GridItemCell(std::shared_ptr<ClipboardItem> item, bool pinned, Act
     , item_(std::move(item))
     , pinned_(pinned)
     , actions_(std::move(actions))
+    , cornerGrowth_(new Transition(0, this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     loadThumbnail();
@@ -107,10 +112,13 @@ GridItemCell::GridItemCell(std::shared_ptr<ClipboardItem> item, bool pinned, Act
     hooks.scheduleHide = [] { PreviewPresenter::current().scheduleHide(); };
     trigger_ = std::make_unique<HoverPreviewTrigger>(std::move(hooks));
     connect(&pictureFade_, &PreviewFadeIn::opacityChanged, this, qOverload<>(&QWidget::update));
+    connect(cornerGrowth_, &Transition::changed, this, qOverload<>(&QWidget::update));
     // Holding Ctrl shows the badge, which takes the corner as the pointer does.
     connect(&NumberShortcutBadges::shared(), &NumberShortcutBadges::isCommandHeldChanged, this, [this] {
-        if (badge_)
-            update();
+        if (!badge_)
+            return;
+        syncCornerFade(false);
+        update();
     });
     // Its menu opens through the catcher and outlives the tile, which the
     // relayout after Pin or Delete drops.
@@ -131,6 +139,7 @@ void GridItemCell::selectionChanged()
         trigger_->handleHoverChange(hovered);
     else if (wasHighlighted_ && !highlighted)
         trigger_->cancel();
+    syncCornerFade(hovered != wasHoverSelected_);
     wasHoverSelected_ = hovered;
     wasHighlighted_ = highlighted;
     update();
@@ -144,6 +153,21 @@ void GridItemCell::setPanelController(PanelController* controller)
 bool GridItemCell::isCornerActive() const
 {
     return isHoverSelected() || (badge_ && NumberShortcutBadges::shared().isCommandHeld());
+}
+
+void GridItemCell::syncCornerFade(bool animate)
+{
+    const qreal target = isCornerActive() && pinned_ ? 1 : 0;
+    if (animate && isVisible())
+        cornerGrowth_->animateTo(target, cornerGrowthSeconds, Transition::easeInOut());
+    else
+        cornerGrowth_->jumpTo(target);
+}
+
+QSizeF GridItemCell::cornerFadeSize() const
+{
+    const qreal grown = cornerGrowth_->value();
+    return smallCornerFade + (grownCornerFade - smallCornerFade) * grown;
 }
 
 bool GridItemCell::isDark() const
@@ -200,6 +224,7 @@ void GridItemCell::setNumberBadge(std::optional<int> number)
     if (!number) {
         delete badge_;
         badge_ = nullptr;
+        syncCornerFade(false);
         return;
     }
     if (badge_) {
@@ -211,6 +236,7 @@ void GridItemCell::setNumberBadge(std::optional<int> number)
         new ItemNumberBadge(*number, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(pinned_ ? 20 : 6, 6), this);
     badge_->show();
     syncBadge();
+    syncCornerFade(false);
 }
 
 void GridItemCell::syncBadge()
@@ -454,7 +480,7 @@ void GridItemCell::paintEvent(QPaintEvent*)
         QPainter content(&layer);
         content.setRenderHint(QPainter::Antialiasing);
         paintContent(content, card);
-        const QSizeF fade = cornerActive && pinned_ ? QSizeF(65, 52) : QSizeF(30, 60);
+        const QSizeF fade = cornerFadeSize();
         const qreal radius = fade.width();
         QRadialGradient punch(QPointF(0, 0), radius);
         punch.setColorAt(0, QColor(0, 0, 0, 255));

@@ -18,6 +18,7 @@ class HoverPreviewTrigger;
 class ItemNumberBadge;
 class ItemSelectionFlags;
 class PanelController;
+class Transition;
 class QMenu;
 class PanelSelectionState;
 
@@ -65,6 +66,10 @@ public:
     // The areas of the delete button and of a pinned tile's menu button, while they show.
     QRect deleteButtonRect() const;
     QRect menuButtonRect() const;
+    // Width and height of the fade towards the corner: 30 × 60, growing to
+    // 65 × 52 (over 0.2 s when the pointer enters or leaves a pinned tile)
+    // while the corner of a pinned tile is in use.
+    QSizeF cornerFadeSize() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -87,6 +92,9 @@ private:
     void awaitThumbnail(const ImageCacheService::Answer& answer, bool thenStoredData);
     void showActionMenu();
     bool isCornerActive() const;
+    // Grows or shrinks the corner fade to what the tile shows now; animated
+    // only when the pointer's highlight changed.
+    void syncCornerFade(bool animate);
     bool isDark() const;
     QRect cardRect() const;
     RowGlyphStack glyphStack() const;
@@ -108,4 +116,6 @@ private:
     ItemNumberBadge* badge_ = nullptr;
     QPointer<PanelController> controller_;
     PreviewFadeIn pictureFade_;
+    // 0 for the small corner fade, 1 for the grown one.
+    Transition* cornerGrowth_;
 };

@@ -3,10 +3,12 @@
 #include "Panel/Rows/SingleCharButton.h"
 #include "Panel/Rows/InstalledPreviewWindow.h"
 #include "Panel/Rows/SwipeStateManager.h"
+#include "Panel/State/NumberShortcutBadges.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "support/ExpectLog.h"
 #include "support/FakeClock.h"
+#include "support/FakeFrameClock.h"
 
 #include <gtest/gtest.h>
 
@@ -281,4 +283,60 @@ TEST(GridItemCell, ThePreviewHoldsBackWhileThePanelChangesAndHidesAfterTheGrace)
     EXPECT_EQ(previews.currentItemId(), item->id());
     clock.advance(std::chrono::milliseconds(100));
     EXPECT_FALSE(previews.currentItemId());
+}
+
+TEST(GridItemCell, ThePointerGrowsAPinnedTilesCornerFadeOverAFifthOfASecondAndBack)
+{
+    FakeFrameClock clock;
+    PanelSelectionState selection;
+    auto item = makeItem(ClipboardItemType::color, QStringLiteral("#abcdef"));
+    GridItemCell cell(item, true, {});
+    cell.watchSelection(&selection, 1, 0);
+    cell.resize(70, cell.heightForWidth(70));
+    cell.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cell));
+    const QSizeF small(30, 60);
+    const QSizeF grown(65, 52);
+    EXPECT_EQ(cell.cornerFadeSize(), small);
+
+    selection.selectByHover(1, 0, item->id());
+    EXPECT_EQ(cell.cornerFadeSize(), small) << "it grows from where it was";
+    clock.frameAfter(0.1);
+    const QSizeF between = cell.cornerFadeSize();
+    EXPECT_GT(between.width(), 40);
+    EXPECT_LT(between.width(), 55);
+    EXPECT_LT(between.height(), 60);
+    EXPECT_GT(between.height(), 52);
+    clock.frameAfter(0.11);
+    EXPECT_EQ(cell.cornerFadeSize(), grown);
+
+    selection.clearSelection();
+    clock.frameAfter(0.1);
+    EXPECT_GT(cell.cornerFadeSize().width(), 40);
+    EXPECT_LT(cell.cornerFadeSize().width(), 55);
+    clock.frameAfter(0.11);
+    EXPECT_EQ(cell.cornerFadeSize(), small);
+}
+
+TEST(GridItemCell, TheCornerFadeChangesAtOnceForCtrlAndWhenTheDesktopAsksForLessMotion)
+{
+    FakeFrameClock clock;
+    PanelSelectionState selection;
+    auto item = makeItem(ClipboardItemType::color, QStringLiteral("#fedcba"));
+    GridItemCell cell(item, true, {});
+    cell.watchSelection(&selection, 1, 0);
+    cell.setNumberBadge(1);
+    cell.resize(70, cell.heightForWidth(70));
+    cell.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&cell));
+
+    NumberShortcutBadges::shared().setIsCommandHeld(true);
+    EXPECT_EQ(cell.cornerFadeSize(), QSizeF(65, 52)) << "Ctrl shows the badge at once, and the corner with it";
+    NumberShortcutBadges::shared().setIsCommandHeld(false);
+    EXPECT_EQ(cell.cornerFadeSize(), QSizeF(30, 60));
+
+    clock.setMotionReduced(true);
+    selection.selectByHover(1, 0, item->id());
+    EXPECT_EQ(cell.cornerFadeSize(), QSizeF(65, 52));
+    EXPECT_EQ(clock.isTicking(), false);
 }
