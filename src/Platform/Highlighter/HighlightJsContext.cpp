@@ -5,11 +5,13 @@
 #include "Platform/Core/Log.h"
 
 #include <JavaScriptCore/JavaScript.h>
+#include <jsc/jsc.h>
 #include <QJsonDocument>
 #include <QJsonObject>
 
 #include <cmath>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -99,11 +101,20 @@ bool HighlightJsContext::evaluate(const QString& script, const QString& sourceNa
     return true;
 }
 
+void HighlightJsContext::interpretOnly()
+{
+    // The engine's options hold for the whole process and are read when its
+    // first context is made, so they are set once, before that.
+    static std::once_flag once;
+    std::call_once(once, [] { jsc_options_set_boolean(JSC_OPTIONS_USE_JIT, FALSE); });
+}
+
 bool HighlightJsContext::start()
 {
     if (started_)
         return highlightFunction_ != nullptr;
     started_ = true;
+    interpretOnly();
     context_ = JSGlobalContextCreate(nullptr);
     if (!context_)
         return false;

@@ -47,6 +47,11 @@ public:
     int registeredScriptCount() const { return int(registeredScripts_.size()); }
 
 private:
+    // The engine interprets highlight.js instead of compiling it: its
+    // compilers and the code they make would hold some 25 MB for as long as
+    // the engine lives, for highlighting about three times faster, off the
+    // GUI thread where it runs anyway. Set before the first context starts.
+    static void interpretOnly();
     bool start();
     bool evaluate(const QString& script, const QString& sourceName, const OpaqueJSValue** result = nullptr);
     void registerScripts(const QStringList& paths);
