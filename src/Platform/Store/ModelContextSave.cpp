@@ -273,11 +273,14 @@ bool ModelContext::save()
     for (const QString& name : stage.obsoleteFiles)
         if (!support.isEmpty() && !name.contains(QLatin1Char('/')) && !name.startsWith(QLatin1Char('.')))
             QFile::remove(support + QLatin1Char('/') + name);
-    for (auto& [object, attribute, name] : stage.files)
-        if (name.isEmpty())
+    for (auto& [object, attribute, name] : stage.files) {
+        if (name.isEmpty()) {
             object->fileNames_.remove(attribute);
-        else
+        } else {
             object->fileNames_.insert(attribute, name);
+            object->forgetLargeExternal(attribute);
+        }
+    }
     for (auto& object : inserted_) {
         object->inserted_ = false;
         registered_[*object->rowId_] = object;

@@ -20,6 +20,15 @@ QVariant readExternal(const QString& directory, const QString& fileName, Attribu
         return QString::fromUtf8(bytes);
     return bytes;
 }
+
+qsizetype heldBytes(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QString)
+        return value.toString().size() * qsizetype(sizeof(QChar));
+    if (value.typeId() == QMetaType::QByteArray)
+        return value.toByteArray().size();
+    return 0;
+}
 } // namespace
 
 PersistentModel::PersistentModel(const EntityDescription& entity)
@@ -39,10 +48,22 @@ QVariant PersistentModel::value(int attribute) const
     if (!slot.loaded && !fileNames_.contains(attribute) && context_)
         context_->fulfilFault(const_cast<PersistentModel&>(*this));
     if (!slot.loaded) {
-        slot.value = readExternal(supportDirectory_, fileNames_.value(attribute), entity_->attributes[attribute].type);
+        QVariant read = readExternal(supportDirectory_, fileNames_.value(attribute), entity_->attributes[attribute].type);
+        if (heldBytes(read) > keptExternalBytes)
+            return read;
+        slot.value = std::move(read);
         slot.loaded = true;
     }
     return slot.value;
+}
+
+void PersistentModel::forgetLargeExternal(int attribute)
+{
+    Slot& slot = slots_.at(static_cast<std::size_t>(attribute));
+    if (fileNames_.contains(attribute) && heldBytes(slot.value) > keptExternalBytes) {
+        slot.value = QVariant();
+        slot.loaded = false;
+    }
 }
 
 void PersistentModel::setValue(int attribute, const QVariant& value)

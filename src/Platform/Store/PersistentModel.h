@@ -31,6 +31,11 @@ public:
     // The store's identity of the object (its row); absent until first saved.
     std::optional<qint64> persistentIdentifier() const { return rowId_; }
 
+    // An external value of more bytes than this, once it is in its file, is
+    // not kept by the object: each read takes it from the file again, so that
+    // the long texts and large pictures of a history are not all held whole.
+    static constexpr qsizetype keptExternalBytes = 256 * 1024;
+
 protected:
     explicit PersistentModel(const EntityDescription& entity);
 
@@ -54,6 +59,9 @@ private:
         bool loaded = true;
     };
     std::shared_ptr<PersistentModel> target(int attribute) const { return targets_.value(attribute); }
+    // After a save put the attribute's value in its file: a value too large
+    // to keep goes back to waiting there.
+    void forgetLargeExternal(int attribute);
 
     const EntityDescription* entity_;
     mutable std::vector<Slot> slots_;

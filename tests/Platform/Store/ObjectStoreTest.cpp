@@ -270,6 +270,50 @@ TEST_F(ObjectStoreTest, LargeExternalValuesLiveInTheSupportFolderAndLoadLazily)
     EXPECT_TRUE(support.entryList(QDir::Files).isEmpty());
 }
 
+TEST_F(ObjectStoreTest, OnlyExternalValuesUpToTheKeptSizeStayInTheObjectOnceInTheirFile)
+{
+    // Each value is saved, then its file is overwritten behind the store's
+    // back: a value the object kept still reads as saved, one it let go
+    // reads as the file now is, both from the saving context and a fresh one.
+    struct Case {
+        qsizetype size;
+        bool kept;
+    };
+    const Case cases[] = {
+        {4096, true},
+        {PersistentModel::keptExternalBytes, true},
+        {PersistentModel::keptExternalBytes + 1, false},
+        {1024 * 1024, false},
+    };
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    const QDir support(store->supportDirectory());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        auto note = Note::make(QStringLiteral("long"), c.size);
+        const QByteArray saved(c.size, 'a');
+        note->set(Note::Key::body, saved);
+        context.insert(note);
+        ASSERT_TRUE(context.save());
+        ModelContext fresh(store);
+        auto fetched = fresh.model<Note>(*note->persistentIdentifier());
+        ASSERT_TRUE(fetched);
+        EXPECT_EQ(fetched->get(Note::Key::body).toByteArray(), saved);
+
+        const QString name = support.entryList(QDir::Files, QDir::Time).front();
+        const QByteArray changed(c.size, 'b');
+        QFile file(support.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(changed);
+        file.close();
+        const QByteArray expected = c.kept ? saved : changed;
+        EXPECT_EQ(note->get(Note::Key::body).toByteArray(), expected);
+        EXPECT_EQ(fetched->get(Note::Key::body).toByteArray(), expected);
+        context.remove(note);
+        ASSERT_TRUE(context.save());
+    }
+}
+
 TEST_F(ObjectStoreTest, AFailedSaveKeepsEveryChangePendingAndWritesNothing)
 {
     auto store = open();
