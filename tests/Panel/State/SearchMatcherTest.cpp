@@ -86,6 +86,15 @@ TEST_F(Matcher, SeesAChangedTextReferenceOrList)
     expectAsTheFilter(QStringLiteral("reports"));
 }
 
+TEST_F(Matcher, KeepsNoItemOnceTheSearchIsEmpty)
+{
+    const long before = items[0].use_count();
+    matcher.filter(items, QStringLiteral("report"));
+    EXPECT_GT(items[0].use_count(), before);
+    matcher.filter(items, QStringLiteral("  "));
+    EXPECT_EQ(items[0].use_count(), before);
+}
+
 TEST(SearchMatcher, SmallTextsAreReadyAtOnceLargeOnesAfterAWorkerMatchedThem)
 {
     SearchMatcher matcher;

@@ -4,6 +4,7 @@
 #include "Panel/State/Search/SearchFilter.h"
 
 #include <QFutureWatcher>
+#include <QHash>
 #include <QtConcurrent>
 
 #include <optional>
@@ -42,8 +43,12 @@ SearchMatcher::SearchMatcher(QObject* parent)
 ClipboardItemList SearchMatcher::filter(const ClipboardItemList& items, const QString& searchText)
 {
     const QStringList tokens = SearchFilter::searchTokens(searchText);
-    if (tokens.isEmpty())
+    if (tokens.isEmpty()) {
+        // Nothing is kept while there is no search: the items and their
+        // texts may leave the history meanwhile.
+        takeOver({});
         return items;
+    }
     takeOver(items);
     if (const Search* search = remembered(tokens))
         return itemsAt(search->matches);
@@ -99,16 +104,57 @@ void SearchMatcher::takeOver(const ClipboardItemList& items)
     }
     if (same)
         return;
-    items_ = items;
-    texts_.clear();
-    texts_.reserve(qsizetype(items.size()));
-    searchable_.clear();
+    QStringList texts;
+    texts.reserve(qsizetype(items.size()));
+    std::vector<bool> searchable;
     for (const std::shared_ptr<ClipboardItem>& item : items) {
-        texts_.push_back(item->searchableText());
-        searchable_.push_back(!item->pinnedReference());
+        texts.push_back(item->searchableText());
+        searchable.push_back(!item->pinnedReference());
     }
-    searches_.clear();
+    searches_ = carriedOver(items, texts, searchable);
+    items_ = items;
+    texts_ = std::move(texts);
+    searchable_ = std::move(searchable);
     ++generation_;
+}
+
+std::deque<SearchMatcher::Search> SearchMatcher::carriedOver(
+    const ClipboardItemList& items, const QStringList& texts, const std::vector<bool>& searchable) const
+{
+    if (searches_.empty())
+        return {};
+    QHash<const ClipboardItem*, int> oldPositions;
+    for (std::size_t i = 0; i < items_.size(); ++i)
+        oldPositions.insert(items_[i].get(), int(i));
+    // Where each item was, when its text and flag are still the same.
+    std::vector<int> oldPosition(items.size(), -1);
+    qsizetype untested = 0;
+    for (std::size_t j = 0; j < items.size(); ++j) {
+        const auto old = oldPositions.constFind(items[j].get());
+        if (old != oldPositions.cend() && sameText(texts.at(qsizetype(j)), texts_.at(*old))
+            && searchable[j] == searchable_[std::size_t(*old)])
+            oldPosition[j] = *old;
+        else if (searchable[j])
+            untested += texts.at(qsizetype(j)).size();
+    }
+    if (untested > inlineCharacters)
+        return {};
+    std::deque<Search> result;
+    for (const Search& search : searches_) {
+        std::vector<bool> matched(items_.size(), false);
+        for (const int position : search.matches)
+            matched[std::size_t(position)] = true;
+        Search moved{search.tokens, {}};
+        for (std::size_t j = 0; j < items.size(); ++j) {
+            const bool matches = oldPosition[j] >= 0
+                ? matched[std::size_t(oldPosition[j])]
+                : searchable[j] && SearchFilter::containsAllTokens(texts.at(qsizetype(j)), search.tokens);
+            if (matches)
+                moved.matches.push_back(int(j));
+        }
+        result.push_back(std::move(moved));
+    }
+    return result;
 }
 
 const SearchMatcher::Search* SearchMatcher::remembered(const QStringList& tokens) const

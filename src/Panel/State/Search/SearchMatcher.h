@@ -18,7 +18,8 @@
 // It holds the items' search texts as the items cached them, taken over
 // once per list, and the results of the last few searches: a search seen
 // before is answered from memory, and one that narrows an earlier search
-// (SearchFilter::narrows) tests only that search's matches. When the texts
+// (SearchFilter::narrows) tests only that search's matches; a new list keeps
+// the verdicts of the items it shares with the old one. When the texts
 // to test are large, prepare() matches them on a worker thread. Main thread
 // only, apart from that worker, which sees copies of the texts alone.
 class SearchMatcher : public QObject {
@@ -34,7 +35,7 @@ public:
     explicit SearchMatcher(QObject* parent = nullptr);
 
     // The items whose search text holds every word of searchText, in order;
-    // the items unchanged when it has no word.
+    // the items unchanged when it has no word (and then nothing is kept).
     ClipboardItemList filter(const ClipboardItemList& items, const QString& searchText);
     // Gets filter() of these items and text ready to answer at once: calls
     // ready at once when it already can or the texts to test are small;
@@ -51,8 +52,13 @@ private:
     };
 
     // Takes the items' search texts over when the list or a text changed
-    // since the last call, forgetting the remembered searches then.
+    // since the last call, and the remembered searches with them.
     void takeOver(const ClipboardItemList& items);
+    // The remembered searches over a new list: an item of the old list with
+    // the same text and flag keeps its verdict, the others are tested here;
+    // none when those others hold more text than is matched inline.
+    std::deque<Search> carriedOver(
+        const ClipboardItemList& items, const QStringList& texts, const std::vector<bool>& searchable) const;
     const Search* remembered(const QStringList& tokens) const;
     // The positions worth testing: the matches of the narrowest remembered
     // search that tokens narrow, or every searchable item.
