@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Bundle.h"
 #include "Recognition/Code/GuesslangDetection.h"
+#include "Recognition/Code/HeuristicCodeDetection.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +39,26 @@ TEST(CodeDetectionPipelineTest, WarmUpLoadsBothModelsAndDetectionSeparatesCodeFr
                           .result();
     EXPECT_TRUE(code.isCode);
     EXPECT_EQ(code.language, QStringLiteral("cpp"));
+}
+
+// The warm-up comes a while after start-up: a copy detected before it loads
+// the model it needs and waits for it, and is judged as after a warm-up.
+TEST(CodeDetectionPipelineTest, ADetectionBeforeAnyWarmUpWaitsForTheModelAndJudgesAlike)
+{
+    ASSERT_TRUE(modelsBuilt());
+    MagikaDetectionOpenBlas cold;
+    ASSERT_FALSE(cold.isLoaded().result());
+    CodeDetectionService coldService(
+        [&cold](const QString& text, int k) { return cold.detectTopK(text, k).result(); }, HeuristicCodeDetection::shared());
+    CodeDetectionService::warmUpDetectors().waitForFinished();
+    for (const char* text : {"The quick brown fox jumps over the lazy dog. We met at the cafe on Tuesday.",
+             "#include <vector>\nint main() {\n  std::vector<int> v{1,2,3};\n  return v.size();\n}\n",
+             "name: build\non: push\njobs:\n  test:\n    runs-on: ubuntu-latest\n"}) {
+        SCOPED_TRACE(text);
+        const QString copied = QString::fromUtf8(text);
+        EXPECT_EQ(coldService.detect(copied).result(), CodeDetectionService::shared().detect(copied).result());
+    }
+    EXPECT_TRUE(cold.isLoaded().result());
 }
 
 // Everyday sentences with SQL words are prose; SQL one-liners are SQL.
