@@ -37,7 +37,7 @@ ClipboardMonitor::ClipboardMonitor(std::shared_ptr<ObjectStore> modelContainer, 
     center.addObserver(NotificationName::codeThemeChanged, this, [this](const QVariantMap&) { themeChanged(); });
     center.addObserver(NotificationName::capturePauseChanged, this, [this](const QVariantMap&) { syncCaptureState(); });
 
-    startupPrewarmTask_ = Clock::shared().scheduleOnce(std::chrono::milliseconds(0), [this] {
+    startupPrewarmTask_ = Clock::shared().scheduleOnce(startupPrewarmDelay, [this] {
         startupPrewarmTask_.reset();
         runPrewarm(false);
     });

@@ -45,6 +45,9 @@ public:
     static constexpr std::chrono::milliseconds minimumChangeSpacing{250};
     static constexpr std::chrono::milliseconds retentionInterval{30000};
     static constexpr std::chrono::milliseconds themeDebounce{1000};
+    // The prewarm of code previews after creation waits until start-up has
+    // settled: highlighting starts the highlighter's engine, a heavy step.
+    static constexpr std::chrono::milliseconds startupPrewarmDelay{1000};
     static constexpr std::chrono::milliseconds secretClearDelay{90000};
     static constexpr std::chrono::milliseconds lazyReadInterval{100};
     static constexpr qint64 maximumLazyReads = 200;

@@ -141,8 +141,9 @@ TEST_F(PollingTest, ResumeWhileACheckIsPendingKeepsTheChangeCount)
 TEST_F(PollingTest, PrewarmRunsOnceAfterCreationAndOnceAfterAThemeBurst)
 {
     createMonitor();
-    EXPECT_TRUE(prewarms.empty());
-    clock.advance(ms(0));
+    clock.advance(ClipboardMonitor::startupPrewarmDelay - ms(1));
+    EXPECT_TRUE(prewarms.empty()) << "not before start-up has settled";
+    clock.advance(ms(1));
     EXPECT_EQ(prewarms, std::vector<bool>{false});
 
     auto& center = NotificationCenter::defaultCenter();
