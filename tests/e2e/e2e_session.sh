@@ -113,12 +113,24 @@ open_tray_menu() {
     # The menu is a window of ours that was not shown before (another one,
     # the panel, may hide meanwhile); a busy machine may take a while.
     if wait_for 50 new_stovary_window_since "$before"; then
+      tray_menu=$(comm -13 <(echo "$before") <(visible_stovary_window_ids) | head -n1)
       sleep 0.3
       return 0
     fi
     xdotool key Escape
   done
   fail "the tray menu did not open"
+}
+# Closes the menu open_tray_menu opened. An Escape that came before the menu
+# took the keyboard went elsewhere and left it open: press it again until
+# the menu is gone.
+tray_menu_gone() { ! xwininfo -id "$tray_menu" 2>/dev/null | grep -q IsViewable; }
+close_tray_menu() {
+  for _ in 1 2 3 4 5; do
+    xdotool key Escape
+    wait_for 10 tray_menu_gone && return 0
+  done
+  fail "Escape did not close the tray menu"
 }
 # A first launch shows the first-run window; Return steps through its six
 # pages, the last of which closes it.

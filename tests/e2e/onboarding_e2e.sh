@@ -59,8 +59,7 @@ press_in_onboarding Escape
 sleep 0.3
 onboarding_shown || fail "Escape closed the first-run window"
 open_tray_menu
-xdotool key Escape
-sleep 0.3
+close_tray_menu
 onboarding_shown || fail "opening the tray menu closed the first-run window"
 
 # --- paging: Right, Right, Left to the second page, then Return to the last -----------
