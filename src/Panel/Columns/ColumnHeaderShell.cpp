@@ -1,6 +1,7 @@
 #include "Panel/Columns/ColumnHeaderShell.h"
 
 #include "Look/SharedLook.h"
+#include "Panel/Columns/ColumnHeaderAccessible.h"
 #include "Panel/Columns/ColumnHeaderRules.h"
 #include "Panel/State/Layout/HistoryToggleFades.h"
 #include "Panel/State/PanelController.h"
@@ -56,6 +57,7 @@ ColumnHeaderShell::ColumnHeaderShell(QWidget* parent)
     , clearShown_(new Transition(0, this))
 {
     connect(clearShown_, &Transition::changed, this, qOverload<>(&QWidget::update));
+    ColumnHeaderAccessible::install();
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(&HistoryToggleFades::shared(), &HistoryToggleFades::toggleProgressChanged, this, qOverload<>(&QWidget::update));
@@ -136,6 +138,30 @@ bool ColumnHeaderShell::showsViewModeToggle() const
 {
     return ColumnHeaderRules::rowContent(isNarrow(), inputs_.showViewModeToggle, isClearable(), yieldsToClear_)
         .togglePresent;
+}
+
+QList<ColumnHeaderShell::Control> ColumnHeaderShell::controls() const
+{
+    if (!isShownInColumns())
+        return {};
+    using Kind = Control::Kind;
+    const Areas area = areas();
+    QList<Control> shown;
+    if (takesHistoryToggleClicks() && inputs_.onToggleHistory) {
+        const bool collapsed = controller_ && controller_->isHistoryCollapsed();
+        shown.append({Kind::historyToggle, collapsed ? tr("Show History") : tr("Hide History"),
+            area.historyToggle.toAlignedRect(), inputs_.onToggleHistory});
+    }
+    if (isClearable() && inputs_.onClearRequested) {
+        const QRectF place = area.clear.isEmpty() ? area.title : area.clear;
+        shown.append({Kind::clear, clearText(), place.toAlignedRect(), inputs_.onClearRequested});
+    }
+    if (showsViewModeToggle() && inputs_.onToggleViewMode) {
+        const bool list = inputs_.viewMode == AppSettings::ColumnViewMode::list;
+        shown.append({Kind::viewModeToggle, list ? tr("Show as Grid") : tr("Show as List"),
+            area.viewModeToggle.toAlignedRect(), inputs_.onToggleViewMode});
+    }
+    return shown;
 }
 
 QSize ColumnHeaderShell::sizeHint() const

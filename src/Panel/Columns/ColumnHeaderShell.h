@@ -39,6 +39,7 @@ public:
     void setChrome(PanelChrome* chrome);
     void setChromeMode(PanelChrome::Mode mode);
     void setPanelController(PanelController* controller) { controller_ = controller; }
+    const QString& title() const { return inputs_.title; }
 
     bool isHeaderHovering() const { return headerHovering_; }
     bool viewModeYieldsToClear() const { return yieldsToClear_; }
@@ -46,6 +47,18 @@ public:
     bool showsClear() const;
     bool showsViewModeToggle() const;
     bool isNarrow() const;
+
+    // The painted controls the row offers now, for accessibility clients:
+    // what each is called, where it is and what pressing it does. "Clear"
+    // is offered whenever the column can be cleared, not only under the pointer.
+    struct Control {
+        enum class Kind { historyToggle, clear, viewModeToggle };
+        Kind kind;
+        QString name;
+        QRect area;
+        std::function<void()> press;
+    };
+    QList<Control> controls() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

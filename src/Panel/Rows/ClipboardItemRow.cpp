@@ -21,6 +21,7 @@
 #include "Panel/State/Images/ImageCacheService.h"
 #include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/State/NumberShortcutBadges.h"
+#include "Panel/Rows/ItemAccessibility.h"
 #include "Platform/Core/Transition.h"
 #include "Platform/Desktop/PowerSourceMonitor.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
@@ -84,6 +85,7 @@ ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options 
         connect(moving, &Transition::changed, this, qOverload<>(&QWidget::update));
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    ItemAccessibility::install();
     cachedLinkThumbnail_ = options_.cachedLinkThumbnail;
     if (const auto& lines = item_->cachedTruncatedLines())
         truncatedLines_ = *lines;

@@ -8,6 +8,7 @@
 #include "Panel/Rows/ActionMenuTarget.h"
 #include "Panel/Rows/ClipboardItemPreview.h"
 #include "Panel/Rows/HoverPreviewTrigger.h"
+#include "Panel/Rows/ItemAccessibility.h"
 #include "Panel/State/Drag/ItemDragState.h"
 #include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/Rows/ActionMenuTarget.h"
@@ -98,6 +99,10 @@ GridItemCell::GridItemCell(std::shared_ptr<ClipboardItem> item, bool pinned, Act
     , cornerGrowth_(new Transition(0, this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // What a screen reader says for the tile: its caption, and whether it is pinned.
+    ItemAccessibility::install();
+    setAccessibleName(caption());
+    setAccessibleDescription(pinned_ ? tr("Pinned") : QString());
     loadThumbnail();
     // Resting the pointer on a tile opens the large preview beside it; the
     // opening itself refuses while the panel changes its columns.

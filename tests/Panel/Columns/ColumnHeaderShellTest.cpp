@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QImage>
 #include <QTest>
@@ -142,4 +143,54 @@ TEST_F(ColumnHeaderShellTest, ClearFadesInWithTheHeadersHoverAndAppearsAtOnceOnB
     const OnBattery battery;
     QCoreApplication::sendEvent(&header, &enter);
     EXPECT_EQ(inkOf(header.grab().toImage().copy(clearArea)), shown);
+}
+
+TEST_F(ColumnHeaderShellTest, AScreenReaderSeesThePaintedControlsAsButtonsItCanPress)
+{
+    PanelChrome chrome;
+    chrome.setClearableCategories({QStringLiteral("Files")});
+    ColumnHeaderShell header;
+    header.setChrome(&chrome);
+    int toggledHistory = 0;
+    int cleared = 0;
+    int toggledMode = 0;
+    ColumnHeaderShell::Inputs inputs = kindColumn(QStringLiteral("Files"), true);
+    inputs.showViewModeToggle = true;
+    inputs.onToggleHistory = [&] { ++toggledHistory; };
+    inputs.onClearRequested = [&] { ++cleared; };
+    inputs.onToggleViewMode = [&] { ++toggledMode; };
+    header.setInputs(inputs);
+    header.resize(240, header.sizeHint().height());
+    HistoryToggleFades::shared().setToggleProgress(1); // History hidden: its toggle shows here
+
+    QAccessibleInterface* row = QAccessible::queryAccessibleInterface(&header);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->text(QAccessible::Name), QStringLiteral("Files"));
+    ASSERT_EQ(row->childCount(), 3) << "\"Clear\" is there without the pointer over the header";
+    struct Expected {
+        QString name;
+        const int* presses;
+    };
+    const Expected expected[] = {{QStringLiteral("Hide History"), &toggledHistory}, {QStringLiteral("Clear"), &cleared},
+        {QStringLiteral("Show as Grid"), &toggledMode}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(expected[i].name.toStdString());
+        QAccessibleInterface* button = row->child(i);
+        ASSERT_TRUE(button);
+        EXPECT_EQ(button, row->child(i)) << "the same button each time";
+        EXPECT_EQ(button->role(), QAccessible::Button);
+        EXPECT_EQ(button->text(QAccessible::Name), expected[i].name);
+        EXPECT_EQ(button->parent(), row);
+        EXPECT_EQ(row->indexOfChild(button), i);
+        EXPECT_TRUE(header.rect().contains(QRect(header.mapFromGlobal(button->rect().topLeft()), button->rect().size())));
+        ASSERT_TRUE(button->actionInterface());
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        EXPECT_EQ(*expected[i].presses, 1);
+    }
+
+    // A column that cannot be cleared, History shown: nothing but the mode toggle.
+    chrome.setClearableCategories({});
+    HistoryToggleFades::shared().setToggleProgress(0);
+    ASSERT_EQ(row->childCount(), 1);
+    EXPECT_EQ(row->child(0)->text(QAccessible::Name), QStringLiteral("Show as Grid"));
 }

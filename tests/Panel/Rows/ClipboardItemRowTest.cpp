@@ -7,6 +7,7 @@
 #include "support/OnBattery.h"
 #include "support/SignalCounter.h"
 
+#include <QAccessible>
 #include <QBuffer>
 #include <QImage>
 #include <QMouseEvent>
@@ -309,6 +310,10 @@ TEST_F(ClipboardItemRowTest, ARowNamesItsLabelAndTextForAScreenReader)
     const auto row = makeRow(item);
     EXPECT_EQ(row->accessibleName(), QStringLiteral("home: water the plants before noon"));
     EXPECT_EQ(row->accessibleDescription(), QStringLiteral("Pinned"));
+    QAccessibleInterface* listed = QAccessible::queryAccessibleInterface(row.get());
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->role(), QAccessible::ListItem);
+    EXPECT_EQ(listed->text(QAccessible::Name), row->accessibleName());
 
     const auto plain = makeRow(insert(ClipboardItemType::text, QString(500, u'x')));
     EXPECT_EQ(plain->accessibleName().size(), 200);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
@@ -339,4 +340,18 @@ TEST(GridItemCell, TheCornerFadeChangesAtOnceForCtrlAndWhenTheDesktopAsksForLess
     selection.selectByHover(1, 0, item->id());
     EXPECT_EQ(cell.cornerFadeSize(), QSizeF(65, 52));
     EXPECT_EQ(clock.isTicking(), false);
+}
+
+TEST(GridItemCell, AScreenReaderSeesATileAsAListItemNamedByItsCaption)
+{
+    auto item = makeItem(ClipboardItemType::color, QStringLiteral("#336699"));
+    for (const bool pinned : {false, true}) {
+        SCOPED_TRACE(pinned ? "pinned" : "unpinned");
+        GridItemCell cell(item, pinned, {});
+        QAccessibleInterface* tile = QAccessible::queryAccessibleInterface(&cell);
+        ASSERT_TRUE(tile);
+        EXPECT_EQ(tile->role(), QAccessible::ListItem);
+        EXPECT_EQ(tile->text(QAccessible::Name), QStringLiteral("#336699"));
+        EXPECT_EQ(tile->text(QAccessible::Description), pinned ? QStringLiteral("Pinned") : QString());
+    }
 }
