@@ -64,20 +64,25 @@ void SerialExecutor::shutDown()
 
 void SerialExecutor::shutDownAll()
 {
-    // A job that ends meanwhile may make another executor: round again until none runs.
-    for (;;) {
-        std::vector<SerialExecutor*> running;
-        {
-            std::lock_guard lock(registryMutex);
-            for (SerialExecutor* executor : registry())
-                if (executor->thread_.joinable())
-                    running.push_back(executor);
-        }
-        if (running.empty())
-            return;
-        for (SerialExecutor* executor : running)
-            executor->shutDown();
+    const auto executors = [] {
+        std::lock_guard lock(registryMutex);
+        return registry();
+    };
+    for (bool hadWork = true; hadWork;) {
+        hadWork = false;
+        for (SerialExecutor* executor : executors())
+            hadWork = executor->waitUntilIdle() || hadWork;
     }
+    for (SerialExecutor* executor : executors())
+        executor->shutDown();
+}
+
+bool SerialExecutor::waitUntilIdle()
+{
+    std::unique_lock lock(mutex_);
+    const bool hadWork = busy_ || !jobs_.empty();
+    idle_.wait(lock, [this] { return !busy_ && jobs_.empty(); });
+    return hadWork;
 }
 
 bool SerialExecutor::isCurrent() const
@@ -96,7 +101,12 @@ void SerialExecutor::run()
                 return;
             job = std::move(jobs_.front());
             jobs_.pop_front();
+            busy_ = true;
         }
         job();
+        job = nullptr;
+        std::lock_guard lock(mutex_);
+        busy_ = false;
+        idle_.notify_all();
     }
 }

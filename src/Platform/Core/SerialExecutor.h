@@ -24,10 +24,12 @@ public:
     // thread; from then on every job posted is dropped. A dropped job's
     // future is cancelled, so no one waits for it.
     void shutDown();
-    // Shuts down every executor of the process, also those made meanwhile:
-    // at quit, before the process's statics go, which a job still running
-    // on an executor that is never destroyed would otherwise use. Main
-    // thread, once no executor is destroyed elsewhere.
+    // At quit, before the process's statics go, which a job still running on
+    // an executor that is never destroyed would otherwise use: lets every
+    // executor of the process run what it has, until none has work (a job
+    // may give another executor work, or make one), then shuts them all
+    // down, so no job waits on an executor that no longer runs. Main thread,
+    // once no executor is destroyed elsewhere.
     static void shutDownAll();
 
     SerialExecutor(const SerialExecutor&) = delete;
@@ -58,12 +60,16 @@ public:
 
 private:
     void run();
+    // Waits until the queue is empty and no job runs; whether there was work.
+    bool waitUntilIdle();
 
     QString name_;
     std::mutex mutex_;
     std::condition_variable wake_;
+    std::condition_variable idle_;
     std::deque<std::function<void()>> jobs_;
     bool stopping_ = false;
     bool shutDown_ = false;
+    bool busy_ = false;
     std::thread thread_;
 };

@@ -64,36 +64,43 @@ TEST(SerialExecutor, SubmitDeliversTheResultToAContinuationOnTheMainThread)
 
 TEST(SerialExecutor, ShuttingDownLetsTheRunningJobEndAndDropsTheQueuedAndTheLaterJobs)
 {
-    SerialExecutor first(QStringLiteral("first"));
-    SerialExecutor second(QStringLiteral("second"));
+    SerialExecutor executor(QStringLiteral("test"));
     std::promise<void> started;
     std::promise<void> release;
     std::atomic<bool> runningEnded{false};
     std::atomic<bool> droppedJobRan{false};
-    std::atomic<bool> laterCancelled{false};
-    first.post([&] {
+    executor.post([&] {
         started.set_value();
         release.get_future().wait();
-        // What it asks of an executor shut down meanwhile is dropped, not waited for forever.
-        QFuture<void> later = second.submit([&] { droppedJobRan = true; });
-        later.waitForFinished();
-        laterCancelled = later.isCanceled();
         runningEnded = true;
     });
-    QFuture<void> queued = first.submit([&] { droppedJobRan = true; });
+    QFuture<void> queued = executor.submit([&] { droppedJobRan = true; });
     started.get_future().wait();
     // The running job may end only once the queued one is dropped.
     std::thread releaser([&] {
         queued.waitForFinished();
         release.set_value();
     });
-    second.shutDown();
-    SerialExecutor::shutDownAll();
+    executor.shutDown();
     releaser.join();
     EXPECT_TRUE(runningEnded);
-    EXPECT_TRUE(laterCancelled);
     EXPECT_TRUE(queued.isCanceled());
     EXPECT_FALSE(droppedJobRan);
-    // Posted once shut down: dropped at once.
+    // Posted once shut down: dropped at once, and no one waits for it.
+    EXPECT_TRUE(executor.submit([] { return 1; }).isCanceled());
+}
+
+TEST(SerialExecutor, AtQuitEveryExecutorRunsWhatItHasAlsoWorkOneGivesAnotherThenAllStop)
+{
+    SerialExecutor first(QStringLiteral("first"));
+    SerialExecutor second(QStringLiteral("second"));
+    std::atomic<int> answer{0};
+    // A job that asks another executor and waits for its answer, as the
+    // detectors do: that executor must still run when it asks.
+    first.post([&] { answer = second.submit([] { return 42; }).result(); });
+    first.post([&] { answer = answer + 1; });
+    SerialExecutor::shutDownAll();
+    EXPECT_EQ(answer, 43);
     EXPECT_TRUE(first.submit([] { return 1; }).isCanceled());
+    EXPECT_TRUE(second.submit([] { return 1; }).isCanceled());
 }
