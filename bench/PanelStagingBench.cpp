@@ -14,6 +14,8 @@
 // pointer move over a panel of 500 rows.
 // Runs on the offscreen platform unless another is asked for
 // (QT_QPA_PLATFORM=xcb with a window manager adds the map and the server).
+#include "PanelBenchSupport.h"
+
 #include "Model/ClipboardItem.h"
 #include "Panel/State/Layout/ColumnLayout.h"
 #include "Panel/State/Pointer/HoverMarker.h"
@@ -31,13 +33,8 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QBuffer>
 #include <QElapsedTimer>
-#include <QEventLoop>
-#include <QImage>
-#include <QPainter>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -47,21 +44,9 @@
 
 namespace {
 
-QByteArray pngPicture(int seed)
-{
-    QImage image(640, 400, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 640, 400);
-    gradient.setColorAt(0, QColor::fromHsv(seed * 7 % 360, 200, 230));
-    gradient.setColorAt(1, QColor::fromHsv(seed * 13 % 360, 120, 90));
-    painter.fillRect(image.rect(), gradient);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
+using PanelBench::pngPicture;
+using PanelBench::spinFor;
+using PanelBench::spinUntil;
 
 std::shared_ptr<ClipboardItem> makeItem(int n, const QDateTime& at, bool pinned = false)
 {
@@ -155,22 +140,6 @@ public:
         return false;
     }
 };
-
-void spinUntil(const std::function<bool()>& done, int limitMs = 5000)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (!done() && guard.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-// Runs the event loop, waits included, for ms.
-void spinFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 double median(std::vector<double> values)
 {

@@ -30,6 +30,8 @@
 //   build/bench/stovary_search_keystroke_bench --benchmark_filter=Large
 // It runs on the offscreen platform unless another is asked for
 // (QT_QPA_PLATFORM=xcb with a window manager adds the map and the server).
+#include "PanelBenchSupport.h"
+
 #include "Model/ClipboardItem.h"
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/PanelController.h"
@@ -45,16 +47,13 @@
 
 #include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
-#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -66,6 +65,10 @@
 #include <vector>
 
 namespace {
+
+using PanelBench::pngPicture;
+using PanelBench::spinFor;
+using PanelBench::spinUntil;
 
 constexpr int roundsPerRun = 4;
 constexpr int typingPaceMs = 120;
@@ -105,22 +108,6 @@ const QStringList codeSnippets = {
 };
 const QStringList codeLanguages = {QStringLiteral("javascript"), QStringLiteral("python"), QStringLiteral("cpp"),
     QStringLiteral("rust"), QStringLiteral("sql"), QStringLiteral("bash")};
-
-QByteArray pngPicture(int seed)
-{
-    QImage image(640, 400, QImage::Format_RGB32);
-    QPainter painter(&image);
-    QLinearGradient gradient(0, 0, 640, 400);
-    gradient.setColorAt(0, QColor::fromHsv(seed * 7 % 360, 200, 230));
-    gradient.setColorAt(1, QColor::fromHsv(seed * 13 % 360, 120, 90));
-    painter.fillRect(image.rect(), gradient);
-    painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 void setText(ClipboardItem& item, const QString& text)
 {
@@ -227,21 +214,6 @@ void fillHistory(ModelContext& context, const std::function<std::shared_ptr<Clip
 }
 
 // --- the measure ---
-
-void spinUntil(const std::function<bool()>& done, int limitMs = 10000)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (!done() && guard.elapsed() < limitMs)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-}
-
-void spinFor(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
 
 // One keystroke's costs, in milliseconds.
 struct KeyCost {
