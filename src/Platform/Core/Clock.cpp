@@ -14,8 +14,10 @@ Clock* installedClock = nullptr;
 
 Clock& Clock::shared()
 {
-    static SystemClock systemClock;
-    return installedClock ? *installedClock : systemClock;
+    // Never destroyed: the actions still pending at exit, and what they
+    // hold, are not torn down after the objects they refer to.
+    static SystemClock* const systemClock = new SystemClock;
+    return installedClock ? *installedClock : *systemClock;
 }
 
 void Clock::setShared(Clock* clock)
