@@ -3,6 +3,7 @@
 #include "Model/AppSettings.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
 #include "Settings/HistoryClearer.h"
 #include "Settings/HistoryLimitRule.h"
 #include "Settings/SettingsBindings.h"
@@ -134,11 +135,13 @@ void HistoryTab::addClearSection()
 void HistoryTab::showEvent(QShowEvent* event)
 {
     FormPage::showEvent(event);
-    // While shown, the clear button follows each save of the store (a copy
-    // captured, an item deleted from the panel).
+    // While shown, the clear button follows each save of the store by any of
+    // its contexts (a copy captured, an item the panel deleted on the
+    // database actor, the history pruned).
     QObject::disconnect(storeWatch_);
     if (ModelContext* context = services_.modelContext ? services_.modelContext() : nullptr)
-        storeWatch_ = connect(context, &ModelContext::didSave, this, &HistoryTab::refreshItemCount);
+        storeWatch_ =
+            connect(&context->store().saveNotifier(), &StoreSaveNotifier::saved, this, &HistoryTab::refreshItemCount);
     refreshItemCount();
 }
 

@@ -403,6 +403,15 @@ TEST_F(SettingsWindowTest, ClearButtonFollowsTheStoreWhileTheTabIsShown)
     store->mainContext().remove(item);
     ASSERT_TRUE(store->mainContext().save());
     EXPECT_FALSE(tab->clearButton()->isEnabled());
+    // Deleted through a context of its own, as the panel's deletions on the database actor are.
+    addItem(QStringLiteral("deleted elsewhere"), false);
+    ASSERT_TRUE(tab->clearButton()->isEnabled());
+    ModelContext background(store);
+    const auto items = background.fetch<ClipboardItem>();
+    ASSERT_TRUE(items && items->size() == 1);
+    background.remove(items->front());
+    ASSERT_TRUE(background.save());
+    EXPECT_FALSE(tab->clearButton()->isEnabled());
 }
 
 TEST_F(SettingsWindowTest, AClearThatCannotBeSavedIsReportedNotTakenForCleared)
