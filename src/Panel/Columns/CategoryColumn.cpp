@@ -69,6 +69,7 @@ CategoryColumn::CategoryColumn(QWidget* parent)
     stack->addWidget(body_, 1);
     body_->setPinnedHeaderBar(pinnedBar_);
     body_->setViewFactory([this](const ColumnItemSlot& slot, QWidget* parent) { return makeItemView(slot, parent); });
+    body_->setViewRebinder([this](QWidget* view, const ColumnItemSlot& slot) { return rebindItemView(view, slot); });
     pinnedBar_->setOnTap([this] { togglePinnedSection(); });
     body_->setMarkerFactory([this](const ColumnItemSlot& slot, QWidget* view) -> QWidget* {
         if (!markerStore_ || !slot.itemIndex)
@@ -146,9 +147,29 @@ void CategoryColumn::setSelectionState(PanelSelectionState* selection)
     connect(selection, &PanelSelectionState::scrollToTopTokenChanged, body_, &ColumnScrollBody::scrollToTop);
 }
 
-void CategoryColumn::setViewFactory(ViewFactory factory)
+void CategoryColumn::setViewFactory(ViewFactory factory, ViewRebinder rebinder)
 {
     factory_ = std::move(factory);
+    rebinder_ = std::move(rebinder);
+}
+
+bool CategoryColumn::rebindItemView(QWidget* view, const ColumnItemSlot& slot)
+{
+    if (rebinder_ && rebinder_(view, slot))
+        return true;
+    // The column's own pieces watch the flags of their new place.
+    const std::optional<int> badge = ItemSelectionFlags::numberBadge(slot.itemIndex, environment_.columnShowsNumberBadges);
+    if (auto* button = qobject_cast<SingleCharButton*>(view)) {
+        button->watchSelection(selection_, inputs_.columnIndex, slot.itemIndex);
+        button->setNumberBadge(badge);
+    } else if (auto* cell = qobject_cast<GridItemCell*>(view)) {
+        cell->watchSelection(selection_, inputs_.columnIndex, slot.itemIndex);
+        cell->setNumberBadge(badge);
+    } else {
+        return false;
+    }
+    view->update();
+    return true;
 }
 
 QWidget* CategoryColumn::makeItemView(const ColumnItemSlot& slot, QWidget* parent)
@@ -290,6 +311,7 @@ void CategoryColumn::applyLayout()
     const PinOverrides& overrides = inputs_.pinDisplayOverride;
     ColumnScrollBody::Content content;
     content.grid = grid;
+    content.searching = inputs_.isSearching;
     content.hasPinnedSection = layout.hasPinnedSection;
     if (!grid)
         content.leadingRows = slotsFor(layout.leadingPins, layout, overrides, ColumnItemSlot::Role::row);

@@ -34,6 +34,8 @@ class CategoryColumn : public QWidget {
 public:
     using ItemAction = std::function<void(const std::shared_ptr<ClipboardItem>&)>;
     using ViewFactory = std::function<QWidget*(const ColumnItemSlot& slot, QWidget* parent)>;
+    // Moves a view the factory made to its item's new slot; false when it cannot.
+    using ViewRebinder = std::function<bool(QWidget* view, const ColumnItemSlot& slot)>;
 
     struct Inputs {
         QString title;
@@ -73,8 +75,10 @@ public:
     void setHoverMarkerStore(HoverMarkerStore* store) { markerStore_ = store; }
     // Makes the view of an item; the column places and drops them. For a
     // tile or a single character a factory that answers null leaves the
-    // column's own piece in place; rows always come from the factory.
-    void setViewFactory(ViewFactory factory);
+    // column's own piece in place; rows always come from the factory. A view
+    // whose item only moved to another place in the column follows it
+    // through the rebinder; without one (or when it declines) it is made anew.
+    void setViewFactory(ViewFactory factory, ViewRebinder rebinder = {});
     // The item with this id as the column shows it now; null when it shows
     // no such item or the item was deleted.
     std::shared_ptr<ClipboardItem> shownItem(const QUuid& id) const;
@@ -123,6 +127,7 @@ protected:
 private:
     ColumnLayoutInputs layoutInputs() const;
     QWidget* makeItemView(const ColumnItemSlot& slot, QWidget* parent);
+    bool rebindItemView(QWidget* view, const ColumnItemSlot& slot);
     void applyLayout();
     void updatePinnedInputs();
     void updateWheelMonitor();
@@ -166,6 +171,7 @@ private:
     ScrollOffsetMonitor* scrollMonitor_ = nullptr;
     ClearConfirmation* clearConfirmation_ = nullptr;
     ViewFactory factory_;
+    ViewRebinder rebinder_;
     std::function<bool(const QString&)> confirmClear_;
     bool columnHovered_ = false;
     bool atScrollTop_ = true;

@@ -109,30 +109,28 @@ void ColumnScrollBody::setPinnedHeaderBar(QWidget* bar)
 
 void ColumnScrollBody::setContent(Content content, bool animateHistory)
 {
+    if (!animateHistory && content == content_) {
+        motion_->finish();
+        return;
+    }
     const std::optional<PointerAnchor> anchor = pointerAnchor();
     HistoryMotion::Start start;
     if (animateHistory && isVisible() && content.grid == content_.grid)
         start = historyMotionStart(content);
     const Content old = std::exchange(content_, std::move(content));
     keepOrMakeFixedViews(old);
-    // History views whose slot changed (index, pin state, role) are made anew.
-    for (auto it = historyViews_.begin(); it != historyViews_.end();) {
-        const auto slot = std::find_if(
-            content_.history.begin(), content_.history.end(), [&](const ColumnItemSlot& s) { return s.id() == it.key(); });
-        if (slot == content_.history.end() || !(historySlots_.value(it.key()) == *slot)) {
-            delete it.value();
-            historySlots_.remove(it.key());
-            it = historyViews_.erase(it);
-        } else {
-            ++it;
-        }
-    }
+    keepHistoryViews(old.searching || content_.searching);
+    // Rows do not stand for tiles, nor tiles for rows.
+    if (content_.grid != old.grid)
+        emptyPool();
     heights_.setRows(idsOf(content_.history));
     if (start.before.isEmpty())
         motion_->finish();
     else
         motion_->start(std::move(start));
     relayout();
+    if (!content_.searching)
+        emptyPool();
     holdUnderPointer(anchor);
 }
 
@@ -253,16 +251,103 @@ HistoryMotion::Start ColumnScrollBody::historyMotionStart(const Content& next) c
     return start;
 }
 
+void ColumnScrollBody::keepHistoryViews(bool poolGone)
+{
+    // A view whose item stays keeps standing for it, also at another index;
+    // one whose item a search took away waits in the pool for it to come back.
+    QHash<QUuid, const ColumnItemSlot*> wanted;
+    wanted.reserve(static_cast<qsizetype>(content_.history.size()));
+    for (const ColumnItemSlot& slot : content_.history)
+        wanted.insert(slot.id(), &slot);
+    for (auto it = historyViews_.begin(); it != historyViews_.end();) {
+        const ColumnItemSlot was = historySlots_.take(it.key());
+        const ColumnItemSlot* now = wanted.value(it.key());
+        if (now && follows(it.value(), was, *now)) {
+            historySlots_.insert(it.key(), *now);
+            ++it;
+            continue;
+        }
+        if (!now && poolGone)
+            putInPool(it.value(), was);
+        else
+            deleteView(it.value());
+        it = historyViews_.erase(it);
+    }
+}
+
+bool ColumnScrollBody::follows(QWidget* view, const ColumnItemSlot& was, const ColumnItemSlot& now)
+{
+    if (was == now)
+        return true;
+    // Only a move in the keyboard order is followed; another pin state or
+    // kind of view, or another object for the item, needs a new view.
+    if (was.item != now.item || was.pinned != now.pinned || was.role != now.role || !rebinder_ || !rebinder_(view, now))
+        return false;
+    addMarker(view, now);
+    return true;
+}
+
+void ColumnScrollBody::putInPool(QWidget* view, const ColumnItemSlot& slot)
+{
+    // A running motion may still show the views it drew: those go at once.
+    if (motion_->isRunning()) {
+        deleteView(view);
+        return;
+    }
+    view->hide();
+    // Hidden, the view answers no pointer: its marker goes until it is shown again.
+    delete markers_.take(view);
+    pool_.push_back({view, slot});
+    if (pool_.size() > pooledViewCap) {
+        deleteView(pool_.front().view);
+        pool_.pop_front();
+    }
+}
+
+QWidget* ColumnScrollBody::takeFromPool(const ColumnItemSlot& slot)
+{
+    const auto found =
+        std::find_if(pool_.begin(), pool_.end(), [&](const PooledView& pooled) { return pooled.slot.id() == slot.id(); });
+    if (found == pool_.end())
+        return nullptr;
+    const PooledView pooled = *found;
+    pool_.erase(found);
+    if (pooled.slot == slot) {
+        addMarker(pooled.view, slot);
+    } else if (!follows(pooled.view, pooled.slot, slot)) {
+        deleteView(pooled.view);
+        return nullptr;
+    }
+    pooled.view->show();
+    return pooled.view;
+}
+
+void ColumnScrollBody::emptyPool()
+{
+    for (const PooledView& pooled : pool_)
+        deleteView(pooled.view);
+    pool_.clear();
+}
+
+void ColumnScrollBody::deleteView(QWidget* view)
+{
+    markers_.remove(view);
+    delete view;
+}
+
 void ColumnScrollBody::discardViews()
 {
     for (auto* views : {&leadingViews_, &pinnedViews_}) {
         for (QWidget* view : *views)
-            delete view;
+            deleteView(view);
         views->clear();
     }
-    qDeleteAll(historyViews_);
+    for (QWidget* view : std::as_const(historyViews_))
+        deleteView(view);
     historyViews_.clear();
     historySlots_.clear();
+    emptyPool();
+    content_ = {};
 }
 
 void ColumnScrollBody::setContentPadding(qreal padding)
@@ -301,11 +386,19 @@ QWidget* ColumnScrollBody::makeView(const ColumnItemSlot& slot, QWidget* parent)
     if (!view)
         view = new QWidget(parent);
     view->setParent(parent);
-    // The marker covers its view by itself and goes with it.
-    if (QWidget* marker = markerFactory_ ? markerFactory_(slot, view) : nullptr)
-        marker->lower();
+    addMarker(view, slot);
     view->show();
     return view;
+}
+
+void ColumnScrollBody::addMarker(QWidget* view, const ColumnItemSlot& slot)
+{
+    delete markers_.take(view);
+    // The marker covers its view by itself and goes with it.
+    if (QWidget* marker = markerFactory_ ? markerFactory_(slot, view) : nullptr) {
+        marker->lower();
+        markers_.insert(view, marker);
+    }
 }
 
 std::vector<QWidget*> ColumnScrollBody::keptOrMade(const std::vector<ColumnItemSlot>& oldSlots,
@@ -318,11 +411,11 @@ std::vector<QWidget*> ColumnScrollBody::keptOrMade(const std::vector<ColumnItemS
     views.reserve(wanted.size());
     for (const ColumnItemSlot& slot : wanted) {
         const auto found = oldAt.constFind(slot.id());
-        const bool same = found != oldAt.constEnd() && oldViews[*found] && oldSlots[*found] == slot;
-        views.push_back(same ? std::exchange(oldViews[*found], nullptr) : makeView(slot, parent));
+        const bool kept = found != oldAt.constEnd() && oldViews[*found] && follows(oldViews[*found], oldSlots[*found], slot);
+        views.push_back(kept ? std::exchange(oldViews[*found], nullptr) : makeView(slot, parent));
     }
     for (QWidget* view : oldViews)
-        delete view;
+        deleteView(view);
     return views;
 }
 
@@ -506,7 +599,9 @@ void ColumnScrollBody::placeHistoryViews()
             const ColumnItemSlot& slot = content_.history[static_cast<std::size_t>(i)];
             QWidget* view = historyViews_.take(slot.id());
             if (!view) {
-                view = makeView(slot, viewport());
+                view = takeFromPool(slot);
+                if (!view)
+                    view = makeView(slot, viewport());
                 historySlots_.insert(slot.id(), slot);
             }
             kept.insert(slot.id(), view);
@@ -514,8 +609,11 @@ void ColumnScrollBody::placeHistoryViews()
             heightsChanged |= heights_.setMeasured(slot.id(), measure(view, width));
         }
         for (auto it = historyViews_.cbegin(); it != historyViews_.cend(); ++it) {
-            historySlots_.remove(it.key());
-            delete it.value();
+            const ColumnItemSlot slot = historySlots_.take(it.key());
+            if (content_.searching)
+                putInPool(it.value(), slot);
+            else
+                deleteView(it.value());
         }
         historyViews_ = std::move(kept);
         if (!heightsChanged || pass == maxMeasurePasses - 1)

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -27,6 +28,7 @@ class ColumnScrollBody : public QAbstractScrollArea {
 
 public:
     using ViewFactory = std::function<QWidget*(const ColumnItemSlot& slot, QWidget* parent)>;
+    using ViewRebinder = std::function<bool(QWidget* view, const ColumnItemSlot& slot)>;
 
     struct Content {
         bool grid = false;
@@ -35,12 +37,19 @@ public:
         std::vector<ColumnItemSlot> pinnedSingleCharacters;
         std::vector<ColumnItemSlot> pinnedRegular;
         std::vector<ColumnItemSlot> history;
+        // A search result: views of history items it narrows away wait in
+        // a pool for the search to widen again, until the search ends.
+        bool searching = false;
+        bool operator==(const Content&) const = default;
     };
 
     enum class RevealEdge { top, bottom };
 
     // Extra room above and below the viewport in which views are kept made.
     static constexpr int overscan = 400;
+    // How many views of history items that a search took out of view wait
+    // hidden for their item to come back.
+    static constexpr int pooledViewCap = 24;
 
     explicit ColumnScrollBody(QWidget* parent = nullptr);
     ~ColumnScrollBody() override;
@@ -49,13 +58,21 @@ public:
     // Makes the invisible hover marker embedded in an item's view, which
     // covers the view by itself; none for an item the pointer and keys cannot select.
     void setMarkerFactory(ViewFactory factory) { markerFactory_ = std::move(factory); }
+    // Moves a view to the new slot of its item when only the item's place in
+    // the keyboard order changed; without one, or when it answers false,
+    // the view is made anew.
+    void setViewRebinder(ViewRebinder rebinder) { rebinder_ = std::move(rebinder); }
     // The bar under the pinned section; shown while the content has one.
     void setPinnedHeaderBar(QWidget* bar);
     // With animateHistory the history moves to its new order (a new first item).
+    // Views of items that stay are kept (a content that shows the same is
+    // not laid out again).
     void setContent(Content content, bool animateHistory = false);
     // Drops every item view; the next content makes them all anew (views
     // carry what their factory read when they were made).
     void discardViews();
+    // Deletes the views waiting for their items to come back.
+    void emptyPool();
     const Content& content() const { return content_; }
     void setContentPadding(qreal padding);
     void setDisplayScale(qreal scale) { displayScale_ = scale; }
@@ -76,6 +93,7 @@ public:
     QWidget* viewFor(const QUuid& id) const;
     // Views of history items that exist now (for tests and benchmarks).
     int madeHistoryViewCount() const { return static_cast<int>(historyViews_.size()); }
+    int pooledViewCount() const { return static_cast<int>(pool_.size()); }
     qreal contentHeight() const;
 
     // --- pin reordering: drops of the panel's own drag on the pinned section ---
@@ -141,6 +159,12 @@ private:
     // Every item's height again, the made views' now and the others' when made.
     void measureAgain();
     QWidget* makeView(const ColumnItemSlot& slot, QWidget* parent);
+    void addMarker(QWidget* view, const ColumnItemSlot& slot);
+    void deleteView(QWidget* view);
+    bool follows(QWidget* view, const ColumnItemSlot& was, const ColumnItemSlot& now);
+    void keepHistoryViews(bool poolGone);
+    void putInPool(QWidget* view, const ColumnItemSlot& slot);
+    QWidget* takeFromPool(const ColumnItemSlot& slot);
     void keepOrMakeFixedViews(const Content& old);
     std::vector<QWidget*> keptOrMade(const std::vector<ColumnItemSlot>& oldSlots, std::vector<QWidget*> oldViews,
         const std::vector<ColumnItemSlot>& wanted, QWidget* parent);
@@ -155,6 +179,7 @@ private:
 
     ViewFactory factory_;
     ViewFactory markerFactory_;
+    ViewRebinder rebinder_;
     Content content_;
     qreal padding_ = 10;
     qreal displayScale_ = 1;
@@ -171,6 +196,13 @@ private:
     std::vector<QWidget*> pinnedViews_;
     QHash<QUuid, QWidget*> historyViews_;
     QHash<QUuid, ColumnItemSlot> historySlots_;
+    // The hover marker embedded in each view, replaced when the view moves.
+    QHash<QWidget*, QPointer<QWidget>> markers_;
+    struct PooledView {
+        QWidget* view = nullptr;
+        ColumnItemSlot slot;
+    };
+    std::deque<PooledView> pool_; // oldest first
     HistoryMotion* motion_;
 
     ColumnHeightModel heights_;

@@ -4,6 +4,7 @@
 #include "Panel/Columns/ColumnItemSlot.h"
 #include "Panel/Columns/ColumnScrollBody.h"
 #include "Panel/Rows/ClipboardItemRow.h"
+#include "Panel/Rows/ItemSelectionFlags.h"
 #include "Panel/Rows/SwipeableRow.h"
 #include "Panel/State/Images/ImageCacheService.h"
 
@@ -25,8 +26,7 @@ CategoryColumn::ViewFactory makeRowViewFactory(CategoryColumn* column, PanelSele
         options.panelController = environment.panelController;
         options.compact = environment.columnCompactStyle;
         options.effectiveIsPinned = slot.pinned;
-        if (environment.columnShowsNumberBadges && slot.itemIndex && *slot.itemIndex < 9)
-            options.numberBadge = *slot.itemIndex + 1;
+        options.numberBadge = ItemSelectionFlags::numberBadge(slot.itemIndex, environment.columnShowsNumberBadges);
         options.cachedLinkThumbnail =
             ImageCacheService::shared().cached(ImageCacheService::imageKey(QStringLiteral("link_"), slot.item->id()));
         const auto item = slot.item;
@@ -43,5 +43,19 @@ CategoryColumn::ViewFactory makeRowViewFactory(CategoryColumn* column, PanelSele
                 row->startLabelEdit();
         };
         return ClipboardItemRow::makeSwipeable(new ClipboardItemRow(item, std::move(options), std::move(actions)), parent);
+    };
+}
+
+CategoryColumn::ViewRebinder makeRowViewRebinder(CategoryColumn* column)
+{
+    QPointer<CategoryColumn> guard(column);
+    return [guard](QWidget* view, const ColumnItemSlot& slot) {
+        auto* wrapper = qobject_cast<SwipeableRow*>(view);
+        auto* row = wrapper ? qobject_cast<ClipboardItemRow*>(wrapper->content()) : nullptr;
+        if (!row || !guard)
+            return false;
+        row->setItemIndex(
+            slot.itemIndex, ItemSelectionFlags::numberBadge(slot.itemIndex, guard->environment().columnShowsNumberBadges));
+        return true;
     };
 }

@@ -8,3 +8,6 @@ class PanelSelectionState;
 // callbacks, index and environment when each row is made. Slots of other
 // roles get no view.
 CategoryColumn::ViewFactory makeRowViewFactory(CategoryColumn* column, PanelSelectionState* selection);
+// Moves a row made by that factory to its item's new place in the column's
+// keyboard order; false for any other view.
+CategoryColumn::ViewRebinder makeRowViewRebinder(CategoryColumn* column);

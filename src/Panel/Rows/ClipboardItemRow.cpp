@@ -130,18 +130,55 @@ ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options 
             if (options_.panelController->inLiveResize())
                 trigger_->cancel();
         });
-    if (options_.numberBadge) {
-        // Beside the pin glyph when pinned, else a text-size inset from the edge.
-        numberBadge_ = new ItemNumberBadge(
-            *options_.numberBadge, ItemNumberBadge::Style::chip,
-            [this](const QSizeF& parent, const QSizeF& badge) {
-                const qreal trailing =
-                    rowIsPinned() ? 20 : RowInsets::fontScaledInset(options_.compact ? 6 : 12, content_.fontSize);
-                return ItemNumberBadge::trailingChip(trailing, {})(parent, badge);
-            },
-            this);
-    }
+    if (options_.numberBadge)
+        numberBadge_ = makeNumberBadge(*options_.numberBadge);
     rebuildContent();
+}
+
+ItemNumberBadge* ClipboardItemRow::makeNumberBadge(int number)
+{
+    // Beside the pin glyph when pinned, else a text-size inset from the edge.
+    return new ItemNumberBadge(
+        number, ItemNumberBadge::Style::chip,
+        [this](const QSizeF& parent, const QSizeF& badge) {
+            const qreal trailing =
+                rowIsPinned() ? 20 : RowInsets::fontScaledInset(options_.compact ? 6 : 12, content_.fontSize);
+            return ItemNumberBadge::trailingChip(trailing, {})(parent, badge);
+        },
+        this);
+}
+
+void ClipboardItemRow::setItemIndex(std::optional<int> itemIndex, std::optional<int> numberBadge)
+{
+    if (itemIndex != options_.itemIndex) {
+        options_.itemIndex = itemIndex;
+        if (navFlag_)
+            disconnect(navFlag_, nullptr, this, nullptr);
+        navFlag_ = nullptr;
+        if (options_.selection && itemIndex) {
+            navFlag_ = options_.selection->navFlag(options_.columnIndex, *itemIndex);
+            connect(navFlag_, &RowSelectionFlag::isKeyboardSelectedChanged, this, &ClipboardItemRow::readSelection);
+        }
+        readSelection();
+    }
+    if (numberBadge == options_.numberBadge)
+        return;
+    const bool hadBadge = options_.numberBadge.has_value();
+    options_.numberBadge = numberBadge;
+    if (!numberBadge) {
+        delete std::exchange(numberBadge_, nullptr);
+    } else if (numberBadge_) {
+        numberBadge_->setNumber(*numberBadge);
+    } else {
+        numberBadge_ = makeNumberBadge(*numberBadge);
+        numberBadge_->show();
+        syncNumberBadge();
+    }
+    // With or without a badge the corner fades differ.
+    if (hadBadge != numberBadge.has_value()) {
+        syncMotion();
+        update();
+    }
 }
 
 void ClipboardItemRow::watchItem()

@@ -91,6 +91,11 @@ public:
     bool isEditingLabel() const { return isEditingLabel_; }
     LabelTextField* labelField() const { return labelField_; }
 
+    // The item now stands at another place of its column's keyboard order
+    // (a search narrowed the column): the row watches that place's flag and
+    // shows that badge, keeping everything else it shows.
+    void setItemIndex(std::optional<int> itemIndex, std::optional<int> numberBadge);
+
     // The item's stored values changed (a fetched thumbnail, a new label):
     // reloads what depends on them and repaints.
     void itemDidChange();
@@ -131,6 +136,7 @@ protected:
 
 private:
     void watchSelection();
+    ItemNumberBadge* makeNumberBadge(int number);
     void watchItem();
     void setUpHoverPreview();
     void handlePointerLeave();

@@ -345,7 +345,7 @@ CategoryColumn* ClipboardPanelView::makeColumn(QWidget* parent)
     auto* column = new CategoryColumn(parent);
     column->setSelectionState(&state_->selectionState());
     column->setHoverMarkerStore(&state_->hoverMarkerStore());
-    column->setViewFactory(makeRowViewFactory(column, &state_->selectionState()));
+    column->setViewFactory(makeRowViewFactory(column, &state_->selectionState()), makeRowViewRebinder(column));
     return column;
 }
 

@@ -23,13 +23,18 @@ public:
         , height_(height)
     {
     }
-    QSize sizeHint() const override { return {100, height_}; }
+    QSize sizeHint() const override
+    {
+        ++measured;
+        return {100, height_};
+    }
     void setHeight(int height)
     {
         height_ = height;
         updateGeometry();
     }
     QUuid id;
+    mutable int measured = 0;
 
 private:
     int height_;
@@ -303,4 +308,141 @@ TEST_F(ColumnScrollBodyTest, WithoutAnimationOrWhenTheDesktopAsksForLessMotionTh
         EXPECT_FALSE(clock.isTicking());
     }
     EXPECT_EQ(body.viewFor(oldFirst)->y(), restingTop + 80);
+}
+
+TEST_F(ColumnScrollBodyTest, AViewFollowsItsItemToAnotherPlaceWhenTheRebinderTakesIt)
+{
+    std::vector<ColumnItemSlot> told;
+    bool accepts = true;
+    body.setViewRebinder([&](QWidget*, const ColumnItemSlot& slot) {
+        told.push_back(slot);
+        return accepts;
+    });
+    struct Case {
+        const char* what;
+        std::function<void(ColumnItemSlot&)> change;
+        bool accepts;
+        bool kept;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"another place", [](ColumnItemSlot& slot) { slot.itemIndex = 7; }, true, true, true},
+        {"no place", [](ColumnItemSlot& slot) { slot.itemIndex.reset(); }, true, true, true},
+        {"a place the rebinder declines", [](ColumnItemSlot& slot) { slot.itemIndex = 7; }, false, false, true},
+        {"another pin state", [](ColumnItemSlot& slot) { slot.pinned = !slot.pinned; }, true, false, false},
+        {"another kind of view", [](ColumnItemSlot& slot) { slot.role = ColumnItemSlot::Role::tile; }, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColumnScrollBody::Content content;
+        content.hasPinnedSection = true;
+        content.pinnedRegular = makeSlots(2, ColumnItemSlot::Role::row, true);
+        content.history = makeSlots(3, ColumnItemSlot::Role::row);
+        body.setContent(content);
+        QWidget* const pin = body.viewFor(content.pinnedRegular[1].id());
+        QWidget* const row = body.viewFor(content.history[1].id());
+        c.change(content.pinnedRegular[1]);
+        c.change(content.history[1]);
+        accepts = c.accepts;
+        told.clear();
+        const int madeBefore = made;
+        body.setContent(content);
+
+        EXPECT_EQ(body.viewFor(content.pinnedRegular[1].id()) == pin, c.kept);
+        EXPECT_EQ(body.viewFor(content.history[1].id()) == row, c.kept);
+        EXPECT_EQ(made, madeBefore + (c.kept ? 0 : 2));
+        EXPECT_EQ(told.size(), c.asked ? 2u : 0u);
+        for (const ColumnItemSlot& slot : told)
+            EXPECT_TRUE(slot == content.pinnedRegular[1] || slot == content.history[1]) << "told its new slot";
+        body.discardViews();
+    }
+}
+
+TEST_F(ColumnScrollBodyTest, ASearchGetsBackTheViewsItNarrowedAwayAndTheyAnswerNoPointerMeanwhile)
+{
+    body.setViewRebinder([](QWidget*, const ColumnItemSlot&) { return true; });
+    body.setMarkerFactory([](const ColumnItemSlot&, QWidget* view) {
+        auto* marker = new QWidget(view);
+        marker->setObjectName(QStringLiteral("marker"));
+        return marker;
+    });
+    const auto hasMarker = [](QWidget* view) {
+        return view->findChild<QWidget*>(QStringLiteral("marker"), Qt::FindDirectChildrenOnly) != nullptr;
+    };
+    ColumnScrollBody::Content all;
+    all.history = makeSlots(6, ColumnItemSlot::Role::row);
+    body.setContent(all);
+    const QPointer<QWidget> gone = body.viewFor(all.history[1].id());
+    const QPointer<QWidget> stays = body.viewFor(all.history[4].id());
+
+    ColumnScrollBody::Content narrowed;
+    narrowed.searching = true;
+    narrowed.history = {all.history[0], all.history[4]};
+    narrowed.history[1].itemIndex = 1;
+    const int madeBefore = made;
+    body.setContent(narrowed);
+    EXPECT_EQ(body.viewFor(all.history[4].id()), stays.data());
+    ASSERT_TRUE(gone);
+    EXPECT_FALSE(gone->isVisibleTo(&body));
+    EXPECT_FALSE(hasMarker(gone)) << "a view waiting for its item is no hover target";
+    EXPECT_EQ(body.pooledViewCount(), 4);
+
+    ColumnScrollBody::Content widened = all;
+    widened.searching = true;
+    body.setContent(widened);
+    EXPECT_EQ(body.viewFor(all.history[1].id()), gone.data()) << "the same view comes back";
+    EXPECT_TRUE(gone->isVisibleTo(&body));
+    EXPECT_TRUE(hasMarker(gone));
+    EXPECT_EQ(made, madeBefore) << "no view was made anew";
+
+    // Once the search ends, nothing waits; outside a search a view whose item went is deleted.
+    body.setContent(narrowed);
+    body.setContent(all);
+    EXPECT_EQ(body.pooledViewCount(), 0);
+    ColumnScrollBody::Content without = all;
+    without.history.erase(without.history.begin() + 4);
+    body.setContent(without);
+    EXPECT_TRUE(stays.isNull());
+    EXPECT_EQ(body.pooledViewCount(), 0);
+}
+
+TEST_F(ColumnScrollBodyTest, AtMostACappedNumberOfViewsWaitForTheirItems)
+{
+    ColumnScrollBody::Content all;
+    all.searching = true;
+    all.history = makeSlots(30, ColumnItemSlot::Role::row);
+    body.setContent(all);
+    ASSERT_GT(body.madeHistoryViewCount(), ColumnScrollBody::pooledViewCap);
+    const QPointer<QWidget> firstToGo = body.viewFor(all.history[0].id());
+    ColumnScrollBody::Content rest = all;
+    rest.history.erase(rest.history.begin());
+    body.setContent(rest);
+    ASSERT_FALSE(firstToGo.isNull());
+
+    ColumnScrollBody::Content none;
+    none.searching = true;
+    body.setContent(none);
+    EXPECT_EQ(body.pooledViewCount(), ColumnScrollBody::pooledViewCap);
+    EXPECT_TRUE(firstToGo.isNull()) << "the view that waited longest goes first";
+}
+
+TEST_F(ColumnScrollBodyTest, ContentThatShowsTheSameIsNotLaidOutAgain)
+{
+    ColumnScrollBody::Content content;
+    content.hasPinnedSection = true;
+    content.pinnedRegular = makeSlots(2, ColumnItemSlot::Role::row, true);
+    content.history = makeSlots(4, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    const auto measuredNow = [&] {
+        int sum = 0;
+        for (auto* view : body.viewport()->findChildren<FixedView*>())
+            sum += view->measured;
+        return sum;
+    };
+    const int before = measuredNow();
+    body.setContent(content);
+    EXPECT_EQ(measuredNow(), before);
+    content.history.pop_back();
+    body.setContent(content);
+    EXPECT_GT(measuredNow(), before);
 }

@@ -1,6 +1,7 @@
 #include "RowFixture.h"
 
 #include "Panel/Rows/ClipboardItemRow.h"
+#include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/State/Images/ImageCacheService.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "support/FakeFrameClock.h"
@@ -155,6 +156,36 @@ TEST_F(ClipboardItemRowTest, TheRowWatchesOnlyItsOwnSelectionFlags)
     EXPECT_TRUE(b->flags().isKeyboardNavigating);
     EXPECT_FALSE(b->flags().hoverActionsShown()) << "keyboard selection shows no hover glyphs";
     EXPECT_TRUE(b->deleteGlyphRect().isEmpty());
+}
+
+TEST_F(ClipboardItemRowTest, ARowMovedToAnotherPlaceFollowsThatPlacesKeyAndBadgeAndKeepsItsHover)
+{
+    auto item = insert(ClipboardItemType::text, QStringLiteral("moves up"));
+    PanelSelectionState selection;
+    ClipboardItemRow::Options options;
+    options.selection = &selection;
+    options.itemIndex = 5;
+    const auto row = makeRow(item, options);
+    selection.selectByHover(0, 5, item->id());
+    ASSERT_TRUE(row->flags().hoverActionsShown());
+    ASSERT_EQ(row->numberBadge(), nullptr);
+
+    // A search drops the items above it: the row now stands third.
+    row->setItemIndex(2, 3);
+    EXPECT_TRUE(row->flags().hoverActionsShown()) << "the hover follows the item, not the place";
+    ASSERT_NE(row->numberBadge(), nullptr);
+    EXPECT_EQ(row->numberBadge()->number(), 3);
+    selection.selectByKeyboard(0, 5);
+    EXPECT_FALSE(row->flags().isKeyboardSelected) << "the old place's key no longer reaches it";
+    selection.selectByKeyboard(0, 2);
+    EXPECT_TRUE(row->flags().isKeyboardNavigating);
+
+    row->setItemIndex(12, std::nullopt);
+    EXPECT_EQ(row->numberBadge(), nullptr) << "past the ninth place there is no badge";
+    EXPECT_FALSE(row->flags().isKeyboardSelected);
+    row->setItemIndex(std::nullopt, std::nullopt);
+    selection.selectByKeyboard(0, 12);
+    EXPECT_FALSE(row->flags().isKeyboardSelected) << "without a place no key reaches it";
 }
 
 TEST_F(ClipboardItemRowTest, ClicksChooseTheItemOrDeleteIt)

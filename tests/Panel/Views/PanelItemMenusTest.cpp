@@ -200,7 +200,7 @@ TEST_F(PanelItemMenus, ACopyArrivingUnderAnOpenRowMenuLeavesItOpenAndItsDeleteDe
         add({"a copy that arrives", "text", 10});
         ASSERT_TRUE(store->mainContext().save());
         ASSERT_TRUE(QTest::qWaitFor([&] { return rowShowing(QStringLiteral("a copy that arrives")) != nullptr; }));
-        EXPECT_TRUE(row.isNull()) << "the column made its rows anew";
+        EXPECT_EQ(rowShowing(QStringLiteral("first note")), row.data()) << "the row stays and moves with its item";
         ASSERT_EQ(QApplication::activePopupWidget(), menu) << "the menu stays open";
         choose(menu, QStringLiteral("Delete"));
     });

@@ -2,6 +2,7 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Rows/ClipboardItemRow.h"
+#include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
@@ -187,6 +188,38 @@ TEST_F(PanelPointerWiring, TheSearchBarsTrailingButtonsStillTakeTheirClicks)
     // Without text the clear button is gone and its place is the overlay's again.
     EXPECT_EQ(view.childAt(centreOf(clear)), &view.pointerLayers().overlay());
     EXPECT_EQ(view.childAt(centreOf(searchBar()->menuButton())), searchBar()->menuButton());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(PanelPointerWiring, ASearchKeepsTheRowsOfItemsThatStayAtTheirNewPlacesAndGivesBackTheOthersAfter)
+{
+    const auto search = [this](const QString& text) {
+        view.state().searchState().setText(text);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return view.state().appliedSearchText() == text; }));
+        settle();
+    };
+    ClipboardItemRow* first = row(QStringLiteral("History"), QStringLiteral("first note"));
+    ClipboardItemRow* second = row(QStringLiteral("History"), QStringLiteral("second note"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first->numberBadge(), nullptr);
+    ASSERT_EQ(first->numberBadge()->number(), 4) << "the oldest of four";
+
+    search(QStringLiteral("first"));
+    EXPECT_EQ(row(QStringLiteral("History"), QStringLiteral("first note")), first) << "the row stays";
+    EXPECT_EQ(first->numberBadge()->number(), 1) << "at its new place";
+    EXPECT_TRUE(first->flags().isKeyboardNavigating) << "the first result is selected, by its new place";
+    EXPECT_EQ(row(QStringLiteral("History"), QStringLiteral("second note")), nullptr);
+
+    search(QString());
+    EXPECT_EQ(row(QStringLiteral("History"), QStringLiteral("second note")), second) << "its row comes back";
+    EXPECT_EQ(first->numberBadge()->number(), 4);
+    move(centreOf(second));
+    EXPECT_EQ(view.state().selectionState().hoveredItemID(), second->item()->id());
+    EXPECT_TRUE(second->flags().hoverActionsShown());
 }
 
 } // namespace
