@@ -387,6 +387,8 @@ QWidget* ColumnScrollBody::makeView(const ColumnItemSlot& slot, QWidget* parent)
         view = new QWidget(parent);
     view->setParent(parent);
     addMarker(view, slot);
+    // The body gives the view its size: showing it needs no size of its own.
+    view->setAttribute(Qt::WA_Resized);
     view->show();
     return view;
 }
