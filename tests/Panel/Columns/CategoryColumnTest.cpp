@@ -2,6 +2,9 @@
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Columns/ColumnHeaderShell.h"
 #include "Panel/Columns/ColumnScrollBody.h"
+#include "Panel/Rows/GridItemCell.h"
+#include "Panel/Rows/ItemNumberBadge.h"
+#include "Panel/Rows/SingleCharButton.h"
 #include "Panel/State/Pointer/HoverMarkerStore.h"
 #include "Panel/State/Drag/ItemDragState.h"
 #include "Panel/State/Layout/PanelChrome.h"
@@ -401,4 +404,42 @@ TEST_F(CategoryColumnTest, ANewPassRepaintsTheHeaderAndTheDividerOnlyWhenTheyCha
         column.setInputs(inputsFor(QStringLiteral("Text"), items)); // back as it was
         settle();
     }
+}
+
+TEST_F(CategoryColumnTest, TilesAndSingleCharactersFollowTheirItemsToTheirNewPlaces)
+{
+    // The column's own pieces: no factory.
+    column.setViewFactory({});
+    ColumnEnvironment environment = column.environment();
+    environment.columnShowsNumberBadges = true;
+    column.setEnvironment(environment);
+    ClipboardItemList items = makeItems(8, 2);
+    items[0]->setTextContent(QStringLiteral("a"));
+    items[1]->setTextContent(QStringLiteral("b"));
+    CategoryColumn::Inputs inputs = inputsFor(QStringLiteral("Files"), items);
+    inputs.viewMode = AppSettings::ColumnViewMode::grid;
+    inputs.pinnedExpandedSnapshot = true;
+    column.setInputs(inputs);
+    auto* character = qobject_cast<SingleCharButton*>(column.body()->viewFor(items[1]->id()));
+    auto* tile = qobject_cast<GridItemCell*>(column.body()->viewFor(items[5]->id()));
+    ASSERT_NE(character, nullptr);
+    ASSERT_NE(tile, nullptr);
+
+    // A search leaves out a pin and two history items before them.
+    inputs.isSearching = true;
+    inputs.items = {items[1], items[4], items[5], items[7]};
+    column.setInputs(inputs);
+    EXPECT_EQ(column.body()->viewFor(items[1]->id()), character);
+    EXPECT_EQ(column.body()->viewFor(items[5]->id()), tile);
+    const int characterPlace = column.layout().indices.value(items[1]->id());
+    const int tilePlace = column.layout().indices.value(items[5]->id());
+    ASSERT_NE(tile->numberBadge(), nullptr);
+    EXPECT_EQ(tile->numberBadge()->number(), tilePlace + 1);
+    ASSERT_NE(character->numberBadge(), nullptr);
+    EXPECT_EQ(character->numberBadge()->number(), characterPlace + 1);
+    selection.selectByKeyboard(0, tilePlace);
+    EXPECT_TRUE(tile->isHighlighted()) << "the key of its new place reaches it";
+    selection.selectByKeyboard(0, characterPlace);
+    EXPECT_TRUE(character->isSelected());
+    EXPECT_FALSE(tile->isHighlighted());
 }
