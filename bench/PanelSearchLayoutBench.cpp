@@ -2,7 +2,8 @@
 // items (texts, code, links, files, colours, images, a few pins): a word
 // typed letter by letter and deleted again. Per keystroke, the median of the
 // GUI thread's CPU time from the change of the text to the painted result
-// (argument 0) or to the result laid out, without paint (argument 1), and
+// (argument 0: what the result damaged, painted by the event loop) or to the
+// result laid out, without paint (argument 1), and
 // how many row views a keystroke made anew and kept on average. Goal for
 // the whole keystroke: 4 ms.
 #include "Model/ClipboardItem.h"
@@ -125,12 +126,15 @@ void BM_SearchKeystrokeLayout(benchmark::State& state)
             while ((view.state().appliedSearchText() != text || controller.isSearchRebuilding()) && guard.elapsed() < 5000)
                 QApplication::processEvents();
             const qint64 applied = threadNs();
+            // What the result damaged is painted as the event loop paints it.
             if (!layoutOnly)
-                view.repaint();
+                QApplication::processEvents();
             const qint64 done = threadNs();
             times.push_back(double((layoutOnly ? applied : done) - begin) / 1e6);
-            view.setUpdatesEnabled(true);
-            view.repaint();
+            if (layoutOnly) {
+                view.setUpdatesEnabled(true);
+                view.repaint();
+            }
             const QSet<ClipboardItemRow*> after = rowsOf(view, true);
             made += double((after - existing).size());
             kept += double((after & shown).size());
