@@ -1,7 +1,8 @@
 // The column staging of the real panel view over a full history (a limit of
 // 200 items and 300 pins, texts up to 100 KB, 50 images): the warm panel of
 // the shell is shown by its toggle, with one new copy landed while it was
-// hidden, in the column layout and locked in tabs. Reported per form:
+// hidden, in the column layout and locked in tabs; and, side by side, a
+// history of 200 texts of 1 MB. Reported per form:
 //  - first_frame_ms: from the toggle to the panel's first paint (goal 50 ms),
 //    the median of the shows;
 //  - longest_turn_ms: the longest busy stretch of the GUI thread (its CPU
@@ -92,6 +93,26 @@ void fillFullHistory(ModelContext& context)
     context.save();
 }
 
+// 200 texts of about 1 MB, kept as the store keeps them: the first 100,000
+// characters as the item's text, the whole as its extended data.
+void fillLargeTexts(ModelContext& context)
+{
+    const QDateTime start = QDateTime::currentDateTimeUtc().addDays(-10);
+    for (int n = 0; n < 200; ++n) {
+        QString text;
+        text.reserve(1 << 20);
+        while (text.size() < (1 << 20))
+            text += QStringLiteral("%1 remember to water the plants on the balcony and feed the cat twice a day\n").arg(n);
+        auto item = ClipboardItem::create(ClipboardItemType::text);
+        item->setTextContent(text.left(ClipboardItem::textContentLimit));
+        item->setExtendedTextData(text.toUtf8());
+        item->setPreviewText(text.left(200));
+        item->setTimestamp(start.addSecs(n * 37));
+        context.insert(item);
+    }
+    context.save();
+}
+
 // Watches the GUI thread's busy stretches: from the first event it delivers
 // after a wait to the next time it is about to wait again, in the thread's
 // own CPU time, so that a busy machine taking the processor away in between
@@ -147,7 +168,7 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-void measureStaging(benchmark::State& state, bool tabs)
+void measureStaging(benchmark::State& state, bool tabs, void (*fill)(ModelContext&) = fillFullHistory)
 {
     QTemporaryDir dir;
     UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
@@ -156,7 +177,7 @@ void measureStaging(benchmark::State& state, bool tabs)
     defaults.setValue(PanelFrameMemory::tabModeLockKey, tabs);
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     ModelContext& context = store->mainContext();
-    fillFullHistory(context);
+    fill(context);
 
     PanelLinks links;
     links.initialColumnCount = [] { return 7; };
@@ -237,6 +258,12 @@ void BM_ShowFullHistoryInTabs(benchmark::State& state)
     measureStaging(state, true);
 }
 BENCHMARK(BM_ShowFullHistoryInTabs)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+void BM_ShowLargeTextsInColumns(benchmark::State& state)
+{
+    measureStaging(state, false, fillLargeTexts);
+}
+BENCHMARK(BM_ShowLargeTextsInColumns)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 void BM_MakeColumnLayoutOfTheLargestColumn(benchmark::State& state)
 {

@@ -161,6 +161,10 @@ ClipboardPanelView::ClipboardPanelView(
     connect(&controller.columnItemsTrickle(), &ColumnItemsTrickle::generationChanged, this, &ClipboardPanelView::relayout);
     connect(&controller, &PanelController::isLockedInTabModeChanged, this, &ClipboardPanelView::relayout);
     connect(&controller, &PanelController::isLockedInCompactChanged, this, &ClipboardPanelView::relayout);
+    // The history the store already holds is sorted into columns at once:
+    // the warm-up lays the view out before its first show, and only columns
+    // known then are built and realised before the shortcut is pressed.
+    state_->rebuildCategories();
 }
 
 ClipboardPanelView::~ClipboardPanelView() = default;

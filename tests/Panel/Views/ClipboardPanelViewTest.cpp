@@ -438,3 +438,15 @@ TEST_F(PanelView, ALayoutPassOrAKeystrokeThatChangesNothingShownRepaintsNoColumn
     EXPECT_EQ(recorder.headerPaints, 0);
     EXPECT_FALSE(recorder.painted.intersects(textColumn)) << "the Text column shows what it showed";
 }
+
+TEST_F(PanelView, AViewMadeOverAStoredHistoryHasItsColumnsBeforeItIsFirstShown)
+{
+    // As the warm-up lays out the panel made at start-up: laid out, never shown.
+    PanelController unshownController(nullptr);
+    ClipboardPanelView unshown(unshownController, store->mainContext(), PanelServices::sharedInstances());
+    unshown.resize(800, 420);
+    settle();
+    ASSERT_FALSE(unshown.isVisible());
+    EXPECT_EQ(titles(unshown.shownColumns()), (QStringList{"History(5)", "Text(3)", "Code(1)", "Links(1)", "Colors(1)"}));
+    EXPECT_EQ(unshownController.columnStagingOrder().size(), 5) << "the order the warm-up realises the columns in";
+}
