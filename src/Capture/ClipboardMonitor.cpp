@@ -1,7 +1,5 @@
 #include "Capture/ClipboardMonitor.h"
 
-#include <QPointer>
-
 #include "Capture/AdultDomainFilter.h"
 #include "Capture/CaptureFilter.h"
 #include "Capture/PasteboardReader.h"
@@ -167,6 +165,48 @@ void ClipboardMonitor::syncCaptureState()
     scheduleNextCheck(activePollingInterval);
 }
 
+struct ClipboardMonitor::CopyRead {
+    // False when the owner gave no answer or the copy was replaced first.
+    bool answered = false;
+    CaptureFilter::Verdict verdict = CaptureFilter::Verdict::accept;
+    CaptureInputs inputs;
+    bool awaitsLazyData = false;
+
+    static CopyRead of(
+        const QMimeData* mime, const std::optional<RunningApplication>& source, const CaptureFilter::Settings& settings);
+};
+
+// Everything whose cost grows with the size of a copy: decoding, the
+// filters (the secret search runs over the whole text), the image bytes.
+// Runs on the pasteboard's worker thread and uses only its arguments and
+// the constant filters.
+ClipboardMonitor::CopyRead ClipboardMonitor::CopyRead::of(
+    const QMimeData* mime, const std::optional<RunningApplication>& source, const CaptureFilter::Settings& settings)
+{
+    CopyRead read;
+    if (!mime)
+        return read;
+    read.answered = true;
+    const PasteboardOffer offer(mime);
+    if (CaptureFilter::hasIgnoredType(offer.types())) {
+        read.verdict = CaptureFilter::Verdict::ignoredType;
+        return read;
+    }
+    read.inputs = PasteboardReader::read(offer, source);
+    const CaptureFilter filter(SecretTokenDetector::shared(), AdultDomainFilter::shared());
+    read.verdict = filter.evaluate(read.inputs, settings);
+    if (read.verdict != CaptureFilter::Verdict::accept)
+        return read;
+    if (auto image = PasteboardReader::readImageBytes(offer)) {
+        read.inputs.rawImageBytes = std::move(image->first);
+        read.inputs.imageBytesAreStorageReady = image->second;
+    }
+    read.inputs.textIsSVGMarkup = PasteboardReader::isSVGMarkup(read.inputs.string);
+    read.awaitsLazyData =
+        PasteboardReader::awaitsLazyData(read.inputs, PasteboardReader::isImageLike(offer, read.inputs.types));
+    return read;
+}
+
 void ClipboardMonitor::capturePasteboard(Pasteboard& pasteboard, qint64 attempt)
 {
     if (attempt == 0 && lazyReadTask_) {
@@ -174,41 +214,40 @@ void ClipboardMonitor::capturePasteboard(Pasteboard& pasteboard, qint64 attempt)
         Clock::shared().cancel(*lazyReadTask_);
         lazyReadTask_.reset();
     }
-    // Another program's content comes off this thread; an owner that does
-    // not answer in time costs this copy only. A change while it is on its
-    // way supersedes it.
+    // The source application and the filters' settings as they are now; the
+    // content comes and is worked on off this thread. An owner that does not
+    // answer in time costs this copy only, and a copy replaced while it is on
+    // its way is dropped: the poll takes the newer one.
     const qint64 changeCount = pasteboard.changeCount();
+    newestCapture_->store(changeCount);
+    const std::optional<RunningApplication> source = Workspace::shared().frontmostApplication();
+    const CaptureFilter::Settings settings = CaptureFilter::Settings::from(AppSettings::shared());
+    auto read = std::make_shared<CopyRead>();
     QPointer<ClipboardMonitor> self(this);
-    pasteboard.fetch(Pasteboard::ReadPurpose::capture, [self, &pasteboard, changeCount, attempt](const QMimeData* mime) {
-        if (self && mime && pasteboard.changeCount() == changeCount)
-            self->capture(PasteboardOffer(mime), pasteboard, attempt);
-    });
+    pasteboard.fetchInBackground(
+        Pasteboard::ReadPurpose::capture,
+        [read, newest = newestCapture_, changeCount, source, settings](const QMimeData* mime) {
+            if (newest->load() == changeCount)
+                *read = CopyRead::of(mime, source, settings);
+        },
+        [self, read, &pasteboard, changeCount, attempt] {
+            if (self && read->answered && pasteboard.changeCount() == changeCount)
+                self->takeCopy(std::move(*read), pasteboard, attempt);
+        });
 }
 
-void ClipboardMonitor::capture(const PasteboardOffer& offer, Pasteboard& pasteboard, qint64 attempt)
+void ClipboardMonitor::takeCopy(CopyRead read, Pasteboard& pasteboard, qint64 attempt)
 {
-    if (CaptureFilter::hasIgnoredType(offer.types()))
-        return;
-    CaptureInputs inputs = PasteboardReader::read(offer, Workspace::shared());
     AppSettings& settings = AppSettings::shared();
-    const CaptureFilter filter(SecretTokenDetector::shared(), AdultDomainFilter::shared());
-    const CaptureFilter::Verdict verdict = filter.evaluate(inputs, CaptureFilter::Settings::from(settings));
-    if (verdict == CaptureFilter::Verdict::secretToken && settings.clearSecretsFromClipboard())
-        scheduleSecretClear(*inputs.string);
-    if (verdict != CaptureFilter::Verdict::accept)
+    if (read.verdict == CaptureFilter::Verdict::secretToken && settings.clearSecretsFromClipboard())
+        scheduleSecretClear(*read.inputs.string);
+    if (read.verdict != CaptureFilter::Verdict::accept)
         return;
-
-    if (auto image = PasteboardReader::readImageBytes(offer)) {
-        inputs.rawImageBytes = std::move(image->first);
-        inputs.imageBytesAreStorageReady = image->second;
-    }
-    inputs.textIsSVGMarkup = PasteboardReader::isSVGMarkup(inputs.string);
-    const bool imageLike = PasteboardReader::isImageLike(offer, inputs.types);
-    if (attempt < maximumLazyReads && PasteboardReader::awaitsLazyData(inputs, imageLike)) {
+    if (attempt < maximumLazyReads && read.awaitsLazyData) {
         scheduleLazyRead(pasteboard, attempt + 1);
         return;
     }
-
+    CaptureInputs& inputs = read.inputs;
     inputs.detectCode = settings.detectCode();
     inputs.filterAdultContent = settings.filterAdultContent();
     inputs.removeTrackingParameters = settings.removeTrackingParameters();

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -19,11 +20,11 @@
 class ClipboardDatabaseActor;
 class ObjectStore;
 class Pasteboard;
-class PasteboardOffer;
 
 // The capture engine. It checks the general pasteboard's change count each
 // time the pasteboard reports a change (else ten times a second), reads and
-// filters every change it takes, and hands each accepted snapshot to its
+// filters every change it takes (on the pasteboard's worker thread, so a copy
+// of any size holds up no window), and hands each accepted snapshot to its
 // CaptureProcessor. It also keeps the history within its limits and clears
 // copied secrets. Main thread only; created once at start-up and kept until
 // quit.
@@ -130,8 +131,11 @@ private:
     void themeChanged();
     void runPrewarm(bool force);
     void clearSecretIfUnchanged(const QString& text);
-    // The filters and classification of one copy, read through offer.
-    void capture(const PasteboardOffer& offer, Pasteboard& pasteboard, qint64 attempt);
+    // What the capture worker made of one copy (see ClipboardMonitor.cpp).
+    struct CopyRead;
+    // Back on the main thread: clears a secret, reads again later, or hands
+    // the snapshot on.
+    void takeCopy(CopyRead read, Pasteboard& pasteboard, qint64 attempt);
     void scheduleLazyRead(Pasteboard& pasteboard, qint64 attempt);
     bool takeIgnoredChange(qint64 changeCount);
 
@@ -147,6 +151,9 @@ private:
     qint64 idleTicks_ = 0;
     std::optional<Clock::TimerId> themeDebounceTask_;
     std::optional<Clock::TimerId> lazyReadTask_;
+    // The change count of the newest capture asked for, read by the capture
+    // worker: the work of a copy already replaced is skipped.
+    std::shared_ptr<std::atomic<qint64>> newestCapture_ = std::make_shared<std::atomic<qint64>>(0);
     std::optional<Clock::TimerId> startupPrewarmTask_;
     QSet<QUuid> deletingIds_;
     std::unique_ptr<CaptureProcessor> processor_;

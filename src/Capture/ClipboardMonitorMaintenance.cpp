@@ -59,11 +59,16 @@ void ClipboardMonitor::clearSecretIfUnchanged(const QString& text)
     Pasteboard& pasteboard = Pasteboard::general();
     const qint64 changeCount = pasteboard.changeCount();
     QPointer<ClipboardMonitor> self(this);
-    pasteboard.fetch(Pasteboard::ReadPurpose::capture, [self, &pasteboard, changeCount, text](const QMimeData* mime) {
-        const auto current = PasteboardOffer(mime).string(PasteboardType::string);
-        if (!self || !current || *current != text || pasteboard.changeCount() != changeCount)
-            return;
-        // The clearing is our own change: the poll must not take it as a copy.
-        self->lastChangeCount_ = pasteboard.clearContents();
-    });
+    // The pasteboard may hold a large copy by now: compared off this thread.
+    auto stillThere = std::make_shared<bool>(false);
+    pasteboard.fetchInBackground(
+        Pasteboard::ReadPurpose::capture,
+        [stillThere, text](
+            const QMimeData* mime) { *stillThere = PasteboardOffer(mime).string(PasteboardType::string) == text; },
+        [self, stillThere, &pasteboard, changeCount] {
+            if (!self || !*stillThere || pasteboard.changeCount() != changeCount)
+                return;
+            // The clearing is our own change: the poll must not take it as a copy.
+            self->lastChangeCount_ = pasteboard.clearContents();
+        });
 }

@@ -50,7 +50,7 @@ const QStringList& PasteboardReader::imageTypes()
     return types;
 }
 
-CaptureInputs PasteboardReader::read(const PasteboardOffer& offer, const Workspace& workspace)
+CaptureInputs PasteboardReader::read(const PasteboardOffer& offer, const std::optional<RunningApplication>& source)
 {
     CaptureInputs inputs;
     inputs.types = offer.types();
@@ -58,9 +58,9 @@ CaptureInputs PasteboardReader::read(const PasteboardOffer& offer, const Workspa
     inputs.htmlString = offer.string(PasteboardType::html);
     inputs.fileURLs = offer.fileURLs();
     inputs.colorData = offer.data(PasteboardType::color);
-    if (const auto application = workspace.frontmostApplication()) {
-        inputs.bundleId = nonEmpty(application->bundleIdentifier);
-        inputs.appName = nonEmpty(application->localizedName);
+    if (source) {
+        inputs.bundleId = nonEmpty(source->bundleIdentifier);
+        inputs.appName = nonEmpty(source->localizedName);
     }
     inputs.sourceURL = offer.string(PasteboardType::sourceURL);
     inputs.urlName = offer.string(PasteboardType::urlName);

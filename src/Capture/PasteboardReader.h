@@ -10,7 +10,7 @@
 #include <utility>
 
 class PasteboardOffer;
-class Workspace;
+struct RunningApplication;
 
 // Reads what capture needs from what the pasteboard offers and from the
 // workspace, and the tests made on what was read before the snapshot is
@@ -20,9 +20,10 @@ public:
     // Image types in the order they are looked for.
     static const QStringList& imageTypes();
 
-    // The type list, texts, file URLs, colour, source application, source
-    // page and URL title (not the image bytes).
-    static CaptureInputs read(const PasteboardOffer& offer, const Workspace& workspace);
+    // The type list, texts, file URLs, colour, source page and URL title
+    // (not the image bytes), with source (the frontmost application when
+    // the change was taken) as the source application.
+    static CaptureInputs read(const PasteboardOffer& offer, const std::optional<RunningApplication>& source);
 
     // The first image type's data as offered (flag false), else a decodable
     // image encoded here as PNG (flag true), else nothing.

@@ -3,9 +3,11 @@
 #include "SecretTokens.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
 #include <QMimeData>
 #include <QSet>
+#include <QThread>
 
 namespace {
 
@@ -31,10 +33,13 @@ public:
     mutable int formatLists = 0;
     mutable int formatTests = 0;
     mutable QStringList fetched;
+    mutable int fetchedOnGuiThread = 0;
 
 protected:
     QVariant retrieveData(const QString& format, QMetaType type) const override
     {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++fetchedOnGuiThread;
         fetched.append(format);
         return QMimeData::retrieveData(format, type);
     }
@@ -306,7 +311,36 @@ TEST_F(CapturePasteboardTest, ACopyIsReadWithOneFormatListAndOnlyTheDataClassifi
         EXPECT_EQ(
             QSet<QString>(mime->fetched.begin(), mime->fetched.end()), QSet<QString>(c.fetched.begin(), c.fetched.end()));
         EXPECT_EQ(mime->fetched.size(), c.fetched.size()) << mime->fetched.join(u' ').toStdString();
+        // Decoding and filtering, whose cost grows with the copy, happen on
+        // the pasteboard's worker.
+        EXPECT_EQ(mime->fetchedOnGuiThread, 0);
     }
+}
+
+TEST_F(CapturePasteboardTest, ACopyReplacedDuringItsTransferIsDroppedAndTheNewerOneTaken)
+{
+    pasteboard.holdTransfers = true;
+    copyTextAndPoll(QStringLiteral("a large copy, still on its way"));
+    ASSERT_EQ(pasteboard.heldTransfers(), 1);
+    pasteboard.copyText(QStringLiteral("the newer copy"));
+    pasteboard.finishTransfers();
+    EXPECT_TRUE(captured.empty()) << "the replaced copy is dropped";
+
+    // The poll takes the newer copy once the spacing after the first allows.
+    clock.advance(ms(300));
+    ASSERT_EQ(pasteboard.heldTransfers(), 1);
+    pasteboard.finishTransfers();
+    EXPECT_EQ(capturedTexts(), QStringList{QStringLiteral("the newer copy")});
+}
+
+TEST_F(CapturePasteboardTest, ACopyTakenWhileAnEarlierOneIsOnItsWayIsTheOneCaptured)
+{
+    pasteboard.holdTransfers = true;
+    copyTextAndPoll(QStringLiteral("first"));
+    copyTextAndPoll(QStringLiteral("second"));
+    ASSERT_EQ(pasteboard.heldTransfers(), 2) << "the second change was taken before the first transfer ended";
+    pasteboard.finishTransfers();
+    EXPECT_EQ(capturedTexts(), QStringList{QStringLiteral("second")});
 }
 
 } // namespace

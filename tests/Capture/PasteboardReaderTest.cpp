@@ -31,7 +31,7 @@ TEST_F(PasteboardReaderTest, ReadsTextsFilesColourAndSource)
         {QStringLiteral("text/x-moz-url-priv"), utf16(QStringLiteral("https://example.com/page"))},
         {QStringLiteral("text/x-moz-url"), utf16(QStringLiteral("https://example.com/link\nThe Title"))}});
 
-    const CaptureInputs inputs = PasteboardReader::read(pasteboard.offer(), workspace);
+    const CaptureInputs inputs = PasteboardReader::read(pasteboard.offer(), workspace.frontmostApplication());
     EXPECT_EQ(inputs.string, QStringLiteral("café"));
     EXPECT_EQ(inputs.htmlString, QStringLiteral("<b>café</b>"));
     ASSERT_TRUE(inputs.fileURLs);
@@ -49,7 +49,7 @@ TEST_F(PasteboardReaderTest, ReadsTextsFilesColourAndSource)
 TEST_F(PasteboardReaderTest, AbsentWhenNotOffered)
 {
     pasteboard.copy({{QStringLiteral("application/x-unknown"), "data"}});
-    const CaptureInputs inputs = PasteboardReader::read(pasteboard.offer(), workspace);
+    const CaptureInputs inputs = PasteboardReader::read(pasteboard.offer(), workspace.frontmostApplication());
     EXPECT_EQ(inputs.types, QStringList{QStringLiteral("application/x-unknown")});
     EXPECT_FALSE(inputs.string);
     EXPECT_FALSE(inputs.htmlString);
@@ -61,7 +61,7 @@ TEST_F(PasteboardReaderTest, AbsentWhenNotOffered)
     EXPECT_FALSE(inputs.urlName);
 
     pasteboard.copy({{PasteboardType::fileURL, "https://example.com/only-web\r\n"}});
-    const CaptureInputs webOnly = PasteboardReader::read(pasteboard.offer(), workspace);
+    const CaptureInputs webOnly = PasteboardReader::read(pasteboard.offer(), workspace.frontmostApplication());
     ASSERT_TRUE(webOnly.fileURLs);
     EXPECT_TRUE(webOnly.fileURLs->isEmpty());
 }
@@ -80,7 +80,7 @@ TEST_F(PasteboardReaderTest, ApplicationWithoutNameHasNoName)
 {
     workspace.setFrontmost(QStringLiteral("xterm"), QString());
     pasteboard.copyText(QStringLiteral("x"));
-    const CaptureInputs inputs = PasteboardReader::read(pasteboard.offer(), workspace);
+    const CaptureInputs inputs = PasteboardReader::read(pasteboard.offer(), workspace.frontmostApplication());
     EXPECT_EQ(inputs.bundleId, QStringLiteral("xterm"));
     EXPECT_FALSE(inputs.appName);
 }

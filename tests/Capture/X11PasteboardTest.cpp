@@ -20,10 +20,12 @@
 #include <QStandardPaths>
 #include <QTest>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <xcb/xcb.h>
 
@@ -297,6 +299,30 @@ TEST_F(X11Child, FetchHandsOverAnotherProgramsCopyAndWatchesRequestsForOurs)
     EXPECT_EQ(reader.readAllStandardOutput(), QByteArray("ours"));
     ASSERT_EQ(requests.size(), 1) << "the text was asked for once (the list of targets is no request)";
     EXPECT_FALSE(pasteboard.sameProgram(requests.front(), QWindow().winId())) << "xclip is another program";
+}
+
+TEST_F(X11Child, BackgroundFetchWorksOnAnotherThreadAndFinishesOnThisOne)
+{
+    Pasteboard& pasteboard = Pasteboard::general();
+    const QByteArray text(3 << 20, 'x'); // large enough to come in pieces (INCR)
+    copyWithXclip(QStringLiteral("UTF8_STRING"), text);
+    QThread* const guiThread = QThread::currentThread();
+    std::atomic<QThread*> workThread{nullptr};
+    std::optional<QString> read;
+    bool done = false;
+    pasteboard.fetchInBackground(
+        Pasteboard::ReadPurpose::capture,
+        [&](const QMimeData* mime) {
+            workThread = QThread::currentThread();
+            read = PasteboardOffer(mime).string(PasteboardType::string);
+        },
+        [&] {
+            EXPECT_EQ(QThread::currentThread(), guiThread);
+            done = true;
+        });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 10000));
+    EXPECT_NE(workThread.load(), guiThread);
+    EXPECT_EQ(read, QString::fromLatin1(text));
 }
 
 TEST_F(X11Child, FrontmostApplicationIsTheActiveWindowsApplication)

@@ -1,5 +1,7 @@
 #include "support/FakePasteboard.h"
 
+#include <thread>
+
 FakePasteboard::FakePasteboard()
 {
     Pasteboard::setGeneral(this);
@@ -12,6 +14,7 @@ FakePasteboard::~FakePasteboard()
 
 qint64 FakePasteboard::setContents(QMimeData* data)
 {
+    // A transfer still on its way keeps the content it was asked for.
     mime_.reset(data ? data : new QMimeData);
     // A new owner answers.
     silent = false;
@@ -55,4 +58,22 @@ void FakePasteboard::addLazily(const QString& type, const QByteArray& bytes)
 void FakePasteboard::fetch(ReadPurpose, Fetched done)
 {
     done(silent ? nullptr : contents());
+}
+
+void FakePasteboard::fetchInBackground(ReadPurpose, Fetched work, std::function<void()> done)
+{
+    if (!silent)
+        ++contentsReads_;
+    held_.push_back({silent ? nullptr : mime_, std::move(work), std::move(done)});
+    if (!holdTransfers)
+        finishTransfers();
+}
+
+void FakePasteboard::finishTransfers()
+{
+    for (Transfer& transfer : std::exchange(held_, {})) {
+        std::thread worker([&transfer] { transfer.work(transfer.content.get()); });
+        worker.join();
+        transfer.done();
+    }
 }

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <QMimeData>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 // An in-memory general pasteboard; installs itself as Pasteboard::general()
 // for its lifetime. Every write and every simulated copy raises the change
@@ -28,6 +30,14 @@ public:
     qint64 clearContents() override;
     // Another program's content is handed over at once, or never (silent).
     void fetch(ReadPurpose purpose, Fetched done) override;
+    // The work runs on a thread of its own with the content as it was when
+    // asked for; done follows on the caller's thread. At once, or, while
+    // holdTransfers is set, when finishTransfers() is called: a transfer
+    // still on its way meanwhile.
+    void fetchInBackground(ReadPurpose purpose, Fetched work, std::function<void()> done) override;
+    bool holdTransfers = false;
+    void finishTransfers();
+    int heldTransfers() const { return static_cast<int>(held_.size()); }
 
     // A program's request for the content we wrote, from its window.
     void request(std::uint64_t requestor) const { reportRequest(requestor); }
@@ -48,7 +58,14 @@ public:
     int contentsReads() const { return contentsReads_; }
 
 private:
-    std::unique_ptr<QMimeData> mime_ = std::make_unique<QMimeData>();
+    struct Transfer {
+        std::shared_ptr<const QMimeData> content;
+        Fetched work;
+        std::function<void()> done;
+    };
+
+    std::shared_ptr<QMimeData> mime_ = std::make_shared<QMimeData>();
+    std::vector<Transfer> held_;
     qint64 changeCount_ = 0;
     int clearCount_ = 0;
     mutable int contentsReads_ = 0;

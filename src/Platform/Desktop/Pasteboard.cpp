@@ -45,6 +45,14 @@ void Pasteboard::fetch(ReadPurpose, Fetched done)
     done(contents());
 }
 
+void Pasteboard::fetchInBackground(ReadPurpose purpose, Fetched work, std::function<void()> done)
+{
+    fetch(purpose, [work = std::move(work), done = std::move(done)](const QMimeData* contents) {
+        work(contents);
+        done();
+    });
+}
+
 Pasteboard& Pasteboard::general()
 {
     if (installedGeneral)

@@ -108,6 +108,15 @@ public:
     // answer in time. The data is valid during done only.
     using Fetched = std::function<void(const QMimeData* contents)>;
     virtual void fetch(ReadPurpose purpose, Fetched done);
+    // For work whose cost grows with the size of the content (decoding a
+    // large text, filtering it): work runs with the content on a worker
+    // thread of the pasteboard's, which on X11 reads it over a connection of
+    // its own, so neither this thread nor another fetch waits for the
+    // transfer or the work; then done runs on this thread. work gets nullptr
+    // when the owner gave no answer in time; the content is valid during
+    // work only, and work must touch nothing that lives on this thread.
+    // Content of our own is worked on here, at once.
+    virtual void fetchInBackground(ReadPurpose purpose, Fetched work, std::function<void()> done);
 
     // Called for each request of another program for the content written
     // here, with the requesting window (on X11 the content moves only then;

@@ -38,17 +38,20 @@ bool ClipboardPasteboard::ownsContent() const
     return mode_ == QClipboard::Selection ? clipboard_->ownsSelection() : clipboard_->ownsClipboard();
 }
 
+QByteArray ClipboardPasteboard::selectionName() const
+{
+    return mode_ == QClipboard::Selection ? QByteArrayLiteral("PRIMARY") : QByteArrayLiteral("CLIPBOARD");
+}
+
 void ClipboardPasteboard::fetch(ReadPurpose purpose, Fetched done)
 {
     if (!clipboard_ || !reader_ || ownsContent()) {
         done(contents());
         return;
     }
-    const QByteArray selection =
-        mode_ == QClipboard::Selection ? QByteArrayLiteral("PRIMARY") : QByteArrayLiteral("CLIPBOARD");
     reader_->read(
-        selection, [purpose](const QStringList& targets) { return X11SelectionFormats::targetsToRead(targets, purpose); },
-        this,
+        selectionName(),
+        [purpose](const QStringList& targets) { return X11SelectionFormats::targetsToRead(targets, purpose); }, this,
         [purpose, done = std::move(done)](std::optional<X11SelectionReader::Contents> read) {
             if (!read) {
                 done(nullptr);
@@ -56,6 +59,32 @@ void ClipboardPasteboard::fetch(ReadPurpose purpose, Fetched done)
             }
             const std::unique_ptr<QMimeData> mime = X11SelectionFormats::mimeData(read->targets, read->data, purpose);
             done(mime.get());
+        });
+}
+
+void ClipboardPasteboard::fetchInBackground(ReadPurpose purpose, Fetched work, std::function<void()> done)
+{
+    if (!clipboard_ || !reader_ || ownsContent()) {
+        Pasteboard::fetchInBackground(purpose, std::move(work), std::move(done));
+        return;
+    }
+    if (!backgroundReader_)
+        backgroundReader_ = std::make_unique<X11SelectionReader>();
+    // The reader's thread ends in our destructor, before this object is
+    // gone, so done can be posted to it.
+    backgroundReader_->read(
+        selectionName(),
+        [purpose](const QStringList& targets) { return X11SelectionFormats::targetsToRead(targets, purpose); },
+        [this, purpose, work = std::move(work), done = std::move(done)](
+            std::optional<X11SelectionReader::Contents> read) mutable {
+            // Made, worked on and freed on the reader's thread: a large
+            // content costs that thread only.
+            {
+                const std::unique_ptr<QMimeData> mime =
+                    read ? X11SelectionFormats::mimeData(read->targets, read->data, purpose) : nullptr;
+                work(mime.get());
+            }
+            QMetaObject::invokeMethod(this, std::move(done), Qt::QueuedConnection);
         });
 }
 

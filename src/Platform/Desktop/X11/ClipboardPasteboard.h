@@ -16,7 +16,8 @@ class X11SelectionRequestWatch;
 // whatever Qt reports for them, so a writer can name the count of its write.
 // Another program's content is fetched off this thread (Qt itself would wait
 // here up to 5 s for an owner that does not answer); contents() reads it
-// here and is for content of our own.
+// here and is for content of our own. Work on a large content runs on the
+// thread of a second reader (fetchInBackground).
 class ClipboardPasteboard final : public QObject, public Pasteboard {
     Q_OBJECT
 public:
@@ -33,16 +34,21 @@ public:
     qint64 setContents(QMimeData* data) override;
     qint64 clearContents() override;
     void fetch(ReadPurpose purpose, Fetched done) override;
+    void fetchInBackground(ReadPurpose purpose, Fetched work, std::function<void()> done) override;
     bool sameProgram(std::uint64_t requestor, std::uint64_t window) const override;
 
 private:
     void clipboardChanged();
     bool ownsContent() const;
+    QByteArray selectionName() const;
 
     QClipboard* clipboard_;
     QClipboard::Mode mode_;
     qint64 changeCount_ = 0;
     bool writing_ = false;
     std::unique_ptr<X11SelectionReader> reader_;
+    // The reads of fetchInBackground, made when first asked for: their
+    // transfers and the work after them hold up no other fetch.
+    std::unique_ptr<X11SelectionReader> backgroundReader_;
     std::unique_ptr<X11SelectionRequestWatch> requests_;
 };

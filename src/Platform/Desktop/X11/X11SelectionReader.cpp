@@ -249,16 +249,22 @@ X11SelectionReader::~X11SelectionReader()
 void X11SelectionReader::read(const QByteArray& selection, Choose choose, QObject* context, Done done)
 {
     QPointer<QObject> receiver(context);
+    read(selection, std::move(choose), [receiver, done = std::move(done)](std::optional<Contents> contents) mutable {
+        if (!receiver)
+            return;
+        QMetaObject::invokeMethod(
+            receiver.data(),
+            [done = std::move(done), contents = std::move(contents)]() mutable { done(std::move(contents)); },
+            Qt::QueuedConnection);
+    });
+}
+
+void X11SelectionReader::read(const QByteArray& selection, Choose choose, Done onReaderThread)
+{
     QMetaObject::invokeMethod(
         worker_,
-        [worker = worker_, selection, choose = std::move(choose), receiver, done = std::move(done)]() mutable {
-            std::optional<Contents> contents = worker->read(selection, choose);
-            if (!receiver)
-                return;
-            QMetaObject::invokeMethod(
-                receiver.data(),
-                [done = std::move(done), contents = std::move(contents)]() mutable { done(std::move(contents)); },
-                Qt::QueuedConnection);
+        [worker = worker_, selection, choose = std::move(choose), done = std::move(onReaderThread)]() mutable {
+            done(worker->read(selection, choose));
         },
         Qt::QueuedConnection);
 }

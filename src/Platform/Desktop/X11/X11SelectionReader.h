@@ -43,6 +43,9 @@ public:
     // answer in time (or there is no owner or no display). Reads run one
     // after another in the order asked.
     void read(const QByteArray& selection, Choose choose, QObject* context, Done done);
+    // The same, with done run on the reader's own thread right after the
+    // read: for work on the data that should keep off every other thread.
+    void read(const QByteArray& selection, Choose choose, Done onReaderThread);
 
 private:
     class Worker;
