@@ -46,6 +46,7 @@ CapturePipeline::CapturePipeline(ClipboardMonitor& monitor)
 
 CapturePipeline::CapturePipeline(ClipboardMonitor& monitor, Parts parts)
     : classifier_(std::move(parts.classifier))
+    , storeContainer_(monitor.modelContainer())
 {
     ModelContext& context = monitor.modelContainer()->mainContext();
     followUps_ = std::make_unique<CaptureFollowUps>(context, followUpWork_, std::move(parts.linkFetcher));
@@ -74,11 +75,23 @@ CapturePipeline& CapturePipeline::install(ClipboardMonitor& monitor)
 void CapturePipeline::process(CaptureInputs inputs)
 {
     const bool fromPasswordManager = inputs.isFromPasswordManager;
-    classification_.submit([this, inputs = std::move(inputs)] { return classifier_.buildCapturedItem(inputs); })
-        .then(this, [this, fromPasswordManager](const std::optional<CapturedItem>& captured) {
+    struct Classified {
+        CapturedItem captured;
+        std::optional<CaptureStore::LargeText> largeText;
+    };
+    classification_
+        .submit([this, inputs = std::move(inputs)]() -> std::optional<Classified> {
+            std::optional<CapturedItem> captured = classifier_.buildCapturedItem(inputs);
+            if (!captured)
+                return std::nullopt;
+            auto largeText = CaptureStore::prepareLargeText(*captured, *storeContainer_);
+            return Classified{std::move(*captured), std::move(largeText)};
+        })
+        .then(this, [this, fromPasswordManager](const std::optional<Classified>& classified) {
             bool stored = false;
-            if (captured)
-                stored = store_->storeCapturedItem(*captured, fromPasswordManager) != CaptureStore::Outcome::saveFailed;
+            if (classified)
+                stored = store_->storeCapturedItem(classified->captured, fromPasswordManager, classified->largeText)
+                    != CaptureStore::Outcome::saveFailed;
             emit captureHandled(stored);
         });
 }

@@ -12,6 +12,7 @@
 #include <memory>
 
 class ClipboardMonitor;
+class ObjectStore;
 
 // The second half of the road of one copy: classification (and code
 // detection) on a worker thread, then storing and the follow-ups on the main
@@ -49,6 +50,9 @@ private:
     std::unique_ptr<CaptureFollowUps> followUps_;
     std::unique_ptr<CodePreviewPrewarmer> prewarmer_;
     std::unique_ptr<CaptureStore> store_;
+    // Written to from the classification worker too (large texts ahead of
+    // their save).
+    std::shared_ptr<ObjectStore> storeContainer_;
     // Last, so that they stop (finishing their queued jobs) first.
     SerialExecutor followUpWork_{QStringLiteral("capture.followups")};
     SerialExecutor classification_{QStringLiteral("capture.classification")};

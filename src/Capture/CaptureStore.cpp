@@ -8,6 +8,7 @@
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Store/ModelContext.h"
+#include "Platform/Store/ObjectStore.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Recognition/Code/TextLength.h"
 
@@ -43,10 +44,29 @@ CaptureStore::CaptureStore(
 {
 }
 
-std::shared_ptr<ClipboardItem> CaptureStore::makeItem(const CapturedItem& capture)
+std::optional<CaptureStore::LargeText> CaptureStore::prepareLargeText(CapturedItem& capture, const ObjectStore& store)
+{
+    if (!capture.textContent || capture.textContent->size() <= ClipboardItem::textContentLimit)
+        return std::nullopt;
+    LargeText large{capture.textContent->toUtf8(), std::nullopt};
+    large.fileName = store.writeExternalFile(large.bytes);
+    // Written: the bytes are not needed again, and are freed here.
+    if (large.fileName)
+        large.bytes = QByteArray();
+    capture.textContent = TextLength::leftCharacters(*capture.textContent, ClipboardItem::textContentLimit);
+    return large;
+}
+
+std::shared_ptr<ClipboardItem> CaptureStore::makeItem(const CapturedItem& capture, const std::optional<LargeText>& largeText)
 {
     auto item = ClipboardItem::create(capture.type);
-    if (capture.textContent) {
+    if (largeText) {
+        item->setTextContent(capture.textContent);
+        if (largeText->fileName)
+            item->setExtendedTextFile(*largeText->fileName);
+        else
+            item->setExtendedTextData(largeText->bytes);
+    } else if (capture.textContent) {
         const QString& text = *capture.textContent;
         if (text.size() > ClipboardItem::textContentLimit) {
             item->setTextContent(TextLength::leftCharacters(text, ClipboardItem::textContentLimit));
@@ -99,9 +119,10 @@ void CaptureStore::trimToHistoryLimit(qint64 limit, ModelContext& context)
             context.remove(item);
 }
 
-CaptureStore::Outcome CaptureStore::storeCapturedItem(const CapturedItem& capture, bool isFromPasswordManager)
+CaptureStore::Outcome CaptureStore::storeCapturedItem(
+    const CapturedItem& capture, bool isFromPasswordManager, const std::optional<LargeText>& largeText)
 {
-    auto item = makeItem(capture);
+    auto item = makeItem(capture, largeText);
     const auto twin = DuplicateFinder::findDuplicate(*item, context_, deletingIds_);
     if (twin && !twin->isPinned()) {
         mergeInto(*twin, *item, isFromPasswordManager);

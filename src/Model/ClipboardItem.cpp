@@ -227,3 +227,8 @@ void ClipboardItem::seedSearchableText(const std::optional<QString>& text)
     else
         searchableTextCache_ = std::optional<QString>();
 }
+
+void ClipboardItem::setExtendedTextFile(const QString& fileName)
+{
+    adoptExternalFile(Key::extendedTextData, fileName);
+}

@@ -100,6 +100,10 @@ public:
     void setTextContent(const std::optional<QString>& value);
     std::optional<QByteArray> extendedTextData() const;
     void setExtendedTextData(const std::optional<QByteArray>& value);
+    // Sets it to the value the store has already written as fileName
+    // (ObjectStore::writeExternalFile): saving writes nothing, and the
+    // value is read from the file when asked for.
+    void setExtendedTextFile(const QString& fileName);
     std::optional<QString> htmlContent() const;
     void setHtmlContent(const std::optional<QString>& value);
     std::optional<QString> fileURLString() const;

@@ -2,6 +2,8 @@
 // follow-ups each road starts, failed saves and duplicate detection.
 #include "CaptureStoreFixture.h"
 
+#include <thread>
+
 namespace {
 
 TEST_F(StoreFixture, ANewItemTakesTheCaptureFieldsAndLongTextsKeepTheirWholeText)
@@ -57,6 +59,33 @@ TEST_F(StoreFixture, ANewItemTakesTheCaptureFieldsAndLongTextsKeepTheirWholeText
     EXPECT_EQ(stored->additionalFileURLStrings(), files.additionalFileURLStrings);
     EXPECT_EQ(stored->previewText(), QStringLiteral("a b.txt"));
     EXPECT_TRUE(stored->isFromPasswordManager());
+}
+
+TEST_F(StoreFixture, ALongTextMadeReadyOnAWorkerIsStoredWholeWithoutBeingWrittenAgain)
+{
+    const QString text = QString(99999, QLatin1Char('a')) + QString::fromUtf8("\xF0\x9F\x98\x80") + QStringLiteral("tail");
+    CapturedItem capture = textCapture(text);
+    std::optional<CaptureStore::LargeText> large;
+    std::thread worker([&] { large = CaptureStore::prepareLargeText(capture, *store); });
+    worker.join();
+    ASSERT_TRUE(large);
+    ASSERT_TRUE(large->fileName);
+    EXPECT_TRUE(large->bytes.isEmpty()) << "written, so not handed to the main thread";
+    EXPECT_EQ(capture.textContent, text.left(100001)) << "cut to the 100,000 characters a row keeps";
+    const auto supportFiles = [&] {
+        return QDir(store->supportDirectory()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    };
+    EXPECT_EQ(supportFiles(), QStringList{*large->fileName});
+
+    ASSERT_EQ(captureStore->storeCapturedItem(capture, false, large), CaptureStore::Outcome::inserted);
+    EXPECT_EQ(supportFiles(), QStringList{*large->fileName}) << "the save named the file written ahead";
+    const auto item = saved().front();
+    EXPECT_EQ(item->textContent(), text.left(100001));
+    EXPECT_EQ(item->fullText(), text);
+
+    CapturedItem shortOne = textCapture(QStringLiteral("short"));
+    EXPECT_FALSE(CaptureStore::prepareLargeText(shortOne, *store));
+    EXPECT_EQ(shortOne.textContent, QStringLiteral("short"));
 }
 
 TEST_F(StoreFixture, ARepeatedCopyMergesIntoItsUnpinnedTwin)

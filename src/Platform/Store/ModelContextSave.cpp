@@ -5,7 +5,6 @@
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Store/StoreSql.h"
 
-#include <QDir>
 #include <QFile>
 #include <QStringList>
 #include <QUuid>
@@ -28,26 +27,6 @@ QByteArray externalBytes(const QVariant& value, AttributeType type)
     return type == AttributeType::Text ? value.toString().toUtf8() : value.toByteArray();
 }
 
-bool writeFile(const QString& directory, const QString& name, const QByteArray& bytes)
-{
-    if (!QDir().mkpath(directory))
-        return false;
-    QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    // Written under a hidden name and given its own only when complete: a
-    // full disk or a killed process never leaves a partial value behind a
-    // name a row could refer to, and the next open removes the leftover.
-    const QString partial = directory + QStringLiteral("/.") + name + QStringLiteral(".partial");
-    QFile file(partial);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const bool written = file.write(bytes) == bytes.size() && file.flush();
-    file.close();
-    if (written && QFile::rename(partial, directory + QLatin1Char('/') + name))
-        return true;
-    QFile::remove(partial);
-    return false;
-}
 } // namespace
 
 bool ModelContext::bindColumn(sqlite3_stmt* prepared, int position, PersistentModel& object, int attribute, SaveStage& stage)
@@ -68,6 +47,15 @@ bool ModelContext::bindColumn(sqlite3_stmt* prepared, int position, PersistentMo
         StoreSql::bind(prepared, position, description.type, object.value(attribute));
         return true;
     }
+    if (const auto written = object.writtenFiles_.constFind(attribute); written != object.writtenFiles_.cend()) {
+        // Written ahead by ObjectStore::writeExternalFile: only named here,
+        // and kept when the save fails, for the next one to name.
+        const QString name = *written;
+        stage.files.emplace_back(&object, attribute, name);
+        const QByteArray text = name.toUtf8();
+        sqlite3_bind_text(prepared, position, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        return true;
+    }
     const QVariant value = object.value(attribute);
     if (!value.isValid()) {
         sqlite3_bind_null(prepared, position);
@@ -81,7 +69,7 @@ bool ModelContext::bindColumn(sqlite3_stmt* prepared, int position, PersistentMo
         return true;
     }
     const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
-    if (!writeFile(store_->supportDirectory(), name, bytes)) {
+    if (!store_->writeSupportFile(name, bytes)) {
         lastError_ = StoreError{StoreError::storeDomain, StoreError::SaveFailed,
             QStringLiteral("An external value could not be written."), {}, {}};
         return false;
@@ -280,6 +268,7 @@ bool ModelContext::save()
             object->fileNames_.insert(attribute, name);
             object->forgetLargeExternal(attribute);
         }
+        object->writtenFiles_.remove(attribute);
     }
     for (auto& object : inserted_) {
         object->inserted_ = false;

@@ -406,3 +406,35 @@ ModelContext& ObjectStore::mainContext()
         mainContext_.reset(new ModelContext(this));
     return *mainContext_;
 }
+
+std::optional<QString> ObjectStore::writeExternalFile(const QByteArray& bytes) const
+{
+    if (isInMemory() || bytes.size() <= StoreSql::inlineExternalLimit)
+        return std::nullopt;
+    const QString name = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    if (!writeSupportFile(name, bytes))
+        return std::nullopt;
+    return name;
+}
+
+bool ObjectStore::writeSupportFile(const QString& name, const QByteArray& bytes) const
+{
+    const QString& directory = supportDirectory_;
+    if (directory.isEmpty() || !QDir().mkpath(directory))
+        return false;
+    QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Written under a hidden name and given its own only when complete: a
+    // full disk or a killed process never leaves a partial value behind a
+    // name a row could refer to, and the next open removes the leftover.
+    const QString partial = directory + QStringLiteral("/.") + name + QStringLiteral(".partial");
+    QFile file(partial);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const bool written = file.write(bytes) == bytes.size() && file.flush();
+    file.close();
+    if (written && QFile::rename(partial, directory + QLatin1Char('/') + name))
+        return true;
+    QFile::remove(partial);
+    return false;
+}

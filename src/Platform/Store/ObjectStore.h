@@ -63,6 +63,18 @@ public:
     // Emits after each save of any of the store's contexts, on the saving thread.
     StoreSaveNotifier& saveNotifier() const { return *saveNotifier_; }
 
+    // Writes a large external value as a file of the support folder ahead of
+    // the save that stores it, so that the save need not (a worker thread
+    // may call this while a context saves). Returns the file's name, to be
+    // handed to the object with the value (PersistentModel::adoptExternalFile);
+    // nothing for a store in memory, a value small enough to be kept in its
+    // row, or a failed write. A file no row comes to refer to is removed
+    // when the store is next opened.
+    std::optional<QString> writeExternalFile(const QByteArray& bytes) const;
+    // Writes bytes as the support file name; false on failure, leaving no
+    // file behind that name.
+    bool writeSupportFile(const QString& name, const QByteArray& bytes) const;
+
     // Opens a new connection to the store (busy timeout set); nullptr on failure.
     sqlite3* openConnection(StoreError* error) const;
 

@@ -45,10 +45,13 @@ PersistentModel::~PersistentModel() = default;
 QVariant PersistentModel::value(int attribute) const
 {
     Slot& slot = slots_.at(static_cast<std::size_t>(attribute));
-    if (!slot.loaded && !fileNames_.contains(attribute) && context_)
+    const auto written = writtenFiles_.constFind(attribute);
+    const bool inFile = written != writtenFiles_.cend() || fileNames_.contains(attribute);
+    if (!slot.loaded && !inFile && context_)
         context_->fulfilFault(const_cast<PersistentModel&>(*this));
     if (!slot.loaded) {
-        QVariant read = readExternal(supportDirectory_, fileNames_.value(attribute), entity_->attributes[attribute].type);
+        const QString name = written != writtenFiles_.cend() ? *written : fileNames_.value(attribute);
+        QVariant read = readExternal(supportDirectory_, name, entity_->attributes[attribute].type);
         if (heldBytes(read) > keptExternalBytes)
             return read;
         slot.value = std::move(read);
@@ -66,8 +69,18 @@ void PersistentModel::forgetLargeExternal(int attribute)
     }
 }
 
+void PersistentModel::adoptExternalFile(int attribute, const QString& fileName)
+{
+    setValue(attribute, QVariant());
+    slots_.at(static_cast<std::size_t>(attribute)).loaded = false;
+    writtenFiles_.insert(attribute, fileName);
+}
+
 void PersistentModel::setValue(int attribute, const QVariant& value)
 {
+    // A value written ahead no longer is this one; its file goes at the
+    // store's next open.
+    writtenFiles_.remove(attribute);
     Slot& slot = slots_.at(static_cast<std::size_t>(attribute));
     slot.value = value;
     slot.loaded = true;

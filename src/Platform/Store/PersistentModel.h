@@ -43,6 +43,11 @@ protected:
     // are read from the support folder on first access.
     QVariant value(int attribute) const;
     void setValue(int attribute, const QVariant& value);
+    // Sets an external attribute to the value the store has already written
+    // as fileName (ObjectStore::writeExternalFile): the next save names the
+    // file instead of writing the value, which is read from the file when
+    // asked for, and never held here meanwhile.
+    void adoptExternalFile(int attribute, const QString& fileName);
 
     std::shared_ptr<PersistentModel> reference(int attribute) const;
     void setReference(int attribute, const std::shared_ptr<PersistentModel>& target);
@@ -73,6 +78,9 @@ private:
     std::optional<qint64> rowId_;
     // External attributes kept in a file of the support folder: their file names.
     QHash<int, QString> fileNames_;
+    // External attributes written ahead of the save that stores them: their
+    // files' names, until that save has committed.
+    QHash<int, QString> writtenFiles_;
     // Reference attributes: the resolved targets (the slot holds the row id until resolved).
     mutable QHash<int, std::shared_ptr<PersistentModel>> targets_;
     // Where this object's external attribute files live.
