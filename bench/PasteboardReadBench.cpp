@@ -1,8 +1,9 @@
-// The capture's own work on the GUI thread for one copy, right after the poll
-// saw it: the type list, texts, files, colour, source page, the capture
-// filter, the image bytes and the image test, read from a clipboard that
-// another X client owns. Reports the time and the X round trips (replies
-// waited for) per copy. Goal: 6 ms per copy.
+// The capture's own work on the GUI thread for one copy, from the poll
+// seeing it until its snapshot is handed on (the type list, texts, files,
+// colour, source page, the capture filter, the image bytes and the image
+// test are read on the pasteboard's worker, from a clipboard that another X
+// client owns). Reports the GUI thread's CPU time and the X round trips
+// (replies waited for, on any thread) per copy. Goal: 6 ms per copy.
 // Needs an X display: bench/pasteboard_read.sh starts a private Xvfb and runs it.
 #include "Capture/ClipboardMonitor.h"
 #include "Model/AppSettings.h"
@@ -20,6 +21,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <dlfcn.h>
 
 namespace {
@@ -54,6 +56,13 @@ public:
     void process(CaptureInputs) override { ++handedOn; }
     int handedOn = 0;
 };
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 bool spinUntil(const std::function<bool()>& done)
 {
@@ -106,16 +115,21 @@ void readCopy(benchmark::State& state, const QStringList& offer)
             break;
         }
         const long tripsBefore = roundTrips;
-        const auto start = std::chrono::steady_clock::now();
+        const int handedBefore = counted.handedOn;
+        // The copy is read and filtered on the pasteboard's worker: what
+        // counts is this thread's CPU time until the snapshot is handed on.
+        const double cpuBefore = threadCpuSeconds();
         monitor.capturePasteboard(pasteboard, 0);
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!spinUntil([&] { return counted.handedOn > handedBefore; })) {
+            state.SkipWithError("a copy was not handed on");
+            break;
+        }
+        state.SetIterationTime(threadCpuSeconds() - cpuBefore);
         trips += roundTrips - tripsBefore;
     }
     owner.kill();
     owner.waitForFinished();
     AppSettings::setShared(nullptr);
-    if (counted.handedOn != state.iterations())
-        state.SkipWithError("a copy was not handed on");
     state.counters["round_trips"] = benchmark::Counter(double(trips), benchmark::Counter::kAvgIterations);
 }
 

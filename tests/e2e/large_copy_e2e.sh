@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# A large copy never holds up the panel, with the real stovary under a
+# private Xvfb with openbox and a tray host:
+#  - while a 50 MB text is taken from the clipboard (read from its owner in
+#    pieces, decoded, filtered and stored), Super+Space shows the panel and
+#    Escape hides it within 150 ms of the key press, every time, one key
+#    right after the other, and the text is then stored whole;
+#  - a large copy replaced by a small one while it is on its way is dropped,
+#    and the small one is taken.
+# Prints the times from key press to the panel mapped and unmapped.
+# Usage: large_copy_e2e.sh <path to stovary> <stovary_key_answer_timer>.
+# Exits 77 (skipped) without the tools.
+set -uo pipefail
+
+stovary=$1
+key_timer=$2
+e2e_tools=(xclip sqlite3 base64)
+source "$(dirname "$0")/e2e_session.sh"
+. "$(dirname "$0")/panel_window.sh"
+[ -x "$stovary" ] || fail "no stovary at $stovary"
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# Random text in lines of 76 characters: $1 bytes of randomness give 4/3 as much text.
+make_text() { head -c "$1" /dev/urandom | base64 -w 76 >"$2"; }
+stored_size() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem WHERE textContent LIKE '$1%'" 2>/dev/null || echo 0; }
+
+start_stovary stovary
+wait_for_tray_icon || fail "the tray icon did not appear"
+printf 'e2e small text' | xclip -selection clipboard
+wait_for 100 count_is 1 || fail "the first copy was not stored"
+
+# The panel has been shown once, as after any start; it is one window,
+# mapped and unmapped.
+press_for_panel super+space || fail "Super+Space did not show the panel"
+panel=$(panel_window)
+xdotool key Escape
+wait_for 30 panel_hidden || fail "Escape did not hide the panel"
+
+# --- the panel answers the shortcut while a 50 MB text is captured ----------------
+make_text 37500000 "$work/large.txt"
+head=$(head -c 40 "$work/large.txt")
+limit_ms=150
+shown_times=() hidden_times=()
+xclip -selection clipboard -i "$work/large.txt"
+start=$(now_ms)
+while [ "$(stored_size "$head")" -eq 0 ]; do
+  [ $(($(now_ms) - start)) -lt 60000 ] || fail "the 50 MB text was not stored within 60 s"
+  shown=$("$key_timer" "$panel" map Super_L space) || fail "Super+Space did not show the panel during the large copy"
+  shown_times+=("$shown")
+  hidden=$("$key_timer" "$panel" unmap Escape) || fail "Escape did not hide the panel during the large copy"
+  hidden_times+=("$hidden")
+done
+echo "during the 50 MB copy, key press to panel shown: ${shown_times[*]} ms; to hidden: ${hidden_times[*]} ms"
+[ "${#shown_times[@]}" -ge 2 ] || fail "the capture ended before the panel was asked for twice"
+for answered in "${shown_times[@]}" "${hidden_times[@]}"; do
+  [ "$answered" -le "$limit_ms" ] || fail "the panel took $answered ms to answer a key during the large copy (more than $limit_ms ms)"
+done
+whole=$(sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem WHERE textContent LIKE '$head%' AND extendedTextData IS NOT NULL")
+[ "$whole" -eq 1 ] || fail "the 50 MB text was not stored with its whole text"
+
+# --- a large copy replaced while on its way is dropped, the newer one taken ----------
+make_text 37500000 "$work/replaced.txt"
+replaced_head=$(head -c 40 "$work/replaced.txt")
+xclip -selection clipboard -i "$work/replaced.txt"
+# Sooner than its transfer and filters can end: the poll has taken it, or not yet.
+sleep 0.2
+printf 'e2e the newer copy' | xclip -selection clipboard
+wait_for 200 sh -c "[ \"\$(sqlite3 'file:$store?mode=ro' \"SELECT count(*) FROM ClipboardItem WHERE textContent = 'e2e the newer copy'\")\" -eq 1 ]" \
+  || fail "the copy that replaced the large one was not stored"
+# Reads run in the order asked, so the replaced copy has been dropped by now.
+[ "$(stored_size "$replaced_head")" -eq 0 ] || fail "the large copy replaced while on its way was stored"
+echo "PASS"
