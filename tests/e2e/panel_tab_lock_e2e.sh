@@ -60,6 +60,9 @@ wait_for 20 panel_width_is 600 || fail "the right edge did not narrow the panel 
 wait_for 20 tab_lock_is true || fail "600 px for five columns did not lock the tabs"
 
 # --- cleared to two kinds, then five again: the panel stays narrow --------------------
+# The panel hands the search field the keyboard back 0.3 s after a live resize
+# ends (nothing outside the window shows it): keys typed before then are lost.
+sleep 1
 xdotool type --delay 40 "/clear"
 xdotool key Return
 wait_for 30 alert_window >/dev/null || fail "\"/clear\" and Return did not ask first"
