@@ -12,6 +12,8 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 #include <xcb/xcb.h>
 // Last: Xlib's macros (None, Bool, Status) would clash with Qt's headers.
@@ -53,12 +55,19 @@ QByteArray bitmapBits(const QImage& shape)
     return bits;
 }
 
+// An atom keeps its number for the life of the server: each of the few
+// names used here is asked of it once, not at every show or paint.
 xcb_atom_t intern(xcb_connection_t* connection, const char* name)
 {
+    static std::map<std::string, xcb_atom_t, std::less<>> known;
+    if (const auto found = known.find(name); found != known.end())
+        return found->second;
     const auto cookie = xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name);
     xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(connection, cookie, nullptr);
     const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
     std::free(reply);
+    if (atom != XCB_ATOM_NONE)
+        known.emplace(name, atom);
     return atom;
 }
 
@@ -138,8 +147,8 @@ bool X11WindowHints::isCompositing() const
     if (!connection)
         return false;
     // Qt's windows live on the display's first X screen. The panel asks at
-    // every paint: the atom is looked up once, the owner each time.
-    static const xcb_atom_t selection = intern(connection, "_NET_WM_CM_S0");
+    // every paint: the owner is looked up each time.
+    const xcb_atom_t selection = intern(connection, "_NET_WM_CM_S0");
     auto* reply = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
     const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
     std::free(reply);
