@@ -1,6 +1,7 @@
 // A column of 500 items: its first layout, and each frame of scrolling
 // through it (layout of the views that come into range plus a paint).
 #include "Model/ClipboardItem.h"
+#include "Panel/State/PanelServices.h"
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Columns/ColumnScrollBody.h"
 
@@ -52,7 +53,7 @@ void BM_ColumnFirstLayout(benchmark::State& state)
     const ClipboardItemList items = makeItems(500);
     for (auto _ : state) {
         ColumnLayoutMemo::clearSharedCache();
-        CategoryColumn column;
+        CategoryColumn column{PanelServices::sharedInstances()};
         prepare(column);
         column.setInputs(inputsFor(items));
         benchmark::DoNotOptimize(column.body()->contentHeight());
@@ -63,7 +64,7 @@ BENCHMARK(BM_ColumnFirstLayout)->Unit(benchmark::kMillisecond);
 void BM_ColumnScrollFrame(benchmark::State& state)
 {
     const ClipboardItemList items = makeItems(500);
-    CategoryColumn column;
+    CategoryColumn column{PanelServices::sharedInstances()};
     prepare(column);
     column.setInputs(inputsFor(items));
     QScrollBar* bar = column.body()->verticalScrollBar();

@@ -23,6 +23,7 @@
 #include "Panel/State/Drag/ItemDragState.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/FrameClock.h"
 #include "Platform/Core/NotificationCenter.h"
@@ -53,13 +54,14 @@ std::vector<ColumnItemSlot> slotsFor(
 
 } // namespace
 
-CategoryColumn::CategoryColumn(QWidget* parent)
+CategoryColumn::CategoryColumn(PanelServices services, QWidget* parent)
     : QWidget(parent)
-    , header_(new ColumnHeaderShell(this))
-    , body_(new ColumnScrollBody(this))
+    , services_(std::move(services))
+    , header_(new ColumnHeaderShell(services_, this))
+    , body_(new ColumnScrollBody(services_, this))
     , pinnedBar_(new PinnedSectionHeader)
     , wheelMonitor_(new MouseWheelExpandMonitor(this))
-    , scrollMonitor_(new ScrollOffsetMonitor(this))
+    , scrollMonitor_(new ScrollOffsetMonitor(*services_.clock, this))
     , clearConfirmation_(new ClearConfirmation(this))
 {
     auto* stack = new QVBoxLayout(this);
@@ -78,10 +80,9 @@ CategoryColumn::CategoryColumn(QWidget* parent)
         return new HoverMarkerView(*markerStore_, inputs_.columnIndex, *slot.itemIndex, slot.id(), grid, view);
     });
 
-    pinned_.setTimeSource([] { return FrameClock::shared().now(); });
+    pinned_.setTimeSource([frames = services_.frames] { return frames->now(); });
     // The section changes height at once on battery, and when the desktop asks for less motion.
-    pinned_.setOnBattery(
-        [] { return PowerSourceMonitor::shared().isOnBattery() || FrameClock::shared().isMotionReduced(); });
+    pinned_.setOnBattery([this] { return services_.power->isOnBattery() || services_.frames->isMotionReduced(); });
     pinned_.setOnAnimationStarted([this] { startPinnedFrames(); });
     pinned_.setOnScrollExpansionEnded([this] { scrollMonitor_->setShouldExpandPinned(false); });
 
@@ -108,7 +109,7 @@ CategoryColumn::CategoryColumn(QWidget* parent)
     connect(body_, &ColumnScrollBody::pinnedDragMoved, this, &CategoryColumn::pinnedDragMoved);
     connect(body_, &ColumnScrollBody::pinnedDragLeft, this, &CategoryColumn::pinnedDragLeft);
     connect(body_, &ColumnScrollBody::pinnedDropped, this, &CategoryColumn::pinnedDropped);
-    connect(&ItemDragState::shared(), &ItemDragState::draggingItemIDChanged, this, &CategoryColumn::draggingItemChanged);
+    connect(services_.dragState, &ItemDragState::draggingItemIDChanged, this, &CategoryColumn::draggingItemChanged);
     NotificationCenter::defaultCenter().addObserver(
         NotificationName::panelDidHide, this, [this](const QVariantMap&) { panelDidHide(); });
 }
@@ -251,7 +252,7 @@ void CategoryColumn::setInputs(Inputs inputs)
 {
     // While the panel settles (live resize, History slide, hand-over pause)
     // a column that shows the same keeps its body and takes the new width only.
-    if (hasInputs_ && ColumnChangeGate::isUnchanged(inputs_, inputs)) {
+    if (hasInputs_ && ColumnChangeGate::isUnchanged(*services_.stagingDeadlines, inputs_, inputs)) {
         inputs_.columnWidth = inputs.columnWidth;
         inputs_.geometryPassOnly = inputs.geometryPassOnly;
         ++skippedRebuilds_;
@@ -259,7 +260,7 @@ void CategoryColumn::setInputs(Inputs inputs)
     }
     // A switch between list and grid cross-fades the body, at once on battery power.
     const bool modeSwitch =
-        hasInputs_ && inputs.viewMode != inputs_.viewMode && isVisible() && !PowerSourceMonitor::shared().isOnBattery();
+        hasInputs_ && inputs.viewMode != inputs_.viewMode && isVisible() && !services_.power->isOnBattery();
     const QPixmap before = modeSwitch ? body_->grab() : QPixmap();
     const Backdrop paintedBefore = backdrop();
     hasInputs_ = true;
@@ -368,7 +369,7 @@ void CategoryColumn::startPinnedFrames()
 {
     if (frameToken_)
         return;
-    frameToken_ = FrameClock::shared().addListener([this](const FrameClock::Frame&) {
+    frameToken_ = services_.frames->addListener([this](const FrameClock::Frame&) {
         body_->setPinnedDisplayedHeight(pinned_.displayedHeight());
         if (!pinned_.isAnimating())
             stopPinnedFrames();
@@ -379,7 +380,7 @@ void CategoryColumn::stopPinnedFrames()
 {
     if (!frameToken_)
         return;
-    FrameClock::shared().removeListener(std::exchange(frameToken_, 0));
+    services_.frames->removeListener(std::exchange(frameToken_, 0));
 }
 
 void CategoryColumn::reorderPins(
@@ -394,14 +395,14 @@ void CategoryColumn::reorderPins(
     const std::optional<PinReorder::Pins> moved = PinReorder::reordered(layout.pinned, dragged, target, edge);
     if (!moved)
         return;
-    PinReorder::assignPinTimes(*moved, Clock::shared().now());
+    PinReorder::assignPinTimes(*moved, services_.clock->now());
     // Stored at once, so the order outlives a crash, and shown at once; the
     // pointer then hovers whatever pin the move put under it.
     if (ModelContext* context = dragged->modelContext(); context && !context->save())
         qWarning("[store] The new order of the pins could not be saved: %s",
             qUtf8Printable(context->lastError() ? context->lastError()->description() : QString()));
     applyLayout();
-    HoverRefresh::refreshLater(this);
+    HoverRefresh::refreshLater(this, *services_.clock);
 }
 
 void CategoryColumn::requestClear()
@@ -451,7 +452,7 @@ void CategoryColumn::clearPinDrag()
 
 void CategoryColumn::draggingItemChanged()
 {
-    const ItemDragState& drag = ItemDragState::shared();
+    const ItemDragState& drag = *services_.dragState;
     if (drag.isDragging()) {
         // Only a pin of this column can be moved inside it.
         const ClipboardItemList& pins = memo_.layout().pinned;

@@ -6,6 +6,7 @@
 #include "Panel/Columns/PinReorder.h"
 #include "Panel/Columns/PinnedSectionState.h"
 #include "Panel/State/Layout/ColumnEnvironment.h"
+#include "Panel/State/PanelServices.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -65,9 +66,10 @@ public:
         std::function<void(bool)> setPinnedExpanded;
     };
 
-    explicit CategoryColumn(QWidget* parent = nullptr);
+    explicit CategoryColumn(PanelServices services, QWidget* parent = nullptr);
     ~CategoryColumn() override;
 
+    const PanelServices& services() const { return services_; }
     void setEnvironment(const ColumnEnvironment& environment);
     const ColumnEnvironment& environment() const { return environment_; }
     void setSelectionState(PanelSelectionState* selection);
@@ -157,13 +159,14 @@ private:
     void repaintIfChanged(Backdrop before);
     QRect dividerRect() const;
 
+    const PanelServices services_;
     Inputs inputs_;
     std::optional<ViewBasis> viewsMadeWith_;
     ColumnEnvironment environment_;
     QPointer<PanelSelectionState> selection_;
     HoverMarkerStore* markerStore_ = nullptr;
     ColumnLayoutMemo memo_;
-    PinnedSectionState pinned_;
+    PinnedSectionState pinned_{*services_.clock};
     ColumnHeaderShell* header_ = nullptr;
     ColumnScrollBody* body_ = nullptr;
     PinnedSectionHeader* pinnedBar_ = nullptr;

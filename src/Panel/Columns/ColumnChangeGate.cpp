@@ -11,9 +11,8 @@ template <typename Callback> bool samePresence(const Callback& a, const Callback
     return bool(a) == bool(b);
 }
 
-bool gateOpen(const CategoryColumn::Inputs& lhs, const CategoryColumn::Inputs& rhs)
+bool gateOpen(const StagingDeadlines& deadlines, const CategoryColumn::Inputs& lhs, const CategoryColumn::Inputs& rhs)
 {
-    const StagingDeadlines& deadlines = StagingDeadlines::shared();
     return (lhs.geometryPassOnly && rhs.geometryPassOnly) || deadlines.isResizeHeld() || deadlines.isHandoffPaused();
 }
 
@@ -34,9 +33,9 @@ bool showsTheSame(const CategoryColumn::Inputs& lhs, const CategoryColumn::Input
         && lhs.items == rhs.items && lhs.searchPins == rhs.searchPins;
 }
 
-bool isUnchanged(const CategoryColumn::Inputs& lhs, const CategoryColumn::Inputs& rhs)
+bool isUnchanged(const StagingDeadlines& deadlines, const CategoryColumn::Inputs& lhs, const CategoryColumn::Inputs& rhs)
 {
-    return gateOpen(lhs, rhs) && showsTheSame(lhs, rhs);
+    return gateOpen(deadlines, lhs, rhs) && showsTheSame(lhs, rhs);
 }
 
 } // namespace ColumnChangeGate

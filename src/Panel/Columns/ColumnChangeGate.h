@@ -2,6 +2,8 @@
 
 #include "Panel/Columns/CategoryColumn.h"
 
+class StagingDeadlines;
+
 // Whether a column's new inputs may skip rebuilding its body. Outside the
 // panel's settling windows (a geometry-only pass on both sides, the resize
 // hold, the column hand-over pause) the answer is always "changed"; inside
@@ -10,7 +12,7 @@
 // object identity, optional callbacks by presence).
 namespace ColumnChangeGate {
 
-bool isUnchanged(const CategoryColumn::Inputs& lhs, const CategoryColumn::Inputs& rhs);
+bool isUnchanged(const StagingDeadlines& deadlines, const CategoryColumn::Inputs& lhs, const CategoryColumn::Inputs& rhs);
 // The field comparison alone, without the gate.
 bool showsTheSame(const CategoryColumn::Inputs& lhs, const CategoryColumn::Inputs& rhs);
 

@@ -52,15 +52,17 @@ bool showsSame(const ColumnHeaderShell::Inputs& a, const ColumnHeaderShell::Inpu
 
 } // namespace
 
-ColumnHeaderShell::ColumnHeaderShell(QWidget* parent)
+ColumnHeaderShell::ColumnHeaderShell(const PanelServices& services, QWidget* parent)
     : QWidget(parent)
+    , fades_(*services.historyFades)
+    , power_(*services.power)
     , clearShown_(new Transition(0, this))
 {
     connect(clearShown_, &Transition::changed, this, qOverload<>(&QWidget::update));
     ColumnHeaderAccessible::install();
     setMouseTracking(true);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    connect(&HistoryToggleFades::shared(), &HistoryToggleFades::toggleProgressChanged, this, qOverload<>(&QWidget::update));
+    connect(&fades_, &HistoryToggleFades::toggleProgressChanged, this, qOverload<>(&QWidget::update));
 }
 
 void ColumnHeaderShell::setInputs(Inputs inputs)
@@ -294,7 +296,7 @@ void ColumnHeaderShell::setHeaderHovering(bool hovering)
 {
     headerHovering_ = hovering;
     // "Clear" fades with the hover, and changes at once on battery power.
-    const double seconds = PowerSourceMonitor::shared().isOnBattery() ? 0 : hoverFadeSeconds;
+    const double seconds = power_.isOnBattery() ? 0 : hoverFadeSeconds;
     clearShown_->animateTo(hovering ? 1 : 0, seconds);
 }
 
@@ -339,7 +341,7 @@ void ColumnHeaderShell::mouseReleaseEvent(QMouseEvent* event)
 
 qreal ColumnHeaderShell::toggleProgress() const
 {
-    return isSlidingToggle() ? HistoryToggleFades::shared().toggleProgress() : 1.0;
+    return isSlidingToggle() ? fades_.toggleProgress() : 1.0;
 }
 
 bool ColumnHeaderShell::takesHistoryToggleClicks() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Panel/State/PanelServices.h"
 #include "Model/AppSettings.h"
 #include "Panel/State/Layout/PanelChrome.h"
 #include "Panel/State/PanelController.h"
@@ -33,7 +34,7 @@ public:
         std::function<void()> onClearRequested;
     };
 
-    explicit ColumnHeaderShell(QWidget* parent = nullptr);
+    explicit ColumnHeaderShell(const PanelServices& services, QWidget* parent = nullptr);
 
     void setInputs(Inputs inputs);
     void setChrome(PanelChrome* chrome);
@@ -72,6 +73,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    HistoryToggleFades& fades_;
+    PowerSourceMonitor& power_;
     struct Areas {
         QRectF historyToggle;
         QRectF title;

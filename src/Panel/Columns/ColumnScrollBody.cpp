@@ -63,8 +63,9 @@ QList<QUuid> idsOf(const std::vector<ColumnItemSlot>& entries)
 
 } // namespace
 
-ColumnScrollBody::ColumnScrollBody(QWidget* parent)
+ColumnScrollBody::ColumnScrollBody(const PanelServices& services, QWidget* parent)
     : QAbstractScrollArea(parent)
+    , clock_(*services.clock)
     , overscroll_([this](qreal) { emit scrollOffsetChanged(scrollOffset()); })
 {
     setFrameShape(QFrame::NoFrame);
@@ -83,7 +84,7 @@ ColumnScrollBody::ColumnScrollBody(QWidget* parent)
     // items measured while the panel was hidden (their size changes reach no
     // one then). Queued: the item views take the change first.
     for (auto changed : {&AppSettings::fontSizeChanged, &AppSettings::codeFontFamilyChanged})
-        connect(&AppSettings::shared(), changed, this, &ColumnScrollBody::measureAgain, Qt::QueuedConnection);
+        connect(services.settings, changed, this, &ColumnScrollBody::measureAgain, Qt::QueuedConnection);
 }
 
 void ColumnScrollBody::measureAgain()
@@ -185,7 +186,7 @@ void ColumnScrollBody::holdUnderPointer(const std::optional<PointerAnchor>& anch
     const std::optional<QRectF> now = itemFrame(anchor->id);
     if (!now || !now->translated(0, -bar->value()).contains(anchor->point))
         holdClicks();
-    HoverRefresh::refreshLater(this);
+    HoverRefresh::refreshLater(this, clock_);
 }
 
 QUuid ColumnScrollBody::idAt(QPoint viewportPoint) const
@@ -212,12 +213,12 @@ QUuid ColumnScrollBody::idAt(QPoint viewportPoint) const
 
 void ColumnScrollBody::holdClicks()
 {
-    clicksHeldUntil_ = Clock::shared().uptime() + HoverPreviewTrigger::hoverDelay;
+    clicksHeldUntil_ = clock_.uptime() + HoverPreviewTrigger::hoverDelay;
     if (clickRelease_)
-        Clock::shared().cancel(clickRelease_);
+        clock_.cancel(clickRelease_);
     else
         qApp->installEventFilter(this);
-    clickRelease_ = Clock::shared().scheduleOnce(HoverPreviewTrigger::hoverDelay, [self = QPointer(this)] {
+    clickRelease_ = clock_.scheduleOnce(HoverPreviewTrigger::hoverDelay, [self = QPointer(this)] {
         if (self)
             self->releaseClicks();
     });
@@ -227,7 +228,7 @@ void ColumnScrollBody::releaseClicks()
 {
     if (!clickRelease_)
         return;
-    Clock::shared().cancel(std::exchange(clickRelease_, 0));
+    clock_.cancel(std::exchange(clickRelease_, 0));
     clicksHeldUntil_.reset();
     qApp->removeEventFilter(this);
 }
@@ -822,7 +823,7 @@ bool ColumnScrollBody::eventFilter(QObject* watched, QEvent* event)
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
             if (viewport()->isAncestorOf(static_cast<QWidget*>(watched)) || watched == viewport())
-                return Clock::shared().uptime() < *clicksHeldUntil_;
+                return clock_.uptime() < *clicksHeldUntil_;
             break;
         default:
             break;

@@ -5,6 +5,8 @@
 #include "Panel/Columns/ColumnItemSlot.h"
 #include "Panel/Columns/HistoryMotion.h"
 #include "Panel/Columns/TopOverscroll.h"
+#include "Panel/State/PanelServices.h"
+#include "Platform/Core/Clock.h"
 
 #include <QAbstractScrollArea>
 #include <QHash>
@@ -51,7 +53,7 @@ public:
     // hidden for their item to come back.
     static constexpr int pooledViewCap = 24;
 
-    explicit ColumnScrollBody(QWidget* parent = nullptr);
+    explicit ColumnScrollBody(const PanelServices& services, QWidget* parent = nullptr);
     ~ColumnScrollBody() override;
 
     void setViewFactory(ViewFactory factory) { factory_ = std::move(factory); }
@@ -134,6 +136,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    Clock& clock_;
     // The item under a pointer resting on the body and where its top stands
     // in the viewport, before new content moves things.
     struct Place {

@@ -22,9 +22,9 @@ void refresh(QWidget* inWindow)
     QCoreApplication::sendEvent(window, &move);
 }
 
-void refreshLater(QWidget* inWindow)
+void refreshLater(QWidget* inWindow, Clock& clock)
 {
-    Clock::shared().scheduleOnce(delay, [view = QPointer<QWidget>(inWindow)] {
+    clock.scheduleOnce(delay, [view = QPointer<QWidget>(inWindow)] {
         if (view)
             refresh(view);
     });

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+class Clock;
 class QWidget;
 
 // Hands the window of a view a pointer move at the pointer's place, taken
@@ -13,6 +14,6 @@ constexpr std::chrono::milliseconds delay{250};
 
 void refresh(QWidget* inWindow);
 // The same after delay, while the view still exists.
-void refreshLater(QWidget* inWindow);
+void refreshLater(QWidget* inWindow, Clock& clock);
 
 } // namespace HoverRefresh

@@ -7,22 +7,23 @@
 
 #include <QEasingCurve>
 
-PinnedSectionState::PinnedSectionState()
-    : owner_(QUuid::createUuid())
+PinnedSectionState::PinnedSectionState(Clock& clock)
+    : clock_(clock)
+    , owner_(QUuid::createUuid())
 {
 }
 
 PinnedSectionState::~PinnedSectionState()
 {
     if (latchTimer_)
-        Clock::shared().cancel(latchTimer_);
+        clock_.cancel(latchTimer_);
 }
 
 double PinnedSectionState::now() const
 {
     if (now_)
         return now_();
-    return Clock::shared().uptime().count() / 1000.0;
+    return clock_.uptime().count() / 1000.0;
 }
 
 ColumnPinnedHeights& PinnedSectionState::heights() const
@@ -53,7 +54,7 @@ bool PinnedSectionState::isDeletionAnimationDue() const
 {
     if (animationStart_ || !inputs_.lastPinnedDeletionAt)
         return false;
-    const qint64 ago = inputs_.lastPinnedDeletionAt->msecsTo(Clock::shared().now());
+    const qint64 ago = inputs_.lastPinnedDeletionAt->msecsTo(clock_.now());
     return ago < deletionWindowSeconds * 1000;
 }
 
@@ -141,7 +142,7 @@ void PinnedSectionState::expandFromScroll()
     if (inputs_.setPinnedExpanded)
         inputs_.setPinnedExpanded(true);
     begin(0, cachedPinnedHeight());
-    latchTimer_ = Clock::shared().scheduleOnce(scrollExpansionLatch, [this] {
+    latchTimer_ = clock_.scheduleOnce(scrollExpansionLatch, [this] {
         latchTimer_ = 0;
         endScrollExpansion();
     });

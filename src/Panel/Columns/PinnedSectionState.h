@@ -38,7 +38,7 @@ public:
     static constexpr qreal deletionWindowSeconds = 0.35;
     static constexpr std::chrono::milliseconds scrollExpansionLatch{350};
 
-    PinnedSectionState();
+    explicit PinnedSectionState(Clock& clock);
     ~PinnedSectionState();
 
     void setInputs(Inputs inputs) { inputs_ = std::move(inputs); }
@@ -67,6 +67,7 @@ public:
     void expandFromScroll();
 
 private:
+    Clock& clock_;
     bool isGrid() const { return inputs_.viewMode == AppSettings::ColumnViewMode::grid; }
     bool onBattery() const { return onBattery_ && onBattery_(); }
     double now() const;

@@ -1,28 +1,27 @@
 #include "Panel/Columns/ScrollOffsetMonitor.h"
 
-ScrollOffsetMonitor::ScrollOffsetMonitor(QObject* parent)
+ScrollOffsetMonitor::ScrollOffsetMonitor(Clock& clock, QObject* parent)
     : QObject(parent)
+    , clock_(clock)
 {
 }
 
 ScrollOffsetMonitor::~ScrollOffsetMonitor()
 {
-    Clock& clock = Clock::shared();
     if (trailingTimer_)
-        clock.cancel(trailingTimer_);
+        clock_.cancel(trailingTimer_);
     if (guardTimer_)
-        clock.cancel(guardTimer_);
+        clock_.cancel(guardTimer_);
 }
 
 void ScrollOffsetMonitor::update(qreal offset)
 {
-    Clock& clock = Clock::shared();
-    const std::chrono::milliseconds now = clock.uptime();
+    const std::chrono::milliseconds now = clock_.uptime();
     if (lastUpdate_ && now - *lastUpdate_ < throttleInterval) {
         // Keep only the newest offset and deliver it once the interval ends.
         pendingOffset_ = offset;
         if (!trailingTimer_) {
-            trailingTimer_ = clock.scheduleOnce(*lastUpdate_ + throttleInterval - now, [this] {
+            trailingTimer_ = clock_.scheduleOnce(*lastUpdate_ + throttleInterval - now, [this] {
                 trailingTimer_ = 0;
                 if (const std::optional<qreal> pending = std::exchange(pendingOffset_, std::nullopt))
                     update(*pending);
@@ -35,7 +34,7 @@ void ScrollOffsetMonitor::update(qreal offset)
 
 void ScrollOffsetMonitor::accept(qreal offset)
 {
-    lastUpdate_ = Clock::shared().uptime();
+    lastUpdate_ = clock_.uptime();
     pendingOffset_.reset();
     const bool changed = !lastOffset_ || *lastOffset_ != offset;
     lastOffset_ = offset;
@@ -47,7 +46,7 @@ void ScrollOffsetMonitor::accept(qreal offset)
     if (offset > expandThreshold && !shouldExpandPinned_) {
         isAnimatingExpansion_ = true;
         setShouldExpandPinned(true);
-        guardTimer_ = Clock::shared().scheduleOnce(expansionGuard, [this] {
+        guardTimer_ = clock_.scheduleOnce(expansionGuard, [this] {
             guardTimer_ = 0;
             isAnimatingExpansion_ = false;
         });

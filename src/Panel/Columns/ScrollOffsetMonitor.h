@@ -25,7 +25,7 @@ public:
     static constexpr qreal expandThreshold = 30;
     static constexpr qreal atTopTolerance = -1;
 
-    explicit ScrollOffsetMonitor(QObject* parent = nullptr);
+    explicit ScrollOffsetMonitor(Clock& clock, QObject* parent = nullptr);
     ~ScrollOffsetMonitor() override;
 
     void update(qreal offset);
@@ -44,6 +44,7 @@ signals:
     void shouldExpandPinnedChanged(bool expand);
 
 private:
+    Clock& clock_;
     void accept(qreal offset);
     void setIsAtTop(bool value);
 

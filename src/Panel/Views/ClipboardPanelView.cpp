@@ -346,7 +346,7 @@ QString ClipboardPanelView::toastText() const
 
 CategoryColumn* ClipboardPanelView::makeColumn(QWidget* parent)
 {
-    auto* column = new CategoryColumn(parent);
+    auto* column = new CategoryColumn(services_, parent);
     column->setSelectionState(&state_->selectionState());
     column->setHoverMarkerStore(&state_->hoverMarkerStore());
     column->setViewFactory(makeRowViewFactory(column, &state_->selectionState()), makeRowViewRebinder(column));

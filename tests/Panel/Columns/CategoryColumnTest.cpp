@@ -1,4 +1,5 @@
 #include "Model/ClipboardItem.h"
+#include "Panel/State/PanelServices.h"
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Columns/ColumnHeaderShell.h"
 #include "Panel/Columns/ColumnScrollBody.h"
@@ -75,7 +76,7 @@ protected:
     PanelSelectionState selection;
     HoverMarkerStore store; // outlives the column's markers
     QWidget window;
-    CategoryColumn column;
+    CategoryColumn column{PanelServices::sharedInstances()};
     int made = 0;
     std::vector<bool> expandedReports;
 };

@@ -26,13 +26,15 @@ TEST(ColumnChangeGate, OutsideTheSettlingWindowsEveryColumnCountsAsChanged)
     FakeClock clock;
     StagingDeadlines::shared().setResizeHoldUntil(0ms);
     const CategoryColumn::Inputs inputs = baseInputs();
-    EXPECT_FALSE(ColumnChangeGate::isUnchanged(inputs, inputs));
+    EXPECT_FALSE(ColumnChangeGate::isUnchanged(StagingDeadlines::shared(), inputs, inputs));
     CategoryColumn::Inputs geometry = inputs;
     geometry.geometryPassOnly = true;
-    EXPECT_FALSE(ColumnChangeGate::isUnchanged(inputs, geometry)) << "one geometry pass alone opens nothing";
+    EXPECT_FALSE(ColumnChangeGate::isUnchanged(StagingDeadlines::shared(), inputs, geometry))
+        << "one geometry pass alone opens nothing";
     CategoryColumn::Inputs both = geometry;
     both.columnWidth = 300;
-    EXPECT_TRUE(ColumnChangeGate::isUnchanged(geometry, both)) << "a width change alone is no change";
+    EXPECT_TRUE(ColumnChangeGate::isUnchanged(StagingDeadlines::shared(), geometry, both))
+        << "a width change alone is no change";
 }
 
 TEST(ColumnChangeGate, InsideAResizeHoldOnlyWhatTheColumnShowsCounts)
@@ -63,8 +65,9 @@ TEST(ColumnChangeGate, InsideAResizeHoldOnlyWhatTheColumnShowsCounts)
         SCOPED_TRACE(c.name);
         CategoryColumn::Inputs changed = base;
         c.change(changed);
-        EXPECT_EQ(ColumnChangeGate::isUnchanged(base, changed), c.unchanged);
+        EXPECT_EQ(ColumnChangeGate::isUnchanged(StagingDeadlines::shared(), base, changed), c.unchanged);
     }
     clock.advance(60ms);
-    EXPECT_FALSE(ColumnChangeGate::isUnchanged(base, base)) << "an expired hold opens the gate no longer";
+    EXPECT_FALSE(ColumnChangeGate::isUnchanged(StagingDeadlines::shared(), base, base))
+        << "an expired hold opens the gate no longer";
 }

@@ -1,6 +1,7 @@
 #include "Panel/Columns/ColumnHeaderShell.h"
 #include "Panel/State/Layout/HistoryToggleFades.h"
 #include "Panel/State/Layout/PanelChrome.h"
+#include "Panel/State/PanelServices.h"
 #include "support/FakeFrameClock.h"
 #include "support/OnBattery.h"
 
@@ -50,11 +51,11 @@ protected:
 
 TEST_F(ColumnHeaderShellTest, WhileHistoryShowsTheNextColumnsTitleStartsWhereEveryOtherTitleStarts)
 {
-    ColumnHeaderShell plain;
+    ColumnHeaderShell plain{PanelServices::sharedInstances()};
     plain.setInputs(kindColumn(QStringLiteral("Text"), false));
     plain.setAutoFillBackground(true);
     plain.resize(200, plain.sizeHint().height());
-    ColumnHeaderShell sliding;
+    ColumnHeaderShell sliding{PanelServices::sharedInstances()};
     sliding.setInputs(kindColumn(QStringLiteral("Text"), true));
     sliding.setAutoFillBackground(true);
     sliding.resize(200, sliding.sizeHint().height());
@@ -75,7 +76,7 @@ TEST_F(ColumnHeaderShellTest, WhileHistoryShowsTheNextColumnsTitleStartsWhereEve
 
 TEST_F(ColumnHeaderShellTest, TheToggleLightsUnderThePointerAndTakesClicksOnlyOnceMostlyShown)
 {
-    ColumnHeaderShell header;
+    ColumnHeaderShell header{PanelServices::sharedInstances()};
     int toggles = 0;
     ColumnHeaderShell::Inputs inputs = kindColumn(QStringLiteral("Text"), true);
     inputs.onToggleHistory = [&] { ++toggles; };
@@ -106,7 +107,7 @@ TEST_F(ColumnHeaderShellTest, ClearFadesInWithTheHeadersHoverAndAppearsAtOnceOnB
     FakeFrameClock clock;
     PanelChrome chrome;
     chrome.setClearableCategories({QStringLiteral("Text")});
-    ColumnHeaderShell header;
+    ColumnHeaderShell header{PanelServices::sharedInstances()};
     header.setChrome(&chrome);
     header.setInputs(kindColumn(QStringLiteral("Text"), false));
     header.setAutoFillBackground(true);

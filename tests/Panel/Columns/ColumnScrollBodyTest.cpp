@@ -1,5 +1,6 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/ColumnScrollBody.h"
+#include "Panel/State/PanelServices.h"
 #include "support/FakeFrameClock.h"
 
 #include "Model/AppSettings.h"
@@ -61,7 +62,7 @@ protected:
         body.show();
     }
 
-    ColumnScrollBody body;
+    ColumnScrollBody body{PanelServices::sharedInstances()};
     int made = 0;
 };
 
@@ -88,7 +89,7 @@ TEST(ColumnScrollBody, ANewTextSizeMeasuresEveryItemAgainAlsoWhileHidden)
     AppSettings::setShared(&settings);
     {
         QWidget window;
-        ColumnScrollBody body(&window);
+        ColumnScrollBody body(PanelServices::sharedInstances(), &window);
         body.resize(300, 2000);
         body.setViewFactory([](const ColumnItemSlot&, QWidget* parent) { return new TextSizedView(parent); });
         ColumnScrollBody::Content content;

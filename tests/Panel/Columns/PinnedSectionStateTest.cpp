@@ -30,7 +30,7 @@ protected:
 
     FakeClock clock;
     PinnedSectionState::Inputs inputs;
-    PinnedSectionState state;
+    PinnedSectionState state{clock};
     double seconds = 100;
     std::vector<bool> reported;
 };
@@ -104,7 +104,7 @@ TEST_F(PinnedSectionStateTest, AScrollExpansionLatchesForItsDuration)
 TEST_F(PinnedSectionStateTest, ANarrowerMeasurementOfTheSamePinsSeedsANewColumnView)
 {
     state.measured({220, 150});
-    PinnedSectionState other;
+    PinnedSectionState other(clock);
     other.setInputs(inputs);
     EXPECT_EQ(other.seedHeight(), 150);
     EXPECT_EQ(other.cachedPinnedHeight(), 150) << "another owner sees the cache, not the record";

@@ -146,7 +146,7 @@ TEST(ScrollOffsetMonitor, AtTopAllowsOnePointAndOverscrollNeedsMoreThanThirty)
     const Case cases[] = {{0, true, false}, {-1, true, false}, {-1.5, false, false}, {30, true, false}, {30.5, true, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.offset);
-        ScrollOffsetMonitor monitor;
+        ScrollOffsetMonitor monitor(clock);
         monitor.update(c.offset);
         EXPECT_EQ(monitor.isAtTop(), c.atTop);
         EXPECT_EQ(monitor.shouldExpandPinned(), c.expand);
@@ -157,7 +157,7 @@ TEST(ScrollOffsetMonitor, AtTopAllowsOnePointAndOverscrollNeedsMoreThanThirty)
 TEST(ScrollOffsetMonitor, AnOffsetInsideTheIntervalArrivesWhenItEnds)
 {
     FakeClock clock;
-    ScrollOffsetMonitor monitor;
+    ScrollOffsetMonitor monitor(clock);
     int reports = 0;
     monitor.setOnScrollOffsetUpdate([&] { ++reports; });
     monitor.update(-200);
@@ -176,7 +176,7 @@ TEST(ScrollOffsetMonitor, AnOffsetInsideTheIntervalArrivesWhenItEnds)
 TEST(ScrollOffsetMonitor, TheExpansionFlagIsHeldForHalfASecondThenFollowsTheOffset)
 {
     FakeClock clock;
-    ScrollOffsetMonitor monitor;
+    ScrollOffsetMonitor monitor(clock);
     SignalCounter raised(&monitor, &ScrollOffsetMonitor::shouldExpandPinnedChanged);
     monitor.update(40);
     EXPECT_TRUE(monitor.shouldExpandPinned());
@@ -195,7 +195,7 @@ TEST(ScrollOffsetMonitor, TheExpansionFlagIsHeldForHalfASecondThenFollowsTheOffs
 TEST(ScrollOffsetMonitor, MenuTrackingFreezesTheFlag)
 {
     FakeClock clock;
-    ScrollOffsetMonitor monitor;
+    ScrollOffsetMonitor monitor(clock);
     monitor.setIsMenuTracking(true);
     monitor.update(60);
     EXPECT_FALSE(monitor.shouldExpandPinned());

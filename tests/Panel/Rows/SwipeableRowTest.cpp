@@ -1,6 +1,7 @@
 #include "RowFixture.h"
 
 #include "Platform/Desktop/PowerSourceMonitor.h"
+#include "Panel/State/PanelServices.h"
 #include "Panel/Rows/InstalledPreviewWindow.h"
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Columns/ColumnLayoutMemo.h"
@@ -531,7 +532,7 @@ protected:
     PanelSelectionState selection;
     HoverMarkerStore markers;
     QWidget window;
-    CategoryColumn column;
+    CategoryColumn column{PanelServices::sharedInstances()};
     std::vector<QUuid> chosen;
     std::vector<QUuid> deleted;
 };
