@@ -6,6 +6,7 @@
 // well under the 4 ms that a whole search keystroke may take.
 #include "Panel/Views/EmojiCatalog.h"
 #include "Panel/Views/EmojiText.h"
+#include "Panel/State/PanelViewActions.h"
 #include "Panel/Views/SearchTextChangeHandler.h"
 
 #include <benchmark/benchmark.h>
@@ -19,7 +20,6 @@ void BM_SearchKeystrokeHandlerShare(benchmark::State& state)
     std::deque<std::function<void()>> posted;
     SearchTextChangeHandler::PanelHooks hooks;
     hooks.clearSelection = [] {};
-    hooks.closeOpenSwipeRow = [] {};
     hooks.setSearchRebuilding = [](bool) {};
     hooks.noteSearchTextChanged = [] {};
     hooks.computeCategories = [] { return std::function<void()>([] {}); };
@@ -29,8 +29,9 @@ void BM_SearchKeystrokeHandlerShare(benchmark::State& state)
     hooks.armHandoffPause = [] {};
     hooks.setSearchText = [](const QString&) {};
     hooks.pasteText = [](const QString&) {};
+    PanelViewActions none;
     SearchTextChangeHandler handler(
-        std::move(hooks), [&posted](std::function<void()> work) { posted.push_back(std::move(work)); });
+        none, std::move(hooks), [&posted](std::function<void()> work) { posted.push_back(std::move(work)); });
     const QString texts[] = {QStringLiteral("s"), QStringLiteral("se"), QStringLiteral("sea")};
     int i = 0;
     for (auto _ : state) {

@@ -6,17 +6,19 @@
 #include "Panel/State/Selection/PanelKeyCommands.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "Panel/State/PanelShowReactions.h"
+#include "Panel/State/PanelViewActions.h"
 #include "Panel/State/Search/SearchFieldState.h"
 #include "Platform/Core/NotificationCenter.h"
 
 #include <QTimer>
 
-PanelNotificationReactions::PanelNotificationReactions(
-    ClipboardPanelViewState& view, PanelShowReactions& show, Hooks hooks, QObject* parent)
+PanelNotificationReactions::PanelNotificationReactions(ClipboardPanelViewState& view, PanelShowReactions& show,
+    PanelViewActions& actions, std::function<void(const QString& title)> selectTab, QObject* parent)
     : QObject(parent)
     , view_(view)
     , show_(show)
-    , hooks_(std::move(hooks))
+    , actions_(actions)
+    , selectTab_(std::move(selectTab))
 {
     subscribe();
 }
@@ -58,10 +60,10 @@ void PanelNotificationReactions::withNotificationDigit(const QVariantMap& userIn
     }
 }
 
-void PanelNotificationReactions::closeOpenSwipeRow()
+void PanelNotificationReactions::selectTab(const QString& title)
 {
-    if (hooks_.closeOpenSwipeRow)
-        hooks_.closeOpenSwipeRow();
+    if (selectTab_)
+        selectTab_(title);
 }
 
 void PanelNotificationReactions::handleSelectTabByNumber(int digit)
@@ -71,9 +73,8 @@ void PanelNotificationReactions::handleSelectTabByNumber(int digit)
     const CategoryEntries& tabs = view_.cachedCategories().tabs;
     if (digit > static_cast<int>(tabs.size()))
         return;
-    if (hooks_.selectTab)
-        hooks_.selectTab(tabs[static_cast<std::size_t>(digit - 1)].title);
-    closeOpenSwipeRow();
+    selectTab(tabs[static_cast<std::size_t>(digit - 1)].title);
+    actions_.closeOpenSwipeRow();
 }
 
 void PanelNotificationReactions::handlePasteItemByNumber(int digit)
@@ -90,9 +91,8 @@ void PanelNotificationReactions::handlePasteItemByNumber(int digit)
     const ClipboardItemList order = view_.visualItems(entry.title, entry.items);
     if (digit <= 0 || digit > static_cast<int>(order.size()))
         return;
-    closeOpenSwipeRow();
-    if (hooks_.pasteItem)
-        hooks_.pasteItem(order[static_cast<std::size_t>(digit - 1)]);
+    actions_.closeOpenSwipeRow();
+    actions_.pasteItem(order[static_cast<std::size_t>(digit - 1)]);
 }
 
 void PanelNotificationReactions::handleVolumesDidChange()
@@ -105,8 +105,7 @@ void PanelNotificationReactions::handleVolumesDidChange()
 
 void PanelNotificationReactions::handleFocusSearchAndType()
 {
-    if (hooks_.focusSearch)
-        hooks_.focusSearch();
+    actions_.focusSearch();
 }
 
 void PanelNotificationReactions::handleTabNavigateForward()
@@ -137,8 +136,7 @@ void PanelNotificationReactions::navigateTabs(bool forward)
         const CategoryEntries& tabs = view_.cachedCategories().tabs;
         const int count = static_cast<int>(tabs.size());
         const int next = (*current + (forward ? 1 : count - 1)) % count;
-        if (hooks_.selectTab)
-            hooks_.selectTab(tabs[static_cast<std::size_t>(next)].title);
+        selectTab(tabs[static_cast<std::size_t>(next)].title);
         return;
     }
     PanelSelectionState& selection = view_.selectionState();

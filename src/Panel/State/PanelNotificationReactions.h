@@ -10,6 +10,7 @@
 class ClipboardItem;
 class ClipboardPanelViewState;
 class PanelShowReactions;
+class PanelViewActions;
 
 // The panel view's answers to the application's notifications: the show
 // and hide announcements, the number shortcuts (Ctrl+digit pastes item N of
@@ -20,18 +21,10 @@ class PanelShowReactions;
 class PanelNotificationReactions : public QObject {
     Q_OBJECT
 public:
-    // The widgets' side; a hook left empty does nothing.
-    struct Hooks {
-        std::function<void()> closeOpenSwipeRow;
-        // Pastes as a number shortcut does: a held Ctrl does not keep the panel open.
-        std::function<void(const std::shared_ptr<ClipboardItem>&)> pasteItem;
-        std::function<void()> focusSearch;
-        // The tab switch with its deferred steps.
-        std::function<void(const QString& title)> selectTab;
-    };
-
-    PanelNotificationReactions(
-        ClipboardPanelViewState& view, PanelShowReactions& show, Hooks hooks, QObject* parent = nullptr);
+    // The view's side comes through actions; selectTab is the tab switch
+    // with its deferred steps (none: no tab is switched).
+    PanelNotificationReactions(ClipboardPanelViewState& view, PanelShowReactions& show, PanelViewActions& actions,
+        std::function<void(const QString& title)> selectTab = {}, QObject* parent = nullptr);
 
     // Calls handler with the user info's integer "digit"; nothing without one.
     static void withNotificationDigit(const QVariantMap& userInfo, const std::function<void(int)>& handler);
@@ -47,9 +40,10 @@ private:
     // The next tab, or the top item of the next column with items; forward
     // or backward, wrapping around.
     void navigateTabs(bool forward);
-    void closeOpenSwipeRow();
+    void selectTab(const QString& title);
 
     ClipboardPanelViewState& view_;
     PanelShowReactions& show_;
-    Hooks hooks_;
+    PanelViewActions& actions_;
+    std::function<void(const QString& title)> selectTab_;
 };

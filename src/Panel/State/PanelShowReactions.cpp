@@ -6,6 +6,7 @@
 #include "Panel/State/Selection/KeyboardNavigation.h"
 #include "Panel/State/LastPanelHiddenAt.h"
 #include "Panel/State/PanelController.h"
+#include "Panel/State/PanelViewActions.h"
 #include "Panel/State/Actions/PanelItemDeletion.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "Panel/State/Search/SearchFieldState.h"
@@ -14,23 +15,14 @@
 
 #include <QPointer>
 
-namespace {
-
-void call(const std::function<void()>& hook)
-{
-    if (hook)
-        hook();
-}
-
-} // namespace
-
-PanelShowReactions::PanelShowReactions(
-    ClipboardPanelViewState& view, KeyboardNavigation& navigation, PanelItemDeletion& deletion, Hooks hooks, QObject* parent)
+PanelShowReactions::PanelShowReactions(ClipboardPanelViewState& view, KeyboardNavigation& navigation,
+    PanelItemDeletion& deletion, PanelViewActions& actions, std::function<void()> prepareMonitors, QObject* parent)
     : QObject(parent)
     , view_(view)
     , navigation_(navigation)
     , deletion_(deletion)
-    , hooks_(std::move(hooks))
+    , actions_(actions)
+    , prepareMonitors_(std::move(prepareMonitors))
     , wasInTabMode_(view.isInTabMode())
     , wasInCompact_(view.isInCompact())
     , lastSelectedTab_(view.queries().selectedTabTitle())
@@ -69,7 +61,7 @@ void PanelShowReactions::handlePanelWillShow()
     // into an item that is about to go.
     deletion_.forgetFinishedDeletions();
     view_.rebuildCategories();
-    call(hooks_.closeOpenSwipeRow);
+    actions_.closeOpenSwipeRow();
     view_.setShowClearConfirmation(false);
     if (!view_.searchState().text().isEmpty() && hiddenFor(staleSearchAge))
         view_.searchState().setText({});
@@ -111,14 +103,15 @@ void PanelShowReactions::clearStaleSearch()
 
 void PanelShowReactions::handleAppear()
 {
-    call(hooks_.focusSearch);
+    actions_.focusSearch();
     view_.renewAvailabilityRefreshToken();
     PanelSelectionState& selection = view_.selectionState();
     if (const auto column = view_.defaultColumnIndex())
         selection.selectByHover(*column, std::nullopt, std::nullopt);
     selection.clearSelection();
     view_.rebuildCategories();
-    call(hooks_.prepareMonitors);
+    if (prepareMonitors_)
+        prepareMonitors_();
 }
 
 void PanelShowReactions::endTabReveal()

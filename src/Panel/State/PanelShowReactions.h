@@ -12,6 +12,7 @@
 class ClipboardPanelViewState;
 class KeyboardNavigation;
 class PanelItemDeletion;
+class PanelViewActions;
 
 // How the panel view resets and restores its state around each showing: the
 // reactions to "panelWillShow" and "panelDidHide", the timer that empties a
@@ -28,17 +29,11 @@ public:
     static constexpr std::chrono::milliseconds prebuildRestartDelay{450};
     static constexpr std::chrono::milliseconds revealEndResizeHold{50};
 
-    // The widgets' side; a hook left empty does nothing.
-    struct Hooks {
-        std::function<void()> closeOpenSwipeRow;
-        std::function<void()> focusSearch;
-        // Installs the application-wide watches of the rows and the drag
-        // (once; later calls do nothing) and purges stale drag files.
-        std::function<void()> prepareMonitors;
-    };
-
+    // The view's side comes through actions; prepareMonitors installs the
+    // application-wide watches of the rows and the drag (once; later calls
+    // do nothing) and purges stale drag files (none: nothing is installed).
     PanelShowReactions(ClipboardPanelViewState& view, KeyboardNavigation& navigation, PanelItemDeletion& deletion,
-        Hooks hooks, QObject* parent = nullptr);
+        PanelViewActions& actions, std::function<void()> prepareMonitors = {}, QObject* parent = nullptr);
     ~PanelShowReactions() override;
 
     void handlePanelWillShow();
@@ -65,7 +60,8 @@ private:
     ClipboardPanelViewState& view_;
     KeyboardNavigation& navigation_;
     PanelItemDeletion& deletion_;
-    Hooks hooks_;
+    PanelViewActions& actions_;
+    std::function<void()> prepareMonitors_;
     Clock::TimerId staleSearchTimer_ = 0;
     bool wasInTabMode_ = false;
     bool wasInCompact_ = false;

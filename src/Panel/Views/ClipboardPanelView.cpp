@@ -73,23 +73,6 @@ namespace {
 
 constexpr int headerHeight = 56;
 constexpr int shortestHeight = 300;
-// No toggle while a label is edited or about to be; the preview closes at
-// once; the number badges follow the column count.
-HistoryColumnToggle::Hooks historyToggleHooks(std::function<PanelHost*()> host)
-{
-    HistoryColumnToggle::Hooks hooks;
-    hooks.isLabelEditing = [] {
-        const LabelEditState& labels = LabelEditState::shared();
-        return labels.isEditing() || labels.isEditPending();
-    };
-    hooks.hidePreview = [] { PreviewPresenter::current().hide(false); };
-    hooks.updateNumberShortcutBadges = [host = std::move(host)] {
-        if (PanelHost* shell = host())
-            shell->updateNumberShortcutBadges();
-    };
-    return hooks;
-}
-
 } // namespace
 
 ClipboardPanelView::ClipboardPanelView(
@@ -101,7 +84,7 @@ ClipboardPanelView::ClipboardPanelView(
     , state_(new ClipboardPanelViewState(controller, *query_, this))
     , reactions_(new PanelLayoutReactions(*state_, this))
     , deletion_(new PanelItemDeletion(*state_, this))
-    , historyToggle_(new HistoryColumnToggle(*state_, historyToggleHooks([this] { return host_; }), toggleTiming_, this))
+    , historyToggle_(new HistoryColumnToggle(*state_, *this, toggleTiming_, this))
     , tabStrip_(new TabStrip(this))
     , emptyState_(new EmptyStateView(this))
     , noResults_(new NoResultsView(this))
@@ -123,7 +106,7 @@ ClipboardPanelView::ClipboardPanelView(
     tabStrip_->hide();
     tabStrip_->onActivateTab = [this](const QString& title) {
         reactions_->selectTab(title);
-        SwipeStateManager::shared().closeOpenRow(); // a row left swiped open
+        closeOpenSwipeRow();
     };
     tabStrip_->onToggleViewMode = [this] {
         if (const auto title = state_->queries().selectedTabTitle())
@@ -192,7 +175,6 @@ void ClipboardPanelView::buildHeader()
     SearchTextChangeHandler::PanelHooks hooks;
     PanelController& controller = state_->controller();
     hooks.clearSelection = [this] { state_->selectionState().clearSelection(); };
-    hooks.closeOpenSwipeRow = [] { SwipeStateManager::shared().closeOpenRow(); };
     hooks.selectFirstSearchResult = [this] { navigation_->selectFirstResult(); };
     hooks.pasteText = [this](const QString& text) { paste_->pasteText(text); };
     hooks.setSearchRebuilding = [&controller](bool rebuilding) { controller.setIsSearchRebuilding(rebuilding); };
@@ -213,7 +195,7 @@ void ClipboardPanelView::buildHeader()
     hooks.isEmojiMode = [this] { return state_->isEmojiMode(); };
     hooks.setEmojiMode = [this](bool on) { state_->setIsEmojiMode(on); };
     hooks.armHandoffPause = [this] { services_.stagingDeadlines->startHandoffPause(); };
-    searchHandler_ = std::make_unique<SearchTextChangeHandler>(hooks);
+    searchHandler_ = std::make_unique<SearchTextChangeHandler>(*this, hooks);
     searchObserver_ = new SearchTextObserver(
         state_->searchState(),
         [this](const QString&, const QString& text) {
@@ -640,45 +622,65 @@ void ClipboardPanelView::makeItemActions()
 
 void ClipboardPanelView::makeKeyHandling()
 {
-    KeyboardNavigation::Hooks navigation;
-    navigation.isLabelEditing = [] { return LabelEditState::shared().isEditing(); };
-    navigation_ = std::make_unique<KeyboardNavigation>(*state_, std::move(navigation));
-
-    PanelKeyCommands::Hooks keys;
-    keys.isLabelEditing = [] { return LabelEditState::shared().isEditing(); };
-    keys.isLabelEditPending = [] { return LabelEditState::shared().isEditPending(); };
-    keys.endLabelEdit = [] { LabelEditState::shared().setIsEditing(false); };
-    keys.isSearchFocused = [this] { return searchField()->hasFocus(); };
-    keys.focusSearch = [this] { focusSearch(); };
-    keys.pasteItem = [this](const std::shared_ptr<ClipboardItem>& item) { paste_->pasteItem(item, false); };
-    keys.openCharacterPalette = [this] {
+    navigation_ = std::make_unique<KeyboardNavigation>(*state_, *this);
+    keys_ = std::make_unique<PanelKeyCommands>(*state_, *this, [this] {
         if (!palette_)
             palette_ = new CharacterPalette(this);
         palette_->open([this](const QString& emoji) { state_->searchState().setText(emoji); }, window()->frameGeometry());
-    };
-    keys.hidePanel = [this] { hidePanel(); };
-    keys_ = std::make_unique<PanelKeyCommands>(*state_, std::move(keys));
-
-    PanelShowReactions::Hooks show;
-    show.closeOpenSwipeRow = [] { SwipeStateManager::shared().closeOpenRow(); };
-    show.focusSearch = [this] { focusSearch(); };
+    });
     dragHooks_ = new PanelItemDragHooks(
         *this, state_->hoverMarkerStore(), context_, state_->controller(), services_, [this] { return host_; });
-    show.prepareMonitors = [this] {
+    const auto prepareMonitors = [this] {
         SwipeStateManager::shared().startMonitoring();
         dragHooks_->attach();
         services_.dragFiles->purgeStaleDragFiles();
     };
-    show_ = new PanelShowReactions(*state_, *navigation_, *deletion_, std::move(show), this);
-
-    PanelNotificationReactions::Hooks notifications;
-    notifications.closeOpenSwipeRow = [] { SwipeStateManager::shared().closeOpenRow(); };
-    notifications.pasteItem = [this](const std::shared_ptr<ClipboardItem>& item) { paste_->pasteItem(item, false); };
-    notifications.focusSearch = [this] { focusSearch(); };
-    notifications.selectTab = [this](const QString& title) { reactions_->selectTab(title); };
-    notifications_ = new PanelNotificationReactions(*state_, *show_, std::move(notifications), this);
+    show_ = new PanelShowReactions(*state_, *navigation_, *deletion_, *this, prepareMonitors, this);
+    notifications_ = new PanelNotificationReactions(
+        *state_, *show_, *this, [this](const QString& title) { reactions_->selectTab(title); }, this);
 
     searchField()->installEventFilter(this);
+}
+
+bool ClipboardPanelView::isLabelEditing() const
+{
+    return LabelEditState::shared().isEditing();
+}
+
+bool ClipboardPanelView::isLabelEditPending() const
+{
+    return LabelEditState::shared().isEditPending();
+}
+
+void ClipboardPanelView::endLabelEdit()
+{
+    LabelEditState::shared().setIsEditing(false);
+}
+
+void ClipboardPanelView::closeOpenSwipeRow()
+{
+    SwipeStateManager::shared().closeOpenRow();
+}
+
+bool ClipboardPanelView::isSearchFocused() const
+{
+    return searchField()->hasFocus();
+}
+
+void ClipboardPanelView::pasteItem(const std::shared_ptr<ClipboardItem>& item)
+{
+    paste_->pasteItem(item, false);
+}
+
+void ClipboardPanelView::hidePreview()
+{
+    PreviewPresenter::current().hide(false);
+}
+
+void ClipboardPanelView::updateNumberShortcutBadges()
+{
+    if (host_)
+        host_->updateNumberShortcutBadges();
 }
 
 void ClipboardPanelView::focusSearch()

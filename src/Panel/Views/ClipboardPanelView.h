@@ -3,6 +3,7 @@
 #include "Panel/State/Layout/HistoryColumnToggle.h"
 #include "Panel/State/Layout/LayoutModes.h"
 #include "Panel/State/PanelServices.h"
+#include "Panel/State/PanelViewActions.h"
 
 #include <QHash>
 #include <QPointer>
@@ -12,6 +13,7 @@
 
 class ClipboardPanelViewState;
 class CategoryColumn;
+class ClipboardItem;
 class ColumnGates;
 class KeyboardNavigation;
 class PanelKeyCommands;
@@ -47,7 +49,7 @@ class TabStrip;
 // by kind as side-by-side columns, as tabs or in the compact form, chosen by
 // the width on every layout pass. The rules live in the headless state it
 // owns; this widget lays out, paints and forwards input.
-class ClipboardPanelView : public QWidget {
+class ClipboardPanelView : public QWidget, public PanelViewActions {
     Q_OBJECT
 public:
     ClipboardPanelView(
@@ -85,6 +87,18 @@ public:
     PanelShowReactions& showReactions() const { return *show_; }
     PanelPointerLayers& pointerLayers() const { return *pointerLayers_; }
 
+    // PanelViewActions: what the panel's reactions ask of the view, its rows and its shell.
+    bool isLabelEditing() const override;
+    bool isLabelEditPending() const override;
+    void endLabelEdit() override;
+    void closeOpenSwipeRow() override;
+    bool isSearchFocused() const override;
+    void focusSearch() override;
+    void pasteItem(const std::shared_ptr<ClipboardItem>& item) override;
+    void hidePanel() override;
+    void hidePreview() override;
+    void updateNumberShortcutBadges() override;
+
 protected:
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -114,10 +128,8 @@ private:
     // Pin, clear and the columns' other callbacks.
     void makeItemActions();
     void makeKeyHandling();
-    void hidePanel();
     // The arrows and Escape, wherever the focus is; true when consumed.
     bool handleNavigationKey(const QKeyEvent& event);
-    void focusSearch();
     bool isDark() const;
     int headerBottom() const;
     // The line under the header, hidden while a banner shows.

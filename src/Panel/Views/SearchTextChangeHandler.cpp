@@ -1,5 +1,6 @@
 #include "Panel/Views/SearchTextChangeHandler.h"
 
+#include "Panel/State/PanelViewActions.h"
 #include "Panel/Views/EmojiText.h"
 
 #include <QCoreApplication>
@@ -20,8 +21,9 @@ void postToEventLoop(std::function<void()> work)
 
 } // namespace
 
-SearchTextChangeHandler::SearchTextChangeHandler(PanelHooks hooks, YieldScheduler scheduler)
-    : hooks_(std::move(hooks))
+SearchTextChangeHandler::SearchTextChangeHandler(PanelViewActions& actions, PanelHooks hooks, YieldScheduler scheduler)
+    : actions_(actions)
+    , hooks_(std::move(hooks))
     , scheduler_(scheduler ? std::move(scheduler) : YieldScheduler(postToEventLoop))
 {
     if (!hooks_.isEmojiMode || !hooks_.setEmojiMode) {
@@ -94,7 +96,7 @@ bool SearchTextChangeHandler::handledInEmojiMode(const QString& text)
 void SearchTextChangeHandler::startOrdinaryChange(const QString& text)
 {
     call(hooks_.clearSelection);
-    call(hooks_.closeOpenSwipeRow);
+    actions_.closeOpenSwipeRow();
     cancelSearchTask();
     call(hooks_.setSearchRebuilding, true);
     call(hooks_.noteSearchTextChanged);

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+class PanelViewActions;
+
 // The panel's reaction to each change of its search text. In emoji mode a
 // text of emoji only, picked from the character palette, is pasted into the
 // previous application. Otherwise the cheap resets run at once and the
@@ -21,7 +23,6 @@ public:
     // handler's own.
     struct PanelHooks {
         std::function<void()> clearSelection;
-        std::function<void()> closeOpenSwipeRow;
         // The controller's flag that the column staging waits for.
         std::function<void(bool)> setSearchRebuilding;
         // Records now as the controller's last search-text change.
@@ -56,7 +57,8 @@ public:
     // main event loop. The default posts it to the application's event loop.
     using YieldScheduler = std::function<void(std::function<void()> work)>;
 
-    explicit SearchTextChangeHandler(PanelHooks hooks, YieldScheduler scheduler = {});
+    // A row left swiped open closes through actions.
+    SearchTextChangeHandler(PanelViewActions& actions, PanelHooks hooks, YieldScheduler scheduler = {});
     ~SearchTextChangeHandler();
     SearchTextChangeHandler(const SearchTextChangeHandler&) = delete;
     SearchTextChangeHandler& operator=(const SearchTextChangeHandler&) = delete;
@@ -91,6 +93,7 @@ private:
     // After the search is ready: computes, applies and ends the task.
     void finishTask(const std::shared_ptr<Task>& task);
 
+    PanelViewActions& actions_;
     PanelHooks hooks_;
     YieldScheduler scheduler_;
     bool ownEmojiMode_ = false;

@@ -1,4 +1,5 @@
 #include "Panel/State/Layout/HistoryColumnToggle.h"
+#include "Panel/State/PanelViewActions.h"
 #include "Panel/State/Layout/HistoryToggleFades.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "FakeViewWindow.h"
@@ -27,13 +28,17 @@ protected:
         state.rebuildCategories();
         state.setWindow(&window);
     }
-    HistoryColumnToggle makeToggle()
-    {
-        HistoryColumnToggle::Hooks hooks;
-        hooks.isLabelEditing = [this] { return labelEditing; };
-        hooks.hidePreview = [this] { ++previewHides; };
-        return HistoryColumnToggle(state, hooks, timing);
-    }
+    // The view's side: the fixture's label edit, and a count of the preview's hides.
+    struct Actions final : PanelViewActions {
+        explicit Actions(HistoryToggle& test)
+            : test(test)
+        {
+        }
+        bool isLabelEditing() const override { return test.labelEditing; }
+        void hidePreview() override { ++test.previewHides; }
+        HistoryToggle& test;
+    };
+    HistoryColumnToggle makeToggle() { return HistoryColumnToggle(state, actions, timing); }
     void endToggle() { QCoreApplication::processEvents(); }
 
     FakeClock clock;
@@ -41,11 +46,13 @@ protected:
     HistoryColumnToggle::Timing timing;
     bool labelEditing = false;
     int previewHides = 0;
+    Actions actions{*this};
+    PanelViewActions none;
 };
 
 TEST_F(HistoryToggle, ACollapseAnimatesLandsAndEnds)
 {
-    HistoryColumnToggle toggle(state, {}, timing);
+    HistoryColumnToggle toggle(state, none, timing);
     state.selectionState().selectByHover(0, 1, std::nullopt);
     toggle.requestHistoryToggle();
     ASSERT_EQ(window.animations, 1);
@@ -77,7 +84,7 @@ TEST_F(HistoryToggle, ACollapseAnimatesLandsAndEnds)
 
 TEST_F(HistoryToggle, ARestoreCountsHistoryBeforeTheWindowWidens)
 {
-    HistoryColumnToggle toggle(state, {}, timing);
+    HistoryColumnToggle toggle(state, none, timing);
     toggle.requestHistoryToggle();
     window.finish(320);
     endToggle();
@@ -101,7 +108,7 @@ TEST_F(HistoryToggle, ARestoreCountsHistoryBeforeTheWindowWidens)
 TEST_F(HistoryToggle, RequestsAreSpacedByTheLastDurationPlusAThirdOfASecond)
 {
     controller.setCurrentColumnWidth(450); // 0.3 s
-    HistoryColumnToggle toggle(state, {}, timing);
+    HistoryColumnToggle toggle(state, none, timing);
     toggle.requestHistoryToggle();
     EXPECT_DOUBLE_EQ(timing.duration, 0.3);
     window.finish(320);
@@ -156,7 +163,7 @@ TEST_F(HistoryToggle, HistoryAloneEndsAtOnceButCountsForTheSpacing)
 TEST_F(HistoryToggle, WithoutAWindowTheToggleStillEnds)
 {
     state.setWindow(nullptr);
-    HistoryColumnToggle toggle(state, {}, timing);
+    HistoryColumnToggle toggle(state, none, timing);
     toggle.requestHistoryToggle();
     EXPECT_TRUE(controller.isHistoryCollapsed());
     EXPECT_FALSE(controller.isHistoryToggling());
@@ -172,7 +179,7 @@ TEST_F(HistoryToggle, WithoutAWindowTheToggleStillEnds)
 TEST_F(HistoryToggle, LockedInTabsTheSwitchIsImmediate)
 {
     controller.setIsLockedInTabMode(true);
-    HistoryColumnToggle toggle(state, {}, timing);
+    HistoryColumnToggle toggle(state, none, timing);
     toggle.requestHistoryToggle();
     EXPECT_EQ(window.animations, 0);
     EXPECT_TRUE(controller.isHistoryCollapsed());

@@ -1,5 +1,6 @@
 #include "Model/AppSettings.h"
 #include "Panel/State/Selection/KeyboardNavigation.h"
+#include "Panel/State/PanelViewActions.h"
 #include "Panel/State/Selection/TabSelectionState.h"
 #include "PanelViewFixture.h"
 
@@ -80,12 +81,10 @@ void PrintTo(const MoveCase& c, std::ostream* out)
 class KeyboardMoves : public PanelViewFixture, public ::testing::WithParamInterface<MoveCase> {
 protected:
     KeyboardMoves()
-        : navigation(state,
-            {[this] { return labelEditing; },
-                [this](int column) {
-                    const auto found = onScreen.constFind(column);
-                    return found == onScreen.cend() ? std::nullopt : std::optional(*found);
-                }})
+        : navigation(state, actions, [this](int column) {
+            const auto found = onScreen.constFind(column);
+            return found == onScreen.cend() ? std::nullopt : std::optional(*found);
+        })
     {
         AppSettings& settings = AppSettings::shared();
         savedModes = {settings.filesViewMode(), settings.colorsViewMode()};
@@ -128,7 +127,18 @@ protected:
         return {s.selectedColumnIndex(), s.selectedItemIndex().value_or(-1), s.navRevealEdge()};
     }
 
+    // The view's side: only the fixture's label edit matters to the arrows.
+    struct Actions final : PanelViewActions {
+        explicit Actions(const bool& labelEditing)
+            : labelEditing(labelEditing)
+        {
+        }
+        bool isLabelEditing() const override { return labelEditing; }
+        const bool& labelEditing;
+    };
+
     bool labelEditing = false;
+    Actions actions{labelEditing};
     QHash<int, std::pair<int, int>> onScreen;
     std::pair<AppSettings::ColumnViewMode, AppSettings::ColumnViewMode> savedModes;
     KeyboardNavigation navigation;
@@ -311,7 +321,8 @@ TEST_P(FirstResult, IsTheTopItemOfTheFirstFilledColumnFromTheDefaultOne)
     state.setModeFlags(c.layout == Layout::compact, c.layout == Layout::tabs);
     state.tabSelection().setSelectedCategory(QStringLiteral("Links"));
     state.setCachedCategories(cache);
-    KeyboardNavigation navigation(state, {{}, [](int) { return std::nullopt; }});
+    PanelViewActions none;
+    KeyboardNavigation navigation(state, none, [](int) { return std::nullopt; });
 
     EXPECT_EQ(navigation.selectFirstResult(), c.selected.has_value()) << c.what;
     const PanelSelectionState& selection = state.selectionState();

@@ -1,4 +1,5 @@
 #include "Panel/State/Selection/PanelKeyCommands.h"
+#include "Panel/State/PanelViewActions.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "Panel/State/Search/SearchFieldState.h"
 #include "PanelViewFixture.h"
@@ -28,8 +29,36 @@ TEST(SlashCommands, CompleteOnlyASingleUnfinishedMatch)
 
 class KeyCommands : public PanelViewFixture {
 protected:
+    // The view's side over the fixture's flags, noting each action in its events.
+    struct Actions final : PanelViewActions {
+        explicit Actions(KeyCommands& test)
+            : test(test)
+        {
+        }
+        bool isLabelEditing() const override { return test.labelEditing; }
+        bool isLabelEditPending() const override { return test.labelPending; }
+        void endLabelEdit() override
+        {
+            test.labelEditing = false;
+            test.events << QStringLiteral("end label edit");
+        }
+        bool isSearchFocused() const override { return test.searchFocused; }
+        void focusSearch() override
+        {
+            test.searchFocused = true;
+            test.events << QStringLiteral("focus search");
+        }
+        void pasteItem(const std::shared_ptr<ClipboardItem>& item) override
+        {
+            test.events << QStringLiteral("paste ") + item->textContent().value_or(QString());
+        }
+        void hidePanel() override { test.events << QStringLiteral("hide"); }
+        KeyCommands& test;
+    };
+
     KeyCommands()
-        : commands(state, hooks())
+        : commands(state, actions,
+            [this] { events << QStringLiteral("palette, emoji mode %1").arg(state.isEmojiMode() ? "on" : "off"); })
     {
         add({"quarterly report", "text", 1});
         add({"meeting notes", "text", 2});
@@ -37,35 +66,13 @@ protected:
         save();
         state.rebuildCategories();
     }
-    PanelKeyCommands::Hooks hooks()
-    {
-        PanelKeyCommands::Hooks h;
-        h.isLabelEditing = [this] { return labelEditing; };
-        h.isLabelEditPending = [this] { return labelPending; };
-        h.endLabelEdit = [this] {
-            labelEditing = false;
-            events << QStringLiteral("end label edit");
-        };
-        h.isSearchFocused = [this] { return searchFocused; };
-        h.focusSearch = [this] {
-            searchFocused = true;
-            events << QStringLiteral("focus search");
-        };
-        h.pasteItem = [this](const std::shared_ptr<ClipboardItem>& item) {
-            events << QStringLiteral("paste ") + item->textContent().value_or(QString());
-        };
-        h.openCharacterPalette = [this] {
-            events << QStringLiteral("palette, emoji mode %1").arg(state.isEmojiMode() ? "on" : "off");
-        };
-        h.hidePanel = [this] { events << QStringLiteral("hide"); };
-        return h;
-    }
     int columnOf(const QString& title) const { return *indexOfTitle(state.cachedCategories().visible, title); }
 
     bool labelEditing = false;
     bool labelPending = false;
     bool searchFocused = false;
     QStringList events;
+    Actions actions{*this};
     PanelKeyCommands commands;
 };
 

@@ -1,4 +1,5 @@
 #include "Model/NotificationNames.h"
+#include "Panel/State/PanelViewActions.h"
 #include "Panel/State/Selection/KeyboardNavigation.h"
 #include "Panel/State/Actions/PanelItemDeletion.h"
 #include "Panel/State/PanelNotificationReactions.h"
@@ -34,27 +35,31 @@ CategoryCache fourTabs()
 
 class NotificationReactions : public PanelViewFixture {
 protected:
-    NotificationReactions()
-        : navigation(state, {{}, [](int) { return std::nullopt; }})
-        , deletion(state)
-        , show(state, navigation, deletion, {})
-        , reactions(state, show, hooks())
-    {
-        state.setPinnedExpandedCategories({QStringLiteral("Text")});
-    }
-    PanelNotificationReactions::Hooks hooks()
-    {
-        PanelNotificationReactions::Hooks h;
-        h.closeOpenSwipeRow = [this] { events << QStringLiteral("close swipe row"); };
-        h.pasteItem = [this](const std::shared_ptr<ClipboardItem>& item) {
+    // The view's side, noting each action in the fixture's events.
+    struct Actions final : PanelViewActions {
+        explicit Actions(QStringList& events)
+            : events(events)
+        {
+        }
+        void closeOpenSwipeRow() override { events << QStringLiteral("close swipe row"); }
+        void pasteItem(const std::shared_ptr<ClipboardItem>& item) override
+        {
             events << QStringLiteral("paste ") + item->textContent().value_or(QString());
-        };
-        h.focusSearch = [this] { events << QStringLiteral("focus search"); };
-        h.selectTab = [this](const QString& title) {
+        }
+        void focusSearch() override { events << QStringLiteral("focus search"); }
+        QStringList& events;
+    };
+
+    NotificationReactions()
+        : navigation(state, actions, [](int) { return std::nullopt; })
+        , deletion(state)
+        , show(state, navigation, deletion, actions)
+        , reactions(state, show, actions, [this](const QString& title) {
             events << QStringLiteral("tab ") + title;
             state.tabSelection().select(title);
-        };
-        return h;
+        })
+    {
+        state.setPinnedExpandedCategories({QStringLiteral("Text")});
     }
     void arrange(Layout layout, const QString& tab = QStringLiteral("Text"), bool historyCollapsed = false)
     {
@@ -70,6 +75,7 @@ protected:
     }
 
     QStringList events;
+    Actions actions{events};
     KeyboardNavigation navigation;
     PanelItemDeletion deletion;
     PanelShowReactions show;

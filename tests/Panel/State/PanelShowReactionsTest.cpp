@@ -3,6 +3,7 @@
 #include "Panel/State/LastPanelHiddenAt.h"
 #include "Panel/State/Actions/PanelItemDeletion.h"
 #include "Panel/State/PanelShowReactions.h"
+#include "Panel/State/PanelViewActions.h"
 #include "Panel/State/Search/SearchFieldState.h"
 #include "Panel/State/Staging/StagingDeadlines.h"
 #include "Panel/State/Selection/TabSelectionState.h"
@@ -15,10 +16,21 @@ namespace {
 
 class ShowReactions : public PanelViewFixture {
 protected:
+    // The view's side, noting each action in the fixture's calls.
+    struct Actions final : PanelViewActions {
+        explicit Actions(QStringList& calls)
+            : calls(calls)
+        {
+        }
+        void closeOpenSwipeRow() override { calls << QStringLiteral("close swipe row"); }
+        void focusSearch() override { calls << QStringLiteral("focus search"); }
+        QStringList& calls;
+    };
+
     ShowReactions()
-        : navigation(state, {{}, [](int) { return std::nullopt; }})
+        : navigation(state, actions, [](int) { return std::nullopt; })
         , deletion(state)
-        , reactions(state, navigation, deletion, hooks())
+        , reactions(state, navigation, deletion, actions, [this] { calls << QStringLiteral("monitors"); })
     {
         LastPanelHiddenAt::reset();
         add({"quarterly report", "text", 1});
@@ -28,11 +40,6 @@ protected:
         state.rebuildCategories();
     }
     ~ShowReactions() override { LastPanelHiddenAt::reset(); }
-    PanelShowReactions::Hooks hooks()
-    {
-        return {[this] { calls << QStringLiteral("close swipe row"); }, [this] { calls << QStringLiteral("focus search"); },
-            [this] { calls << QStringLiteral("monitors"); }};
-    }
     // Hidden for the given time, then shown again.
     void hideFor(std::chrono::seconds hidden)
     {
@@ -44,6 +51,7 @@ protected:
 
     FakeClock clock;
     QStringList calls;
+    Actions actions{calls};
     KeyboardNavigation navigation;
     PanelItemDeletion deletion;
     PanelShowReactions reactions;

@@ -1,4 +1,5 @@
 #include "Panel/Views/SearchTextChangeHandler.h"
+#include "Panel/State/PanelViewActions.h"
 
 #include "Panel/State/Search/SearchFieldState.h"
 #include "Panel/State/Staging/StagingDeadlines.h"
@@ -17,7 +18,7 @@ namespace {
 // A stand-in for the panel view: records every call in order and keeps the
 // state the handler drives. The categories are just the text they were
 // computed for.
-class FakePanel {
+class FakePanel final : public PanelViewActions {
 public:
     QStringList calls;
     QString liveSearchText;
@@ -35,7 +36,6 @@ public:
     {
         SearchTextChangeHandler::PanelHooks hooks;
         hooks.clearSelection = [this] { calls << "clearSelection"; };
-        hooks.closeOpenSwipeRow = [this] { calls << "closeOpenSwipeRow"; };
         hooks.setSearchRebuilding = [this](bool on) {
             searchRebuilding = on;
             calls << (on ? "rebuilding" : "rebuilt");
@@ -69,8 +69,10 @@ public:
             calls << "paste:" + text;
         };
         handler = std::make_unique<SearchTextChangeHandler>(
-            std::move(hooks), [this](std::function<void()> work) { posted.push_back(std::move(work)); });
+            *this, std::move(hooks), [this](std::function<void()> work) { posted.push_back(std::move(work)); });
     }
+
+    void closeOpenSwipeRow() override { calls << "closeOpenSwipeRow"; }
 
     // The field changes and the observer reports it, handing over the
     // field's own text as the panel does.
@@ -301,8 +303,9 @@ TEST(SearchTextChangeHandler, EmojiModeLivesWhereThePanelKeepsIt)
     hooks.pasteText = [&](const QString& text) { pasted << text; };
     // The other hooks are left out: the handler must get by without them.
     std::deque<std::function<void()>> posted;
+    PanelViewActions none;
     SearchTextChangeHandler handler(
-        std::move(hooks), [&](std::function<void()> work) { posted.push_back(std::move(work)); });
+        none, std::move(hooks), [&](std::function<void()> work) { posted.push_back(std::move(work)); });
     EXPECT_TRUE(handler.isEmojiMode());
     handler.handleSearchTextChange(QString::fromUtf8("🎉"));
     EXPECT_FALSE(panelEmojiMode);

@@ -1,5 +1,6 @@
 #include "Panel/State/Layout/HistoryColumnToggle.h"
 
+#include "Panel/State/PanelViewActions.h"
 #include "Panel/State/Items/CategoryCache.h"
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/Layout/HistoryToggleFades.h"
@@ -14,16 +15,11 @@
 #include <algorithm>
 #include <cmath>
 
-HistoryColumnToggle::Timing& HistoryColumnToggle::Timing::shared()
-{
-    static Timing timing;
-    return timing;
-}
-
-HistoryColumnToggle::HistoryColumnToggle(ClipboardPanelViewState& view, Hooks hooks, Timing& timing, QObject* parent)
+HistoryColumnToggle::HistoryColumnToggle(
+    ClipboardPanelViewState& view, PanelViewActions& actions, Timing& timing, QObject* parent)
     : QObject(parent)
     , view_(view)
-    , hooks_(std::move(hooks))
+    , actions_(actions)
     , timing_(timing)
 {
 }
@@ -36,8 +32,8 @@ double HistoryColumnToggle::durationForColumnWidth(double width)
 void HistoryColumnToggle::requestHistoryToggle()
 {
     PanelController& controller = view_.controller();
-    if (view_.isInTabMode() || view_.isInCompact() || controller.inLiveResize()
-        || (hooks_.isLabelEditing && hooks_.isLabelEditing()))
+    if (view_.isInTabMode() || view_.isInCompact() || controller.inLiveResize() || actions_.isLabelEditing()
+        || actions_.isLabelEditPending())
         return;
     const std::chrono::milliseconds now = Clock::shared().uptime();
     const auto spacing = std::chrono::duration<double>(timing_.duration + 0.3);
@@ -54,8 +50,7 @@ void HistoryColumnToggle::requestHistoryToggle()
 
 void HistoryColumnToggle::toggleHistoryColumn()
 {
-    if (hooks_.hidePreview)
-        hooks_.hidePreview();
+    actions_.hidePreview();
     PanelController& controller = view_.controller();
     const bool wasCollapsed = controller.isHistoryCollapsed();
     const CategoryEntries& visible = view_.cachedCategories().visible;
@@ -197,6 +192,5 @@ void HistoryColumnToggle::endHistoryToggle()
 
 void HistoryColumnToggle::updateBadges()
 {
-    if (hooks_.updateNumberShortcutBadges)
-        hooks_.updateNumberShortcutBadges();
+    actions_.updateNumberShortcutBadges();
 }

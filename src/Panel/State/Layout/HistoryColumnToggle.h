@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class PanelViewActions;
 class ClipboardPanelViewState;
 
 // Collapsing and restoring the History column: the request guard, the
@@ -21,19 +22,11 @@ public:
         std::optional<std::chrono::milliseconds> lastToggleAt;
         // Seconds; the duration chosen by the last toggle.
         double duration = 0.2;
-        static Timing& shared();
     };
 
-    // What the toggle asks of the rest of the application; each may be left
-    // empty when that part is not there.
-    struct Hooks {
-        std::function<bool()> isLabelEditing; // an edit is shown or pending
-        std::function<void()> hidePreview;
-        std::function<void()> updateNumberShortcutBadges;
-    };
-
-    explicit HistoryColumnToggle(
-        ClipboardPanelViewState& view, Hooks hooks = {}, Timing& timing = Timing::shared(), QObject* parent = nullptr);
+    // No toggle while a label edit is shown or pending (actions); the
+    // preview closes at once and the number badges follow the columns.
+    HistoryColumnToggle(ClipboardPanelViewState& view, PanelViewActions& actions, Timing& timing, QObject* parent = nullptr);
 
     // Ctrl+B, Ctrl+period and the header's toggle button.
     void requestHistoryToggle();
@@ -62,6 +55,6 @@ private:
     void updateBadges();
 
     ClipboardPanelViewState& view_;
-    Hooks hooks_;
+    PanelViewActions& actions_;
     Timing& timing_;
 };

@@ -1,5 +1,7 @@
 #include "Panel/State/Selection/KeyboardNavigation.h"
 
+#include "Panel/State/PanelViewActions.h"
+
 #include "Panel/State/Layout/ColumnViewModes.h"
 
 #include "Panel/State/ClipboardPanelViewState.h"
@@ -7,21 +9,23 @@
 
 using GridNavigation::GridSections;
 
-KeyboardNavigation::KeyboardNavigation(ClipboardPanelViewState& view, Hooks hooks)
+KeyboardNavigation::KeyboardNavigation(
+    ClipboardPanelViewState& view, PanelViewActions& actions, VisibleEdges visibleEdgeItems)
     : view_(view)
-    , hooks_(std::move(hooks))
+    , actions_(actions)
+    , visibleEdgeItems_(std::move(visibleEdgeItems))
 {
 }
 
 bool KeyboardNavigation::isLabelEditing() const
 {
-    return hooks_.isLabelEditing && hooks_.isLabelEditing();
+    return actions_.isLabelEditing();
 }
 
 std::optional<std::pair<int, int>> KeyboardNavigation::visibleEdges(int column) const
 {
-    if (hooks_.visibleEdgeItems)
-        return hooks_.visibleEdgeItems(column);
+    if (visibleEdgeItems_)
+        return visibleEdgeItems_(column);
     const auto range = view_.hoverMarkerStore().visibleItemRange(column);
     if (!range)
         return std::nullopt;

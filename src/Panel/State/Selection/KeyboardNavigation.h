@@ -8,6 +8,7 @@
 #include <optional>
 #include <utility>
 
+class PanelViewActions;
 class ClipboardPanelViewState;
 
 // The arrow keys of the panel: which item to select next and from which
@@ -24,14 +25,10 @@ public:
     // largest index in a column; absent when none is on screen.
     using VisibleEdges = std::function<std::optional<std::pair<int, int>>(int column)>;
 
-    struct Hooks {
-        // A pinned item's label is being edited: the arrows belong to it.
-        std::function<bool()> isLabelEditing;
-        // By default the view's hover-marker registry answers.
-        VisibleEdges visibleEdgeItems;
-    };
-
-    explicit KeyboardNavigation(ClipboardPanelViewState& view, Hooks hooks = {});
+    // While a pinned item's label is edited (actions) the arrows belong to
+    // it. The visible edges come from the view's hover-marker registry
+    // unless visibleEdgeItems answers.
+    KeyboardNavigation(ClipboardPanelViewState& view, PanelViewActions& actions, VisibleEdges visibleEdgeItems = {});
 
     // Key handlers: true when the key is consumed, false when it goes on
     // (to the search field).
@@ -66,5 +63,6 @@ private:
     std::optional<std::pair<int, int>> visibleEdges(int column) const;
 
     ClipboardPanelViewState& view_;
-    Hooks hooks_;
+    PanelViewActions& actions_;
+    VisibleEdges visibleEdgeItems_;
 };

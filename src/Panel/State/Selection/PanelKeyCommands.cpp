@@ -1,6 +1,7 @@
 #include "Panel/State/Selection/PanelKeyCommands.h"
 
 #include "Panel/State/ClipboardPanelViewState.h"
+#include "Panel/State/PanelViewActions.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "Panel/State/Search/SearchFieldState.h"
 
@@ -21,9 +22,11 @@ constexpr std::array<NamedCommand, 2> slashCommands{{
 
 } // namespace
 
-PanelKeyCommands::PanelKeyCommands(ClipboardPanelViewState& view, Hooks hooks)
+PanelKeyCommands::PanelKeyCommands(
+    ClipboardPanelViewState& view, PanelViewActions& actions, std::function<void()> openCharacterPalette)
     : view_(view)
-    , hooks_(std::move(hooks))
+    , actions_(actions)
+    , openCharacterPalette_(std::move(openCharacterPalette))
 {
 }
 
@@ -55,8 +58,8 @@ std::optional<QString> PanelKeyCommands::completeSlashCommand(const QString& tex
 
 bool PanelKeyCommands::handleReturnKey()
 {
-    if (ask(hooks_.isLabelEditing)) {
-        call(hooks_.endLabelEdit);
+    if (actions_.isLabelEditing()) {
+        actions_.endLabelEdit();
         return true;
     }
     const QString text = view_.searchState().text();
@@ -82,7 +85,8 @@ void PanelKeyCommands::runSlashCommand(const QString& text)
         // search handler waits for the picked emoji.
         view_.setIsEmojiMode(true);
         view_.searchState().setText({});
-        call(hooks_.openCharacterPalette);
+        if (openCharacterPalette_)
+            openCharacterPalette_();
         break;
     }
 }
@@ -98,26 +102,26 @@ void PanelKeyCommands::pasteSelection()
         return;
     const CategoryEntry& entry = visible[static_cast<std::size_t>(column)];
     const ClipboardItemList order = view_.visualItems(entry.title, entry.items);
-    if (*index < 0 || *index >= static_cast<int>(order.size()) || !hooks_.pasteItem)
+    if (*index < 0 || *index >= static_cast<int>(order.size()))
         return;
-    hooks_.pasteItem(order[static_cast<std::size_t>(*index)]);
+    actions_.pasteItem(order[static_cast<std::size_t>(*index)]);
 }
 
 bool PanelKeyCommands::handleEscapeKey()
 {
-    if (ask(hooks_.isLabelEditing))
-        call(hooks_.endLabelEdit);
+    if (actions_.isLabelEditing())
+        actions_.endLabelEdit();
     else if (!view_.searchState().text().isEmpty())
         view_.searchState().setText({});
     else
-        call(hooks_.hidePanel);
+        actions_.hidePanel();
     return true;
 }
 
 bool PanelKeyCommands::handlePrintableKey()
 {
-    if (ask(hooks_.isSearchFocused) || ask(hooks_.isLabelEditing) || ask(hooks_.isLabelEditPending))
+    if (actions_.isSearchFocused() || actions_.isLabelEditing() || actions_.isLabelEditPending())
         return false;
-    call(hooks_.focusSearch);
+    actions_.focusSearch();
     return false;
 }

@@ -8,6 +8,7 @@
 
 class ClipboardItem;
 class ClipboardPanelViewState;
+class PanelViewActions;
 
 // Return, Escape and typing in the panel, and the slash commands typed into
 // its search field. Return pastes the selected item in its column's display
@@ -19,21 +20,10 @@ class PanelKeyCommands {
 public:
     enum class SlashCommand { clear, emoji };
 
-    // The widgets' side; a hook left empty does nothing (answers false).
-    struct Hooks {
-        std::function<bool()> isLabelEditing;
-        // A label edit was asked for and its field is not shown yet.
-        std::function<bool()> isLabelEditPending;
-        std::function<void()> endLabelEdit;
-        std::function<bool()> isSearchFocused;
-        std::function<void()> focusSearch;
-        // Pastes as Return does: a held Ctrl does not keep the panel open.
-        std::function<void(const std::shared_ptr<ClipboardItem>&)> pasteItem;
-        std::function<void()> openCharacterPalette;
-        std::function<void()> hidePanel;
-    };
-
-    PanelKeyCommands(ClipboardPanelViewState& view, Hooks hooks);
+    // The view's side comes through actions; "/emoji" opens the character
+    // palette (none: nothing opens).
+    PanelKeyCommands(
+        ClipboardPanelViewState& view, PanelViewActions& actions, std::function<void()> openCharacterPalette = {});
 
     bool handleReturnKey();
     bool handleEscapeKey();
@@ -48,13 +38,7 @@ public:
     static std::optional<QString> completeSlashCommand(const QString& text);
 
 private:
-    bool ask(const std::function<bool()>& hook) const { return hook && hook(); }
-    static void call(const std::function<void()>& hook)
-    {
-        if (hook)
-            hook();
-    }
-
     ClipboardPanelViewState& view_;
-    Hooks hooks_;
+    PanelViewActions& actions_;
+    std::function<void()> openCharacterPalette_;
 };
