@@ -54,6 +54,15 @@ std::vector<ColumnItemSlot> slotsFor(
 
 } // namespace
 
+std::array<bool, 10> CategoryColumn::Callbacks::setOnes() const
+{
+    return {bool(onItemSelected), bool(onItemDeleted), bool(onItemPinToggled), bool(onPasteString), bool(onToggleHistory),
+        bool(onToggleViewMode), bool(onScrollOffsetUpdate), bool(onClearSelection), bool(onClearColumn),
+        bool(setPinnedExpanded)};
+}
+// A callback added to Callbacks changes its size: it belongs in setOnes too.
+static_assert(sizeof(CategoryColumn::Callbacks) == 10 * sizeof(std::function<void()>));
+
 CategoryColumn::CategoryColumn(PanelServices services, QWidget* parent)
     : QWidget(parent)
     , services_(std::move(services))

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -38,32 +39,43 @@ public:
     // Moves a view the factory made to its item's new slot; false when it cannot.
     using ViewRebinder = std::function<bool(QWidget* view, const ColumnItemSlot& slot)>;
 
-    struct Inputs {
+    // What the column shows: two are the same when every field is (items
+    // by object identity).
+    struct Shown {
         QString title;
         ClipboardItemList items;
-        qreal columnWidth = 0;
-        ItemAction onItemSelected;
-        ItemAction onItemDeleted;
-        ItemAction onItemPinToggled;
-        std::function<void(const QString&)> onPasteString;
         int columnIndex = 0;
         bool suppressReorderAnimation = false;
-        std::function<void()> onToggleHistory;
         bool isHistoryColumn = false;
         bool showDivider = false;
         AppSettings::ColumnViewMode viewMode = AppSettings::ColumnViewMode::list;
-        std::function<void()> onToggleViewMode;
-        std::function<void()> onScrollOffsetUpdate;
-        std::function<void()> onClearSelection;
-        std::function<void()> onClearColumn;
         int tabResetToken = 0;
         bool isSearching = false;
         PinOverrides pinDisplayOverride;
         std::optional<QDateTime> lastPinnedDeletionAt;
         ClipboardItemList searchPins;
-        bool geometryPassOnly = false;
         bool pinnedExpandedSnapshot = false;
+        bool operator==(const Shown&) const = default;
+    };
+    // What the column calls back: two are the same when the same ones are set.
+    struct Callbacks {
+        ItemAction onItemSelected;
+        ItemAction onItemDeleted;
+        ItemAction onItemPinToggled;
+        std::function<void(const QString&)> onPasteString;
+        std::function<void()> onToggleHistory;
+        std::function<void()> onToggleViewMode;
+        std::function<void()> onScrollOffsetUpdate;
+        std::function<void()> onClearSelection;
+        std::function<void()> onClearColumn;
         std::function<void(bool)> setPinnedExpanded;
+        bool sameSetAs(const Callbacks& other) const { return setOnes() == other.setOnes(); }
+        std::array<bool, 10> setOnes() const;
+    };
+    // The width, and whether only the width changed, are never compared.
+    struct Inputs : Shown, Callbacks {
+        qreal columnWidth = 0;
+        bool geometryPassOnly = false;
     };
 
     explicit CategoryColumn(PanelServices services, QWidget* parent = nullptr);

@@ -8,8 +8,8 @@ class StagingDeadlines;
 // panel's settling windows (a geometry-only pass on both sides, the resize
 // hold, the column hand-over pause) the answer is always "changed"; inside
 // them two inputs are the same when everything the column shows is the same
-// (the width and the required callbacks are not compared; items compare by
-// object identity, optional callbacks by presence).
+// and the same callbacks are set (the width is not compared; items compare
+// by object identity).
 namespace ColumnChangeGate {
 
 bool isUnchanged(const StagingDeadlines& deadlines, const CategoryColumn::Inputs& lhs, const CategoryColumn::Inputs& rhs);

@@ -60,6 +60,9 @@ TEST(ColumnChangeGate, InsideAResizeHoldOnlyWhatTheColumnShowsCounts)
             },
             false},
         {"searching", [](auto& in) { in.isSearching = true; }, false},
+        {"a tab reset", [](auto& in) { in.tabResetToken += 1; }, false},
+        {"the pinned section's snapshot", [](auto& in) { in.pinnedExpandedSnapshot = !in.pinnedExpandedSnapshot; }, false},
+        {"another callback set", [](auto& in) { in.onToggleHistory = [] {}; }, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
