@@ -166,8 +166,9 @@ TEST(SearchTextChangeHandler, ATaskWaitsForItsSearchAndASupersededOneAppliesNoth
         panel.appliedSearchText = text;
     };
     hooks.setSearchRebuilding = [&panel](bool on) { panel.searchRebuilding = on; };
+    PanelViewActions none;
     panel.handler = std::make_unique<SearchTextChangeHandler>(
-        std::move(hooks), [&panel](std::function<void()> work) { panel.posted.push_back(std::move(work)); });
+        none, std::move(hooks), [&panel](std::function<void()> work) { panel.posted.push_back(std::move(work)); });
 
     panel.typeText(QStringLiteral("a"));
     panel.runPosted();
