@@ -27,8 +27,8 @@ CategoryColumn::ViewFactory makeRowViewFactory(CategoryColumn* column, PanelSele
         options.compact = environment.columnCompactStyle;
         options.effectiveIsPinned = slot.pinned;
         options.numberBadge = ItemSelectionFlags::numberBadge(slot.itemIndex, environment.columnShowsNumberBadges);
-        options.cachedLinkThumbnail =
-            guard->services().images->cached(ImageCacheService::imageKey(QStringLiteral("link_"), slot.item->id()));
+        options.cachedLinkThumbnail = guard->services().images->cached(
+            ImageCacheService::imageKey(ImageCacheService::linkThumbnailPrefix, slot.item->id()));
         const auto item = slot.item;
         // Every action looks the item up again when it runs: the swipe
         // buttons and the menus act a moment later, when it may be gone.

@@ -125,11 +125,6 @@ std::optional<QByteArray> previewData(const ClipboardItem& item)
     return own ? own : item.resolvedMediaImageData();
 }
 
-std::optional<QByteArray> thumbnailData(const ClipboardItem& item)
-{
-    return item.type() == ClipboardItemType::media ? item.resolvedMediaThumbnailData() : item.resolvedFileThumbnailData();
-}
-
 std::optional<QByteArray> linkData(const ClipboardItem& item)
 {
     const auto preview = item.resolvedLinkPreviewData();
@@ -165,16 +160,16 @@ void ClipboardItemPreview::seedImages()
     const ClipboardItem& item = *item_;
     if (isFileKind(item)) {
         if (const auto url = item.fileURL()) {
-            previewImage_ = cache.cached(ImageCacheService::thumbnailKey(QStringLiteral("large_"), *url));
-            thumbnailImage_ = cache.cached(ImageCacheService::thumbnailKey(QStringLiteral("thumb_"), *url));
+            previewImage_ = cache.cached(ImageCacheService::thumbnailKey(ImageCacheService::largeThumbnailPrefix, *url));
+            thumbnailImage_ = cache.cached(ImageCacheService::thumbnailKey(ImageCacheService::thumbnailPrefix, *url));
         } else {
             if (previewData(item))
-                previewImage_ = cache.cached(ImageCacheService::imageKey(QStringLiteral("preview_"), item.id()));
-            if (thumbnailData(item))
-                thumbnailImage_ = cache.cached(ImageCacheService::imageKey(QStringLiteral("thumb_"), item.id()));
+                previewImage_ = cache.cached(ImageCacheService::imageKey(ImageCacheService::previewPrefix, item.id()));
+            if (ImageCacheService::storedThumbnailData(item))
+                thumbnailImage_ = cache.cached(ImageCacheService::imageKey(ImageCacheService::thumbnailPrefix, item.id()));
         }
     } else if (item.type() == ClipboardItemType::link && linkData(item)) {
-        linkImage_ = cache.cached(ImageCacheService::imageKey(QStringLiteral("preview_link_"), item.id()));
+        linkImage_ = cache.cached(ImageCacheService::imageKey(ImageCacheService::linkPreviewPrefix, item.id()));
     }
 }
 
@@ -212,17 +207,18 @@ void ClipboardItemPreview::loadImages()
     const ClipboardItem& item = *item_;
     if (isFileKind(item) && item.fileURL()) {
         if (!thumbnailImage_)
-            ask(cache.thumbnail(item, QStringLiteral("thumb_")), &ClipboardItemPreview::thumbnailImage_);
+            ask(cache.thumbnail(item, ImageCacheService::thumbnailPrefix), &ClipboardItemPreview::thumbnailImage_);
         if (!previewImage_)
-            ask(cache.largeThumbnail(item, QStringLiteral("large_")), &ClipboardItemPreview::previewImage_);
+            ask(cache.largeThumbnail(item, ImageCacheService::largeThumbnailPrefix), &ClipboardItemPreview::previewImage_);
     } else if (isFileKind(item)) {
         if (!previewImage_ && previewData(item))
-            ask(cache.image(item.id(), previewData(item), QStringLiteral("preview_")), &ClipboardItemPreview::previewImage_);
+            ask(cache.image(item.id(), previewData(item), ImageCacheService::previewPrefix),
+                &ClipboardItemPreview::previewImage_);
         if (!thumbnailImage_)
-            ask(cache.image(item.id(), thumbnailData(item), QStringLiteral("thumb_")),
+            ask(cache.image(item.id(), ImageCacheService::storedThumbnailData(item), ImageCacheService::thumbnailPrefix),
                 &ClipboardItemPreview::thumbnailImage_);
     } else if (item.type() == ClipboardItemType::link && !linkImage_) {
-        ask(cache.image(item.id(), linkData(item), QStringLiteral("preview_link_")), &ClipboardItemPreview::linkImage_);
+        ask(cache.image(item.id(), linkData(item), ImageCacheService::linkPreviewPrefix), &ClipboardItemPreview::linkImage_);
     }
     updateImageAreas();
 }
@@ -441,7 +437,7 @@ void ClipboardItemPreview::updateImageAreas()
         return;
     }
     const ClipboardItem& item = *item_;
-    const bool hasPicture = item.fileURL() || previewData(item) || thumbnailData(item);
+    const bool hasPicture = item.fileURL() || previewData(item) || ImageCacheService::storedThumbnailData(item);
     const std::optional<QImage>& picture = previewImage_ ? previewImage_ : thumbnailImage_;
     // The picture, or the loading dots while it may still come.
     if (hasPicture && (picture || !loadStarted_ || loadsUnderway_ > 0)) {

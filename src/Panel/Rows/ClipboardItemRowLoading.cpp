@@ -90,7 +90,7 @@ void ClipboardItemRow::requestLinkThumbnail(const std::optional<QByteArray>& byt
     if (!bytes)
         return;
     ImageCacheService::shared()
-        .image(item_->id(), bytes, QStringLiteral("link_"))
+        .image(item_->id(), bytes, ImageCacheService::linkThumbnailPrefix)
         .then(this, [this](const std::optional<QImage>& image) {
             if (!image)
                 return;
@@ -111,7 +111,7 @@ void ClipboardItemRow::loadPreviewThumbnail()
     // The file's own picture first; the one stored with the item when the
     // file gives none (gone, or no picture of it can be made).
     ImageCacheService::shared()
-        .thumbnail(*item_, QStringLiteral("thumb_"))
+        .thumbnail(*item_, ImageCacheService::thumbnailPrefix)
         .then(this, [this](const std::optional<QImage>& image) {
             if (image)
                 showPreviewThumbnail(*image);
@@ -122,12 +122,11 @@ void ClipboardItemRow::loadPreviewThumbnail()
 
 void ClipboardItemRow::loadStoredPreviewThumbnail()
 {
-    const auto data =
-        item_->type() == ClipboardItemType::file ? item_->resolvedFileThumbnailData() : item_->resolvedMediaThumbnailData();
+    const auto data = ImageCacheService::storedThumbnailData(*item_);
     if (!data)
         return;
     ImageCacheService::shared()
-        .image(item_->id(), data, QStringLiteral("thumb_"))
+        .image(item_->id(), data, ImageCacheService::thumbnailPrefix)
         .then(this, [this](const std::optional<QImage>& image) {
             if (image)
                 showPreviewThumbnail(*image);

@@ -43,7 +43,6 @@ constexpr QSizeF grownCornerFade(65, 52);
 constexpr double cornerGrowthSeconds = 0.2;
 constexpr qreal fileManagerIconScale = 1.25;
 constexpr int placeholderSymbolSide = 32;
-const QString thumbnailPrefix = QStringLiteral("thumb_");
 
 RowContent::Preview thumbnail(const QImage& image)
 {
@@ -276,24 +275,21 @@ void GridItemCell::loadThumbnail()
         return;
     ImageCacheService& cache = ImageCacheService::shared();
     const std::optional<QUrl> file = item_->fileURL();
-    const QString key = file ? ImageCacheService::thumbnailKey(thumbnailPrefix, *file)
-                             : ImageCacheService::imageKey(thumbnailPrefix, item_->id());
-    if (const std::optional<QImage> cached = cache.cached(key)) {
+    if (const std::optional<QImage> cached = cache.cached(ImageCacheService::thumbnailKey(*item_))) {
         image_ = *cached;
         return;
     }
     if (file)
-        awaitThumbnail(cache.thumbnail(*item_, thumbnailPrefix), true);
+        awaitThumbnail(cache.thumbnail(*item_, ImageCacheService::thumbnailPrefix), true);
     else
         loadStoredThumbnail();
 }
 
 void GridItemCell::loadStoredThumbnail()
 {
-    const std::optional<QByteArray> data =
-        item_->type() == ClipboardItemType::file ? item_->resolvedFileThumbnailData() : item_->resolvedMediaThumbnailData();
+    const std::optional<QByteArray> data = ImageCacheService::storedThumbnailData(*item_);
     if (data)
-        awaitThumbnail(ImageCacheService::shared().image(item_->id(), data, thumbnailPrefix), false);
+        awaitThumbnail(ImageCacheService::shared().image(item_->id(), data, ImageCacheService::thumbnailPrefix), false);
 }
 
 void GridItemCell::awaitThumbnail(const ImageCacheService::Answer& answer, bool thenStoredData)
@@ -422,8 +418,7 @@ std::optional<RowContent::Preview> GridItemCell::picture() const
         return shown;
     }
     // A file or stored thumbnail still on its way keeps a blank square.
-    const bool waiting = item_->fileURL()
-        || (type == ClipboardItemType::file ? item_->resolvedFileThumbnailData() : item_->resolvedMediaThumbnailData());
+    const bool waiting = item_->fileURL() || ImageCacheService::storedThumbnailData(*item_);
     if (waiting)
         return RowContent::Preview{};
     QString symbol = QStringLiteral("doc.fill");

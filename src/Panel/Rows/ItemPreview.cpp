@@ -74,7 +74,7 @@ RowContent::Preview fileOrMedia(const ClipboardItem& item, const std::optional<Q
         shown.playBadge = !isFile && item.mediaSubtype() == MediaSubtype::video;
         return shown;
     }
-    const auto data = isFile ? item.resolvedFileThumbnailData() : item.resolvedMediaThumbnailData();
+    const auto data = ImageCacheService::storedThumbnailData(item);
     if (!item.fileURL() && !data)
         return isFile ? symbolTile(QStringLiteral("doc"), context.secondary) : symbolTile(mediaSymbol(item), gray);
     return {};
@@ -125,9 +125,7 @@ bool readsShift(const ClipboardItem& item)
 
 QString thumbnailKey(const ClipboardItem& item)
 {
-    if (const auto url = item.fileURL())
-        return ImageCacheService::thumbnailKey(QStringLiteral("thumb_"), *url);
-    return ImageCacheService::imageKey(QStringLiteral("thumb_"), item.id());
+    return ImageCacheService::thumbnailKey(item);
 }
 
 const QImage& designIcon()

@@ -117,7 +117,8 @@ QImage PanelItemDragHooks::renderRow(const std::shared_ptr<ClipboardItem>& item,
     ClipboardItemRow::Options options;
     options.isSnapshot = true;
     options.panelController = controller;
-    options.cachedLinkThumbnail = images.cached(ImageCacheService::imageKey(QStringLiteral("link_"), item->id()));
+    options.cachedLinkThumbnail =
+        images.cached(ImageCacheService::imageKey(ImageCacheService::linkThumbnailPrefix, item->id()));
     ClipboardItemRow row(item, options, {});
     row.setPalette(palette);
     row.resize(width, row.heightForWidth(width));

@@ -255,6 +255,22 @@ TEST_F(ImageCacheServiceTest, FileThumbnailsAtTwiceTheirPointSizeWithTheTypeIcon
     EXPECT_FALSE(service.thumbnail(*text, QStringLiteral("thumb_")).result());
 }
 
+TEST_F(ImageCacheServiceTest, AnItemsSmallThumbnailIsKeptUnderItsFileElseItsIdentifierAndStoredByItsKind)
+{
+    const QUrl url = QUrl::fromLocalFile(QStringLiteral("/tmp/report.pdf"));
+    const auto file = fileItem(url);
+    file->setFileThumbnailData(QByteArray("file picture"));
+    file->setMediaThumbnailData(QByteArray("not this one"));
+    EXPECT_EQ(ImageCacheService::thumbnailKey(*file), QStringLiteral("thumb_") + url.toString(QUrl::FullyEncoded));
+    EXPECT_EQ(ImageCacheService::storedThumbnailData(*file), QByteArray("file picture"));
+
+    const auto media = insert(ClipboardItemType::media);
+    media->setMediaThumbnailData(QByteArray("media picture"));
+    EXPECT_EQ(ImageCacheService::thumbnailKey(*media),
+        QStringLiteral("thumb_") + media->id().toString(QUuid::WithoutBraces).toUpper());
+    EXPECT_EQ(ImageCacheService::storedThumbnailData(*media), QByteArray("media picture"));
+}
+
 quint32 crc32(const QByteArray& data)
 {
     quint32 crc = 0xFFFFFFFFu;

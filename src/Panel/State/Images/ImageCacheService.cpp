@@ -45,6 +45,18 @@ QString ImageCacheService::thumbnailKey(const QString& prefix, const QUrl& fileU
     return prefix + fileURL.toString(QUrl::FullyEncoded);
 }
 
+QString ImageCacheService::thumbnailKey(const ClipboardItem& item)
+{
+    if (const auto url = item.fileURL())
+        return thumbnailKey(thumbnailPrefix, *url);
+    return imageKey(thumbnailPrefix, item.id());
+}
+
+std::optional<QByteArray> ImageCacheService::storedThumbnailData(const ClipboardItem& item)
+{
+    return item.type() == ClipboardItemType::file ? item.resolvedFileThumbnailData() : item.resolvedMediaThumbnailData();
+}
+
 ImageCacheService::Answer ImageCacheService::image(
     const QUuid& itemID, const std::optional<QByteArray>& bytes, const QString& prefix)
 {

@@ -59,6 +59,22 @@ public:
     static QString imageKey(const QString& prefix, const QUuid& itemID);
     static QString thumbnailKey(const QString& prefix, const QUrl& fileURL);
 
+    // The key prefixes: a file's 80-point thumbnail or the picture stored in
+    // its place, a file's 200-point thumbnail, the preview stored with a
+    // file or media item, a link's preview in the hover preview, and a link
+    // row's thumbnail.
+    static inline const QString thumbnailPrefix = QStringLiteral("thumb_");
+    static inline const QString largeThumbnailPrefix = QStringLiteral("large_");
+    static inline const QString previewPrefix = QStringLiteral("preview_");
+    static inline const QString linkPreviewPrefix = QStringLiteral("preview_link_");
+    static inline const QString linkThumbnailPrefix = QStringLiteral("link_");
+    // Where the item's small thumbnail is kept: under its file's URL, or
+    // under its identifier for a picture stored with an item without a file.
+    static QString thumbnailKey(const ClipboardItem& item);
+    // The small picture stored with a file or media item, for when its file
+    // gives none.
+    static std::optional<QByteArray> storedThumbnailData(const ClipboardItem& item);
+
     const ImageMemoryCache& cache() const { return cache_; }
     bool isLoading(const QString& key) const { return inFlightTasks_.contains(key); }
 
