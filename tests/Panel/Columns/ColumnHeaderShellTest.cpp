@@ -150,7 +150,7 @@ TEST_F(ColumnHeaderShellTest, AScreenReaderSeesThePaintedControlsAsButtonsItCanP
 {
     PanelChrome chrome;
     chrome.setClearableCategories({QStringLiteral("Files")});
-    ColumnHeaderShell header;
+    ColumnHeaderShell header{PanelServices::sharedInstances()};
     header.setChrome(&chrome);
     int toggledHistory = 0;
     int cleared = 0;
