@@ -239,8 +239,6 @@ TEST_F(PanelView, NarrowWhileResizingGivesTheCompactHistory)
 
 TEST_F(PanelView, TheHistoryToggleLandsWithoutAWindowToo)
 {
-    // The toggles' spacing is shared by the process: an earlier test's toggle must not hold this one back.
-    HistoryColumnToggle::Timing::shared().lastToggleAt.reset();
     view.activateWindow();
     view.searchField()->setFocus();
     QTest::keyClick(view.searchField(), Qt::Key_B, Qt::ControlModifier);
