@@ -34,7 +34,9 @@ public:
         friend bool operator==(const DetectionResult&, const DetectionResult&) = default;
     };
 
-    static constexpr std::chrono::seconds quietTime{30};
+    // Long enough for a burst of copies (taken at least 0.25 s apart), short
+    // enough that a program at rest soon holds none of it.
+    static constexpr std::chrono::seconds quietTime{10};
     static constexpr int inputSize = 2048;
     static constexpr int paddingToken = 256;
     using ByteFeatures = std::array<std::int32_t, inputSize>;

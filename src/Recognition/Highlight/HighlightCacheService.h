@@ -55,7 +55,9 @@ public:
     using HighlighterFactory = std::function<std::unique_ptr<SyntaxHighlighter>()>;
 
     static constexpr int maxDecodedBlobs = 64;
-    static constexpr std::chrono::seconds highlighterQuietTime{30};
+    // Long enough for a burst of copies (taken at least 0.25 s apart), short
+    // enough that a program at rest soon holds none of it.
+    static constexpr std::chrono::seconds highlighterQuietTime{10};
 
     // The process-wide instance, created on first use; it uses the real highlighter.
     static HighlightCacheService& shared();
