@@ -15,8 +15,9 @@ public:
 
     // Emits pressure(level) on the hub's thread; callable from any thread.
     void post(Level level);
-    // Gives the free pages of the heap back to the system, after something
-    // large has been let go (the allocator keeps them for reuse otherwise).
+    // Gives the free pages of the heap, and of every thread's arena, back to
+    // the system after something large has been let go (an engine, a model:
+    // the allocator keeps them for reuse otherwise). Callable from any thread.
     static void returnFreeHeap();
 
 signals:

@@ -4,6 +4,7 @@
 #include "Platform/Highlighter/HighlightJsContext.h"
 #include "Platform/Highlighter/HighlightJsGrammars.h"
 #include "Platform/Core/LibraryPages.h"
+#include "Platform/Core/MemoryPressure.h"
 #include "Platform/Core/SerialExecutor.h"
 
 #include <JavaScriptCore/JavaScript.h>
@@ -17,11 +18,12 @@ JavaScriptSyntaxHighlighter::JavaScriptSyntaxHighlighter()
 JavaScriptSyntaxHighlighter::~JavaScriptSyntaxHighlighter()
 {
     // Queued jobs hold the context too; the last of them drops it on the
-    // executor thread. Then the engine's code pages are given back: an idle
-    // program should not keep some 20 MB of them resident.
+    // executor thread. Then the engine's code pages and the heap it freed are
+    // given back: an idle program should not keep some 20 MB of them resident.
     executor().post([context = std::move(context_)]() mutable {
         context.reset();
         LibraryPages::pageOut(reinterpret_cast<const void*>(&JSGlobalContextCreate));
+        MemoryPressure::returnFreeHeap();
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Core/MemoryPressure.h"
 #include "Platform/Core/QuietTimeRelease.h"
 #include "Platform/ML/Blas.h"
 #include "Recognition/Code/GuesslangModel.h"
@@ -40,7 +41,10 @@ QFuture<bool> GuesslangDetection::loadModel()
 
 QFuture<void> GuesslangDetection::unloadModel()
 {
-    return executor_.submit([this] { model_.reset(); });
+    return executor_.submit([this] {
+        model_.reset();
+        MemoryPressure::returnFreeHeap();
+    });
 }
 
 QFuture<bool> GuesslangDetection::isLoaded()

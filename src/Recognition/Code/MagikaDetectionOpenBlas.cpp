@@ -2,6 +2,7 @@
 
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Core/MemoryPressure.h"
 #include "Platform/Core/QuietTimeRelease.h"
 #include "Platform/ML/ModelRuntime.h"
 
@@ -51,7 +52,10 @@ QFuture<bool> MagikaDetectionOpenBlas::loadModel()
 
 QFuture<void> MagikaDetectionOpenBlas::unloadModel()
 {
-    return executor_.submit([this] { unloadModelNow(); });
+    return executor_.submit([this] {
+        unloadModelNow();
+        MemoryPressure::returnFreeHeap();
+    });
 }
 
 QFuture<bool> MagikaDetectionOpenBlas::isLoaded()
