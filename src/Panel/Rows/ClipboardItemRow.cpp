@@ -14,6 +14,7 @@
 #include "Panel/State/PanelController.h"
 #include "Platform/Store/ModelContext.h"
 #include "Panel/Rows/ItemPreview.h"
+#include "Panel/Rows/ItemSelectionFlags.h"
 #include "Panel/Rows/RowFadeMask.h"
 #include "Panel/Rows/RowGlyphStack.h"
 #include "Panel/Rows/RowInsets.h"
@@ -24,7 +25,6 @@
 #include "Panel/Rows/ItemAccessibility.h"
 #include "Platform/Core/Transition.h"
 #include "Platform/Desktop/PowerSourceMonitor.h"
-#include "Panel/State/Selection/PanelSelectionState.h"
 #include "Platform/Desktop/Linux/FileManagerIcon.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
 
@@ -150,17 +150,9 @@ ItemNumberBadge* ClipboardItemRow::makeNumberBadge(int number)
 
 void ClipboardItemRow::setItemIndex(std::optional<int> itemIndex, std::optional<int> numberBadge)
 {
-    if (itemIndex != options_.itemIndex) {
-        options_.itemIndex = itemIndex;
-        if (navFlag_)
-            disconnect(navFlag_, nullptr, this, nullptr);
-        navFlag_ = nullptr;
-        if (options_.selection && itemIndex) {
-            navFlag_ = options_.selection->navFlag(options_.columnIndex, *itemIndex);
-            connect(navFlag_, &RowSelectionFlag::isKeyboardSelectedChanged, this, &ClipboardItemRow::readSelection);
-        }
-        readSelection();
-    }
+    options_.itemIndex = itemIndex;
+    if (selectionFlags_)
+        selectionFlags_->setItemIndex(itemIndex);
     if (numberBadge == options_.numberBadge)
         return;
     const bool hadBadge = options_.numberBadge.has_value();
@@ -231,24 +223,17 @@ void ClipboardItemRow::watchSelection()
 {
     if (!options_.selection)
         return;
-    hoverFlag_ = options_.selection->hoverFlag(options_.columnIndex, item_->id());
-    connect(hoverFlag_, &RowSelectionFlag::isHoveredChanged, this, &ClipboardItemRow::readSelection);
-    if (options_.itemIndex) {
-        navFlag_ = options_.selection->navFlag(options_.columnIndex, *options_.itemIndex);
-        connect(navFlag_, &RowSelectionFlag::isKeyboardSelectedChanged, this, &ClipboardItemRow::readSelection);
-    }
-    const bool hovered = hoverFlag_ && hoverFlag_->isHovered();
-    const bool navigated = navFlag_ && navFlag_->isKeyboardSelected();
-    isKeyboardSelected_ = hovered || navigated;
-    isKeyboardNavigating_ = navigated;
+    selectionFlags_ =
+        new ItemSelectionFlags(options_.selection, options_.columnIndex, item_->id(), options_.itemIndex, this);
+    connect(selectionFlags_, &ItemSelectionFlags::changed, this, &ClipboardItemRow::readSelection);
+    isKeyboardSelected_ = selectionFlags_->isHighlighted();
+    isKeyboardNavigating_ = selectionFlags_->isKeyboardNavigating();
     showPinnedMenu_ = rowIsPinned() && flags().hoverActionsShown();
 }
 
 void ClipboardItemRow::readSelection()
 {
-    const bool hovered = hoverFlag_ && hoverFlag_->isHovered();
-    const bool navigated = navFlag_ && navFlag_->isKeyboardSelected();
-    setSelectionFlags(hovered || navigated, navigated);
+    setSelectionFlags(selectionFlags_->isHighlighted(), selectionFlags_->isKeyboardNavigating());
 }
 
 void ClipboardItemRow::setSelectionFlags(bool isKeyboardSelected, bool isKeyboardNavigating)

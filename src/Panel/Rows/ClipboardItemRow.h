@@ -27,7 +27,7 @@ class ItemNumberBadge;
 class ClipboardItem;
 class PanelController;
 class PanelSelectionState;
-class RowSelectionFlag;
+class ItemSelectionFlags;
 
 // The list-mode view of one history item in a column: the content of its
 // kind (code card, link, or the small preview beside the title), the
@@ -166,8 +166,7 @@ private:
     std::shared_ptr<ClipboardItem> item_;
     Options options_;
     Actions actions_;
-    QPointer<RowSelectionFlag> hoverFlag_;
-    QPointer<RowSelectionFlag> navFlag_;
+    ItemSelectionFlags* selectionFlags_ = nullptr;
     bool isKeyboardSelected_ = false;
     bool isKeyboardNavigating_ = false;
     bool isSwipedOpen_ = false;

@@ -6,15 +6,35 @@
 ItemSelectionFlags::ItemSelectionFlags(
     PanelSelectionState* selection, int columnIndex, const QUuid& itemID, std::optional<int> itemIndex, QObject* parent)
     : QObject(parent)
+    , selection_(selection)
+    , columnIndex_(columnIndex)
+    , itemIndex_(itemIndex)
 {
     if (!selection)
         return;
     hover_ = selection->hoverFlag(columnIndex, itemID);
     connect(hover_, &RowSelectionFlag::isHoveredChanged, this, &ItemSelectionFlags::changed);
-    if (itemIndex) {
-        keyboard_ = selection->navFlag(columnIndex, *itemIndex);
-        connect(keyboard_, &RowSelectionFlag::isKeyboardSelectedChanged, this, &ItemSelectionFlags::changed);
-    }
+    watchKeyboard();
+}
+
+void ItemSelectionFlags::setItemIndex(std::optional<int> itemIndex)
+{
+    if (itemIndex == itemIndex_)
+        return;
+    itemIndex_ = itemIndex;
+    if (keyboard_)
+        disconnect(keyboard_, nullptr, this, nullptr);
+    keyboard_ = nullptr;
+    watchKeyboard();
+    emit changed();
+}
+
+void ItemSelectionFlags::watchKeyboard()
+{
+    if (!selection_ || !itemIndex_)
+        return;
+    keyboard_ = selection_->navFlag(columnIndex_, *itemIndex_);
+    connect(keyboard_, &RowSelectionFlag::isKeyboardSelectedChanged, this, &ItemSelectionFlags::changed);
 }
 
 bool ItemSelectionFlags::isKeyboardNavigating() const

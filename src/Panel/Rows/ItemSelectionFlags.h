@@ -25,6 +25,10 @@ public:
     // Highlighted by the pointer, not the keys: hover glyphs and previews follow this.
     bool isHoverSelected() const { return isHighlighted() && !isKeyboardNavigating(); }
 
+    // The item now stands at another place of its column's keyboard order:
+    // the keys' flag of that place is watched instead (the pointer's stays).
+    void setItemIndex(std::optional<int> itemIndex);
+
     // The digit badge of the first nine items, when the column shows badges.
     static std::optional<int> numberBadge(std::optional<int> itemIndex, bool showsNumberBadges);
 
@@ -32,6 +36,11 @@ signals:
     void changed();
 
 private:
+    void watchKeyboard();
+
+    QPointer<PanelSelectionState> selection_;
+    int columnIndex_;
+    std::optional<int> itemIndex_;
     QPointer<RowSelectionFlag> hover_;
     QPointer<RowSelectionFlag> keyboard_;
 };
