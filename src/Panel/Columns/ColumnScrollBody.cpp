@@ -343,12 +343,30 @@ void ColumnScrollBody::discardViews()
             deleteView(view);
         views->clear();
     }
+    dropHistoryViews();
+    content_ = {};
+}
+
+void ColumnScrollBody::dropHistoryViews()
+{
     for (QWidget* view : std::as_const(historyViews_))
         deleteView(view);
     historyViews_.clear();
     historySlots_.clear();
     emptyPool();
-    content_ = {};
+}
+
+void ColumnScrollBody::releaseHistoryViews()
+{
+    dropHistoryViews();
+    historyReleased_ = true;
+}
+
+void ColumnScrollBody::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    if (std::exchange(historyReleased_, false))
+        relayout();
 }
 
 void ColumnScrollBody::setContentPadding(qreal padding)

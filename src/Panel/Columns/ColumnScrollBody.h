@@ -75,6 +75,9 @@ public:
     void discardViews();
     // Deletes the views waiting for their items to come back.
     void emptyPool();
+    // Lets go of the history's views while the panel is hidden; those of
+    // the visible range are made again when the body is shown next.
+    void releaseHistoryViews();
     const Content& content() const { return content_; }
     void setContentPadding(qreal padding);
     void setDisplayScale(qreal scale) { displayScale_ = scale; }
@@ -127,6 +130,7 @@ signals:
     void backgroundClicked();
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void wheelEvent(QWheelEvent* event) override;
@@ -174,6 +178,7 @@ private:
     void layoutPinned();
     void updateHistoryHeights();
     void relayout();
+    void dropHistoryViews();
     void placeHistoryViews();
     qreal historyTop() const;
     std::optional<QRectF> historyFrame(qsizetype index) const;
@@ -214,6 +219,7 @@ private:
     qreal leadingHeight_ = 0;
     TopOverscroll overscroll_;
     bool relayingOut_ = false;
+    bool historyReleased_ = false;
     std::optional<std::chrono::milliseconds> clicksHeldUntil_;
     std::uint64_t clickRelease_ = 0;
 };

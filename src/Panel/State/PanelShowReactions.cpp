@@ -36,12 +36,33 @@ PanelShowReactions::PanelShowReactions(ClipboardPanelViewState& view, KeyboardNa
 PanelShowReactions::~PanelShowReactions()
 {
     cancelStaleSearchTimer();
+    cancelReleaseTimer();
 }
 
 void PanelShowReactions::cancelStaleSearchTimer()
 {
     if (staleSearchTimer_)
         Clock::shared().cancel(std::exchange(staleSearchTimer_, 0));
+}
+
+void PanelShowReactions::cancelReleaseTimer()
+{
+    if (releaseTimer_)
+        Clock::shared().cancel(std::exchange(releaseTimer_, 0));
+}
+
+void PanelShowReactions::scheduleRelease()
+{
+    // A panel hidden this long is a long absence: the one the pinned
+    // sections collapse after.
+    cancelReleaseTimer();
+    const QPointer<PanelShowReactions> self(this);
+    releaseTimer_ = Clock::shared().scheduleOnce(pinnedCollapseAge, [self] {
+        if (!self)
+            return;
+        self->releaseTimer_ = 0;
+        self->actions_.releaseShownOnly();
+    });
 }
 
 bool PanelShowReactions::hiddenFor(std::chrono::seconds age) const
@@ -53,6 +74,7 @@ bool PanelShowReactions::hiddenFor(std::chrono::seconds age) const
 void PanelShowReactions::handlePanelWillShow()
 {
     cancelStaleSearchTimer();
+    cancelReleaseTimer();
     PanelSelectionState& selection = view_.selectionState();
     if (const auto column = view_.defaultColumnIndex())
         selection.selectByHover(*column, std::nullopt, std::nullopt);
@@ -84,6 +106,7 @@ void PanelShowReactions::handlePanelDidHide()
     controller.columnItemsTrickle().reset();
     endTabReveal();
     cancelStaleSearchTimer();
+    scheduleRelease();
     if (view_.searchState().text().isEmpty())
         return;
     const QPointer<PanelShowReactions> self(this);

@@ -20,7 +20,9 @@ class PanelViewActions;
 // the end of a tab reveal, and the selection reset when the layout enters
 // the tab or compact form or another tab becomes the selected one. A search
 // outlives short absences and goes after 600 s hidden; expanded pinned
-// sections collapse after 300 s. Main thread only.
+// sections collapse after 300 s, and after as long hidden the panel lets go
+// of what only a shown panel needs (its row views, decoded pictures and
+// highlighted lines), which the next show makes again. Main thread only.
 class PanelShowReactions : public QObject {
     Q_OBJECT
 public:
@@ -47,11 +49,14 @@ public:
     bool hasSelectionOrSearch() const;
 
     bool hasStaleSearchTimer() const { return staleSearchTimer_ != 0; }
+    bool hasReleaseTimer() const { return releaseTimer_ != 0; }
 
 private:
     // The shared selection reset of the three layout and tab handlers.
     void resetSelection(int column);
     void cancelStaleSearchTimer();
+    void cancelReleaseTimer();
+    void scheduleRelease();
     void followModeFlags();
     void followSelectedTab();
     // Hidden at least this long before the current show.
@@ -63,6 +68,7 @@ private:
     PanelViewActions& actions_;
     std::function<void()> prepareMonitors_;
     Clock::TimerId staleSearchTimer_ = 0;
+    Clock::TimerId releaseTimer_ = 0;
     bool wasInTabMode_ = false;
     bool wasInCompact_ = false;
     std::optional<QString> lastSelectedTab_;

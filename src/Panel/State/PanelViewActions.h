@@ -29,4 +29,7 @@ public:
     // The hover preview closes at once.
     virtual void hidePreview() { }
     virtual void updateNumberShortcutBadges() { }
+    // After a long hide: lets go of what only a shown panel needs (row
+    // views, decoded pictures, highlighted lines); the next show makes it again.
+    virtual void releaseShownOnly() { }
 };

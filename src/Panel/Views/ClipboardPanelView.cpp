@@ -7,6 +7,7 @@
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/CategoryColumn.h"
+#include "Panel/Columns/ColumnScrollBody.h"
 #include "Panel/Columns/RowViewFactory.h"
 #include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/Rows/LabelEditState.h"
@@ -47,6 +48,9 @@
 #include "Panel/Views/PanelPasteActions.h"
 #include "Panel/Views/PanelPointerLayers.h"
 #include "Panel/State/PanelHost.h"
+#include "Panel/State/Images/ImageCacheService.h"
+#include "Platform/Core/MemoryPressure.h"
+#include "Recognition/Highlight/HighlightCacheService.h"
 #include "Panel/Views/CharacterPalette.h"
 #include "Panel/Views/EmojiPickerWindow.h"
 #include "Panel/Views/PrimaryCursorTextField.h"
@@ -681,6 +685,16 @@ void ClipboardPanelView::updateNumberShortcutBadges()
 {
     if (host_)
         host_->updateNumberShortcutBadges();
+}
+
+void ClipboardPanelView::releaseShownOnly()
+{
+    for (CategoryColumn* column : findChildren<CategoryColumn*>())
+        column->body()->releaseHistoryViews();
+    services_.images->releaseDecoded();
+    services_.highlights->resetMemoryCache();
+    // The allocator keeps what was freed for reuse unless asked to give it back.
+    MemoryPressure::returnFreeHeap();
 }
 
 void ClipboardPanelView::focusSearch()

@@ -98,6 +98,7 @@ public:
     void hidePanel() override;
     void hidePreview() override;
     void updateNumberShortcutBadges() override;
+    void releaseShownOnly() override;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -114,6 +114,27 @@ TEST(ColumnScrollBody, ANewTextSizeMeasuresEveryItemAgainAlsoWhileHidden)
     AppSettings::setShared(nullptr);
 }
 
+TEST_F(ColumnScrollBodyTest, ReleasedHistoryViewsAreMadeAgainForTheVisibleRangeWhenShownNext)
+{
+    ColumnScrollBody::Content content;
+    content.history = makeSlots(200, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    const int shown = body.madeHistoryViewCount();
+    ASSERT_GT(shown, 0);
+    QPointer<QWidget> first = body.viewFor(content.history.front().id());
+
+    body.hide();
+    body.releaseHistoryViews();
+    EXPECT_EQ(body.madeHistoryViewCount(), 0);
+    EXPECT_TRUE(first.isNull()) << "the view itself is gone, not only hidden";
+    EXPECT_DOUBLE_EQ(body.contentHeight(), 10 + 200 * 40 + 10) << "the content stays";
+
+    body.show();
+    EXPECT_EQ(body.madeHistoryViewCount(), shown);
+    ASSERT_TRUE(body.viewFor(content.history.front().id()));
+    EXPECT_TRUE(body.viewFor(content.history.front().id())->isVisible());
+}
+
 TEST_F(ColumnScrollBodyTest, AFullHistoryMakesViewsOnlyForTheVisibleRange)
 {
     ColumnScrollBody::Content content;

@@ -24,6 +24,7 @@ protected:
         }
         void closeOpenSwipeRow() override { calls << QStringLiteral("close swipe row"); }
         void focusSearch() override { calls << QStringLiteral("focus search"); }
+        void releaseShownOnly() override { calls << QStringLiteral("release"); }
         QStringList& calls;
     };
 
@@ -154,6 +155,31 @@ TEST_F(ShowReactions, AShowOrAnEmptySearchAtTheNextHideEndsTheTimer)
     state.searchState().setText(QStringLiteral("notes"));
     clock.advance(700s);
     EXPECT_EQ(state.searchState().text(), QStringLiteral("notes"));
+}
+
+TEST_F(ShowReactions, APanelHiddenFiveMinutesLetsGoOfWhatOnlyAShownPanelNeedsOnce)
+{
+    reactions.handlePanelDidHide();
+    ASSERT_TRUE(reactions.hasReleaseTimer());
+    clock.advance(299s);
+    EXPECT_FALSE(calls.contains(QStringLiteral("release")));
+    clock.advance(1s);
+    EXPECT_EQ(calls.count(QStringLiteral("release")), 1);
+    EXPECT_FALSE(reactions.hasReleaseTimer());
+    clock.advance(3600s);
+    EXPECT_EQ(calls.count(QStringLiteral("release")), 1) << "once per hidden interval";
+}
+
+TEST_F(ShowReactions, AShowBeforeFiveMinutesKeepsWhatThePanelShowed)
+{
+    reactions.handlePanelDidHide();
+    clock.advance(200s);
+    reactions.handlePanelDidHide(); // a second hide restarts the count
+    clock.advance(200s);
+    reactions.handlePanelWillShow();
+    EXPECT_FALSE(reactions.hasReleaseTimer());
+    clock.advance(3600s);
+    EXPECT_FALSE(calls.contains(QStringLiteral("release")));
 }
 
 TEST_F(ShowReactions, EndingATabRevealSupersedesTheSwitchesDeferredSteps)

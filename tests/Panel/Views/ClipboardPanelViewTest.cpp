@@ -8,6 +8,8 @@
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Columns/ClearConfirmation.h"
+#include "Panel/Columns/ColumnScrollBody.h"
+#include "Panel/State/Images/ImageCacheService.h"
 #include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/Views/PanelBannerView.h"
@@ -24,6 +26,8 @@
 #include "support/PanelTestItems.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QPaintEvent>
@@ -447,4 +451,34 @@ TEST_F(PanelView, AViewMadeOverAStoredHistoryHasItsColumnsBeforeItIsFirstShown)
     ASSERT_FALSE(unshown.isVisible());
     EXPECT_EQ(titles(unshown.shownColumns()), (QStringList{"History(5)", "Text(3)", "Code(1)", "Links(1)", "Colors(1)"}));
     EXPECT_EQ(unshownController.columnStagingOrder().size(), 5) << "the order the warm-up realises the columns in";
+}
+
+TEST_F(PanelView, ALongHiddenPanelLetsGoOfItsRowViewsAndPicturesAndMakesTheViewsAgainAtTheNextShow)
+{
+    ImageCacheService& images = *PanelServices::sharedInstances().images;
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(8, 8, QImage::Format_RGB32).save(&buffer, "PNG");
+    const QUuid id = QUuid::createUuid();
+    images.image(id, png, ImageCacheService::previewPrefix);
+    const QString key = ImageCacheService::imageKey(ImageCacheService::previewPrefix, id);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return images.cached(key).has_value(); }));
+    const auto madeViews = [this] {
+        int made = 0;
+        for (const CategoryColumn* column : view.shownColumns())
+            made += column->body()->madeHistoryViewCount();
+        return made;
+    };
+    const int shown = madeViews();
+    ASSERT_GT(shown, 0);
+
+    view.hide();
+    view.releaseShownOnly();
+    EXPECT_EQ(madeViews(), 0);
+    EXPECT_FALSE(images.cached(key)) << "decoded again when next asked for";
+
+    view.show();
+    settle();
+    EXPECT_EQ(madeViews(), shown);
 }

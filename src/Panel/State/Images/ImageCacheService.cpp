@@ -18,7 +18,7 @@ ImageCacheService::ImageCacheService(Thumbnailer& thumbnailer, Background backgr
 {
     connect(&MemoryPressure::shared(), &MemoryPressure::pressure, this, [this](MemoryPressure::Level level) {
         if (level == MemoryPressure::Level::Critical)
-            cache_.clear();
+            releaseDecoded();
         else
             cache_.shrinkTo(cache_.totalCost() / 2);
     });

@@ -75,6 +75,9 @@ public:
     // gives none.
     static std::optional<QByteArray> storedThumbnailData(const ClipboardItem& item);
 
+    // Lets go of every decoded picture (a long-hidden panel, critical memory
+    // pressure); each is decoded again when next asked for.
+    void releaseDecoded() { cache_.clear(); }
     const ImageMemoryCache& cache() const { return cache_; }
     bool isLoading(const QString& key) const { return inFlightTasks_.contains(key); }
 
