@@ -202,7 +202,9 @@ SystemShell::SystemShell(SingleInstance& instance)
     probe.defaultShortcut = defaultPanelShortcut;
     // A history that holds items proves an earlier start, whatever became of the settings file.
     AppSettings::setSharedServices(
-        {&loginItem_, &inputSources_, probe, [] { return StoreBootstrap::shared().historyHoldsItems(); }});
+        {.loginItem = &loginItem_, .inputSources = &inputSources_, .panelShortcut = probe, .historyHoldsItems = [] {
+             return StoreBootstrap::shared().historyHoldsItems();
+         }});
 
     UserDefaults::standard().setWriteFailureHandler(
         [](const QString& failure) { presentWarningLater(SettingsProblemAlert::afterFailedWrite(failure)); });

@@ -7,7 +7,7 @@ namespace SettingsSchema {
 const std::vector<Declared>& readAtStart()
 {
     static const std::vector<Declared> declared{
-        {historyLimit.key, historyLimit.fallback, historyLimit.unusable},
+        {.key = historyLimit.key, .fallback = historyLimit.fallback, .wrongTyped = historyLimit.unusable},
         {historyRetention.key, QVariant::fromValue(historyRetention.fallback)},
         {fontSize.key, fontSize.fallback},
         {codeTheme.key, codeTheme.fallback},

@@ -57,13 +57,13 @@ ExcludedURLEditor::AddOutcome ExcludedURLEditor::add(const QString& entry, const
     if (text.isEmpty())
         return {};
     if (patterns.size() >= maxPatterns)
-        return {tooManyMessage, std::nullopt, false};
+        return {.error = tooManyMessage};
     if (!isSingleLink(text))
-        return {invalidMessage, std::nullopt, false};
+        return {.error = invalidMessage};
     const QString pattern = normalised(text);
     if (patterns.contains(pattern))
-        return {std::nullopt, std::nullopt, true};
-    return {std::nullopt, (QStringList(patterns) << pattern).join(lineFeed), true};
+        return {.clearField = true};
+    return {.patternsToStore = (QStringList(patterns) << pattern).join(lineFeed), .clearField = true};
 }
 
 QString ExcludedURLEditor::remove(const QString& pattern, const QStringList& patterns)

@@ -17,7 +17,7 @@ HistoryClearer::Outcome HistoryClearer::clear(ModelContext& context)
     unpinned.propertiesToFetch = {Key::isPinned};
     const auto rows = context.fetchRows(ClipboardItem::entityDescription(), unpinned);
     if (!rows)
-        return {false, 0, context.lastError() ? context.lastError()->description() : QString()};
+        return {.error = context.lastError() ? context.lastError()->description() : QString()};
     std::vector<qint64> identifiers;
     identifiers.reserve(rows->size());
     for (const ModelContext::Row& row : *rows)
@@ -28,9 +28,9 @@ HistoryClearer::Outcome HistoryClearer::clear(ModelContext& context)
         // Nothing was deleted: a later save of this context must not do it
         // behind the user's back.
         context.restore(ClipboardItem::entityDescription(), identifiers);
-        return {false, 0, error};
+        return {.error = error};
     }
-    return {true, static_cast<int>(identifiers.size()), {}};
+    return {.cleared = true, .deleted = static_cast<int>(identifiers.size())};
 }
 
 int HistoryClearer::itemCount(ModelContext& context)

@@ -4,11 +4,11 @@ ShortcutsFooter ShortcutsFooter::make(bool canPostEvents, AppSettings::Activatio
 {
     const bool shortcut = mode == AppSettings::ActivationMode::shortcut;
     if (canPostEvents)
-        return {shortcut ? QStringLiteral("Click to record a new shortcut.")
-                         : QStringLiteral("Tap this key twice quickly to open Stovary."),
-            false};
-    return {shortcut ? QStringLiteral("Click to record a new shortcut. To have Stovary paste for you instead of only "
-                                      "copying, allow it to press Ctrl+V.")
-                     : QStringLiteral("Double tap needs permission first. Until then your keyboard shortcut still works."),
-        true};
+        return {.text = shortcut ? QStringLiteral("Click to record a new shortcut.")
+                                 : QStringLiteral("Tap this key twice quickly to open Stovary.")};
+    return {.text = shortcut
+            ? QStringLiteral("Click to record a new shortcut. To have Stovary paste for you instead of only "
+                             "copying, allow it to press Ctrl+V.")
+            : QStringLiteral("Double tap needs permission first. Until then your keyboard shortcut still works."),
+        .offersAllow = true};
 }

@@ -15,14 +15,22 @@ QList<SearchBarMenuItem> searchBarMenuItems(bool isPinned, bool canClearColumn)
 {
     using Action = SearchBarMenuItem::Action;
     QList<SearchBarMenuItem> items;
-    items << SearchBarMenuItem{Action::togglePin, isPinned ? tr("Unpin") : tr("Pin"),
-        isPinned ? QStringLiteral("pin.slash") : QStringLiteral("pin")};
-    items << SearchBarMenuItem{Action::divider, {}, {}};
+    items << SearchBarMenuItem{.action = Action::togglePin,
+        .title = isPinned ? tr("Unpin") : tr("Pin"),
+        .symbol = isPinned ? QStringLiteral("pin.slash") : QStringLiteral("pin")};
+    items << SearchBarMenuItem{.action = Action::divider};
     if (canClearColumn)
-        items << SearchBarMenuItem{Action::clearColumn, tr("Clear Column"), QStringLiteral("trash"), true};
-    items << SearchBarMenuItem{Action::clearHistory, tr("Clear History"), QStringLiteral("trash"), true};
-    items << SearchBarMenuItem{Action::divider, {}, {}};
-    items << SearchBarMenuItem{Action::openSettings, tr("Settings..."), QStringLiteral("gearshape")};
-    items << SearchBarMenuItem{Action::quit, tr("Quit Stovary"), QStringLiteral("power")};
+        items << SearchBarMenuItem{.action = Action::clearColumn,
+            .title = tr("Clear Column"),
+            .symbol = QStringLiteral("trash"),
+            .destructive = true};
+    items << SearchBarMenuItem{.action = Action::clearHistory,
+        .title = tr("Clear History"),
+        .symbol = QStringLiteral("trash"),
+        .destructive = true};
+    items << SearchBarMenuItem{.action = Action::divider};
+    items << SearchBarMenuItem{
+        .action = Action::openSettings, .title = tr("Settings..."), .symbol = QStringLiteral("gearshape")};
+    items << SearchBarMenuItem{.action = Action::quit, .title = tr("Quit Stovary"), .symbol = QStringLiteral("power")};
     return items;
 }

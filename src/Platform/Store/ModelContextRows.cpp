@@ -64,7 +64,7 @@ std::optional<std::vector<ModelContext::Row>> ModelContext::fetchRows(
         if (!objects)
             return std::nullopt;
         for (const auto& object : *objects) {
-            Row row{object->rowId_.value_or(0), {}};
+            Row row{.persistentIdentifier = object->rowId_.value_or(0)};
             for (int attribute : descriptor.propertiesToFetch)
                 row.values.push_back(object->value(attribute));
             rows.push_back(std::move(row));
@@ -86,7 +86,7 @@ std::optional<std::vector<ModelContext::Row>> ModelContext::fetchRows(
     sqlite3_bind_int64(prepared, position++, std::max(0, descriptor.offset));
     int code = SQLITE_OK;
     while ((code = sqlite3_step(prepared)) == SQLITE_ROW) {
-        Row row{sqlite3_column_int64(prepared, 0), {}};
+        Row row{.persistentIdentifier = sqlite3_column_int64(prepared, 0)};
         row.values.reserve(descriptor.propertiesToFetch.size());
         for (std::size_t k = 0; k < descriptor.propertiesToFetch.size(); ++k) {
             const AttributeDescription& attribute = entity.attributes[descriptor.propertiesToFetch[k]];

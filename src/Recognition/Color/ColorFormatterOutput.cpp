@@ -128,8 +128,8 @@ std::optional<ColorFormatter::Rgba> ColorFormatter::rgbaFromHex(const QString& h
     const quint64 value = digits.toULongLong(nullptr, 16);
     auto channel = [value](int shift) { return static_cast<double>((value >> shift) & 0xFF) / 255.0; };
     if (digits.size() == 8)
-        return Rgba{channel(24), channel(16), channel(8), channel(0)};
-    return Rgba{channel(16), channel(8), channel(0), 1.0};
+        return Rgba{.red = channel(24), .green = channel(16), .blue = channel(8), .alpha = channel(0)};
+    return Rgba{.red = channel(16), .green = channel(8), .blue = channel(0)};
 }
 
 ColorFormatter::Hsl ColorFormatter::rgbToHSL(double red, double green, double blue)

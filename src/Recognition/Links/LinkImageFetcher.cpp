@@ -36,7 +36,7 @@ void LinkImageFetcher::downloadImage(const QUrl& url, Completion done)
         done({});
         return;
     }
-    HttpClient::Request request{url, {}, 60s, maxImageBytes, false};
+    HttpClient::Request request{.url = url, .timeout = 60s, .maxBodyBytes = maxImageBytes, .truncateOverLimit = false};
     get(std::move(request), [done = std::move(done)](const std::optional<HttpClient::Response>& response) {
         if (!response || response->statusCode != 200) {
             done({});
@@ -64,7 +64,7 @@ void LinkImageFetcher::fetchFavicon(const QUrl& pageUrl, Completion done)
         done({});
         return;
     }
-    HttpClient::Request request{siteRoot, {}, 5s, maxPageBytes, true};
+    HttpClient::Request request{.url = siteRoot, .timeout = 5s, .maxBodyBytes = maxPageBytes};
     get(std::move(request), [this, siteRoot, fallback, done = std::move(done)](const auto& response) {
         readRootPage(response, siteRoot, fallback, done);
     });

@@ -110,7 +110,7 @@ void LinkMetadataService::Fetch::fetchSensitive()
 void LinkMetadataService::Fetch::requestPage()
 {
     pageGuard_ = std::make_shared<RedirectGuard>(false);
-    HttpClient::Request request{url_, {}, 5s, LinkImageFetcher::maxPageBytes, true};
+    HttpClient::Request request{.url = url_, .timeout = 5s, .maxBodyBytes = LinkImageFetcher::maxPageBytes};
     auto post = [&executor = state_.executor, self = shared_from_this()](std::optional<HttpClient::Response> response) {
         executor.post([self, response = std::move(response)] { self->readPage(response); });
     };
