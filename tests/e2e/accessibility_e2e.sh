@@ -6,7 +6,9 @@
 #    buttons ("Clear", "Show as Grid");
 #  - the rows are list items named by what they show;
 #  - pressing "Show as Grid" through AT-SPI turns the Colors column into a
-#    grid, whose tiles are list items named by their captions.
+#    grid, whose tiles are list items named by their captions;
+#  - the search bar's icon buttons are named by what they do ("Actions",
+#    "Clear Search" while there is text, "Unpin" while the panel is pinned).
 # Usage: accessibility_e2e.sh <path to stovary>. Exits 77 (skipped) without the tools.
 set -uo pipefail
 
@@ -26,8 +28,8 @@ export DBUS_SESSION_BUS_ADDRESS=$bus QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 mkdir -p "$(dirname "$defaults")"
 printf '{\n    "exposeAccessibilityTree": true\n}\n' >"$defaults"
 
-# The accessible tree of stovary, one "role|name" line a node, or with $1
-# the press of the button of that name.
+# The accessible tree of stovary, one "role|name" line a node on the screen
+# (a hidden one is not read out), or with $1 the press of the button of that name.
 atspi() {
   /usr/bin/python3 - "$@" <<'EOF'
 import sys, pyatspi
@@ -46,7 +48,7 @@ for app in (desktop.getChildAtIndex(i) for i in range(desktop.childCount)):
             if node.getRoleName() == "push button" and node.name == sys.argv[1]:
                 node.queryAction().doAction(0)
                 sys.exit(0)
-        else:
+        elif node.getState().contains(pyatspi.STATE_SHOWING):
             print(f"{node.getRoleName()}|{node.name}")
 sys.exit(1 if len(sys.argv) > 1 else 0)
 EOF
@@ -77,6 +79,15 @@ wait_for 100 tree_has_all "panel|History" "panel|Colors" "push button|Clear" "pu
 atspi "Show as Grid" || fail "no \"Show as Grid\" button to press"
 wait_for 50 tree_has_all "push button|Show as List" || fail "pressing \"Show as Grid\" did not turn Colors into a grid"
 tree_has_all "list item|#00ff00" "list item|#ff0000" || fail "the grid's tiles are no named list items"
+
+# The panel took the keyboard when it showed: typing fills the search field.
+search_buttons() { atspi | grep 'push button' | sort -u | tr '\n' ';'; }
+atspi | grep -qxF "push button|Clear Search" && fail "the clear button is read out while the field is empty"
+xdotool type "e2e"
+wait_for 50 tree_has_all "push button|Actions" "push button|Clear Search" \
+  || fail "the search bar's buttons are not named by what they do: $(search_buttons)"
+atspi | grep -qxF "push button|Unpin" && fail "the pin indicator is read out while the panel is not pinned"
+atspi | grep -qxF "push button|" && fail "a button without a name is read out: $(search_buttons)"
 
 kill -TERM "$app"
 wait "$app" || fail "stovary did not quit cleanly"

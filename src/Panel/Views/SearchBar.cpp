@@ -56,7 +56,9 @@ SearchBar::SearchBar(Actions actions, QWidget* parent)
     field_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     connect(field_, &QLineEdit::textEdited, this, &SearchBar::setTextFromBar);
 
+    // The icon buttons say to a screen reader what they do.
     clearButton_ = new SymbolButton(QStringLiteral("xmark.circle.fill"), clearButtonSize.regular, this);
+    clearButton_->setAccessibleName(QStringLiteral("Clear Search"));
     connect(clearButton_, &QAbstractButton::clicked, this, [this] { setTextFromBar(QString()); });
 
     trailingCluster_ = new QWidget(this);
@@ -65,6 +67,7 @@ SearchBar::SearchBar(Actions actions, QWidget* parent)
     cluster->setSpacing(2);
     pinIndicator_ = new SymbolButton(QStringLiteral("pin.fill"), 18, trailingCluster_);
     pinIndicator_->setFrameSide(28);
+    pinIndicator_->setAccessibleName(QStringLiteral("Unpin"));
     pinIndicator_->setHoverChanged([this](bool hovering) {
         isPinHovering_ = hovering;
         pinIndicator_->setSymbol(hovering ? QStringLiteral("pin.slash.fill") : QStringLiteral("pin.fill"));
@@ -75,6 +78,7 @@ SearchBar::SearchBar(Actions actions, QWidget* parent)
             actions_.onPinnedChange(false);
     });
     menuButton_ = new SymbolButton(QStringLiteral("ellipsis.circle"), 20, trailingCluster_);
+    menuButton_->setAccessibleName(QStringLiteral("Actions"));
     connect(menuButton_, &QAbstractButton::clicked, this, &SearchBar::openMenu);
     cluster->addWidget(pinIndicator_);
     cluster->addWidget(menuButton_);

@@ -3,6 +3,7 @@
 #include "Panel/Views/ForegroundStyle.h"
 #include "Platform/Shell/Symbols.h"
 
+#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace {
@@ -10,6 +11,16 @@ namespace {
 // A symbol drawn "in a font of size s" is about 1.2 s across, as a glyph
 // with its side bearings would be.
 constexpr qreal glyphScale = 1.2;
+
+// A decorative symbol is a picture to a screen reader, not a button that
+// does nothing when pressed.
+QAccessibleInterface* makeInterface(const QString& key, QObject* object)
+{
+    auto* button = qobject_cast<SymbolButton*>(object);
+    if (key != QLatin1String("SymbolButton") || !button || !button->testAttribute(Qt::WA_TransparentForMouseEvents))
+        return nullptr;
+    return new QAccessibleWidget(button, QAccessible::Graphic);
+}
 
 } // namespace
 
@@ -21,6 +32,11 @@ SymbolButton::SymbolButton(QString symbol, qreal pointSize, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setCursor(Qt::ArrowCursor);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    static const bool accessibilityInstalled = [] {
+        QAccessible::installFactory(&makeInterface);
+        return true;
+    }();
+    Q_UNUSED(accessibilityInstalled);
 }
 
 void SymbolButton::setSymbol(const QString& symbol)

@@ -6,6 +6,7 @@
 #include "Panel/Views/SymbolButton.h"
 #include "support/NotificationRecorder.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -125,6 +126,25 @@ TEST(SearchBar, PinIndicatorShowsSlashUnderThePointerAndUnpins)
     EXPECT_FALSE(bar.isPinned());
     EXPECT_FALSE(pin->isVisible());
     EXPECT_EQ(menuTitles(bar).front(), QStringLiteral("Pin"));
+}
+
+TEST(SearchBar, AScreenReaderHearsWhatEachIconButtonDoes)
+{
+    Recorder recorder;
+    SearchBar bar(recorder.actions());
+    const std::pair<SymbolButton*, const char*> cases[] = {
+        {bar.clearButton(), "Clear Search"},
+        {bar.pinIndicator(), "Unpin"},
+        {bar.menuButton(), "Actions"},
+    };
+    for (const auto& [button, name] : cases) {
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(button);
+        ASSERT_NE(spoken, nullptr) << name;
+        EXPECT_EQ(spoken->role(), QAccessible::Button) << name;
+        EXPECT_EQ(spoken->text(QAccessible::Name), QString::fromUtf8(name));
+    }
+    // The magnifier only shows what the field is for.
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(bar.magnifier())->role(), QAccessible::Graphic);
 }
 
 TEST(SearchBar, MenuItemsFollowPinAndClearColumn)
