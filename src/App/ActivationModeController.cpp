@@ -91,7 +91,7 @@ void ActivationModeController::observeActivationMode()
 void ActivationModeController::retarget()
 {
     doubleTapService_->targetModifier = deps_.settings->doubleTapModifier();
-    doubleTapService_->lastModifierDownTime = 0;
+    doubleTapService_->lastModifierDownTime = {};
     doubleTapService_->tapCount = 0;
     doubleTapService_->isModifierDown = false;
     doubleTapService_->isPressClean = false;

@@ -54,7 +54,7 @@ void DoubleTapService::stop()
         source_->stop();
     }
     running_ = false;
-    lastModifierDownTime = 0;
+    lastModifierDownTime = {};
     tapCount = 0;
     isModifierDown = false;
     isPressClean = false;
@@ -62,10 +62,10 @@ void DoubleTapService::stop()
 
 void DoubleTapService::onSourceFlags(std::uint64_t flags)
 {
-    handleFlagsChanged(flags, static_cast<double>(Clock::shared().uptime().count()) / 1000.0);
+    handleFlagsChanged(flags, Clock::shared().uptime());
 }
 
-void DoubleTapService::handleFlagsChanged(std::uint64_t flags, double nowSeconds)
+void DoubleTapService::handleFlagsChanged(std::uint64_t flags, std::chrono::duration<double> now)
 {
     if (flags & otherModifiers(targetModifier)) {
         tapCount = 0;
@@ -83,13 +83,13 @@ void DoubleTapService::handleFlagsChanged(std::uint64_t flags, double nowSeconds
         return;
     isModifierDown = true;
     isPressClean = true;
-    if (nowSeconds - lastModifierDownTime < doubleTapThreshold) {
+    if (now - lastModifierDownTime < doubleTapThreshold) {
         ++tapCount;
-        lastModifierDownTime = nowSeconds;
+        lastModifierDownTime = now;
         return;
     }
     tapCount = 1;
-    lastModifierDownTime = nowSeconds;
+    lastModifierDownTime = now;
 }
 
 void DoubleTapService::handleOtherKeyPressed()
@@ -103,7 +103,7 @@ void DoubleTapService::handleOtherKeyPressed()
 
 void DoubleTapService::fireDoubleTap()
 {
-    lastModifierDownTime = 0;
+    lastModifierDownTime = {};
     tapCount = 0;
     // Never inside the event delivery: the owner may stop or drop us.
     QTimer::singleShot(0, this, [this] {

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPointer>
 
+#include <chrono>
 #include <functional>
 
 // Calls onDoubleTap when the chosen modifier is tapped twice, alone, with
@@ -17,7 +18,7 @@
 class DoubleTapService : public QObject {
     Q_OBJECT
 public:
-    static constexpr double doubleTapThreshold = 0.4;
+    static constexpr std::chrono::duration<double> doubleTapThreshold{0.4};
 
     // source watches the session's modifiers; the service does not own it.
     DoubleTapService(ModifierTapSource* source, std::function<void()> onDoubleTap, QObject* parent = nullptr);
@@ -27,13 +28,13 @@ public:
     void stop();
     bool isRunning() const { return running_; }
 
-    // flags: Qt::KeyboardModifier bits; nowSeconds: continuous time.
-    void handleFlagsChanged(std::uint64_t flags, double nowSeconds);
+    // flags: Qt::KeyboardModifier bits; now: continuous time.
+    void handleFlagsChanged(std::uint64_t flags, std::chrono::duration<double> now);
     // An ordinary key went down: the target's press held now is no tap.
     void handleOtherKeyPressed();
 
     AppSettings::DoubleTapModifier targetModifier = AppSettings::DoubleTapModifier::option;
-    double lastModifierDownTime = 0;
+    std::chrono::duration<double> lastModifierDownTime{};
     int tapCount = 0;
     bool isModifierDown = false;
     // The target's current press has seen no other key so far.

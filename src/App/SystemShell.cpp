@@ -288,7 +288,7 @@ void SystemShell::linkPanel()
         DoubleTapService* service =
             delegate_ && delegate_->activation() ? delegate_->activation()->doubleTapService() : nullptr;
         if (service) {
-            service->lastModifierDownTime = 0;
+            service->lastModifierDownTime = {};
             service->tapCount = 0;
         }
     };
@@ -421,7 +421,9 @@ OnboardingWindowController::Dependencies SystemShell::onboardingDependencies()
         return UserDefaults::standard().boolValue(PasteService::requestedKey).value_or(false);
     };
     d.pasteAccess.request = [] { UserDefaults::standard().setValue(PasteService::requestedKey, true); };
-    d.pasteAccess.after = [](int ms, std::function<void()> work) { QTimer::singleShot(ms, qApp, std::move(work)); };
+    d.pasteAccess.after = [](std::chrono::milliseconds delay, std::function<void()> work) {
+        QTimer::singleShot(delay, qApp, std::move(work));
+    };
     d.reduceMotion = &ReduceMotion::isRequested;
     return d;
 }

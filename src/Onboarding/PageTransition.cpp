@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-void PageTransition::run(std::chrono::duration<double> length, Step step)
+void PageTransition::run(FrameClock::Seconds length, Step step)
 {
     stop();
     if (length <= length.zero()) {
@@ -14,7 +14,7 @@ void PageTransition::run(std::chrono::duration<double> length, Step step)
     }
     clock_ = &FrameClock::shared();
     start_ = clock_->now();
-    duration_ = length.count(); // frame times are in seconds
+    duration_ = length;
     step_ = std::move(step);
     token_ = clock_->addListener([this](const FrameClock::Frame& frame) { advance(frame); });
     if (step_)

@@ -19,7 +19,7 @@ public:
 
     // Reports 0 at once, then the eased progress on every frame; a duration
     // of 0 or less reports 1 at once and ends.
-    void run(std::chrono::duration<double> length, Step step);
+    void run(FrameClock::Seconds length, Step step);
     // Ends the change where it is, without a last step.
     void stop();
     bool isRunning() const { return token_ != 0; }
@@ -29,7 +29,7 @@ private:
 
     FrameClock* clock_ = nullptr;
     FrameClock::Token token_ = 0;
-    double start_ = 0;
-    double duration_ = 0;
+    FrameClock::Seconds start_{};
+    FrameClock::Seconds duration_{};
     Step step_;
 };

@@ -1,5 +1,7 @@
 #include "Onboarding/PasteAccessWatch.h"
 
+using namespace std::chrono_literals;
+
 PasteAccessWatch::PasteAccessWatch(Dependencies dependencies, QObject* parent)
     : QObject(parent)
     , deps_(std::move(dependencies))
@@ -17,7 +19,7 @@ void PasteAccessWatch::start()
     cancel();
     if (canPaste_)
         return;
-    schedule(600, &PasteAccessWatch::firstStep);
+    schedule(600ms, &PasteAccessWatch::firstStep);
 }
 
 void PasteAccessWatch::cancel()
@@ -25,11 +27,11 @@ void PasteAccessWatch::cancel()
     ++*generation_;
 }
 
-void PasteAccessWatch::schedule(int ms, void (PasteAccessWatch::*step)())
+void PasteAccessWatch::schedule(std::chrono::milliseconds delay, void (PasteAccessWatch::*step)())
 {
     std::weak_ptr<int> generation = generation_;
     const int current = *generation_;
-    deps_.after(ms, [this, generation, current, step] {
+    deps_.after(delay, [this, generation, current, step] {
         const auto alive = generation.lock();
         if (alive && *alive == current)
             (this->*step)();
@@ -40,13 +42,13 @@ void PasteAccessWatch::firstStep()
 {
     if (!deps_.hasRequested())
         deps_.request();
-    schedule(1000, &PasteAccessWatch::check);
+    schedule(1s, &PasteAccessWatch::check);
 }
 
 void PasteAccessWatch::check()
 {
     if (!deps_.isTrusted()) {
-        schedule(1000, &PasteAccessWatch::check);
+        schedule(1s, &PasteAccessWatch::check);
         return;
     }
     canPaste_ = true;

@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -17,8 +18,8 @@ public:
         // Whether a request was ever made, and making one.
         std::function<bool()> hasRequested;
         std::function<void()> request;
-        // Runs work after ms milliseconds (a timer; tests step a fake clock).
-        std::function<void(int ms, std::function<void()> work)> after;
+        // Runs work after delay (a timer; tests step a fake clock).
+        std::function<void(std::chrono::milliseconds delay, std::function<void()> work)> after;
     };
 
     explicit PasteAccessWatch(Dependencies dependencies, QObject* parent = nullptr);
@@ -35,7 +36,7 @@ signals:
     void granted();
 
 private:
-    void schedule(int ms, void (PasteAccessWatch::*step)());
+    void schedule(std::chrono::milliseconds delay, void (PasteAccessWatch::*step)());
     void firstStep();
     void check();
 

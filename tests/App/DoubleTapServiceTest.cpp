@@ -8,6 +8,8 @@
 
 #include <vector>
 
+using namespace std::chrono_literals;
+
 namespace {
 using Mod = AppSettings::DoubleTapModifier;
 constexpr std::uint64_t shift = Qt::ShiftModifier;
@@ -36,7 +38,7 @@ public:
 
 struct Step {
     std::uint64_t flags;
-    double time;
+    double time; // seconds on the continuous clock
 };
 
 int countDoubleTaps(Mod target, const std::vector<Step>& steps)
@@ -48,7 +50,7 @@ int countDoubleTaps(Mod target, const std::vector<Step>& steps)
         if (s.flags == otherKey)
             service.handleOtherKeyPressed();
         else
-            service.handleFlagsChanged(s.flags, s.time);
+            service.handleFlagsChanged(s.flags, std::chrono::duration<double>(s.time));
     }
     QCoreApplication::processEvents();
     return taps;
@@ -103,13 +105,13 @@ TEST(DoubleTapService, CallbackIsPostedNotCalledInline)
 {
     int taps = 0;
     DoubleTapService service(nullptr, [&] { ++taps; });
-    service.handleFlagsChanged(option, 1.0);
-    service.handleFlagsChanged(0, 1.1);
-    service.handleFlagsChanged(option, 1.2);
-    service.handleFlagsChanged(0, 1.3);
+    service.handleFlagsChanged(option, 1000ms);
+    service.handleFlagsChanged(0, 1100ms);
+    service.handleFlagsChanged(option, 1200ms);
+    service.handleFlagsChanged(0, 1300ms);
     EXPECT_EQ(taps, 0);
     EXPECT_EQ(service.tapCount, 0);
-    EXPECT_EQ(service.lastModifierDownTime, 0);
+    EXPECT_EQ(service.lastModifierDownTime, 0s);
     QCoreApplication::processEvents();
     EXPECT_EQ(taps, 1);
 }
@@ -129,12 +131,12 @@ TEST(DoubleTapService, StartAndStopFollowTheSource)
 
     service.tapCount = 1;
     service.isModifierDown = true;
-    service.lastModifierDownTime = 3;
+    service.lastModifierDownTime = 3s;
     service.stop();
     EXPECT_FALSE(source.isRunning());
     EXPECT_EQ(service.tapCount, 0);
     EXPECT_FALSE(service.isModifierDown);
-    EXPECT_EQ(service.lastModifierDownTime, 0);
+    EXPECT_EQ(service.lastModifierDownTime, 0s);
     service.stop(); // safe when stopped
 }
 

@@ -65,7 +65,8 @@ protected:
         d.workspace = &workspace;
         d.activate = [this](const RunningApplication& app) { activated << app.bundleIdentifier; };
         d.bundleIdentifier = QStringLiteral("stovary");
-        d.pasteAccess = {[this] { return trusted; }, [] { return true; }, [] {}, [](int, std::function<void()>) {}};
+        d.pasteAccess = {
+            [this] { return trusted; }, [] { return true; }, [] {}, [](std::chrono::milliseconds, std::function<void()>) {}};
         d.reduceMotion = [this] { return reduceMotion; };
         controller = std::make_unique<OnboardingWindowController>(d, [this] { ++closes; });
         return *controller;

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // Without a GPU the video frames are converted on the processor, which Qt
@@ -224,11 +226,11 @@ TEST(OnboardingMediaView, PageChangeCrossFadesFromTheOldStillToTheNew)
     media.view->setPage(OnboardingPage::all().at(1), true);
     EXPECT_TRUE(media.view->isFading());
     EXPECT_EQ(media.centre(), QColor(255, 0, 0)) << "the change starts from the old picture";
-    clock.run(0.15);
+    clock.run(150ms);
     const QColor halfway = media.centre();
     EXPECT_GT(halfway.red(), 60);
     EXPECT_GT(halfway.blue(), 60);
-    clock.run(0.2);
+    clock.run(200ms);
     EXPECT_FALSE(media.view->isFading());
     EXPECT_EQ(media.centre(), QColor(0, 0, 255));
 

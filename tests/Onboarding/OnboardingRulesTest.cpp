@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <map>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 TEST(OnboardingPages, TableHoldsSixPagesInOrderWithTheSetupPageLast)
@@ -217,7 +219,9 @@ protected:
                 ++requests;
                 requested = true;
             },
-            [this](int ms, std::function<void()> work) { pending.emplace(now + ms, std::move(work)); }});
+            [this](std::chrono::milliseconds delay, std::function<void()> work) {
+                pending.emplace(now + int(delay.count()), std::move(work));
+            }});
         return *watch;
     }
 
@@ -314,7 +318,7 @@ TEST(PageTransition, EasesFromZeroAndReportsOneOnlyOnTheLastFrame)
     transition.run(std::chrono::milliseconds(300), [&steps](double progress) { steps.push_back(progress); });
     EXPECT_EQ(steps, std::vector<double>{0}) << "the start is reported at once";
     // Frame times of 1/60 s add up to a hair under 0.3 s: that frame is the last.
-    clock.run(1.0);
+    clock.run(1s);
     EXPECT_FALSE(transition.isRunning());
     ASSERT_EQ(steps.size(), 19u);
     EXPECT_EQ(steps.back(), 1.0);
@@ -348,12 +352,12 @@ TEST(PageDots, OldDotNarrowsWhileTheNewOneWidensKeepingTheRowWidth)
     dots.setIndex(2, true);
     EXPECT_EQ(dots.accessibleName(), QStringLiteral("Page 3 of 6"));
     EXPECT_EQ(widths(), (std::vector<double>{6, 18, 6, 6, 6, 6})) << "the change starts where the dots were";
-    clock.run(0.15);
+    clock.run(150ms);
     const std::vector<double> halfway = widths();
     EXPECT_GT(halfway[1], 6);
     EXPECT_LT(halfway[1], 18);
     EXPECT_DOUBLE_EQ(halfway[1] + halfway[2], 24) << "the row keeps its width";
-    clock.run(0.2);
+    clock.run(200ms);
     EXPECT_EQ(widths(), (std::vector<double>{6, 6, 18, 6, 6, 6}));
 
     dots.setIndex(0);

@@ -42,7 +42,8 @@ int main(int argc, char** argv)
         OnboardingWindowController::Dependencies d;
         d.settings = &settings;
         d.shortcuts = &shortcuts;
-        d.pasteAccess = {[trusted] { return trusted; }, [] { return true; }, [] {}, [](int, std::function<void()>) {}};
+        d.pasteAccess = {[trusted] { return trusted; }, [] { return true; }, [] {},
+            [](std::chrono::milliseconds, std::function<void()>) {}};
         d.reduceMotion = [] { return true; };
         OnboardingWindowController controller(d, [] {});
         controller.show();

@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 void pressKey(QWidget* window, Qt::Key key)
@@ -130,15 +132,15 @@ TEST_F(OnboardingTransitionTest, NewCopySlidesInFromTheSideSteppedTowardsWhileFa
         OnboardingWindowController& ctl = makeController();
         ctl.show();
         ctl.model().stepBy(2);
-        clock.run(0.5);
+        clock.run(500ms);
         ASSERT_FALSE(ctl.view()->isInTransition());
         pressKey(ctl.window(), c.key);
         EXPECT_TRUE(ctl.view()->isInTransition());
         EXPECT_EQ(copyOffset(), c.startOffset) << "reduce motion " << c.reduceMotion;
-        clock.run(0.15);
+        clock.run(150ms);
         EXPECT_LE(std::abs(copyOffset()), std::abs(c.startOffset));
         EXPECT_TRUE(ctl.view()->isInTransition());
-        clock.run(0.2);
+        clock.run(200ms);
         EXPECT_FALSE(ctl.view()->isInTransition());
         EXPECT_EQ(copyOffset(), 0);
         EXPECT_EQ(ctl.view()->copyArea()->graphicsEffect(), nullptr) << "no fading left over";
@@ -295,7 +297,7 @@ TEST_F(OnboardingTransitionTest, PageCopyIsCentredAndTheSetupCopyEndsAboveTheFoo
         SCOPED_TRACE(page);
         if (page > 0)
             view->forward();
-        clock.run(0.5);
+        clock.run(500ms);
         ASSERT_FALSE(view->isInTransition());
         QWidget* area = view->copyArea();
         const int top = view->headline()->mapTo(area, QPoint()).y();
@@ -315,7 +317,7 @@ TEST_F(OnboardingTransitionTest, ShortcutSentenceOnOneLineSharesItsBaselineWithT
     OnboardingWindowController& c = makeController();
     c.show();
     c.model().stepBy(5);
-    clock.run(0.5);
+    clock.run(500ms);
     ShortcutSentence* sentence = c.view()->shortcutSentence();
     ASSERT_TRUE(sentence);
     settings->setActivationMode(AppSettings::ActivationMode::shortcut);

@@ -10,7 +10,7 @@ FakeFrameClock::~FakeFrameClock()
     FrameClock::setShared(nullptr);
 }
 
-void FakeFrameClock::tick(double interval)
+void FakeFrameClock::tick(Seconds interval)
 {
     now_ += interval;
     Frame frame;
@@ -20,15 +20,15 @@ void FakeFrameClock::tick(double interval)
     deliver(frame);
 }
 
-void FakeFrameClock::frameAfter(double seconds)
+void FakeFrameClock::frameAfter(Seconds length)
 {
-    now_ += seconds;
-    deliver({now_, now_, seconds});
+    now_ += length;
+    deliver({now_, now_, length});
 }
 
-void FakeFrameClock::run(double seconds, double interval)
+void FakeFrameClock::run(Seconds length, Seconds interval)
 {
-    const double end = now_ + seconds - interval / 2;
+    const Seconds end = now_ + length - interval / 2;
     while (isTicking() && now_ < end)
         tick(interval);
 }

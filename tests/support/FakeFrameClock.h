@@ -9,15 +9,17 @@ public:
     FakeFrameClock();
     ~FakeFrameClock() override;
 
-    double now() const override { return now_; }
+    static constexpr Seconds frameInterval{1.0 / 60.0};
+
+    Seconds now() const override { return now_; }
     // Moves time forward by interval and delivers one frame at the new time.
-    void tick(double interval = 1.0 / 60.0);
-    // Moves time forward by seconds and delivers the frame that shows then.
-    void frameAfter(double seconds);
-    // Delivers frames of interval until seconds have passed or nobody listens.
-    void run(double seconds, double interval = 1.0 / 60.0);
+    void tick(Seconds interval = frameInterval);
+    // Moves time forward by length and delivers the frame that shows then.
+    void frameAfter(Seconds length);
+    // Delivers frames of interval until length has passed or nobody listens.
+    void run(Seconds length, Seconds interval = frameInterval);
     // Moves time without delivering a frame (a stalled display).
-    void stall(double seconds) { now_ += seconds; }
+    void stall(Seconds length) { now_ += length; }
     int startCount() const { return starts_; }
 
 protected:
@@ -25,6 +27,6 @@ protected:
     void stopTicking() override { }
 
 private:
-    double now_ = 100.0;
+    Seconds now_{100.0};
     int starts_ = 0;
 };

@@ -32,10 +32,12 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr qreal dividerOpacity = 0.065;
-constexpr double viewModeSwitchSeconds = 0.2;
+constexpr auto viewModeSwitchDuration = 200ms;
 constexpr qreal darkTintOpacity = 0.065;
 constexpr qreal lightTintOpacity = 0.125;
 
@@ -282,7 +284,7 @@ void CategoryColumn::setInputs(Inputs inputs)
     scrollMonitor_->setOnScrollOffsetUpdate(inputs_.onScrollOffsetUpdate);
     applyLayout();
     if (modeSwitch)
-        SnapshotFade::start(*body_, before, viewModeSwitchSeconds);
+        SnapshotFade::start(*body_, before, viewModeSwitchDuration);
     if (inputs_.tabResetToken != lastTabResetToken_) {
         lastTabResetToken_ = inputs_.tabResetToken;
         body_->scrollToTop();

@@ -14,6 +14,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr qreal toggleSide = 24;
@@ -26,7 +28,7 @@ constexpr qreal slidingToggleTravel = 26;
 constexpr qreal clearOpacityHovered = 1.0;
 constexpr qreal clearOpacityResting = 0.6;
 // "Clear" fades in and out with the header's hover over this time.
-constexpr double hoverFadeSeconds = 0.15;
+constexpr auto hoverFadeDuration = 150ms;
 
 QFont titleFont(const QFont& base)
 {
@@ -296,8 +298,7 @@ void ColumnHeaderShell::setHeaderHovering(bool hovering)
 {
     headerHovering_ = hovering;
     // "Clear" fades with the hover, and changes at once on battery power.
-    const double seconds = power_.isOnBattery() ? 0 : hoverFadeSeconds;
-    clearShown_->animateTo(hovering ? 1 : 0, seconds);
+    clearShown_->animateTo(hovering ? 1 : 0, power_.isOnBattery() ? 0ms : hoverFadeDuration);
 }
 
 void ColumnHeaderShell::mouseMoveEvent(QMouseEvent* event)

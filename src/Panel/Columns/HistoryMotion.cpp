@@ -30,7 +30,7 @@ void HistoryMotion::start(Start start)
     finish();
     start_ = std::move(start);
     progress_->jumpTo(0);
-    progress_->animateTo(1, seconds);
+    progress_->animateTo(1, duration);
     if (!progress_->isRunning()) {
         finish(); // the desktop asks for less motion
         return;

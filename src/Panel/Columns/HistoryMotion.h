@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Core/FrameClock.h"
+
 #include <QHash>
 #include <QPixmap>
 #include <QPointer>
@@ -22,7 +24,7 @@ class Transition;
 class HistoryMotion final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr double seconds = 0.28;
+    static constexpr FrameClock::Seconds duration{0.28};
     static constexpr qreal enteringScale = 0.95;
 
     struct Start {

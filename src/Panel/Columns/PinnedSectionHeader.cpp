@@ -9,6 +9,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr int outerPadding = 3;
@@ -17,7 +19,7 @@ constexpr int innerHorizontal = 8;
 constexpr int chevronSide = 10;
 constexpr qreal cornerRadius = 6;
 // The chevron turns and fades with ease-out over this time.
-constexpr double chevronSeconds = 0.25;
+constexpr auto chevronDuration = 250ms;
 constexpr qreal collapsedTurn = 90;
 
 QFont labelFont(const QFont& base)
@@ -49,7 +51,7 @@ void PinnedSectionHeader::setExpanded(bool expanded)
     if (suppressAnimation_ || !isVisible())
         chevronTurn_->jumpTo(turn);
     else
-        chevronTurn_->animateTo(turn, chevronSeconds, Transition::easeOut());
+        chevronTurn_->animateTo(turn, chevronDuration, Transition::easeOut());
     updateChevronOpacity();
     update();
 }
@@ -69,7 +71,7 @@ void PinnedSectionHeader::updateChevronOpacity()
     // A hidden chevron still keeps its place in the row.
     const qreal opacity = expanded_ || hovering_ ? 1 : 0;
     if (isVisible())
-        chevronOpacity_->animateTo(opacity, chevronSeconds, Transition::easeOut());
+        chevronOpacity_->animateTo(opacity, chevronDuration, Transition::easeOut());
     else
         chevronOpacity_->jumpTo(opacity);
 }

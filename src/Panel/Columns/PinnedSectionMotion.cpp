@@ -53,9 +53,9 @@ qreal easeOut(qreal progress)
     return 3 * (1 - m) * m * m + m * m * m;
 }
 
-qreal interpolate(qreal from, qreal to, qreal elapsed)
+qreal interpolate(qreal from, qreal to, std::chrono::duration<double> elapsed)
 {
-    const qreal t = elapsed / animationSeconds;
+    const qreal t = elapsed / animationDuration;
     if (t >= 1)
         return to;
     return from + (to - from) * easeOut(t);

@@ -3,6 +3,7 @@
 #include <QUuid>
 #include <QtGlobal>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,7 +17,7 @@ namespace PinnedSectionMotion {
 inline constexpr std::uint64_t foldStart = 1469598103934665603ULL;
 inline constexpr std::uint64_t foldPrime = 1099511628211ULL;
 // Length of an expand or collapse.
-inline constexpr qreal animationSeconds = 0.3;
+inline constexpr std::chrono::duration<double> animationDuration{0.3};
 
 // The stable-within-a-run hash of an item identifier used by every fold.
 std::uint64_t identifierHash(const QUuid& id);
@@ -33,7 +34,7 @@ std::uint64_t pinSignature(const std::vector<std::shared_ptr<ClipboardItem>>& pi
 int roundedWidth(qreal width);
 // The cubic timing curve (0,0) (0,0) (0.58,1) (1,1), solved by bisection.
 qreal easeOut(qreal progress);
-// The height from `from` to `to`, `elapsed` seconds into the animation.
-qreal interpolate(qreal from, qreal to, qreal elapsed);
+// The height from `from` to `to`, `elapsed` into the animation.
+qreal interpolate(qreal from, qreal to, std::chrono::duration<double> elapsed);
 
 } // namespace PinnedSectionMotion

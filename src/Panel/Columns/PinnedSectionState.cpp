@@ -19,11 +19,11 @@ PinnedSectionState::~PinnedSectionState()
         clock_.cancel(latchTimer_);
 }
 
-double PinnedSectionState::now() const
+FrameClock::Seconds PinnedSectionState::now() const
 {
     if (now_)
         return now_();
-    return clock_.uptime().count() / 1000.0;
+    return clock_.uptime();
 }
 
 ColumnPinnedHeights& PinnedSectionState::heights() const
@@ -54,8 +54,8 @@ bool PinnedSectionState::isDeletionAnimationDue() const
 {
     if (animationStart_ || !inputs_.lastPinnedDeletionAt)
         return false;
-    const qint64 ago = inputs_.lastPinnedDeletionAt->msecsTo(clock_.now());
-    return ago < deletionWindowSeconds * 1000;
+    const std::chrono::milliseconds ago(inputs_.lastPinnedDeletionAt->msecsTo(clock_.now()));
+    return ago < deletionWindow;
 }
 
 void PinnedSectionState::measured(QSizeF size)
@@ -96,9 +96,9 @@ void PinnedSectionState::begin(qreal from, qreal to)
 
 qreal PinnedSectionState::displayedHeight()
 {
-    const double t = now();
+    const FrameClock::Seconds t = now();
     if (animationStart_) {
-        const double progress = (t - *animationStart_) / animationSeconds;
+        const double progress = (t - *animationStart_) / animationDuration;
         if (progress < 1)
             return animationFrom_ + (animationTo_ - animationFrom_) * PinnedSectionMotion::easeOut(progress);
         animationStart_.reset();
@@ -108,7 +108,7 @@ qreal PinnedSectionState::displayedHeight()
         return 0;
     const qreal full = fullHeight();
     if (glideStart_) {
-        const double progress = (t - *glideStart_) / deletionGlideSeconds;
+        const double progress = (t - *glideStart_) / deletionGlideDuration;
         if (progress < 1) {
             static const QEasingCurve easeInOut = Transition::easeInOut();
             return glideFrom_ + (full - glideFrom_) * easeInOut.valueForProgress(progress);

@@ -3,6 +3,7 @@
 #include "Model/AppSettings.h"
 #include "Panel/State/Items/ClipboardItemList.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/FrameClock.h"
 
 #include <QDateTime>
 #include <QSizeF>
@@ -18,7 +19,7 @@ class ColumnPinnedHeights;
 // height recorded for this column view or remembered for these pins and
 // width, the 0.3 s ease-out between collapsed and expanded, the glide after
 // a pinned item was deleted, and the expansion asked for by scrolling.
-// Times of the animation are seconds on the continuous clock.
+// Times of the animation are on the continuous clock.
 class PinnedSectionState {
 public:
     // What the column tells the section before each use.
@@ -33,9 +34,9 @@ public:
         std::function<void(bool)> setPinnedExpanded;
     };
 
-    static constexpr qreal animationSeconds = 0.3;
-    static constexpr qreal deletionGlideSeconds = 0.25;
-    static constexpr qreal deletionWindowSeconds = 0.35;
+    static constexpr FrameClock::Seconds animationDuration{0.3};
+    static constexpr FrameClock::Seconds deletionGlideDuration{0.25};
+    static constexpr std::chrono::milliseconds deletionWindow{350};
     static constexpr std::chrono::milliseconds scrollExpansionLatch{350};
 
     explicit PinnedSectionState(Clock& clock);
@@ -43,8 +44,8 @@ public:
 
     void setInputs(Inputs inputs) { inputs_ = std::move(inputs); }
     const Inputs& inputs() const { return inputs_; }
-    // Seconds on the continuous clock; the frame clock's in the program.
-    void setTimeSource(std::function<double()> now) { now_ = std::move(now); }
+    // The continuous clock; the frame clock's in the program.
+    void setTimeSource(std::function<FrameClock::Seconds()> now) { now_ = std::move(now); }
     void setOnBattery(std::function<bool()> onBattery) { onBattery_ = std::move(onBattery); }
     // Called when the section must be redrawn on the next frames.
     void setOnAnimationStarted(std::function<void()> action) { onAnimationStarted_ = std::move(action); }
@@ -70,7 +71,7 @@ private:
     Clock& clock_;
     bool isGrid() const { return inputs_.viewMode == AppSettings::ColumnViewMode::grid; }
     bool onBattery() const { return onBattery_ && onBattery_(); }
-    double now() const;
+    FrameClock::Seconds now() const;
     ColumnPinnedHeights& heights() const;
     bool isDeletionAnimationDue() const;
     void begin(qreal from, qreal to);
@@ -78,14 +79,14 @@ private:
 
     Inputs inputs_;
     QUuid owner_;
-    std::function<double()> now_;
+    std::function<FrameClock::Seconds()> now_;
     std::function<bool()> onBattery_;
     std::function<void()> onAnimationStarted_;
     std::function<void()> onScrollExpansionEnded_;
-    std::optional<double> animationStart_;
+    std::optional<FrameClock::Seconds> animationStart_;
     qreal animationFrom_ = 0;
     qreal animationTo_ = 0;
-    std::optional<double> glideStart_;
+    std::optional<FrameClock::Seconds> glideStart_;
     qreal glideFrom_ = 0;
     bool expandingFromScroll_ = false;
     Clock::TimerId latchTimer_ = 0;

@@ -15,12 +15,12 @@ SnapshotFade::SnapshotFade(QWidget& view, const QPixmap& picture)
     connect(opacity_, &Transition::finished, this, &QObject::deleteLater);
 }
 
-void SnapshotFade::start(QWidget& view, const QPixmap& picture, double seconds)
+void SnapshotFade::start(QWidget& view, const QPixmap& picture, FrameClock::Seconds duration)
 {
-    if (seconds <= 0 || !view.parentWidget() || picture.isNull())
+    if (duration <= duration.zero() || !view.parentWidget() || picture.isNull())
         return;
     auto* fade = new SnapshotFade(view, picture);
-    fade->opacity_->animateTo(0, seconds);
+    fade->opacity_->animateTo(0, duration);
     if (!fade->opacity_->isRunning()) {
         delete fade; // the desktop asks for less motion
         return;

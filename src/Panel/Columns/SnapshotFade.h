@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/Core/FrameClock.h"
+
 #include <QPixmap>
 #include <QWidget>
 
@@ -13,8 +15,8 @@ class SnapshotFade final : public QWidget {
     Q_OBJECT
 public:
     // Lays picture over view (the widget it was taken of) and fades it out
-    // with ease-in-out over seconds; nothing happens without time.
-    static void start(QWidget& view, const QPixmap& picture, double seconds);
+    // with ease-in-out over duration; nothing happens without time.
+    static void start(QWidget& view, const QPixmap& picture, FrameClock::Seconds duration);
 
     qreal opacity() const;
 

@@ -8,7 +8,7 @@
 namespace {
 
 // Beyond this a spring is treated as arrived whatever it still does.
-constexpr double longestSpring = 4.0;
+constexpr FrameClock::Seconds longestSpring{4.0};
 
 } // namespace
 
@@ -27,7 +27,7 @@ void AnimatedValue::reset(qreal value)
     animation_ = SwipeAnimation::immediate();
 }
 
-void AnimatedValue::setTarget(qreal target, const SwipeAnimation& animation, double now)
+void AnimatedValue::setTarget(qreal target, const SwipeAnimation& animation, FrameClock::Seconds now)
 {
     if (target == target_)
         return;
@@ -43,10 +43,11 @@ void AnimatedValue::setTarget(qreal target, const SwipeAnimation& animation, dou
     animation_ = animation;
 }
 
-qreal AnimatedValue::springOffset(double t) const
+qreal AnimatedValue::springOffset(FrameClock::Seconds elapsed) const
 {
     // A damped spring of unit mass from the start offset with the start speed.
-    const double omega = 2 * std::numbers::pi / animation_.response;
+    const double t = elapsed.count();
+    const double omega = 2 * std::numbers::pi / animation_.response.count();
     const double zeta = animation_.damping;
     const double a = from_ - target_;
     if (zeta >= 1)
@@ -56,14 +57,14 @@ qreal AnimatedValue::springOffset(double t) const
     return std::exp(-zeta * omega * t) * (a * std::cos(damped * t) + b * std::sin(damped * t));
 }
 
-qreal AnimatedValue::valueAt(double now) const
+qreal AnimatedValue::valueAt(FrameClock::Seconds now) const
 {
-    const double elapsed = std::max(0.0, now - start_);
+    const FrameClock::Seconds elapsed = std::max(FrameClock::Seconds::zero(), now - start_);
     switch (animation_.kind) {
     case SwipeAnimation::Kind::none:
         return target_;
     case SwipeAnimation::Kind::easeOut:
-        if (animation_.duration <= 0 || elapsed >= animation_.duration)
+        if (animation_.duration <= FrameClock::Seconds::zero() || elapsed >= animation_.duration)
             return target_;
         return from_ + (target_ - from_) * easeOut_.valueForProgress(elapsed / animation_.duration);
     case SwipeAnimation::Kind::spring:
@@ -74,30 +75,31 @@ qreal AnimatedValue::valueAt(double now) const
     return target_;
 }
 
-qreal AnimatedValue::velocityAt(double now) const
+qreal AnimatedValue::velocityAt(FrameClock::Seconds now) const
 {
     if (!isMovingAt(now))
         return 0;
-    constexpr double step = 0.001;
-    return (valueAt(now) - valueAt(now - step)) / step;
+    constexpr FrameClock::Seconds step{0.001};
+    return (valueAt(now) - valueAt(now - step)) / step.count();
 }
 
-bool AnimatedValue::isMovingAt(double now) const
+bool AnimatedValue::isMovingAt(FrameClock::Seconds now) const
 {
-    const double elapsed = std::max(0.0, now - start_);
+    const FrameClock::Seconds elapsed = std::max(FrameClock::Seconds::zero(), now - start_);
     switch (animation_.kind) {
     case SwipeAnimation::Kind::none:
         return false;
     case SwipeAnimation::Kind::easeOut:
         return elapsed < animation_.duration;
     case SwipeAnimation::Kind::spring: {
-        if (elapsed >= longestSpring || animation_.response <= 0)
+        if (elapsed >= longestSpring || animation_.response <= FrameClock::Seconds::zero())
             return false;
         // The envelope of the swing, with the start speed's share.
-        const double omega = 2 * std::numbers::pi / animation_.response;
+        const double omega = 2 * std::numbers::pi / animation_.response.count();
         const double zeta = std::min(animation_.damping, 1.0);
         const double reach = std::abs(from_ - target_) + std::abs(startVelocity_) / omega;
-        return reach * std::exp(-zeta * omega * elapsed) * (1 + omega * elapsed * (zeta >= 1)) > restingSwing;
+        const double t = elapsed.count();
+        return reach * std::exp(-zeta * omega * t) * (1 + omega * t * (zeta >= 1)) > restingSwing;
     }
     }
     return false;

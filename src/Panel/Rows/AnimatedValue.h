@@ -5,7 +5,7 @@
 #include <QEasingCurve>
 
 // One number that moves to its target along a SwipeAnimation, evaluated at
-// any time (seconds on the frame clock). A new target starts from where the
+// any time (on the frame clock). A new target starts from where the
 // value is at that moment; a spring also keeps the speed it had, so a row
 // caught mid-flight moves on smoothly. Setting the target it already has
 // leaves a running animation alone.
@@ -16,22 +16,22 @@ public:
 
     explicit AnimatedValue(qreal value = 0);
 
-    void setTarget(qreal target, const SwipeAnimation& animation, double now);
+    void setTarget(qreal target, const SwipeAnimation& animation, FrameClock::Seconds now);
     // Jumps to value and stops.
     void reset(qreal value);
 
     qreal target() const { return target_; }
-    qreal valueAt(double now) const;
-    bool isMovingAt(double now) const;
+    qreal valueAt(FrameClock::Seconds now) const;
+    bool isMovingAt(FrameClock::Seconds now) const;
 
 private:
-    qreal velocityAt(double now) const;
-    qreal springOffset(double elapsed) const;
+    qreal velocityAt(FrameClock::Seconds now) const;
+    qreal springOffset(FrameClock::Seconds elapsed) const;
 
     qreal from_ = 0;
     qreal target_ = 0;
     qreal startVelocity_ = 0;
-    double start_ = 0;
+    FrameClock::Seconds start_{};
     SwipeAnimation animation_;
     QEasingCurve easeOut_;
 };

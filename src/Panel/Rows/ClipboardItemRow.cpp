@@ -32,15 +32,17 @@
 #include <QPainter>
 #include <QPainterPath>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr auto timestampRefresh = std::chrono::seconds(30);
 // How long the row's changes take: the menu button's reveal and the corner
 // fade follow the hover, the badge fade follows Ctrl, the code card's fill a swipe.
-constexpr double menuRevealSeconds = 0.2;
-constexpr double hoverFadeSeconds = 0.2;
-constexpr double badgeFadeSeconds = 0.12;
-constexpr double codeFillSeconds = 0.15;
+constexpr auto menuRevealDuration = 200ms;
+constexpr auto hoverFadeDuration = 200ms;
+constexpr auto badgeFadeDuration = 120ms;
+constexpr auto codeFillDuration = 150ms;
 // A row's accessible name holds the start of its text, not a whole long one.
 constexpr int accessibleNameLength = 200;
 
@@ -286,22 +288,22 @@ void ClipboardItemRow::syncMotion()
     const RowLook::Flags now = flags();
     // A row not on screen yet shows its state at once.
     const bool shown = isVisible();
-    const auto move = [shown](Transition* value, qreal target, double seconds) {
+    const auto move = [shown](Transition* value, qreal target, FrameClock::Seconds duration) {
         if (shown)
-            value->animateTo(target, seconds);
+            value->animateTo(target, duration);
         else
             value->jumpTo(target);
     };
     // The menu button fades over 0.2 s, at once on battery power.
-    move(menuShown_, showPinnedMenu_ ? 1 : 0, PowerSourceMonitor::shared().isOnBattery() ? 0 : menuRevealSeconds);
-    move(trailingReserve_, RowInsets::trailingReserve(now.hoverActionsShown(), now.pinned), hoverFadeSeconds);
+    move(menuShown_, showPinnedMenu_ ? 1 : 0, PowerSourceMonitor::shared().isOnBattery() ? 0ms : menuRevealDuration);
+    move(trailingReserve_, RowInsets::trailingReserve(now.hoverActionsShown(), now.pinned), hoverFadeDuration);
     const bool commandHeld = NumberShortcutBadges::shared().isCommandHeld();
     move(badgeFade_,
         RowInsets::badgeFadeOpacity(
             now.hoverActionsShown(), options_.compact, options_.numberBadge.has_value(), commandHeld),
-        badgeFadeSeconds);
+        badgeFadeDuration);
     // Only the code card's fill glides when the row is swiped open or shut.
-    move(swipedFill_, isSwipedOpen_ ? 1 : 0, content_.variant == RowLook::Variant::code ? codeFillSeconds : 0);
+    move(swipedFill_, isSwipedOpen_ ? 1 : 0, content_.variant == RowLook::Variant::code ? codeFillDuration : 0ms);
 }
 
 qreal ClipboardItemRow::menuButtonOpacity() const

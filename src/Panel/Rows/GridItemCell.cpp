@@ -33,6 +33,8 @@
 #include <QRadialGradient>
 #include <QTextLayout>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 constexpr qreal selectionRadius = 10;
@@ -40,7 +42,7 @@ constexpr qreal pictureRadius = 6;
 constexpr qreal cornerFadeOpacity = 0.65;
 constexpr QSizeF smallCornerFade(30, 60);
 constexpr QSizeF grownCornerFade(65, 52);
-constexpr double cornerGrowthSeconds = 0.2;
+constexpr auto cornerGrowthDuration = 200ms;
 constexpr qreal fileManagerIconScale = 1.25;
 constexpr int placeholderSymbolSide = 32;
 
@@ -163,7 +165,7 @@ void GridItemCell::syncCornerFade(bool animate)
 {
     const qreal target = isCornerActive() && pinned_ ? 1 : 0;
     if (animate && isVisible())
-        cornerGrowth_->animateTo(target, cornerGrowthSeconds, Transition::easeInOut());
+        cornerGrowth_->animateTo(target, cornerGrowthDuration, Transition::easeInOut());
     else
         cornerGrowth_->jumpTo(target);
 }

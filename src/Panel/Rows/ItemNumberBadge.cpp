@@ -132,7 +132,7 @@ void ItemNumberBadge::commandHeldChanged(bool held)
 
 void ItemNumberBadge::stepFade(const FrameClock::Frame& frame)
 {
-    const double progress = std::clamp((frame.targetTimestamp - fadeStart_) / fadeSeconds, 0.0, 1.0);
+    const double progress = std::clamp((frame.targetTimestamp - fadeStart_) / fadeDuration, 0.0, 1.0);
     keyOpacity_ = fadeFrom_ + (fadeTo_ - fadeFrom_) * easing_.valueForProgress(progress);
     if (progress >= 1) {
         keyOpacity_ = fadeTo_;

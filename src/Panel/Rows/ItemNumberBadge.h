@@ -23,7 +23,7 @@ public:
     // the rect the badge's background takes in the parent.
     using Placement = std::function<QRectF(const QSizeF& parent, const QSizeF& badge)>;
 
-    static constexpr double fadeSeconds = 0.12;
+    static constexpr FrameClock::Seconds fadeDuration{0.12};
     // Room around the background for the 1-pixel halo.
     static constexpr int haloMargin = 1;
 
@@ -71,7 +71,7 @@ private:
     qreal keyOpacity_ = 0;
     qreal fadeFrom_ = 0;
     qreal fadeTo_ = 0;
-    double fadeStart_ = 0;
+    FrameClock::Seconds fadeStart_{};
     FrameClock* clock_ = nullptr;
     FrameClock::Token fadeToken_ = 0;
     QEasingCurve easing_;

@@ -29,7 +29,7 @@ void PreviewFadeIn::start()
 
 void PreviewFadeIn::step(const FrameClock::Frame& frame)
 {
-    const double progress = std::clamp((frame.targetTimestamp - started_) / seconds, 0.0, 1.0);
+    const double progress = std::clamp((frame.targetTimestamp - started_) / duration, 0.0, 1.0);
     opacity_ = easing_.valueForProgress(progress);
     if (progress >= 1) {
         opacity_ = 1;

@@ -11,7 +11,7 @@
 class PreviewFadeIn : public QObject {
     Q_OBJECT
 public:
-    static constexpr double seconds = 0.2;
+    static constexpr FrameClock::Seconds duration{0.2};
 
     explicit PreviewFadeIn(QObject* parent = nullptr);
     ~PreviewFadeIn() override;
@@ -30,7 +30,7 @@ private:
 
     QEasingCurve easing_;
     qreal opacity_ = 1;
-    double started_ = 0;
+    FrameClock::Seconds started_{};
     FrameClock* clock_ = nullptr;
     FrameClock::Token token_ = 0;
 };

@@ -63,7 +63,7 @@ void SwipeStateManager::closeOpenRow()
     if (!openItemId_)
         return;
     const QString id = *openItemId_;
-    animate(SwipeAnimation::easeOut(closingSeconds), [this, &id] {
+    animate(SwipeAnimation::easeOut(closingDuration), [this, &id] {
         overdragOffset_ = 0;
         openItemId_.reset();
         closingItemId_ = id;

@@ -29,9 +29,7 @@ class SwipeStateManager : public QObject {
 public:
     static constexpr qreal defaultMaxOffset = 120;
     static constexpr std::chrono::milliseconds closingDuration{200};
-
-    static constexpr double closingSeconds = std::chrono::duration<double>(closingDuration).count();
-    static constexpr double overdragReturnResponse = 0.5;
+    static constexpr FrameClock::Seconds overdragReturnResponse{0.5};
     static constexpr double overdragReturnDamping = 0.65;
 
     static SwipeStateManager& shared();

@@ -10,8 +10,8 @@
 #include <cmath>
 #include <limits>
 
-const SwipeAnimation SwipeableRow::openSpring = SwipeAnimation::spring(0.5, 0.65);
-const SwipeAnimation SwipeableRow::resetSpring = SwipeAnimation::spring(0.3, 0.8);
+const SwipeAnimation SwipeableRow::openSpring = SwipeAnimation::spring(FrameClock::Seconds(0.5), 0.65);
+const SwipeAnimation SwipeableRow::resetSpring = SwipeAnimation::spring(FrameClock::Seconds(0.3), 0.8);
 
 SwipeableRow::SwipeableRow(Options options, QWidget* content, QWidget* parent)
     : QWidget(parent)
@@ -98,7 +98,7 @@ void SwipeableRow::refresh()
 {
     syncStrip();
     const SwipeAnimation& animation = manager_.animation();
-    const double now = FrameClock::shared().now();
+    const FrameClock::Seconds now = FrameClock::shared().now();
     offset_.setTarget(rowOffset(), animation, now);
     progress_.setTarget(revealProgress(), animation, now);
     if ((offset_.isMovingAt(now) || progress_.isMovingAt(now)) && !frameToken_) {
@@ -138,7 +138,7 @@ void SwipeableRow::syncStrip()
 
 void SwipeableRow::placeChildren()
 {
-    const double now = FrameClock::shared().now();
+    const FrameClock::Seconds now = FrameClock::shared().now();
     const int top = paddingTop();
     const int height = std::max(0, this->height() - paddingTotal());
     content_->setGeometry(qRound(offset_.valueAt(now)), top, width(), height);
@@ -162,7 +162,7 @@ void SwipeableRow::placeChildren()
 void SwipeableRow::step()
 {
     placeChildren();
-    const double now = FrameClock::shared().now();
+    const FrameClock::Seconds now = FrameClock::shared().now();
     if (!offset_.isMovingAt(now) && !progress_.isMovingAt(now))
         stopFrames();
 }
@@ -238,8 +238,7 @@ void SwipeableRow::handleHoverChange(bool hovered)
             return;
         // A row that slides under a resting pointer while the list scrolls
         // does not take over.
-        if (const auto last = manager_.lastVerticalScrollTime();
-            last && std::chrono::duration<double>(Clock::shared().uptime() - *last).count() < hoverAfterScrollSeconds)
+        if (const auto last = manager_.lastVerticalScrollTime(); last && Clock::shared().uptime() - *last < hoverAfterScroll)
             return;
         if (!isOpen() && manager_.swipeOffset() != 0)
             manager_.setSwipeOffset(0); // left over from an earlier swipe
@@ -298,7 +297,8 @@ void SwipeableRow::finishSwipe()
 {
     const qreal width = actionsWidth_;
     if (width <= 0) {
-        manager_.animate(SwipeAnimation::easeOut(SwipeStateManager::closingSeconds), [this] { manager_.setSwipeOffset(0); });
+        manager_.animate(
+            SwipeAnimation::easeOut(SwipeStateManager::closingDuration), [this] { manager_.setSwipeOffset(0); });
         return;
     }
     if (std::abs(manager_.swipeOffset()) > openThreshold * width)
@@ -317,7 +317,7 @@ void SwipeableRow::openRow()
 void SwipeableRow::closeRow()
 {
     const QString id = options_.itemId;
-    manager_.animate(SwipeAnimation::easeOut(SwipeStateManager::closingSeconds), [this, &id] {
+    manager_.animate(SwipeAnimation::easeOut(SwipeStateManager::closingDuration), [this, &id] {
         manager_.setOverdragOffset(0);
         manager_.setSwipeOffset(0);
         manager_.setOpenItemId(std::nullopt);

@@ -38,7 +38,7 @@ public:
     };
 
     static constexpr qreal unmeasuredMaxOffset = 120;
-    static constexpr double hoverAfterScrollSeconds = 0.15;
+    static constexpr std::chrono::milliseconds hoverAfterScroll{150};
     static constexpr qreal openThreshold = 0.25;
     static const SwipeAnimation openSpring;
     static const SwipeAnimation resetSpring;

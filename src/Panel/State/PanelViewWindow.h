@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 // What the panel view asks of its panel window: the column fit, the minimum
@@ -12,13 +13,13 @@ public:
 
     virtual double frameWidth() const = 0;
     virtual bool isAnimatingHistory() const = 0;
-    // Resizes the window towards count columns over duration seconds and
+    // Resizes the window towards count columns over duration and
     // reports its progress; landing (when collapsing) runs just before the
     // final frame, completion after it. It may finish at once, calling
     // landing, progress(1, 1) and completion in that order.
-    virtual void animateColumnCountChange(bool expanding, int count, double duration, Progress progress,
-        std::function<void()> landing, std::function<void()> completion) = 0;
-    virtual void updateColumnCount(int count, double animationDuration) = 0;
+    virtual void animateColumnCountChange(bool expanding, int count, std::chrono::duration<double> duration,
+        Progress progress, std::function<void()> landing, std::function<void()> completion) = 0;
+    virtual void updateColumnCount(int count) = 0;
     // True when the window locked itself in the tab layout.
     virtual bool lockInTabMode(int columnCount) = 0;
     virtual void applyMinimumWidth(double width) = 0;

@@ -32,9 +32,9 @@ using PanelResizeGeometry::Handle;
 namespace {
 constexpr QSize minimumPanelSize(360, 300);
 constexpr QSize compactMinimumSize(200, 300);
-constexpr int positionSaveDelayMs = 100;
-constexpr int scrollerRestoreDelayMs = 300;
-constexpr int liveResizeRefocusDelayMs = 300;
+constexpr std::chrono::milliseconds positionSaveDelay{100};
+constexpr std::chrono::milliseconds scrollerRestoreDelay{300};
+constexpr std::chrono::milliseconds liveResizeRefocusDelay{300};
 constexpr QSize fallbackScreenSize(1920, 1080);
 constexpr double defaultTextSize = 13;
 } // namespace
@@ -152,11 +152,11 @@ void ClipboardPanel::liveResizeDidEnd()
 {
     const int generation = ++scrollerRestoreGeneration_;
     QPointer<ClipboardPanel> self(this);
-    QTimer::singleShot(scrollerRestoreDelayMs, this, [self, generation] {
+    QTimer::singleShot(scrollerRestoreDelay, this, [self, generation] {
         if (self && self->scrollerRestoreGeneration_ == generation)
             self->restoreScrollers();
     });
-    QTimer::singleShot(liveResizeRefocusDelayMs, this, [self] {
+    QTimer::singleShot(liveResizeRefocusDelay, this, [self] {
         if (self)
             self->focusSearchField(true);
     });
@@ -184,7 +184,7 @@ void ClipboardPanel::suppressScrollers()
         if (self && self->scrollerRestoreGeneration_ == generation)
             self->holdScrollers();
     });
-    QTimer::singleShot(scrollerRestoreDelayMs, this, [self, generation] {
+    QTimer::singleShot(scrollerRestoreDelay, this, [self, generation] {
         if (self && self->scrollerRestoreGeneration_ == generation)
             self->restoreScrollers();
     });
@@ -391,7 +391,7 @@ void ClipboardPanel::moveEvent(QMoveEvent* event)
         hint_->follow(QRectF(geometry()), screenFrame());
     const int generation = ++positionSaveGeneration_;
     QPointer<ClipboardPanel> self(this);
-    QTimer::singleShot(positionSaveDelayMs, this, [self, generation] {
+    QTimer::singleShot(positionSaveDelay, this, [self, generation] {
         if (self && self->positionSaveGeneration_ == generation)
             self->saveFrame();
     });

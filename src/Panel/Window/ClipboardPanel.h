@@ -70,13 +70,13 @@ public:
     // PanelViewWindow. A column count follows at once (the view asks for no animation).
     double frameWidth() const override { return width(); }
     bool isAnimatingHistory() const override;
-    void updateColumnCount(int count, double animationDuration = 0) override;
+    void updateColumnCount(int count) override;
     bool lockInTabMode(int count) override;
     void applyMinimumWidth(double width) override;
     void markScrollViewsDirty() override { scrollViewsDirty_ = true; }
     // Shows (expanding) or hides the history column; the callbacks run in
     // the order landing, progress(1, 1), completion, each exactly once.
-    void animateColumnCountChange(bool expanding, int count, double seconds,
+    void animateColumnCountChange(bool expanding, int count, std::chrono::duration<double> duration,
         std::function<void(double eased, double linear)> progress, std::function<void()> landing,
         std::function<void()> completion) override;
     void completeHistoryAnimation();

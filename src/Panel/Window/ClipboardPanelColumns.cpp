@@ -12,7 +12,7 @@ namespace {
 constexpr QSize minimumPanelSize(360, 300);
 }
 
-void ClipboardPanel::updateColumnCount(int count, double)
+void ClipboardPanel::updateColumnCount(int count)
 {
     if (count == currentColumnCount_)
         return;
@@ -65,7 +65,7 @@ bool ClipboardPanel::isChangingColumns() const
     return history_->isRunning() || controller_->isHistoryToggling() || PanelLinks::ask(links_.isHistoryToggling);
 }
 
-void ClipboardPanel::animateColumnCountChange(bool expanding, int count, double seconds,
+void ClipboardPanel::animateColumnCountChange(bool expanding, int count, std::chrono::duration<double> duration,
     std::function<void(double, double)> progress, std::function<void()> landing, std::function<void()> completion)
 {
     const auto finishAtOnce = [&] {
@@ -85,7 +85,7 @@ void ClipboardPanel::animateColumnCountChange(bool expanding, int count, double 
         finishAtOnce();
         return;
     }
-    const bool animated = !services_.power->isOnBattery() && seconds > 0;
+    const bool animated = !services_.power->isOnBattery() && duration > duration.zero();
     const QRectF start(geometry());
     const auto change =
         PanelColumnGeometry::forHistoryColumn(expanding, count, start, visibleFrame(), devicePixelRatioF(), animated);
@@ -151,7 +151,7 @@ void ClipboardPanel::animateColumnCountChange(bool expanding, int count, double 
         self->revealing_ = false;
         self->layOutContent();
     };
-    history_->start(expanding, start.width(), change.frame.width(), seconds, std::move(steps));
+    history_->start(expanding, start.width(), change.frame.width(), duration, std::move(steps));
 }
 
 void ClipboardPanel::completeHistoryAnimation()

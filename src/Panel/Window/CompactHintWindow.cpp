@@ -55,7 +55,7 @@ void CompactHintWindow::showUnder(const QRectF& panel, const std::optional<QRect
     show();
     if (fadeTimer_)
         services_.clock->cancel(fadeTimer_);
-    fadeTimer_ = services_.clock->scheduleOnce(std::chrono::milliseconds(shownMs), [this] {
+    fadeTimer_ = services_.clock->scheduleOnce(shownDuration, [this] {
         fadeTimer_ = 0;
         fadeOut();
     });
@@ -71,7 +71,7 @@ void CompactHintWindow::fadeOut()
 {
     if (!isVisible())
         return;
-    fade_->run(0, fadeSeconds, [this] {
+    fade_->run(0, fadeDuration, [this] {
         hide();
         setWindowOpacity(1);
     });

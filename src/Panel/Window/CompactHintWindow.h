@@ -18,8 +18,8 @@ class WindowFade;
 class CompactHintWindow final : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int shownMs = 3000;
-    static constexpr double fadeSeconds = 0.35;
+    static constexpr std::chrono::milliseconds shownDuration{3000};
+    static constexpr std::chrono::milliseconds fadeDuration{350};
     // The hint's centre sits this far above the panel's bottom edge.
     static constexpr double aboveBottomEdge = 2;
 

@@ -4,13 +4,15 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 
 namespace {
 constexpr double stallFactor = 3;
 // The timer that ends an animation whose clock stopped gives the frames a
 // little longer than the stall rule.
 constexpr double watchdogFactor = 4;
+// A frame whose own interval is shorter than this counts the nominal one.
+constexpr FrameClock::Seconds shortestInterval{0.001};
+constexpr FrameClock::Seconds fallbackInterval{1.0 / 60};
 
 template <typename... Args> void run(const std::function<void(Args...)>& step, Args... args)
 {
@@ -19,16 +21,17 @@ template <typename... Args> void run(const std::function<void(Args...)>& step, A
 }
 } // namespace
 
-void HistoryColumnAnimation::start(bool expanding, double startWidth, double targetWidth, double seconds, Steps steps)
+void HistoryColumnAnimation::start(
+    bool expanding, double startWidth, double targetWidth, FrameClock::Seconds duration, Steps steps)
 {
     stop();
     steps_ = std::move(steps);
     expanding_ = expanding;
     startWidth_ = startWidth;
     targetWidth_ = targetWidth;
-    duration_ = seconds;
+    duration_ = duration;
     token_ = frames_.addListener([this](const FrameClock::Frame& frame) { tick(frame); });
-    const auto limit = std::chrono::milliseconds(static_cast<long long>(std::ceil(seconds * watchdogFactor * 1000)));
+    const auto limit = std::chrono::ceil<std::chrono::milliseconds>(duration * watchdogFactor);
     watchdog_ = timers_.scheduleOnce(limit, [this] {
         watchdog_ = 0;
         complete();
@@ -37,20 +40,20 @@ void HistoryColumnAnimation::start(bool expanding, double startWidth, double tar
 
 void HistoryColumnAnimation::tick(const FrameClock::Frame& frame)
 {
-    const double now = frames_.now();
+    const FrameClock::Seconds now = frames_.now();
     if (landed_) {
         finish(false);
         return;
     }
-    if (firstTickAt_ == 0)
+    if (firstTickAt_ == FrameClock::Seconds::zero())
         firstTickAt_ = now;
-    double interval = frame.targetTimestamp - frame.timestamp;
-    if (interval <= 0.001)
-        interval = frame.duration > 0.001 ? frame.duration : 1.0 / 60;
-    if (lastTarget_ == 0)
+    FrameClock::Seconds interval = frame.targetTimestamp - frame.timestamp;
+    if (interval <= shortestInterval)
+        interval = frame.duration > shortestInterval ? frame.duration : fallbackInterval;
+    if (lastTarget_ == FrameClock::Seconds::zero())
         clock_ = interval;
     else
-        clock_ += std::min(2 * interval, std::max(0.0, frame.targetTimestamp - lastTarget_));
+        clock_ += std::min(2 * interval, std::max(FrameClock::Seconds::zero(), frame.targetTimestamp - lastTarget_));
     lastTarget_ = frame.targetTimestamp;
 
     // Sums of frame intervals fall a hair short of the duration: count that as the end.
@@ -94,8 +97,8 @@ void HistoryColumnAnimation::stop()
         timers_.cancel(watchdog_);
     watchdog_ = 0;
     steps_ = {};
-    clock_ = 0;
-    lastTarget_ = 0;
-    firstTickAt_ = 0;
+    clock_ = {};
+    lastTarget_ = {};
+    firstTickAt_ = {};
     landed_ = false;
 }

@@ -35,7 +35,7 @@ public:
     HistoryColumnAnimation& operator=(const HistoryColumnAnimation&) = delete;
 
     // Replaces a running animation without completing it.
-    void start(bool expanding, double startWidth, double targetWidth, double seconds, Steps steps);
+    void start(bool expanding, double startWidth, double targetWidth, FrameClock::Seconds duration, Steps steps);
     // Jumps a running animation to its end.
     void complete();
     bool isRunning() const { return token_ != 0; }
@@ -53,9 +53,9 @@ private:
     bool expanding_ = false;
     double startWidth_ = 0;
     double targetWidth_ = 0;
-    double duration_ = 0;
-    double clock_ = 0;
-    double lastTarget_ = 0;
-    double firstTickAt_ = 0;
+    FrameClock::Seconds duration_{};
+    FrameClock::Seconds clock_{};
+    FrameClock::Seconds lastTarget_{};
+    FrameClock::Seconds firstTickAt_{};
     bool landed_ = false;
 };

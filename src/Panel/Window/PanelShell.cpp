@@ -17,7 +17,7 @@
 #include <QWindow>
 
 namespace {
-constexpr int selectAgainDelayMs = 250;
+constexpr std::chrono::milliseconds selectAgainDelay{250};
 constexpr Qt::KeyboardModifiers shortcutModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
 
 // Runs step after two turns of the event loop.
@@ -113,7 +113,7 @@ void PanelShell::startColumnPrebuildForWarmUp()
                 self->finishPanelWarmUp();
         });
     }
-    warmUpDeadline_ = services_.panel.clock->scheduleOnce(std::chrono::milliseconds(warmUpDeadlineMs), [self] {
+    warmUpDeadline_ = services_.panel.clock->scheduleOnce(warmUpTimeLimit, [self] {
         if (!self)
             return;
         self->warmUpDeadline_ = 0;
@@ -197,7 +197,7 @@ void PanelShell::showPanel()
     }
     const QString searchAtShow = panel.findSearchField() ? panel.findSearchField()->text() : QString();
     QPointer<ClipboardPanel> shown(&panel);
-    QTimer::singleShot(selectAgainDelayMs, this, [shown, searchAtShow] {
+    QTimer::singleShot(selectAgainDelay, this, [shown, searchAtShow] {
         if (!shown)
             return;
         shown->focusSearchField(false);
@@ -225,7 +225,7 @@ void PanelShell::hidePanel(bool restoreFocus)
         return;
     }
     QPointer<PanelShell> self(this);
-    fade_->run(0, dragFadeSeconds, [self, restoreFocus] {
+    fade_->run(0, dragFadeDuration, [self, restoreFocus] {
         if (!self)
             return;
         self->finishHidingPanel(restoreFocus);

@@ -31,8 +31,8 @@ class WindowFade;
 class PanelShell final : public QObject, public PanelHost {
     Q_OBJECT
 public:
-    static constexpr int warmUpDeadlineMs = 5000;
-    static constexpr double dragFadeSeconds = 0.15;
+    static constexpr std::chrono::milliseconds warmUpTimeLimit{5000};
+    static constexpr std::chrono::milliseconds dragFadeDuration{150};
     static constexpr double dragFadeMargin = 8;
 
     struct Services {

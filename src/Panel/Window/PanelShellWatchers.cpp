@@ -17,9 +17,9 @@
 
 namespace {
 // The window manager moves the keyboard a moment after the panel lost it.
-constexpr int activationSettleMs = 50;
+constexpr std::chrono::milliseconds activationSettle{50};
 // How often the keyboard is looked for while one of our own windows has it.
-constexpr int ownWindowCheckMs = 250;
+constexpr std::chrono::milliseconds ownWindowCheckInterval{250};
 
 bool isModifierKey(int key)
 {
@@ -142,7 +142,7 @@ void PanelShell::handleDeactivation()
     if (!watching_)
         return;
     QPointer<PanelShell> self(this);
-    QTimer::singleShot(activationSettleMs, this, [self] {
+    QTimer::singleShot(activationSettle, this, [self] {
         if (self)
             self->checkKeyboardOwner();
     });
@@ -164,7 +164,7 @@ void PanelShell::checkKeyboardOwner()
         return;
     const auto active = services_.panel.activeWindow->active();
     if (active && active->processIdentifier == QCoreApplication::applicationPid()) {
-        ownWindowWatch_.start(ownWindowCheckMs);
+        ownWindowWatch_.start(ownWindowCheckInterval);
         return;
     }
     hidePanel(!active);
@@ -185,7 +185,7 @@ void PanelShell::itemDragMoved(QPointF screenPoint)
     if (grown.contains(screenPoint))
         return;
     fadedForDrag_ = true;
-    fade_->run(0, dragFadeSeconds);
+    fade_->run(0, dragFadeDuration);
 }
 
 void PanelShell::restoreAfterItemDrag()

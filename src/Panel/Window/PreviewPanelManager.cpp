@@ -126,7 +126,7 @@ void PreviewPanelManager::show(const QUuid& itemId, QWidget* content, const QRec
     const bool wasShown = window_->isVisible();
     window_->show();
     if (!wasShown || window_->windowOpacity() < 1)
-        fade_->run(1, fadeInSeconds);
+        fade_->run(1, fadeInDuration);
 }
 
 void PreviewPanelManager::fitToContent(QWidget& content)
@@ -160,7 +160,7 @@ void PreviewPanelManager::hide(bool animated)
         return;
     }
     // The opacity stays 0 after the fade; the next show fades in.
-    fade_->run(0, fadeOutSeconds, [this, dropContent] {
+    fade_->run(0, fadeOutDuration, [this, dropContent] {
         if (!currentItemId_)
             dropContent();
     });
@@ -171,7 +171,7 @@ void PreviewPanelManager::scheduleHide()
     if (!currentItemId_ && (!window_ || !window_->isVisible()) && !dismissTimer_)
         return;
     cancelPendingHide();
-    dismissTimer_ = services_.clock->scheduleOnce(std::chrono::milliseconds(hideGraceMs), [this] {
+    dismissTimer_ = services_.clock->scheduleOnce(hideGrace, [this] {
         dismissTimer_ = 0;
         hide(true);
     });

@@ -9,6 +9,7 @@
 #include <QSize>
 #include <QUuid>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -24,9 +25,9 @@ class WindowFade;
 class PreviewPanelManager final : public QObject, public PreviewPresenter {
     Q_OBJECT
 public:
-    static constexpr double fadeInSeconds = 0.1;
-    static constexpr double fadeOutSeconds = 0.15;
-    static constexpr int hideGraceMs = 150;
+    static constexpr std::chrono::milliseconds fadeInDuration{100};
+    static constexpr std::chrono::milliseconds fadeOutDuration{150};
+    static constexpr std::chrono::milliseconds hideGrace{150};
 
     explicit PreviewPanelManager(PanelServices services);
     ~PreviewPanelManager() override;

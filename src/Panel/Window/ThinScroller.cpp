@@ -118,7 +118,7 @@ void ThinScroller::lingerThenFade()
             return;
         }
         auto* fade = new QVariantAnimation(self);
-        fade->setDuration(fadeOutMs);
+        fade->setDuration(int(fadeOutDuration.count()));
         fade->setStartValue(self->effect_->opacity());
         fade->setEndValue(0.0);
         connect(fade, &QVariantAnimation::valueChanged, self,

@@ -23,7 +23,7 @@ public:
     // How long the bar stays after the last scroll (and while the pointer
     // holds or rests on it), and its fade-out afterwards.
     static constexpr std::chrono::milliseconds lingerAfterScroll{800};
-    static constexpr int fadeOutMs = 200;
+    static constexpr std::chrono::milliseconds fadeOutDuration{200};
 
     // Gives the area its overlay bar, once: a second call returns the first bar.
     static ThinScroller& install(QAbstractScrollArea& area, Clock& clock);

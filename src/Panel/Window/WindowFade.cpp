@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-void WindowFade::run(double targetOpacity, double seconds, std::function<void()> done)
+void WindowFade::run(double targetOpacity, FrameClock::Seconds duration, std::function<void()> done)
 {
     stop();
     if (!window_)
         return;
-    if (seconds <= 0) {
+    if (duration <= duration.zero()) {
         window_->setWindowOpacity(targetOpacity);
         if (done)
             done();
@@ -16,7 +16,7 @@ void WindowFade::run(double targetOpacity, double seconds, std::function<void()>
     from_ = window_->windowOpacity();
     to_ = targetOpacity;
     start_ = clock_->now();
-    duration_ = seconds;
+    duration_ = duration;
     done_ = std::move(done);
     token_ = clock_->addListener([this](const FrameClock::Frame& frame) { step(frame); });
 }

@@ -23,7 +23,7 @@ public:
     WindowFade& operator=(const WindowFade&) = delete;
 
     // A duration of 0 or less sets the target at once and completes.
-    void run(double targetOpacity, double seconds, std::function<void()> done = {});
+    void run(double targetOpacity, FrameClock::Seconds duration, std::function<void()> done = {});
     void stop();
     bool isRunning() const { return token_ != 0; }
 
@@ -35,7 +35,7 @@ private:
     FrameClock::Token token_ = 0;
     double from_ = 1;
     double to_ = 1;
-    double start_ = 0;
-    double duration_ = 0;
+    FrameClock::Seconds start_{};
+    FrameClock::Seconds duration_{};
     std::function<void()> done_;
 };

@@ -90,22 +90,22 @@ TimerFrameClock::~TimerFrameClock()
     delete timer_;
 }
 
-double TimerFrameClock::now() const
+FrameClock::Seconds TimerFrameClock::now() const
 {
-    return static_cast<double>(continuousClock().nsecsElapsed()) / 1e9;
+    return std::chrono::nanoseconds(continuousClock().nsecsElapsed());
 }
 
-double TimerFrameClock::interval() const
+FrameClock::Seconds TimerFrameClock::interval() const
 {
     const QScreen* screen =
         qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::primaryScreen() : nullptr;
     const double rate = screen && screen->refreshRate() > 1 ? screen->refreshRate() : fallbackRefreshRate;
-    return 1.0 / rate;
+    return Seconds(1.0 / rate);
 }
 
 void TimerFrameClock::startTicking()
 {
-    timer_->timer.start(static_cast<int>(std::lround(interval() * 1000)));
+    timer_->timer.start(std::chrono::milliseconds(std::lround(interval() / std::chrono::milliseconds(1))));
 }
 
 void TimerFrameClock::stopTicking()
@@ -115,8 +115,8 @@ void TimerFrameClock::stopTicking()
 
 void TimerFrameClock::tick()
 {
-    const double step = interval();
-    const double shown = now();
+    const Seconds step = interval();
+    const Seconds shown = now();
     Frame frame;
     frame.timestamp = shown;
     frame.targetTimestamp = shown + step;

@@ -2,23 +2,26 @@
 
 #include <QObject>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
 
 // One tick per displayed frame, for animations. A frame carries the
-// timestamps of the frame just shown and of the one being prepared (in
-// seconds on the continuous clock) and the nominal frame interval, so an
+// timestamps of the frame just shown and of the one being prepared (on the
+// continuous clock) and the nominal frame interval, so an
 // animation can advance by what the screen really shows. The clock ticks
 // only while someone listens. Main thread only; tests install a fake that
 // they tick by hand.
 class FrameClock : public QObject {
     Q_OBJECT
 public:
+    // Fractional seconds: frame times and the easing computed from them.
+    using Seconds = std::chrono::duration<double>;
     struct Frame {
-        double timestamp = 0; // when the previous frame was shown
-        double targetTimestamp = 0; // when the frame being drawn will show
-        double duration = 0; // nominal interval between frames
+        Seconds timestamp{}; // when the previous frame was shown
+        Seconds targetTimestamp{}; // when the frame being drawn will show
+        Seconds duration{}; // nominal interval between frames
     };
     using Listener = std::function<void(const Frame&)>;
     using Token = std::uint64_t;
@@ -30,8 +33,8 @@ public:
     // Safe from inside a listener, also for the listener itself.
     void removeListener(Token token);
     bool isTicking() const { return !listeners_.empty(); }
-    // Seconds on the continuous clock, on the same scale as the frames.
-    virtual double now() const = 0;
+    // The continuous clock, on the same scale as the frames.
+    virtual Seconds now() const = 0;
     // The desktop asks for less motion: transitions jump to their end.
     bool isMotionReduced() const { return motionReduced_; }
     void setMotionReduced(bool reduced) { motionReduced_ = reduced; }
@@ -60,7 +63,7 @@ public:
     TimerFrameClock();
     ~TimerFrameClock() override;
 
-    double now() const override;
+    Seconds now() const override;
 
 protected:
     void startTicking() override;
@@ -68,7 +71,7 @@ protected:
 
 private:
     void tick();
-    double interval() const;
+    Seconds interval() const;
 
     struct Timer;
     Timer* timer_;

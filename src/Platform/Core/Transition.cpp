@@ -43,19 +43,19 @@ Transition::~Transition()
     stop();
 }
 
-void Transition::animateTo(qreal target, double seconds, const QEasingCurve& curve)
+void Transition::animateTo(qreal target, FrameClock::Seconds duration, const QEasingCurve& curve)
 {
     if (target == target_)
         return;
     FrameClock& clock = FrameClock::shared();
-    if (seconds <= 0 || clock.isMotionReduced()) {
+    if (duration <= duration.zero() || clock.isMotionReduced()) {
         jumpTo(target);
         return;
     }
     stop();
     from_ = value_;
     target_ = target;
-    seconds_ = seconds;
+    duration_ = duration;
     curve_ = curve;
     clock_ = &clock;
     start_ = clock.now();
@@ -71,9 +71,9 @@ void Transition::jumpTo(qreal value)
         emit changed();
 }
 
-void Transition::step(double time)
+void Transition::step(FrameClock::Seconds time)
 {
-    const double progress = std::clamp((time - start_) / seconds_, 0.0, 1.0);
+    const double progress = std::clamp((time - start_) / duration_, 0.0, 1.0);
     value_ = from_ + (target_ - from_) * curve_.valueForProgress(progress);
     const bool arrived = progress >= 1;
     if (arrived) {

@@ -21,8 +21,8 @@ public:
     explicit Transition(qreal value = 0, QObject* parent = nullptr);
     ~Transition() override;
 
-    // Moves to target over seconds; a running move to the same target goes on.
-    void animateTo(qreal target, double seconds, const QEasingCurve& curve = easeInOut());
+    // Moves to target over duration; a running move to the same target goes on.
+    void animateTo(qreal target, FrameClock::Seconds duration, const QEasingCurve& curve = easeInOut());
     // Jumps to value and stops.
     void jumpTo(qreal value);
 
@@ -36,14 +36,14 @@ signals:
     void finished();
 
 private:
-    void step(double time);
+    void step(FrameClock::Seconds time);
     void stop();
 
     qreal from_ = 0;
     qreal value_ = 0;
     qreal target_ = 0;
-    double start_ = 0;
-    double seconds_ = 0;
+    FrameClock::Seconds start_{};
+    FrameClock::Seconds duration_{};
     QEasingCurve curve_;
     FrameClock* clock_ = nullptr;
     FrameClock::Token token_ = 0;

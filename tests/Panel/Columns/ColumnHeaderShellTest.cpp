@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QTest>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // The header's top padding and row height: the title and the toggles sit in
@@ -129,16 +131,16 @@ TEST_F(ColumnHeaderShellTest, ClearFadesInWithTheHeadersHoverAndAppearsAtOnceOnB
     QCoreApplication::sendEvent(&header, &enter);
     ASSERT_TRUE(header.isHeaderHovering());
     EXPECT_EQ(inkOf(header.grab().toImage().copy(clearArea)), 0); // no frame yet
-    clock.frameAfter(0.075);
+    clock.frameAfter(75ms);
     const int halfway = inkOf(header.grab().toImage().copy(clearArea));
-    clock.frameAfter(0.1);
+    clock.frameAfter(100ms);
     const int shown = inkOf(header.grab().toImage().copy(clearArea));
     EXPECT_GT(halfway, shown / 5);
     EXPECT_LT(halfway, shown * 4 / 5);
 
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(&header, &leave);
-    clock.frameAfter(0.2);
+    clock.frameAfter(200ms);
     EXPECT_EQ(inkOf(header.grab().toImage().copy(clearArea)), 0);
 
     const OnBattery battery;

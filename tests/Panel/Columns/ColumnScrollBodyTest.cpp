@@ -300,12 +300,12 @@ TEST_F(ColumnScrollBodyTest, ANewFirstItemLetsTheRowsGlideDownWhileItFadesIn)
     EXPECT_FALSE(newcomer->isVisible()); // drawn faded by the motion until it ends
     EXPECT_EQ(body.viewFor(oldFirst)->y(), restingTop); // still where it stood
 
-    clock.frameAfter(HistoryMotion::seconds / 2);
+    clock.frameAfter(HistoryMotion::duration / 2);
     const int halfway = body.viewFor(oldFirst)->y();
     EXPECT_GT(halfway, restingTop + 10);
     EXPECT_LT(halfway, restingTop + 30);
 
-    clock.frameAfter(HistoryMotion::seconds);
+    clock.frameAfter(HistoryMotion::duration);
     EXPECT_EQ(body.viewFor(oldFirst)->y(), restingTop + 40); // one row further down
     EXPECT_TRUE(newcomer->isVisible());
     EXPECT_FALSE(clock.isTicking());

@@ -6,6 +6,8 @@
 #include <QEnterEvent>
 #include <QTest>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 void hover(PinnedSectionHeader& bar, bool inside)
@@ -32,21 +34,21 @@ TEST(PinnedSectionHeader, TheChevronFadesInUnderThePointerAndTurnsUpAsTheSection
     EXPECT_EQ(bar.chevronTurn(), 90);
 
     hover(bar, true);
-    clock.frameAfter(0.1);
+    clock.frameAfter(100ms);
     EXPECT_GT(bar.chevronOpacity(), 0.4);
     EXPECT_LT(bar.chevronOpacity(), 1);
-    clock.frameAfter(0.2);
+    clock.frameAfter(200ms);
     EXPECT_EQ(bar.chevronOpacity(), 1);
 
     bar.setExpanded(true);
-    clock.frameAfter(0.125);
+    clock.frameAfter(125ms);
     EXPECT_GT(bar.chevronTurn(), 0);
     EXPECT_LT(bar.chevronTurn(), 45); // ease-out: most of the turn comes first
-    clock.frameAfter(0.2);
+    clock.frameAfter(200ms);
     EXPECT_EQ(bar.chevronTurn(), 0);
 
     hover(bar, false);
-    clock.frameAfter(0.3);
+    clock.frameAfter(300ms);
     EXPECT_EQ(bar.chevronOpacity(), 1); // open, the chevron stays
 }
 

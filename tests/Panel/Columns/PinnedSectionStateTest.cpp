@@ -25,7 +25,7 @@ protected:
             state.setInputs(inputs);
         };
         state.setInputs(inputs);
-        state.setTimeSource([this] { return seconds; });
+        state.setTimeSource([this] { return FrameClock::Seconds(seconds); });
     }
 
     FakeClock clock;

@@ -7,6 +7,7 @@
 
 using Mode = AppSettings::ColumnViewMode;
 using namespace PinnedSectionMotion;
+using namespace std::chrono_literals;
 
 TEST(PinnedSectionMotion, EaseOutFollowsItsCurveAndClampsItsInput)
 {
@@ -25,10 +26,10 @@ TEST(PinnedSectionMotion, EaseOutFollowsItsCurveAndClampsItsInput)
 
 TEST(PinnedSectionMotion, InterpolationRunsThreeTenthsOfASecond)
 {
-    EXPECT_EQ(interpolate(0, 200, 0), 0);
-    EXPECT_NEAR(interpolate(0, 200, 0.15), 200 * 0.685, 0.2);
-    EXPECT_EQ(interpolate(0, 200, 0.3), 200);
-    EXPECT_EQ(interpolate(120, 0, 5), 0);
+    EXPECT_EQ(interpolate(0, 200, 0s), 0);
+    EXPECT_NEAR(interpolate(0, 200, 150ms), 200 * 0.685, 0.2);
+    EXPECT_EQ(interpolate(0, 200, 300ms), 200);
+    EXPECT_EQ(interpolate(120, 0, 5s), 0);
 }
 
 TEST(PinnedSectionMotion, SignaturesFollowTheOrderOfThePins)

@@ -14,6 +14,8 @@
 #include <QMouseEvent>
 #include <QTest>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // Whether any pixel of the area has the colour (within a small tolerance).
@@ -278,19 +280,19 @@ TEST_F(ClipboardItemRowTest, TheMenuButtonFadesInAndOutWithTheHoverOverAFifthOfA
     ASSERT_TRUE(QTest::qWaitForWindowExposed(row.get()));
     row->setSelectionFlags(true, false);
     EXPECT_EQ(row->menuButtonOpacity(), 0);
-    clock.frameAfter(0.1);
+    clock.frameAfter(100ms);
     EXPECT_GT(row->menuButtonOpacity(), 0.3);
     EXPECT_LT(row->menuButtonOpacity(), 0.7);
-    clock.frameAfter(0.15);
+    clock.frameAfter(150ms);
     EXPECT_EQ(row->menuButtonOpacity(), 1);
 
     row->setSelectionFlags(false, false);
     EXPECT_FALSE(row->showPinnedMenu());
     EXPECT_TRUE(row->menuButtonRect().isEmpty()); // takes no click while it fades out
-    clock.frameAfter(0.1);
+    clock.frameAfter(100ms);
     EXPECT_GT(row->menuButtonOpacity(), 0.3);
     EXPECT_LT(row->menuButtonOpacity(), 0.7);
-    clock.frameAfter(0.15);
+    clock.frameAfter(150ms);
     EXPECT_EQ(row->menuButtonOpacity(), 0);
 }
 
@@ -324,9 +326,9 @@ TEST_F(ClipboardItemRowTest, AnOpenedCodeRowsFillGlidesOverAFewFramesOthersSwitc
     text->setSwipeFlags(true, false);
     EXPECT_EQ(cardAt(*code), codeShut);
     EXPECT_NE(cardAt(*text), textShut);
-    clock.frameAfter(0.075);
+    clock.frameAfter(75ms);
     const QColor between = cardAt(*code);
-    clock.frameAfter(0.1);
+    clock.frameAfter(100ms);
     const QColor codeOpen = cardAt(*code);
     EXPECT_NE(codeOpen, codeShut);
     EXPECT_NE(between, codeShut);

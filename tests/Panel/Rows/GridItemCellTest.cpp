@@ -21,6 +21,8 @@
 #include <QTest>
 #include <QThreadPool>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 std::shared_ptr<ClipboardItem> makeItem(ClipboardItemType type, const QString& preview)
@@ -302,20 +304,20 @@ TEST(GridItemCell, ThePointerGrowsAPinnedTilesCornerFadeOverAFifthOfASecondAndBa
 
     selection.selectByHover(1, 0, item->id());
     EXPECT_EQ(cell.cornerFadeSize(), small) << "it grows from where it was";
-    clock.frameAfter(0.1);
+    clock.frameAfter(100ms);
     const QSizeF between = cell.cornerFadeSize();
     EXPECT_GT(between.width(), 40);
     EXPECT_LT(between.width(), 55);
     EXPECT_LT(between.height(), 60);
     EXPECT_GT(between.height(), 52);
-    clock.frameAfter(0.11);
+    clock.frameAfter(110ms);
     EXPECT_EQ(cell.cornerFadeSize(), grown);
 
     selection.clearSelection();
-    clock.frameAfter(0.1);
+    clock.frameAfter(100ms);
     EXPECT_GT(cell.cornerFadeSize().width(), 40);
     EXPECT_LT(cell.cornerFadeSize().width(), 55);
-    clock.frameAfter(0.11);
+    clock.frameAfter(110ms);
     EXPECT_EQ(cell.cornerFadeSize(), small);
 }
 

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QWindow>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // A plain parent that counts the presses it receives.
@@ -40,16 +42,16 @@ TEST_F(ItemNumberBadgeTest, TheBadgeFadesWithCtrlAndKeepsItsSizeWhileHidden)
     EXPECT_GE(badge.badgeRect().width(), 15) << "a hidden badge keeps its size";
 
     NumberShortcutBadges::shared().setIsCommandHeld(true);
-    frames.run(0.05);
+    frames.run(50ms);
     EXPECT_GT(badge.displayedOpacity(), 0);
     EXPECT_LT(badge.displayedOpacity(), 1) << "half way through the fade";
-    frames.run(0.1);
+    frames.run(100ms);
     EXPECT_EQ(badge.displayedOpacity(), 1);
     EXPECT_FALSE(frames.isTicking()) << "a finished fade stops listening to frames";
 
     NumberShortcutBadges::shared().setIsCommandHeld(false);
     EXPECT_EQ(badge.displayedOpacity(), 1) << "the release fades too";
-    frames.run(0.13);
+    frames.run(130ms);
     EXPECT_EQ(badge.displayedOpacity(), 0);
 }
 
@@ -59,13 +61,13 @@ TEST_F(ItemNumberBadgeTest, SuppressionHidesAndShowsAtOnceEvenDuringAFade)
     parent.resize(200, 40);
     ItemNumberBadge badge(1, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(12, {}), &parent);
     NumberShortcutBadges::shared().setIsCommandHeld(true);
-    frames.run(0.05);
+    frames.run(50ms);
     const qreal midFade = badge.keyOpacity();
 
     badge.setSuppressed(true);
     EXPECT_EQ(badge.displayedOpacity(), 0);
     EXPECT_EQ(badge.keyOpacity(), midFade);
-    frames.run(0.2);
+    frames.run(200ms);
     EXPECT_EQ(badge.displayedOpacity(), 0) << "the Ctrl fade does not lift a suppression";
     badge.setSuppressed(false);
     EXPECT_EQ(badge.displayedOpacity(), 1) << "back at once, no fade";
@@ -95,7 +97,7 @@ TEST_F(ItemNumberBadgeTest, ChipsHaveAMinimumSizeAndCellsFillTheirTile)
 TEST_F(ItemNumberBadgeTest, AClickOnAVisibleBadgeReachesTheViewBeneath)
 {
     NumberShortcutBadges::shared().setIsCommandHeld(true);
-    frames.run(0.2);
+    frames.run(200ms);
     PressCounter parent;
     parent.resize(200, 40);
     auto* badge = new ItemNumberBadge(5, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(12, {}), &parent);

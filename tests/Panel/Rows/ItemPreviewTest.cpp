@@ -15,6 +15,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 using Kind = RowContent::Preview::Kind;
@@ -103,7 +105,7 @@ protected:
     {
         if (!waitUntil([&] { return row->content().preview.kind == Kind::thumbnail; }))
             return false;
-        frames.run(PreviewFadeIn::seconds + 0.05);
+        frames.run(PreviewFadeIn::duration + 50ms);
         return row->content().preview.opacity == 1;
     }
 
@@ -287,12 +289,12 @@ TEST_F(ItemPreviewTest, AThumbnailThatArrivesLaterFadesInAndOneAlreadyCachedDoes
         << "the square is still clear when the picture arrives";
 
     // Ease-in: slow at first, then faster, done after 0.2 s.
-    frames.run(PreviewFadeIn::seconds / 2);
+    frames.run(PreviewFadeIn::duration / 2);
     const qreal halfway = row->content().preview.opacity;
     EXPECT_GT(halfway, 0);
     EXPECT_LT(halfway, 0.5);
     EXPECT_TRUE(row->thumbnailFade().isRunning());
-    frames.run(PreviewFadeIn::seconds);
+    frames.run(PreviewFadeIn::duration);
     EXPECT_EQ(row->content().preview.opacity, 1);
     EXPECT_FALSE(row->thumbnailFade().isRunning());
     EXPECT_TRUE(near(row->grab().toImage().pixelColor(middle), QColor("#3CB371")));

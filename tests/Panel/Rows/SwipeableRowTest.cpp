@@ -93,36 +93,36 @@ TEST(SwipeActionMetrics, SizesFollowTheTextSizeBelowThirteen)
 TEST(AnimatedValue, EaseOutArrivesOnTimeAndASpringCarriesItsSpeed)
 {
     AnimatedValue eased(0);
-    eased.setTarget(-100, SwipeAnimation::easeOut(0.2), 10);
-    EXPECT_DOUBLE_EQ(eased.valueAt(10), 0);
-    const qreal half = eased.valueAt(10.1);
+    eased.setTarget(-100, SwipeAnimation::easeOut(200ms), 10s);
+    EXPECT_DOUBLE_EQ(eased.valueAt(10s), 0);
+    const qreal half = eased.valueAt(10100ms);
     EXPECT_LT(half, -50) << "an ease-out covers more than half the way in the first half";
     EXPECT_GT(half, -100);
-    EXPECT_NEAR(eased.valueAt(10.2), -100, 1e-3);
-    EXPECT_DOUBLE_EQ(eased.valueAt(10.21), -100);
-    EXPECT_FALSE(eased.isMovingAt(10.21));
+    EXPECT_NEAR(eased.valueAt(10200ms), -100, 1e-3);
+    EXPECT_DOUBLE_EQ(eased.valueAt(10210ms), -100);
+    EXPECT_FALSE(eased.isMovingAt(10210ms));
     // The same target again leaves the running animation alone.
     AnimatedValue again(0);
-    again.setTarget(-100, SwipeAnimation::easeOut(0.2), 10);
-    again.setTarget(-100, SwipeAnimation::immediate(), 10.05);
-    EXPECT_GT(again.valueAt(10.05), -100);
+    again.setTarget(-100, SwipeAnimation::easeOut(200ms), 10s);
+    again.setTarget(-100, SwipeAnimation::immediate(), 10050ms);
+    EXPECT_GT(again.valueAt(10050ms), -100);
 
     AnimatedValue spring(-40);
-    spring.setTarget(-100, SwipeAnimation::spring(0.5, 0.65), 0);
+    spring.setTarget(-100, SwipeAnimation::spring(500ms, 0.65), 0s);
     qreal furthest = 0;
     for (double t = 0; t < 1; t += 0.01)
-        furthest = std::min(furthest, spring.valueAt(t));
+        furthest = std::min(furthest, spring.valueAt(FrameClock::Seconds(t)));
     EXPECT_LT(furthest, -100) << "a spring damped at 0.65 swings past its target";
-    EXPECT_NEAR(spring.valueAt(3), -100, AnimatedValue::restingSwing);
-    EXPECT_FALSE(spring.isMovingAt(4));
+    EXPECT_NEAR(spring.valueAt(3s), -100, AnimatedValue::restingSwing);
+    EXPECT_FALSE(spring.isMovingAt(4s));
 
     // Caught mid-flight, a new target does not make the value jump.
     AnimatedValue caught(0);
-    caught.setTarget(-100, SwipeAnimation::spring(0.3, 0.8), 0);
-    const qreal before = caught.valueAt(0.05);
-    caught.setTarget(0, SwipeAnimation::spring(0.3, 0.8), 0.05);
-    EXPECT_NEAR(caught.valueAt(0.05), before, 1e-6);
-    EXPECT_LT(caught.valueAt(0.06), before) << "it keeps moving the way it went for a moment";
+    caught.setTarget(-100, SwipeAnimation::spring(300ms, 0.8), 0s);
+    const qreal before = caught.valueAt(50ms);
+    caught.setTarget(0, SwipeAnimation::spring(300ms, 0.8), 50ms);
+    EXPECT_NEAR(caught.valueAt(50ms), before, 1e-6);
+    EXPECT_LT(caught.valueAt(60ms), before) << "it keeps moving the way it went for a moment";
 }
 
 // ---- The swipeable row -------------------------------------------------------
@@ -196,7 +196,7 @@ protected:
     // Lets every animation and delay run out.
     void settle()
     {
-        frames.run(3);
+        frames.run(3s);
         clock.advance(1s);
     }
     Made& opened(Made& made)
@@ -300,7 +300,7 @@ TEST_F(SwipeableRowTest, ReleasingBeyondAQuarterOpensAtExactlyTheButtonsWidth)
         release();
         EXPECT_NEAR(row.displayedOffset(), atRelease, 1e-6) << "the snap starts where the fingers left it";
         EXPECT_EQ(row.isOpen(), c.opens) << c.quarters << " quarters";
-        frames.run(0.05);
+        frames.run(50ms);
         EXPECT_NE(row.displayedOffset(), atRelease) << "and moves on over frames";
         settle();
         EXPECT_NEAR(row.displayedOffset(), c.opens ? -width : 0, 0.01) << c.quarters << " quarters";
@@ -362,7 +362,7 @@ TEST_F(SwipeableRowTest, LeavingTheOpenRowKeepsItOpenLeavingAPulledRowSpringsItB
     b->row->setIsHovered(false);
     EXPECT_FALSE(b->row->isActive());
     EXPECT_FALSE(manager.hasGestureEndedCallback());
-    frames.run(0.03);
+    frames.run(30ms);
     const qreal midway = b->row->displayedOffset();
     EXPECT_LT(midway, 0);
     EXPECT_GT(midway, -40);
@@ -407,7 +407,7 @@ TEST_F(SwipeableRowTest, AButtonClosesTheRowAndItsActionRunsOnceItHasClosed)
         QTest::mouseClick(strip, Qt::LeftButton, {}, strip->buttonRect(button).center().toPoint());
         EXPECT_FALSE(row.isOpen());
         EXPECT_EQ(made->flags.back(), std::make_pair(false, true));
-        frames.run(0.1);
+        frames.run(100ms);
         EXPECT_LT(row.displayedOffset(), 0);
         EXPECT_GT(row.displayedOffset(), -width);
         EXPECT_GT(row.displayedProgress(), 0);
@@ -514,7 +514,7 @@ protected:
         tracker.handleScrollEvent(began());
         tracker.handleScrollEvent(moved(row->actionsWidth()));
         tracker.handleScrollEvent(ended());
-        frames.run(3);
+        frames.run(3s);
         EXPECT_TRUE(row->isOpen());
         return row;
     }
@@ -596,11 +596,11 @@ TEST_F(SwipeRowInColumnTest, AClickChoosesTheItemOnlyWhileTheRowIsNeitherOpenNor
     SwipeStateManager::shared().handleMouseDown();
     QTest::mouseClick(content, Qt::LeftButton, {}, inside);
     EXPECT_TRUE(chosen.empty()) << "a click on an open row only closes it";
-    frames.run(0.1);
+    frames.run(100ms);
     QTest::mouseClick(content, Qt::LeftButton, {}, inside);
     EXPECT_TRUE(chosen.empty()) << "nor is it chosen while it closes";
     clock.advance(200ms);
-    frames.run(1);
+    frames.run(1s);
 
     auto& tracker = SwipeStateManager::shared();
     tracker.handleScrollEvent(began());
@@ -609,7 +609,7 @@ TEST_F(SwipeRowInColumnTest, AClickChoosesTheItemOnlyWhileTheRowIsNeitherOpenNor
     EXPECT_TRUE(chosen.empty()) << "nor during a swipe";
     tracker.handleScrollEvent(ended());
     clock.advance(200ms);
-    frames.run(1);
+    frames.run(1s);
 
     QTest::mouseClick(content, Qt::LeftButton, {}, inside);
     EXPECT_EQ(chosen, std::vector<QUuid>{a->id()});

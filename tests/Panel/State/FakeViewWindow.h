@@ -5,14 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
+
 // A panel window that records what the view asks of it and finishes the
 // animated resize on request.
 class FakeViewWindow final : public PanelViewWindow {
 public:
     double frameWidth() const override { return width; }
     bool isAnimatingHistory() const override { return animating; }
-    void animateColumnCountChange(bool expandingArg, int countArg, double durationArg, Progress progressArg,
-        std::function<void()> landingArg, std::function<void()> completionArg) override
+    void animateColumnCountChange(bool expandingArg, int countArg, std::chrono::duration<double> durationArg,
+        Progress progressArg, std::function<void()> landingArg, std::function<void()> completionArg) override
     {
         ++animations;
         expanding = expandingArg;
@@ -35,7 +37,7 @@ public:
         if (completion)
             completion();
     }
-    void updateColumnCount(int columns, double) override { calls << QStringLiteral("columns %1").arg(columns); }
+    void updateColumnCount(int columns) override { calls << QStringLiteral("columns %1").arg(columns); }
     bool lockInTabMode(int columns) override
     {
         calls << QStringLiteral("lock tabs %1").arg(columns);
@@ -50,7 +52,7 @@ public:
     int animations = 0;
     bool expanding = false;
     int count = 0;
-    double duration = 0;
+    std::chrono::duration<double> duration{};
     Progress progress;
     std::function<void()> landing;
     std::function<void()> completion;

@@ -59,7 +59,7 @@ TEST_F(HistoryToggle, ACollapseAnimatesLandsAndEnds)
     EXPECT_TRUE(controller.isHistoryToggling());
     EXPECT_FALSE(window.expanding);
     EXPECT_EQ(window.count, 2);
-    EXPECT_DOUBLE_EQ(window.duration, 0.12);
+    EXPECT_DOUBLE_EQ(window.duration.count(), 0.12);
     EXPECT_TRUE(state.selectionState().suppressHoverSelection());
 
     window.progress(0.1, 0.2);
@@ -110,7 +110,7 @@ TEST_F(HistoryToggle, RequestsAreSpacedByTheLastDurationPlusAThirdOfASecond)
     controller.setCurrentColumnWidth(450); // 0.3 s
     HistoryColumnToggle toggle(state, none, timing);
     toggle.requestHistoryToggle();
-    EXPECT_DOUBLE_EQ(timing.duration, 0.3);
+    EXPECT_DOUBLE_EQ(timing.duration.count(), 0.3);
     window.finish(320);
     endToggle();
 
@@ -190,7 +190,7 @@ TEST(HistoryToggleDuration, FollowsTheColumnWidthWithinBounds)
 {
     const std::pair<double, double> cases[] = {{100, 0.12}, {160, 0.12}, {300, 0.2}, {450, 0.3}, {900, 0.3}};
     for (const auto& [width, seconds] : cases)
-        EXPECT_DOUBLE_EQ(HistoryColumnToggle::durationForColumnWidth(width), seconds) << width;
+        EXPECT_DOUBLE_EQ(HistoryColumnToggle::durationForColumnWidth(width).count(), seconds) << width;
 }
 
 } // namespace

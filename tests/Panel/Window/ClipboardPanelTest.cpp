@@ -190,10 +190,10 @@ TEST_F(ClipboardPanelTest, TheCompactHintShowsOnlyAfterAResizeIntoTheCompactForm
     QCoreApplication::processEvents(); // shown one turn later
     ASSERT_TRUE(panel->isCompactHintShown());
     clock.advance(2999ms);
-    frames.run(0.5);
+    frames.run(500ms);
     EXPECT_TRUE(panel->isCompactHintShown());
     clock.advance(1ms);
-    frames.run(0.5); // 0.35 s fade
+    frames.run(500ms); // 0.35 s fade
     EXPECT_FALSE(panel->isCompactHintShown());
 
     panel->updateCornerRadius(false);

@@ -39,9 +39,9 @@ TEST(HistoryColumnAnimation, RevealsOnTheEasedCurveAndFinishesOnTheFrameAfterItL
     FakeFrameClock frames;
     Recorder r;
     HistoryColumnAnimation animation(frames, clock);
-    animation.start(true, 600, 800, 0.2, r.make());
+    animation.start(true, 600, 800, 200ms, r.make());
     for (int i = 0; i < 12; ++i)
-        frames.tick(1.0 / 60);
+        frames.tick(FrameClock::Seconds(1.0 / 60));
     ASSERT_EQ(r.widths.size(), 12u);
     EXPECT_DOUBLE_EQ(r.widths.front(), 600 + 200 * 2 * (1.0 / 12) * (1.0 / 12)); // one frame: t = 1/12
     EXPECT_NEAR(r.widths[5], 700, 1e-6); // half way
@@ -59,15 +59,15 @@ TEST(HistoryColumnAnimation, DroppedFramesAdvanceByTwoIntervalsAndAStallEndsWith
     FakeFrameClock frames;
     Recorder r;
     HistoryColumnAnimation animation(frames, clock);
-    animation.start(false, 800, 600, 0.3, r.make());
-    frames.tick(1.0 / 60);
-    frames.stall(0.1); // frames dropped: the next counts two intervals at most
-    frames.tick(1.0 / 60);
+    animation.start(false, 800, 600, 300ms, r.make());
+    frames.tick(FrameClock::Seconds(1.0 / 60));
+    frames.stall(100ms); // frames dropped: the next counts two intervals at most
+    frames.tick(FrameClock::Seconds(1.0 / 60));
     ASSERT_EQ(r.linear.size(), 2u);
     EXPECT_NEAR(r.linear[1], r.linear[0] + (2.0 / 60) / 0.3, 1e-9);
 
-    frames.stall(1.0); // longer than three durations without a frame
-    frames.tick(1.0 / 60);
+    frames.stall(1s); // longer than three durations without a frame
+    frames.tick(FrameClock::Seconds(1.0 / 60));
     EXPECT_DOUBLE_EQ(r.widths.back(), 600);
     frames.tick();
     EXPECT_EQ(r.steps, (QStringList{"progress(1)", "landing", "narrow", "endReveal", "completion"}));
@@ -93,7 +93,7 @@ TEST(HistoryColumnAnimation, EveryOtherEndRunsTheCompletionExactlyOnce)
         FakeFrameClock frames;
         Recorder r;
         auto animation = std::make_unique<HistoryColumnAnimation>(frames, clock);
-        animation->start(false, 800, 600, 0.3, r.make());
+        animation->start(false, 800, 600, 300ms, r.make());
         frames.tick();
         c.end(animation, clock);
         EXPECT_EQ(r.steps.count(QStringLiteral("completion")), 1) << c.what;

@@ -235,10 +235,10 @@ TEST_F(PanelShellTest, APanelThatFadedDuringADragHidesWithoutFocusReturnAndAPinn
     const QRect frame = panel().geometry();
     shell->prepareForItemDrag();
     shell->itemDragMoved(QPointF(frame.right() + 5, frame.center().y())); // within 8 of the edge
-    frames.run(0.3);
+    frames.run(300ms);
     EXPECT_EQ(panel().windowOpacity(), 1);
     shell->itemDragMoved(QPointF(frame.right() + 20, frame.center().y()));
-    frames.run(0.2);
+    frames.run(200ms);
     EXPECT_EQ(panel().windowOpacity(), 0);
     windows.activations.clear();
     NotificationRecorder notes;
@@ -254,7 +254,7 @@ TEST_F(PanelShellTest, APanelThatFadedDuringADragHidesWithoutFocusReturnAndAPinn
     shell->togglePanel();
     shell->prepareForItemDrag();
     shell->itemDragMoved(QPointF(5000, 5000));
-    frames.run(0.2);
+    frames.run(200ms);
     shell->restoreAfterItemDrag();
     EXPECT_TRUE(shell->isPanelVisible());
     EXPECT_EQ(panel().windowOpacity(), 1);

@@ -86,21 +86,21 @@ TEST_F(PreviewPanelManagerTest, ATallPreviewStaysOnTheScreenThroughEverySizeChan
 TEST_F(PreviewPanelManagerTest, DelayedHideFadesOutAfterTheGraceAndAShowDuringTheFadeBringsItBack)
 {
     manager.show(first, card(), anchor);
-    frames.run(0.2);
+    frames.run(200ms);
     manager.scheduleHide();
     clock.advance(149ms);
     EXPECT_EQ(manager.currentItemId(), first);
     clock.advance(1ms);
     EXPECT_FALSE(manager.currentItemId());
-    frames.run(0.075);
+    frames.run(75ms);
     EXPECT_TRUE(manager.window()->isVisible()) << "half way through the fade";
     manager.show(second, card(), anchor);
-    frames.run(0.2);
+    frames.run(200ms);
     EXPECT_TRUE(manager.window()->isVisible());
     EXPECT_EQ(manager.window()->windowOpacity(), 1);
 
     manager.hide(true);
-    frames.run(0.2);
+    frames.run(200ms);
     EXPECT_FALSE(manager.window()->isVisible());
     EXPECT_EQ(manager.window()->windowOpacity(), 0) << "the next show fades in";
 

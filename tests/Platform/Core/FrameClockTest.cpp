@@ -7,6 +7,8 @@
 
 #include <vector>
 
+using namespace std::chrono_literals;
+
 TEST(FrameClock, TicksOnlyWhileSomeoneListensAndAListenerMayLeaveDuringAFrame)
 {
     FakeFrameClock clock;
@@ -54,9 +56,9 @@ TEST(TimerFrameClock, DeliversFramesWithAdvancingTimestampsAtTheRefreshInterval)
 
     ASSERT_EQ(frames.size(), 3u);
     for (std::size_t i = 0; i < frames.size(); ++i) {
-        EXPECT_GT(frames[i].duration, 0.001);
-        EXPECT_LE(frames[i].duration, 1.0 / 30);
-        EXPECT_NEAR(frames[i].targetTimestamp - frames[i].timestamp, frames[i].duration, 1e-9);
+        EXPECT_GT(frames[i].duration, 1ms);
+        EXPECT_LE(frames[i].duration, FrameClock::Seconds(1.0 / 30));
+        EXPECT_NEAR((frames[i].targetTimestamp - frames[i].timestamp).count(), frames[i].duration.count(), 1e-9);
         EXPECT_LE(frames[i].timestamp, clock.now());
         if (i > 0) {
             EXPECT_GT(frames[i].timestamp, frames[i - 1].timestamp);

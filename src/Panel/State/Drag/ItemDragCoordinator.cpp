@@ -41,7 +41,7 @@ bool pastesOnDrop(const ActiveWindow::Info& window)
 }
 
 // How often the pointer is followed while a drag runs (one frame).
-constexpr int moveReportInterval = 16;
+constexpr std::chrono::milliseconds moveReportInterval{16};
 
 } // namespace
 

@@ -24,9 +24,9 @@ HistoryColumnToggle::HistoryColumnToggle(
 {
 }
 
-double HistoryColumnToggle::durationForColumnWidth(double width)
+std::chrono::duration<double> HistoryColumnToggle::durationForColumnWidth(double width)
 {
-    return std::clamp(width / 1500.0, 0.12, 0.3);
+    return std::chrono::duration<double>(std::clamp(width / 1500.0, 0.12, 0.3));
 }
 
 void HistoryColumnToggle::requestHistoryToggle()
@@ -36,7 +36,7 @@ void HistoryColumnToggle::requestHistoryToggle()
         || actions_.isLabelEditPending())
         return;
     const std::chrono::milliseconds now = Clock::shared().uptime();
-    const auto spacing = std::chrono::duration<double>(timing_.duration + 0.3);
+    const auto spacing = timing_.duration + std::chrono::duration<double>(0.3);
     if (timing_.lastToggleAt && !(now - *timing_.lastToggleAt > spacing))
         return;
     if (controller.isHistoryToggling())
@@ -60,7 +60,7 @@ void HistoryColumnToggle::toggleHistoryColumn()
         controller.setIsHistoryToggling(false);
         return;
     }
-    const double duration = durationForColumnWidth(controller.currentColumnWidth());
+    const auto duration = durationForColumnWidth(controller.currentColumnWidth());
     timing_.duration = duration;
     // Without a window there is no animation to end the toggle: take the
     // immediate path, as while the window is locked in the tab layout.
@@ -71,7 +71,7 @@ void HistoryColumnToggle::toggleHistoryColumn()
         collapse(count, immediate, duration);
 }
 
-void HistoryColumnToggle::restore(int count, bool immediate, double duration)
+void HistoryColumnToggle::restore(int count, bool immediate, std::chrono::duration<double> duration)
 {
     view_.controller().setIsHistoryCollapsed(false);
     emit collapsedChanged(false);
@@ -107,7 +107,7 @@ void HistoryColumnToggle::restore(int count, bool immediate, double duration)
         });
 }
 
-void HistoryColumnToggle::collapse(int count, bool immediate, double duration)
+void HistoryColumnToggle::collapse(int count, bool immediate, std::chrono::duration<double> duration)
 {
     HistoryToggleFades& fades = HistoryToggleFades::shared();
     fades.setToggleProgress(0);

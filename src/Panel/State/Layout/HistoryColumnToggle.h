@@ -20,8 +20,8 @@ public:
     struct Timing {
         // On the continuous clock; absent is the distant past.
         std::optional<std::chrono::milliseconds> lastToggleAt;
-        // Seconds; the duration chosen by the last toggle.
-        double duration = 0.2;
+        // The duration chosen by the last toggle.
+        std::chrono::duration<double> duration{0.2};
     };
 
     // No toggle while a label edit is shown or pending (actions); the
@@ -32,7 +32,7 @@ public:
     void requestHistoryToggle();
 
     // The animation's duration for a column width: width / 1500 within 0.12 and 0.3 s.
-    static double durationForColumnWidth(double width);
+    static std::chrono::duration<double> durationForColumnWidth(double width);
 
 signals:
     // The History column now counts (restore) or no longer counts (collapse
@@ -44,8 +44,8 @@ signals:
 
 private:
     void toggleHistoryColumn();
-    void restore(int count, bool tabLocked, double duration);
-    void collapse(int count, bool tabLocked, double duration);
+    void restore(int count, bool tabLocked, std::chrono::duration<double> duration);
+    void collapse(int count, bool tabLocked, std::chrono::duration<double> duration);
     void collapseHistoryColumn();
     void finishAtOnce();
     void historyProgress(double eased, double linear, bool hiding);

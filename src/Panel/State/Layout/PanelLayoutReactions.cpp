@@ -74,7 +74,7 @@ void PanelLayoutReactions::fitPanelToColumns(int count, bool wasTabMode, int pre
                 self->refitPanelAfterShrink();
         });
     } else {
-        window->updateColumnCount(k, 0);
+        window->updateColumnCount(k);
     }
 }
 
@@ -83,7 +83,7 @@ void PanelLayoutReactions::refitPanelAfterShrink()
     PanelViewWindow* window = view_.window();
     if (!window || view_.controller().isHistoryToggling())
         return;
-    window->updateColumnCount(effectiveColumnCount(static_cast<int>(view_.cachedCategories().visible.size())), 0);
+    window->updateColumnCount(effectiveColumnCount(static_cast<int>(view_.cachedCategories().visible.size())));
 }
 
 void PanelLayoutReactions::handlePinnedChange(bool pinned)
