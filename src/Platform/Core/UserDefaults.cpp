@@ -119,6 +119,7 @@ std::optional<QString> UserDefaults::keepDamagedFile()
 void UserDefaults::load()
 {
     values_ = {};
+    heldStamps_.reset();
     loadOutcome_ = LoadOutcome::read;
     damagedFileKeptAt_.reset();
     const QFileInfo info(filePath_);
@@ -130,6 +131,7 @@ void UserDefaults::load()
         const QByteArray bytes = fileBytes(filePath_);
         if (fileBytes(lastGoodFilePath()) != bytes)
             saveFile(lastGoodFilePath(), bytes);
+        noteFilesHoldValues();
         return;
     }
     if (damaged)
@@ -150,8 +152,10 @@ void UserDefaults::load()
             + QStringLiteral(", went back to the last settings saved"));
         return;
     }
-    if (!present || emptied)
+    if (!present || emptied) {
+        noteFilesHoldValues();
         return; // a first start, or settings emptied together with their copy
+    }
     loadOutcome_ = LoadOutcome::lost;
     Log::system(QStringLiteral("[settings] Could not read ") + filePath_
         + QStringLiteral(" nor its last-good copy, the default settings apply"));
@@ -169,6 +173,32 @@ void UserDefaults::reload()
 }
 
 std::optional<QString> UserDefaults::write()
+{
+    const auto failure = writeFiles();
+    if (failure)
+        heldStamps_.reset();
+    else
+        noteFilesHoldValues();
+    return failure;
+}
+
+UserDefaults::FileStamp UserDefaults::stampOf(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() ? FileStamp{info.size(), info.lastModified()} : FileStamp{};
+}
+
+void UserDefaults::noteFilesHoldValues()
+{
+    heldStamps_ = {stampOf(filePath_), stampOf(lastGoodFilePath())};
+}
+
+bool UserDefaults::filesHoldValues() const
+{
+    return heldStamps_ && *heldStamps_ == std::pair{stampOf(filePath_), stampOf(lastGoodFilePath())};
+}
+
+std::optional<QString> UserDefaults::writeFiles() const
 {
     const QString folder = QFileInfo(filePath_).absolutePath();
     if (!makePrivateFolder(folder))
@@ -293,6 +323,10 @@ bool UserDefaults::setValue(const QString& key, const QJsonValue& value)
     std::optional<QString> failure;
     {
         std::lock_guard lock(mutex_);
+        // Each write waits for the disk twice (the file and its copy): the
+        // start-up stores several settings that mostly hold their value.
+        if (values_.contains(key) && values_.value(key) == value && filesHoldValues())
+            return true;
         values_.insert(key, value);
         failure = write();
     }
@@ -305,6 +339,8 @@ bool UserDefaults::remove(const QString& key)
     std::optional<QString> failure;
     {
         std::lock_guard lock(mutex_);
+        if (!values_.contains(key) && filesHoldValues())
+            return true;
         values_.remove(key);
         failure = write();
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 // The user's settings as a typed JSON file. JSON keeps numbers, texts and
 // Bools apart, so a reader can tell a wrong-typed value and fall back to its
@@ -45,7 +47,8 @@ public:
     std::optional<QJsonObject> objectValue(const QString& key) const;
 
     // Returns false when the file could not be written; the value is then
-    // kept in memory for this run.
+    // kept in memory for this run. Storing the value the file already holds,
+    // or removing a key it does not hold, writes nothing.
     bool setValue(const QString& key, const QJsonValue& value);
     bool remove(const QString& key);
 
@@ -67,6 +70,11 @@ private:
     std::optional<QString> keepDamagedFile();
     // The failure's description, or nothing when the file was written.
     std::optional<QString> write();
+    std::optional<QString> writeFiles() const;
+    // Whether the file and its copy are still as they were when they last
+    // held values_ (the same size and modification time).
+    bool filesHoldValues() const;
+    void noteFilesHoldValues();
     void reportWriteFailure(const std::optional<QString>& failure);
 
     QString filePath_;
@@ -77,4 +85,15 @@ private:
     std::function<void(const QString&)> writeFailureHandler_;
     std::optional<QString> unreportedWriteFailure_;
     bool writeFailureSeen_ = false;
+    // The file's and its copy's size and modification time when they last
+    // held values_: after a load that read them and after every write that
+    // went through; none when settings were lost or a write failed, so that
+    // the next change writes again.
+    struct FileStamp {
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp stampOf(const QString& path);
+    std::optional<std::pair<FileStamp, FileStamp>> heldStamps_;
 };

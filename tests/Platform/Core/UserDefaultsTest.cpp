@@ -6,6 +6,20 @@
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+
+namespace {
+// Every write puts a new file in place of the old one, so a file that keeps
+// its inode was not written.
+ino_t inode(const QString& path)
+{
+    struct stat info { };
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+} // namespace
+
 TEST(UserDefaults, KeepsTypesApartAcrossARestart)
 {
     TempDir dir;
@@ -123,4 +137,70 @@ TEST(UserDefaults, FailedWriteKeepsTheValueForThisRun)
     UserDefaults defaults(dir.file(QStringLiteral("file/defaults.json")));
     EXPECT_FALSE(defaults.setValue(QStringLiteral("k"), QStringLiteral("v")));
     EXPECT_EQ(defaults.stringValue(QStringLiteral("k")), QStringLiteral("v"));
+}
+
+// Storing what the file already holds leaves the file and its copy alone; a
+// change, and a file changed behind its back, write again.
+TEST(UserDefaults, WritesOnlyWhatChangesTheFile)
+{
+    TempDir dir;
+    const QString path = dir.file(QStringLiteral("defaults.json"));
+    const QString copy = path + QStringLiteral(".last-good");
+    UserDefaults(path).setValue(QStringLiteral("version"), QStringLiteral("0.1.0 (1)"));
+    UserDefaults(path).setValue(QStringLiteral("flag"), false);
+    UserDefaults(path).setValue(QStringLiteral("limit"), 200);
+    struct Case {
+        const char* name;
+        std::function<bool(UserDefaults&)> step;
+        bool writes;
+    };
+    const Case cases[] = {
+        {"same text", [](UserDefaults& d) { return d.setValue(QStringLiteral("version"), QStringLiteral("0.1.0 (1)")); },
+            false},
+        {"same Bool", [](UserDefaults& d) { return d.setValue(QStringLiteral("flag"), false); }, false},
+        {"same number", [](UserDefaults& d) { return d.setValue(QStringLiteral("limit"), 200.0); }, false},
+        {"absent key removed", [](UserDefaults& d) { return d.remove(QStringLiteral("missing")); }, false},
+        {"other text", [](UserDefaults& d) { return d.setValue(QStringLiteral("version"), QStringLiteral("0.2.0 (2)")); },
+            true},
+        {"other type", [](UserDefaults& d) { return d.setValue(QStringLiteral("flag"), 0); }, true},
+        {"new key", [](UserDefaults& d) { return d.setValue(QStringLiteral("theme"), QStringLiteral("github")); }, true},
+        {"present key removed", [](UserDefaults& d) { return d.remove(QStringLiteral("limit")); }, true},
+        {"same text into a file removed meanwhile",
+            [](UserDefaults& d) {
+                QFile::remove(d.filePath());
+                return d.setValue(QStringLiteral("version"), QStringLiteral("0.2.0 (2)"));
+            },
+            true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UserDefaults defaults(path);
+        const ino_t before = inode(path), copyBefore = inode(copy);
+        EXPECT_TRUE(c.step(defaults));
+        // A removed file's inode may be taken again at once: the copy tells.
+        EXPECT_EQ(inode(copy) != copyBefore, c.writes);
+        if (!c.writes) {
+            EXPECT_EQ(inode(path), before);
+        }
+        EXPECT_EQ(UserDefaults(path).value(QStringLiteral("version")), defaults.value(QStringLiteral("version")));
+    }
+    EXPECT_EQ(UserDefaults(path).stringValue(QStringLiteral("version")), QStringLiteral("0.2.0 (2)"));
+    EXPECT_EQ(UserDefaults(path).integerValue(QStringLiteral("flag")), 0);
+    EXPECT_FALSE(UserDefaults(path).contains(QStringLiteral("limit")));
+}
+
+TEST(UserDefaults, TheSameValueIsWrittenAgainAfterAFailedWrite)
+{
+    ExpectLog expected(QStringLiteral("^\\[settings\\] "));
+    TempDir dir;
+    const QString folder = dir.file(QStringLiteral("settings"));
+    QFile blocker(folder);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    UserDefaults defaults(folder + QStringLiteral("/defaults.json"));
+    EXPECT_FALSE(defaults.setValue(QStringLiteral("k"), QStringLiteral("v")));
+    // The folder can be made now: the value kept in memory reaches the file.
+    ASSERT_TRUE(QFile::remove(folder));
+    EXPECT_TRUE(defaults.setValue(QStringLiteral("k"), QStringLiteral("v")));
+    EXPECT_EQ(UserDefaults(folder + QStringLiteral("/defaults.json")).stringValue(QStringLiteral("k")), QStringLiteral("v"));
 }
