@@ -14,8 +14,7 @@ for tool in Xvfb xclip; do
 done
 
 work=$(mktemp -d)
-Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-DISPLAY=:$(head -n1 "$work/display") QT_QPA_PLATFORM=xcb "$bench" "$@"
+trap 'kill ${xvfb_pid:-} 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
+source "$(dirname "$0")/../tests/e2e/private_desktop.sh"
+start_xvfb "$work" || { echo "Xvfb did not start"; exit 1; }
+QT_QPA_PLATFORM=xcb "$bench" "$@"

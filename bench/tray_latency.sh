@@ -22,18 +22,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export HOME=$work/home
-export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-export XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM WAYLAND_DISPLAY
-store=$XDG_DATA_HOME/Stovary/default.store
+source "$(dirname "$0")/../tests/e2e/private_desktop.sh"
+use_private_home "$work"
 
-Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-display=$(head -n1 "$work/display")
-export DISPLAY=:$display
+start_xvfb "$work" || { echo "Xvfb did not start"; exit 1; }
+pids+=("$xvfb_pid")
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 stored() { [ -e "$store" ] && [ "$(sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem WHERE textContent = '$1'" 2>/dev/null || echo 0)" -ge 1 ]; }

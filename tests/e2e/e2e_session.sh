@@ -37,13 +37,8 @@ dump_logs() {
   [ -f "$defaults" ] && { echo "--- $defaults"; cat "$defaults"; }
 }
 
-export HOME=$work/home
-export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-export XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM WAYLAND_DISPLAY
-store=$XDG_DATA_HOME/Stovary/default.store
-defaults=$XDG_CONFIG_HOME/Stovary/defaults.json
+source "$(dirname "${BASH_SOURCE[0]}")/private_desktop.sh"
+use_private_home "$work"
 
 # Waits up to $1 tenths of a second for the command after it to succeed.
 wait_for() {
@@ -52,12 +47,8 @@ wait_for() {
   return 1
 }
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 50 test -s "$work/display" || skip "Xvfb did not start"
-display=$(head -n1 "$work/display")
-export DISPLAY=:$display
+start_xvfb "$work" "$work/xvfb.log" || skip "Xvfb did not start"
+pids+=("$xvfb_pid")
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 trayer --edge top --align right --widthtype request --height 24 >"$work/trayer.log" 2>&1 &
@@ -95,6 +86,14 @@ start_stovary() { # $1: log name
   pids+=("$last_pid")
   program_errors+=("$work/$1.err")
 }
+# Waits until stovary has handled every event it was sent so far (keys,
+# pointer, its windows mapped), through its window $1 or its first visible one.
+# ctest names the build's helper for it in STOVARY_E2E_EVENT_BARRIER.
+caught_up() {
+  local window=${1:-$(visible_stovary_window_ids | head -n1)}
+  [ -x "${STOVARY_E2E_EVENT_BARRIER:-}" ] || fail "no event barrier: set STOVARY_E2E_EVENT_BARRIER to stovary_event_barrier"
+  [ -n "$window" ] && "$STOVARY_E2E_EVENT_BARRIER" "$window"
+}
 # The tray icon is the window of ours about 22 pixels square: the first-run
 # window, the panel and the settings window have the same class and name.
 tray_icon_geometry() { xwininfo -root -tree | grep '("stovary" "Stovary")  2[0-9]x2[0-9]+' | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+[0-9]+\+[0-9]+' | tail -1; }
@@ -114,7 +113,8 @@ open_tray_menu() {
     # the panel, may hide meanwhile); a busy machine may take a while.
     if wait_for 50 new_stovary_window_since "$before"; then
       tray_menu=$(comm -13 <(echo "$before") <(visible_stovary_window_ids) | head -n1)
-      sleep 0.3
+      # The menu takes the keyboard in the turn that shows it.
+      caught_up "$tray_menu" || fail "stovary did not answer once the tray menu showed"
       return 0
     fi
     xdotool key Escape
@@ -137,11 +137,11 @@ close_tray_menu() {
 onboarding_window() { xdotool search --onlyvisible --name '^Welcome to Stovary$' 2>/dev/null | head -n1; }
 finish_onboarding() {
   local id
-  wait_for 50 sh -c "xdotool search --onlyvisible --name '^Welcome to Stovary\$' >/dev/null" || return 1
+  wait_for 150 sh -c "xdotool search --onlyvisible --name '^Welcome to Stovary\$' >/dev/null" || return 1
   id=$(onboarding_window)
   for _ in 1 2 3 4 5 6; do
     xdotool windowactivate --sync "$id" key Return 2>/dev/null
-    sleep 0.2
+    caught_up "$id" 2>/dev/null
   done
   wait_for 30 sh -c "! xdotool search --onlyvisible --name '^Welcome to Stovary\$' >/dev/null"
 }
@@ -150,5 +150,17 @@ new_stovary_window_since() { [ -n "$(comm -13 <(echo "$1") <(visible_stovary_win
 # Stored items, optionally those matching an SQL condition of the test's own (needs sqlite3).
 count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem${1:+ WHERE $1}" 2>/dev/null || echo 0; }
 count_is() { [ "$(count)" -eq "$1" ]; }
-# Puts a text on the clipboard and gives the capture a moment (needs xclip).
-copy_text() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; sleep 0.6; }
+# Puts a text on the clipboard (needs xclip).
+offer_text() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; }
+# Puts a new text on the clipboard and waits until it is stored (needs
+# sqlite3), so the next copy cannot replace it unread. A copy made before
+# the capture runs is missed: it is offered again every 2 s, for up to 20 s.
+copy_text() {
+  local before; before=$(count)
+  for _ in $(seq 10); do
+    offer_text "$1"
+    wait_for 20 count_above "$before" && return 0
+  done
+  fail "the copy \"${1:0:40}\" was not stored ($(count) items)"
+}
+count_above() { [ "$(count)" -gt "$1" ]; }

@@ -32,12 +32,8 @@ cleanup() {
 trap cleanup EXIT
 dump_logs() { for f in "$work"/*.log; do echo "--- $f"; tail -n 30 "$f"; done; }
 
-export HOME=$work/home
-export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-export XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM WAYLAND_DISPLAY
-store=$XDG_DATA_HOME/Stovary/default.store
+source "$(dirname "$0")/private_desktop.sh"
+use_private_home "$work"
 socket=$XDG_RUNTIME_DIR/stovary/stovary.socket
 
 wait_for() {
@@ -46,10 +42,8 @@ wait_for() {
   return 1
 }
 
-Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 50 test -s "$work/display" || skip "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
+start_xvfb "$work" "$work/xvfb.log" || skip "Xvfb did not start"
+pids+=("$xvfb_pid")
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 

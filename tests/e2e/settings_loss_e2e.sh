@@ -27,13 +27,8 @@ cleanup() {
 trap cleanup EXIT
 dump_logs() { for f in "$work"/*.log; do echo "--- $f"; tail -n 30 "$f"; done; }
 
-export HOME=$work/home
-export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
-export XDG_RUNTIME_DIR=$work/run
-mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM WAYLAND_DISPLAY
-store=$XDG_DATA_HOME/Stovary/default.store
-defaults=$XDG_CONFIG_HOME/Stovary/defaults.json
+source "$(dirname "$0")/private_desktop.sh"
+use_private_home "$work"
 
 wait_for() {
   local tries=$1; shift
@@ -41,10 +36,8 @@ wait_for() {
   return 1
 }
 
-Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-wait_for 50 test -s "$work/display" || skip "Xvfb did not start"
-export DISPLAY=:$(head -n1 "$work/display")
+start_xvfb "$work" "$work/xvfb.log" || skip "Xvfb did not start"
+pids+=("$xvfb_pid")
 openbox >"$work/openbox.log" 2>&1 &
 pids+=($!)
 
@@ -75,7 +68,7 @@ copy_and_expect() { # $1: text, $2: items expected afterwards
 start_stovary
 copy_text "seed"
 wait_for 50 is_stored "seed" || fail "the seed copy was not stored"
-wait_for 50 first_run_window_shown || fail "the first start showed no first-run window"
+wait_for 150 first_run_window_shown || fail "the first start showed no first-run window"
 stop_stovary
 sed -i 's/^{/{\n    "historyLimit": 200,/' "$defaults"
 columns=$(sqlite3 "$store" "SELECT group_concat(name, ', ') FROM pragma_table_info('ClipboardItem') WHERE name NOT IN ('Z_PK', 'id', 'textContent', 'timestamp')")

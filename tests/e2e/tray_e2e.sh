@@ -67,7 +67,7 @@ xdotool key Down Down Right
 sleep 0.4
 xdotool key Return
 wait_for 30 grep -q '"captureResumesAt"' "$defaults" || fail "the menu did not pause capture"
-copy_text "e2e while paused"
+offer_text "e2e while paused"
 
 open_tray_menu
 # "Open Stovary", then "Resume Copying".

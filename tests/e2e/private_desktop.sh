@@ -1,0 +1,31 @@
+# Shared by the end-to-end scripts, the benchmarks and the figure scripts
+# that run stovary on a desktop of their own (sourced, not run): a private
+# HOME and XDG tree, and an Xvfb server.
+
+# HOME, the XDG folders and the runtime folder under $1; no session bus, so
+# the program starts none; $store and $defaults name the program's files.
+use_private_home() { # $1: folder
+  export HOME=$1/home
+  export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache
+  export XDG_RUNTIME_DIR=$1/run
+  mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  unset DBUS_SESSION_BUS_ADDRESS QT_QPA_PLATFORM WAYLAND_DISPLAY
+  store=$XDG_DATA_HOME/Stovary/default.store
+  defaults=$XDG_CONFIG_HOME/Stovary/defaults.json
+}
+
+# Starts Xvfb and exports DISPLAY once it takes connections; its pid is
+# $xvfb_pid, its messages go to $2 (default: nowhere). With -displayfd the
+# server takes the first display number whose sockets it can bind, which is
+# one claim no other server can share however many start at once, and writes
+# the number to $1/display. The "server already running" lines it logs are
+# the numbers it passed over. Fails when no number came within 5 s.
+start_xvfb() { # $1: folder, $2: log file
+  Xvfb -displayfd 3 -noreset -screen 0 1280x800x24 -nolisten tcp 3>"$1/display" >"${2:-/dev/null}" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    [ -s "$1/display" ] && { export DISPLAY=:$(head -n1 "$1/display"); return 0; }
+    sleep 0.1
+  done
+  return 1
+}
