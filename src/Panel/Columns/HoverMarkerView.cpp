@@ -46,7 +46,7 @@ void scrollBy(QScrollBar* bar, int delta, bool animated)
     }
     auto* animation = new QPropertyAnimation(bar, "value", bar);
     animation->setObjectName(QStringLiteral("revealAnimation"));
-    animation->setDuration(HoverMarkerView::revealDurationMs);
+    animation->setDuration(int(HoverMarkerView::revealDuration.count()));
     animation->setEasingCurve(QEasingCurve::InOutCubic);
     animation->setEndValue(target);
     animation->start(QAbstractAnimation::DeleteWhenStopped);

@@ -5,6 +5,8 @@
 #include <QUuid>
 #include <QWidget>
 
+#include <chrono>
+
 class HoverMarkerStore;
 
 // The invisible widget that every list row and grid tile embeds: a child of
@@ -15,7 +17,7 @@ class HoverMarkerView final : public QWidget, public HoverMarker {
     Q_OBJECT
 
 public:
-    static constexpr int revealDurationMs = 150;
+    static constexpr std::chrono::milliseconds revealDuration{150};
 
     // row: the row or tile the marker stands for (its parent).
     HoverMarkerView(

@@ -181,7 +181,7 @@ void LabelEditState::armReadyTimeout()
     }
     if (readyTimer_)
         return;
-    readyTimer_ = Clock::shared().scheduleOnce(std::chrono::milliseconds(readyTimeoutMs), [this] {
+    readyTimer_ = Clock::shared().scheduleOnce(readyTimeout, [this] {
         readyTimer_ = 0;
         if ((isEditPending_ || isEditing_) && !isLabelFieldReady_) {
             qWarning("Label edit dropped: its field never took the keyboard");

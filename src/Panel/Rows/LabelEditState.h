@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <chrono>
 #include <cstdint>
 
 // The one record of an item-label edit in progress, shared by the rows,
@@ -22,7 +23,7 @@ class LabelEditState : public QObject {
     Q_PROPERTY(bool isEditing READ isEditing WRITE setIsEditing NOTIFY isEditingChanged)
 
 public:
-    static constexpr int readyTimeoutMs = 1000;
+    static constexpr std::chrono::milliseconds readyTimeout{1000};
 
     static LabelEditState& shared();
     explicit LabelEditState(QObject* parent = nullptr);

@@ -23,7 +23,7 @@ RowEventCatcher::RowEventCatcher(QWidget* view)
     : QObject(view)
     , view_(view)
 {
-    poll_.setInterval(pollIntervalMs);
+    poll_.setInterval(pollInterval);
     connect(&poll_, &QTimer::timeout, this, &RowEventCatcher::checkPointer);
     view->installEventFilter(this);
 }

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -21,7 +22,7 @@ class QWidget;
 class RowEventCatcher : public QObject {
     Q_OBJECT
 public:
-    static constexpr int pollIntervalMs = 100;
+    static constexpr std::chrono::milliseconds pollInterval{100};
     static constexpr int leaveMargin = 15;
 
     explicit RowEventCatcher(QWidget* view);

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr int pollIntervalMs = 100;
+constexpr std::chrono::milliseconds pollInterval{100};
 // How long the clipboard is still watched after the picker ended: the copy
 // may reach the clipboard just after the picker's process is gone.
 constexpr int pollsAfterExit = 20;
@@ -46,7 +46,7 @@ CharacterPalette::CharacterPalette(QObject* parent)
     , emojiListPath_(EmojiCatalog::systemListPath)
 {
     poll_ = new QTimer(this);
-    poll_->setInterval(pollIntervalMs);
+    poll_->setInterval(pollInterval);
     connect(poll_, &QTimer::timeout, this, &CharacterPalette::pollClipboard);
 }
 

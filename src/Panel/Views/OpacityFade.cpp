@@ -12,7 +12,7 @@ QVariantAnimation* fade(QWidget* widget, double from, double to)
     effect->setOpacity(from);
     widget->setGraphicsEffect(effect);
     auto* animation = new QVariantAnimation(widget);
-    animation->setDuration(OpacityFade::durationMs);
+    animation->setDuration(int(OpacityFade::duration.count()));
     animation->setEasingCurve(QEasingCurve::InOutQuad);
     animation->setStartValue(from);
     animation->setEndValue(to);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 class QWidget;
 
 // The opacity transition of a view that is inserted or removed (the update
@@ -7,7 +9,7 @@ class QWidget;
 // change is immediate.
 namespace OpacityFade {
 
-inline constexpr int durationMs = 250;
+inline constexpr std::chrono::milliseconds duration{250};
 
 // Shows widget, fading it in.
 void fadeIn(QWidget* widget, bool animated);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <fcntl.h>
@@ -31,11 +32,16 @@ const QString pendingRequestName = QStringLiteral("pendingQuitRequest");
 
 using SteadyClock = std::chrono::steady_clock;
 
-int millisecondsUntil(SteadyClock::time_point deadline)
+std::chrono::milliseconds timeUntil(SteadyClock::time_point deadline)
 {
     using namespace std::chrono;
-    return static_cast<int>(
-        std::max<milliseconds::rep>(0, duration_cast<milliseconds>(deadline - SteadyClock::now()).count()));
+    return std::max(milliseconds::zero(), duration_cast<milliseconds>(deadline - SteadyClock::now()));
+}
+
+// poll()'s timeout argument.
+int pollTimeout(std::chrono::milliseconds timeout)
+{
+    return static_cast<int>(std::min<std::chrono::milliseconds::rep>(timeout.count(), INT_MAX));
 }
 
 // connect() on a non-blocking socket, given up at the deadline. A copy that
@@ -50,7 +56,7 @@ bool connectBefore(int fd, const sockaddr_un& address, SteadyClock::time_point d
             pollfd entry{fd, POLLOUT, 0};
             int error = 0;
             socklen_t length = sizeof error;
-            return ::poll(&entry, 1, millisecondsUntil(deadline)) == 1
+            return ::poll(&entry, 1, pollTimeout(timeUntil(deadline))) == 1
                 && ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error == 0;
         }
         if ((errno != EAGAIN && errno != EINTR) || SteadyClock::now() >= deadline)
@@ -78,10 +84,10 @@ bool peerIsSameUser(int fd)
     return getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &length) == 0 && credentials.uid == getuid();
 }
 
-bool waitReadable(int fd, int timeoutMs)
+bool waitReadable(int fd, std::chrono::milliseconds timeout)
 {
     pollfd entry{fd, POLLIN, 0};
-    return poll(&entry, 1, timeoutMs) == 1 && (entry.revents & POLLIN);
+    return poll(&entry, 1, pollTimeout(timeout)) == 1 && (entry.revents & POLLIN);
 }
 
 // Checked without following links: the folder must be a real one of this
@@ -194,7 +200,7 @@ bool SingleInstance::takeOver(std::chrono::milliseconds patience)
             return false;
         // A copy that is stopped or busy may answer a later request.
         if (steady_clock::now() >= nextRequest) {
-            requestQuitOfOtherCopy(static_cast<int>(std::min<milliseconds::rep>(200, millisecondsUntil(deadline))));
+            requestQuitOfOtherCopy(std::min(milliseconds(200), timeUntil(deadline)));
             nextRequest = steady_clock::now() + seconds(1);
         }
         ::usleep(50'000);
@@ -216,19 +222,19 @@ bool SingleInstance::isAnotherCopyRunning() const
     return held;
 }
 
-bool SingleInstance::requestQuitOfOtherCopy(int timeoutMs) const
+bool SingleInstance::requestQuitOfOtherCopy(std::chrono::milliseconds timeout) const
 {
     sockaddr_un address{};
     if (!fillAddress(socketPath(), address))
         return false;
-    const auto deadline = SteadyClock::now() + std::chrono::milliseconds(timeoutMs);
+    const auto deadline = SteadyClock::now() + timeout;
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
         return false;
     bool acknowledged = false;
     if (connectBefore(fd, address, deadline) && peerIsSameUser(fd)
         && ::send(fd, quitRequest, sizeof quitRequest - 1, MSG_NOSIGNAL) == static_cast<ssize_t>(sizeof quitRequest - 1)
-        && waitReadable(fd, millisecondsUntil(deadline))) {
+        && waitReadable(fd, timeUntil(deadline))) {
         char answer[8] = {};
         acknowledged = ::recv(fd, answer, sizeof answer - 1, 0) > 0 && std::strcmp(answer, quitAnswer) == 0;
     }

@@ -49,8 +49,8 @@ public:
     // Whether another process holds the lock (this one does not).
     bool isAnotherCopyRunning() const;
     // Asks the copy listening on the socket to quit; true when it
-    // acknowledged within timeoutMs (connecting included).
-    bool requestQuitOfOtherCopy(int timeoutMs = 1000) const;
+    // acknowledged within timeout (connecting included).
+    bool requestQuitOfOtherCopy(std::chrono::milliseconds timeout = std::chrono::milliseconds(1000)) const;
     // The process id the lock's holder wrote into the lock file, when it is known.
     std::optional<qint64> otherCopyProcessId() const;
     // Starts answering quit requests (emits quitRequested()); needs the lock.

@@ -19,6 +19,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using namespace std::chrono_literals;
+
 TEST(SingleInstance, OnlyOneHolderAndTheSecondSeesTheFirst)
 {
     TempDir dir;
@@ -45,7 +47,7 @@ TEST(SingleInstance, ALaterCopyAsksTheRunningOneToQuitThroughItsSocket)
 
     SingleInstance later(dir.path());
     // The request blocks for the answer, so it runs beside the event loop that answers it.
-    auto answered = std::async(std::launch::async, [&later] { return later.requestQuitOfOtherCopy(3000); });
+    auto answered = std::async(std::launch::async, [&later] { return later.requestQuitOfOtherCopy(3000ms); });
     while (answered.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
         QCoreApplication::processEvents();
     EXPECT_TRUE(answered.get());
@@ -56,7 +58,7 @@ TEST(SingleInstance, NoRunningCopyMeansNoQuitAnswer)
 {
     TempDir dir;
     SingleInstance alone(dir.path());
-    EXPECT_FALSE(alone.requestQuitOfOtherCopy(200));
+    EXPECT_FALSE(alone.requestQuitOfOtherCopy(200ms));
 }
 
 // A copy that is stopped or hung never answers: the later one must not run
@@ -162,7 +164,7 @@ TEST(SingleInstance, ARequestToAStoppedCopyWithAFullQueueEndsAtItsDeadline)
     TempDir dir;
     SingleInstance later(dir.path());
     auto stopped = std::make_unique<StoppedListener>(later.socketPath());
-    auto answered = std::async(std::launch::async, [&later] { return later.requestQuitOfOtherCopy(300); });
+    auto answered = std::async(std::launch::async, [&later] { return later.requestQuitOfOtherCopy(300ms); });
     const bool ended = answered.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
     stopped.reset(); // ends a connect() that would wait for ever
     EXPECT_TRUE(ended);
@@ -188,7 +190,7 @@ TEST(SingleInstance, IdleConnectionsDoNotHoldBackARequestBehindThem)
             idle.push_back(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
             ::connect(idle.back(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
         }
-        return later.requestQuitOfOtherCopy(1000);
+        return later.requestQuitOfOtherCopy(1000ms);
     });
     while (answered.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
         QCoreApplication::processEvents();
@@ -239,7 +241,7 @@ TEST(SingleInstance, ARequestWhoseSenderGaveUpIsVoid)
     ::close(abandoned);
     // A request that waits for its answer, queued behind the abandoned one.
     SingleInstance later(dir.path());
-    auto answered = std::async(std::launch::async, [&later] { return later.requestQuitOfOtherCopy(3000); });
+    auto answered = std::async(std::launch::async, [&later] { return later.requestQuitOfOtherCopy(3000ms); });
     while (answered.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
         QCoreApplication::processEvents();
     EXPECT_TRUE(answered.get());
