@@ -90,7 +90,7 @@ void AppDelegate::pauseCapture(const QVariant& representedObject)
     case QMetaType::LongLong:
     case QMetaType::UInt:
     case QMetaType::ULongLong:
-        services_.settings->pauseCapture(representedObject.toDouble());
+        services_.settings->pauseCapture(std::chrono::duration<double>(representedObject.toDouble()));
         break;
     default:
         services_.settings->pauseCapture(std::nullopt);

@@ -26,7 +26,7 @@ void ClipboardMonitor::pruneExpiredHistory()
     const AppSettings::HistoryRetention retention = AppSettings::shared().historyRetention();
     if (retention == AppSettings::HistoryRetention::never)
         return;
-    const double maximumAge = static_cast<double>(AppSettings::rawValue(retention));
+    const std::chrono::seconds maximumAge(AppSettings::rawValue(retention));
     databaseActor_->deleteExpiredItems(maximumAge).then(QCoreApplication::instance(), [](bool emptiedHistory) {
         if (emptiedHistory)
             UserDefaults::standard().remove(panelSizeKey);

@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -299,9 +300,9 @@ public:
     std::optional<QDateTime> captureResumesAt() const { return captureResumesAt_; }
     void setCaptureResumesAt(const std::optional<QDateTime>& value);
     bool hasCaptureResumeTimer() const { return captureResumeTimer_.has_value(); }
-    // Pauses for duration seconds, or until resumed when no duration is
-    // given; posts "capturePauseChanged".
-    void pauseCapture(std::optional<double> duration);
+    // Pauses for duration, or until resumed when no duration is given;
+    // posts "capturePauseChanged".
+    void pauseCapture(std::optional<std::chrono::duration<double>> duration);
     // Ends a stored pause (also an expired one) and posts "capturePauseChanged".
     void resumeCapture();
     // Re-arms the one-shot timer that ends a timed pause; posts nothing.

@@ -50,13 +50,13 @@ void AppSettings::cancelCaptureResumeTimer()
     setCaptureResumeTimer(std::nullopt);
 }
 
-void AppSettings::pauseCapture(std::optional<double> duration)
+void AppSettings::pauseCapture(std::optional<std::chrono::duration<double>> duration)
 {
     // A duration beyond the distant future means the same: until resumed.
     const QDateTime now = Clock::shared().now();
-    const double longest = double(now.msecsTo(distantFuture())) / 1000.0;
+    const std::chrono::duration<double> longest = std::chrono::milliseconds(now.msecsTo(distantFuture()));
     const QDateTime resumesAt =
-        duration && *duration < longest ? now.addMSecs(qRound64(std::max(*duration, 0.0) * 1000)) : distantFuture();
+        duration && *duration < longest ? now.addMSecs(qRound64(std::max(duration->count(), 0.0) * 1000)) : distantFuture();
     setCaptureResumesAt(resumesAt);
     scheduleResumeTimer();
     post(NotificationName::capturePauseChanged);

@@ -79,9 +79,9 @@ QFuture<bool> ClipboardDatabaseActor::hasPinnedText(const QString& text)
     return modelExecutor_.submit([this, text] { return hasPinnedTextNow(text); });
 }
 
-QFuture<bool> ClipboardDatabaseActor::deleteExpiredItems(double seconds)
+QFuture<bool> ClipboardDatabaseActor::deleteExpiredItems(std::chrono::duration<double> maximumAge)
 {
-    return modelExecutor_.submit([this, seconds] { return deleteExpiredItemsNow(seconds); });
+    return modelExecutor_.submit([this, maximumAge] { return deleteExpiredItemsNow(maximumAge); });
 }
 
 QFuture<void> ClipboardDatabaseActor::checkpointWAL()
@@ -146,8 +146,9 @@ bool ClipboardDatabaseActor::hasPinnedTextNow(const QString& text)
     return count && *count > 0;
 }
 
-bool ClipboardDatabaseActor::deleteExpiredItemsNow(double seconds)
+bool ClipboardDatabaseActor::deleteExpiredItemsNow(std::chrono::duration<double> maximumAge)
 {
+    const double seconds = maximumAge.count();
     const double milliseconds = std::isfinite(seconds) ? seconds * 1000.0 : 0.0;
     const QDateTime cutoff = Clock::shared().now().addMSecs(-static_cast<qint64>(std::clamp(milliseconds, -1e15, 1e15)));
     FetchDescriptor descriptor;

@@ -32,7 +32,7 @@ public:
     QFuture<bool> deleteItem(const QUuid& id);
     QFuture<bool> hasPinnedText(const QString& text);
     // True when every unpinned item has just expired.
-    QFuture<bool> deleteExpiredItems(double seconds);
+    QFuture<bool> deleteExpiredItems(std::chrono::duration<double> maximumAge);
     QFuture<void> checkpointWAL();
     QFuture<void> vacuumStore();
 
@@ -46,7 +46,7 @@ private:
     void enforceHistoryLimitNow(qint64 limit);
     bool deleteItemNow(const QUuid& id);
     bool hasPinnedTextNow(const QString& text);
-    bool deleteExpiredItemsNow(double seconds);
+    bool deleteExpiredItemsNow(std::chrono::duration<double> maximumAge);
     // waitMs: how long the statement may wait for another connection's write
     // (0: it gives way at once and says so).
     void runMaintenance(const char* statement, const QString& failurePrefix, std::chrono::milliseconds busyWait = {});

@@ -106,7 +106,7 @@ TEST_F(PollingTest, CopiesDuringAPauseAreNeverCaptured)
 TEST_F(PollingTest, TimedPauseEndsByItself)
 {
     ClipboardMonitor& m = startMonitor();
-    settings->pauseCapture(60.0);
+    settings->pauseCapture(std::chrono::seconds(60));
     pasteboard.copyText(QStringLiteral("during pause"));
     clock.advance(ms(59000));
     EXPECT_FALSE(m.isPolling());

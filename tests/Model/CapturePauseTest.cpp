@@ -30,7 +30,7 @@ TEST_F(CapturePauseTest, TimedPauseStoresTheEndArmsATimerAndEndsItselfOnce)
 {
     AppSettings& s = start();
     const QDateTime end = clock.now().addSecs(900);
-    s.pauseCapture(900.0);
+    s.pauseCapture(900s);
 
     EXPECT_EQ(s.captureResumesAt(), end);
     EXPECT_EQ(stored(key), QJsonValue(secondsSinceReference(end)));
@@ -74,7 +74,7 @@ TEST_F(CapturePauseTest, PausesLongerThanATimerHoldsEndOnTime)
 {
     AppSettings& s = start();
     const std::chrono::milliseconds longPause(4294967296LL + 8000);
-    s.pauseCapture(double(longPause.count()) / 1000.0);
+    s.pauseCapture(longPause);
     EXPECT_LE(clock.longestDelay(), Clock::longestDelay);
     clock.advance(8s);
     EXPECT_TRUE(s.isCapturePaused());
@@ -85,7 +85,7 @@ TEST_F(CapturePauseTest, PausesLongerThanATimerHoldsEndOnTime)
     EXPECT_EQ(clock.pendingTimers(), 0u);
 
     // Longer than the distant future: until resumed by hand, no timer.
-    s.pauseCapture(9.2e15);
+    s.pauseCapture(std::chrono::duration<double>(9.2e15));
     EXPECT_EQ(s.captureResumesAt(), AppSettings::distantFuture());
     EXPECT_FALSE(s.hasCaptureResumeTimer());
 }
@@ -93,8 +93,8 @@ TEST_F(CapturePauseTest, PausesLongerThanATimerHoldsEndOnTime)
 TEST_F(CapturePauseTest, PausingAgainReplacesTheTimerSoTheFirstNeverFires)
 {
     AppSettings& s = start();
-    s.pauseCapture(60.0);
-    s.pauseCapture(600.0);
+    s.pauseCapture(60s);
+    s.pauseCapture(600s);
     EXPECT_EQ(clock.pendingTimers(), 1u);
     clock.advance(120s);
     EXPECT_TRUE(s.isCapturePaused());
@@ -107,7 +107,7 @@ TEST_F(CapturePauseTest, ResumeClearsAStoredPauseAndDoesNothingWhileRunning)
     s.resumeCapture();
     EXPECT_EQ(posted.count(pauseChanged), 0);
 
-    s.pauseCapture(300.0);
+    s.pauseCapture(300s);
     s.resumeCapture();
     EXPECT_FALSE(s.captureResumesAt().has_value());
     EXPECT_EQ(clock.pendingTimers(), 0u);
@@ -124,7 +124,7 @@ TEST_F(CapturePauseTest, ResumeClearsAStoredPauseAndDoesNothingWhileRunning)
 
 TEST_F(CapturePauseTest, RestoreAtLaunchArmsTheRemainderOrClearsAnExpiredPause)
 {
-    start().pauseCapture(900.0);
+    start().pauseCapture(900s);
     clock.setNow(clock.now().addSecs(300));
 
     // Restart during the pause: the timer is armed for the remaining 600 s.
@@ -139,7 +139,7 @@ TEST_F(CapturePauseTest, RestoreAtLaunchArmsTheRemainderOrClearsAnExpiredPause)
     EXPECT_FALSE(during.isCapturePaused());
 
     // Restart after the end has passed: the key goes, one notification.
-    during.pauseCapture(60.0);
+    during.pauseCapture(60s);
     clock.setNow(clock.now().addSecs(120));
     posted.clear();
     AppSettings& after = start();
@@ -157,7 +157,7 @@ TEST_F(CapturePauseTest, RestoreAtLaunchArmsTheRemainderOrClearsAnExpiredPause)
 TEST_F(CapturePauseTest, PauseOfZeroSecondsEndsWithCaptureRunningAndOneNotification)
 {
     AppSettings& s = start();
-    s.pauseCapture(0.0);
+    s.pauseCapture(0s);
     EXPECT_FALSE(s.isCapturePaused());
     EXPECT_FALSE(s.captureResumesAt().has_value());
     EXPECT_FALSE(stored(key).has_value());
@@ -181,7 +181,7 @@ TEST_F(CapturePauseTest, StatusTextShowsOnlyTheTimeOfDayAcrossMidnight)
 {
     clock.setNow(QDateTime(QDate(2026, 3, 2), QTime(23, 50), Qt::LocalTime));
     AppSettings& s = start();
-    s.pauseCapture(3600.0);
+    s.pauseCapture(3600s);
     const QString text = s.pauseStatusText().value_or(QString());
     EXPECT_EQ(text, QStringLiteral("Paused until ") + QLocale::system().toString(QTime(0, 50), QLocale::ShortFormat));
     EXPECT_FALSE(text.contains(QStringLiteral("2026")));

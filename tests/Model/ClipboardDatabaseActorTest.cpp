@@ -12,6 +12,8 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 using Key = ClipboardItem::Key;
 
@@ -109,7 +111,7 @@ TEST_F(ClipboardDatabaseActorTest, FindsPinnedTextOfTextAndCodeItemsOnly)
 TEST_F(ClipboardDatabaseActorTest, DeletesExpiredItemsButNeverPins)
 {
     ClipboardDatabaseActor actor(store);
-    EXPECT_FALSE(actor.deleteExpiredItems(1800).result()); // empty history
+    EXPECT_FALSE(actor.deleteExpiredItems(1800s).result()); // empty history
 
     auto old = insert(ClipboardItemType::text, QStringLiteral("old"));
     old->setTimestamp(clock.now().addSecs(-3600));
@@ -120,12 +122,12 @@ TEST_F(ClipboardDatabaseActorTest, DeletesExpiredItemsButNeverPins)
     atCutoff->setTimestamp(clock.now().addSecs(-1800));
     ASSERT_TRUE(context().save());
 
-    EXPECT_FALSE(actor.deleteExpiredItems(1800).result()); // the one at the cut-off stays unpinned
+    EXPECT_FALSE(actor.deleteExpiredItems(1800s).result()); // the one at the cut-off stays unpinned
     EXPECT_EQ(storedTexts(), (QSet<QString>{"old pin", "at cut-off"}));
     clock.advance(std::chrono::seconds(1));
-    EXPECT_TRUE(actor.deleteExpiredItems(1800).result()); // every unpinned item has now expired
+    EXPECT_TRUE(actor.deleteExpiredItems(1800s).result()); // every unpinned item has now expired
     EXPECT_EQ(storedTexts(), QSet<QString>{"old pin"});
-    EXPECT_FALSE(actor.deleteExpiredItems(1800).result()); // pins only
+    EXPECT_FALSE(actor.deleteExpiredItems(1800s).result()); // pins only
 }
 
 TEST_F(ClipboardDatabaseActorTest, CheckpointEmptiesTheLog)

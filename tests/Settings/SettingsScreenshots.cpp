@@ -86,7 +86,7 @@ int main(int argc, char** argv)
         // and a rejected URL under a timed pause.
         settings.setActivationMode(AppSettings::ActivationMode::doubleTap);
         window.state().setCanPostEvents(false);
-        settings.pauseCapture(3600.0);
+        settings.pauseCapture(std::chrono::hours(1));
         window.state().setNewExclusionPattern(QStringLiteral("not a link"));
         window.exclusionsTab()->addExcludedURL();
         for (const int tab : {4, 5}) {

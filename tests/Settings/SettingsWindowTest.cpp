@@ -560,7 +560,7 @@ TEST_F(SettingsWindowTest, PauseToggleAndCaptionFollowThePause)
     EXPECT_EQ(tab->pauseCaptionText(), CapturePauseCaption::untilResumedText);
     tab->pauseToggle()->click();
     EXPECT_FALSE(settings.captureResumesAt());
-    settings.pauseCapture(900.0);
+    settings.pauseCapture(std::chrono::minutes(15));
     EXPECT_TRUE(tab->pauseToggle()->isChecked());
     EXPECT_TRUE(tab->pauseCaptionText().endsWith(CapturePauseCaption::timedSuffix));
     settings.resumeCapture();
