@@ -28,6 +28,9 @@
 // Run (after scripts/build):
 //   build/bench/stovary_search_keystroke_bench
 //   build/bench/stovary_search_keystroke_bench --benchmark_filter=Large
+// With STOVARY_BENCH_PER_KEY=1 it also prints, for each key of the round
+// (the field's text after it), the median and the maximum GUI-thread CPU
+// over the rounds, which tells the slow keys apart.
 // It runs on the offscreen platform unless another is asked for
 // (QT_QPA_PLATFORM=xcb with a window manager adds the map and the server).
 #include "PanelBenchSupport.h"
@@ -60,6 +63,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <functional>
 #include <vector>
@@ -339,6 +343,19 @@ std::vector<std::pair<QChar, QString>> roundOfKeys()
     return keys;
 }
 
+// The GUI-thread CPU of each key of the round over all rounds, on stderr.
+void printPerKey(const std::vector<std::pair<QChar, QString>>& keys, const std::vector<double>& cpu)
+{
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        std::vector<double> rounds;
+        for (std::size_t i = k; i < cpu.size(); i += keys.size())
+            rounds.push_back(cpu[i]);
+        std::fprintf(stderr, "  %-3s \"%s\"%*s cpu median %6.2f ms  max %6.2f ms\n", keys[k].first.isNull() ? "BS" : "",
+            qPrintable(keys[k].second), int(typedWord.size() - keys[k].second.size()), "", percentile(rounds, 0.5),
+            *std::max_element(rounds.begin(), rounds.end()));
+    }
+}
+
 void measureKeystrokes(benchmark::State& state, const std::function<std::shared_ptr<ClipboardItem>(int)>& make)
 {
     QTemporaryDir dir;
@@ -406,6 +423,8 @@ void measureKeystrokes(benchmark::State& state, const std::function<std::shared_
     }
     report(state, "key_cpu", cpu);
     report(state, "key_wall", wall);
+    if (qEnvironmentVariableIntValue("STOVARY_BENCH_PER_KEY") != 0)
+        printPerKey(roundOfKeys(), cpu);
     state.counters["keys"] = double(cpu.size());
     shell.hidePanel(false);
     spinUntil([&] { return !shell.isPanelVisible(); });
