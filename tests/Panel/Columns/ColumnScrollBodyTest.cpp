@@ -456,9 +456,12 @@ TEST_F(ColumnScrollBodyTest, ContentThatShowsTheSameIsNotLaidOutAgain)
     content.history = makeSlots(4, ColumnItemSlot::Role::row);
     body.setContent(content);
     const auto measuredNow = [&] {
+        // FixedView has no meta-object of its own: findChildren<FixedView*>
+        // would take every widget under the viewport for one.
         int sum = 0;
-        for (auto* view : body.viewport()->findChildren<FixedView*>())
-            sum += view->measured;
+        for (QWidget* child : body.viewport()->findChildren<QWidget*>())
+            if (const auto* view = dynamic_cast<const FixedView*>(child))
+                sum += view->measured;
         return sum;
     };
     const int before = measuredNow();
