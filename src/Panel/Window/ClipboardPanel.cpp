@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -307,10 +308,29 @@ void ClipboardPanel::focusSearchField(bool takeKeyboardToo)
         field->setFocus(Qt::OtherFocusReason);
 }
 
-void ClipboardPanel::paintEvent(QPaintEvent*)
+void ClipboardPanel::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    backgroundFor(services_.windowHints->isCompositing()).paint(painter, QRectF(rect()), cornerRadius_, palette());
+    const PanelBackground background = backgroundFor(services_.windowHints->isCompositing());
+    const QImage& picture = backgroundPicture_.picture(background, size(), cornerRadius_, palette(), devicePixelRatioF());
+    // On a surface with an alpha channel the backing store cleared what is
+    // repainted just before: the picture replaces it, a plain copy. One
+    // rectangle at a time: under a clip of one rectangle the picture is
+    // copied (or blended) directly, under a clip of many it goes through
+    // the rasterizer.
+    const QPaintDevice* surface = painter.paintEngine()->paintDevice();
+    if (surface->devType() == QInternal::Image && static_cast<const QImage*>(surface)->hasAlphaChannel())
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& damaged : event->region()) {
+        painter.setClipRect(damaged);
+        painter.drawImage(QPointF(0, 0), picture);
+    }
+}
+
+void ClipboardPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    backgroundPicture_.release();
 }
 
 PanelBackground ClipboardPanel::backgroundFor(bool compositing) const

@@ -122,6 +122,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -158,6 +159,7 @@ private:
     bool inLiveResize_ = false;
     int currentColumnCount_ = 1;
     double cornerRadius_ = regularCornerRadius;
+    PanelBackgroundPicture backgroundPicture_;
     QList<QPointer<ThinScroller>> suppressedScrollers_;
     int scrollerRestoreGeneration_ = 0;
     int positionSaveGeneration_ = 0;

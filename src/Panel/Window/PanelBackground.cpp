@@ -71,3 +71,19 @@ void PanelBackground::paint(QPainter& painter, const QRectF& rect, qreal radius,
     painter.drawPath(outline(rect.adjusted(1.6, 1.6, -1.6, -1.6), std::max<qreal>(0, radius - 1.1)));
     painter.restore();
 }
+
+const QImage& PanelBackgroundPicture::picture(
+    const PanelBackground& background, QSize size, qreal radius, const QPalette& palette, qreal dpr)
+{
+    const Key key{background.form, size, radius, palette.color(QPalette::Window).rgba(),
+        palette.color(QPalette::WindowText).rgba(), dpr};
+    if (!image_.isNull() && key == key_)
+        return image_;
+    key_ = key;
+    image_ = QImage((QSizeF(size) * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image_.setDevicePixelRatio(dpr);
+    image_.fill(Qt::transparent);
+    QPainter painter(&image_);
+    background.paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), radius, palette);
+    return image_;
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPalette>
 #include <QRectF>
 
@@ -18,4 +19,30 @@ struct PanelBackground {
     Form form = Form::material;
 
     void paint(QPainter& painter, const QRectF& rect, qreal radius, const QPalette& palette) const;
+};
+
+// The panel's background painted once into a picture of the panel's size
+// and then only copied: filling and stroking the rounded outline runs the
+// rasterizer over every edge of the panel (and wakes the raster thread pool
+// for the tall spans), at each repaint of any row; a copy of the damaged
+// part costs a fraction of that. Painted anew when the size, the form, the
+// radius, the colours or the scale change.
+class PanelBackgroundPicture {
+public:
+    const QImage& picture(const PanelBackground& background, QSize size, qreal radius, const QPalette& palette, qreal dpr);
+    // Gives the picture's memory back (while the panel is hidden).
+    void release() { image_ = {}; }
+
+private:
+    struct Key {
+        PanelBackground::Form form = PanelBackground::Form::material;
+        QSize size;
+        qreal radius = 0;
+        QRgb window = 0;
+        QRgb text = 0;
+        qreal dpr = 1;
+        bool operator==(const Key&) const = default;
+    };
+    Key key_;
+    QImage image_;
 };

@@ -16,6 +16,7 @@
 
 #include <QAccessible>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -325,4 +326,75 @@ TEST_F(ClipboardPanelTest, WithoutACompositorTheRoundedOutlineGoesToTheDisplayAs
     panel->resize(600, 400);
     EXPECT_EQ(hints.shapeRequests, requests + 2);
     EXPECT_TRUE(hints.shape.isNull()) << "a compositor draws the corners: the whole window is given back";
+}
+
+TEST(PanelBackgroundPicture, IsTheBackgroundDrawnDirectlyAndFollowsItsFormSizeColoursAndScale)
+{
+    QPalette light;
+    light.setColor(QPalette::Window, QColor(236, 236, 236));
+    light.setColor(QPalette::WindowText, QColor(20, 20, 20));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(40, 40, 44));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    using Form = PanelBackground::Form;
+    struct Case {
+        Form form;
+        const QPalette* palette;
+        QSize size;
+        qreal radius;
+        qreal dpr;
+    };
+    const Case steps[] = {
+        {Form::material, &light, {400, 260}, 28, 1},
+        {Form::material, &dark, {400, 260}, 28, 1},
+        {Form::paintedGlass, &dark, {400, 260}, 28, 1},
+        {Form::translucentGlass, &dark, {400, 260}, 28, 1},
+        {Form::translucentGlass, &light, {400, 260}, 28, 1},
+        {Form::translucentGlass, &light, {420, 260}, 28, 1},
+        {Form::translucentGlass, &light, {420, 260}, 12, 1},
+        {Form::translucentGlass, &light, {420, 260}, 12, 2},
+    };
+    // One picture through every step: each change paints it anew.
+    PanelBackgroundPicture picture;
+    for (const Case& step : steps) {
+        SCOPED_TRACE(
+            testing::Message() << int(step.form) << " " << step.size.width() << " " << step.radius << " " << step.dpr);
+        const PanelBackground background{step.form};
+        QImage direct((QSizeF(step.size) * step.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+        direct.setDevicePixelRatio(step.dpr);
+        direct.fill(Qt::transparent);
+        QPainter painter(&direct);
+        background.paint(painter, QRectF(QPointF(0, 0), QSizeF(step.size)), step.radius, *step.palette);
+        painter.end();
+        EXPECT_EQ(picture.picture(background, step.size, step.radius, *step.palette, step.dpr), direct);
+    }
+}
+
+TEST_F(ClipboardPanelTest, EveryPartOfADamagedRegionGetsItsBackgroundAndNothingElseIsPainted)
+{
+    hints.compositing = true;
+    panel->content()->hide();
+    const QRegion damaged = QRegion(20, 300, 60, 50) + QRegion(300, 180, 120, 160);
+    QImage rendered(panel->size(), QImage::Format_ARGB32_Premultiplied);
+    rendered.fill(Qt::transparent);
+    panel->render(&rendered, damaged.boundingRect().topLeft(), damaged, QWidget::DrawWindowBackground);
+
+    QImage whole(panel->size(), QImage::Format_ARGB32_Premultiplied);
+    whole.fill(Qt::transparent);
+    QPainter painter(&whole);
+    panel->backgroundFor(true).paint(painter, QRectF(panel->rect()), panel->cornerRadius(), panel->palette());
+    painter.end();
+    int outside = 0;
+    int wrong = 0;
+    for (int y = 0; y < whole.height(); ++y) {
+        for (int x = 0; x < whole.width(); ++x) {
+            if (damaged.contains(QPoint(x, y)))
+                wrong += rendered.pixel(x, y) != whole.pixel(x, y);
+            else
+                outside += rendered.pixel(x, y) != 0;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(outside, 0);
+    EXPECT_NE(rendered.pixel(350, 250), 0u) << "the background shows where it was damaged";
 }
