@@ -15,6 +15,7 @@
 #include "Platform/Store/ModelContext.h"
 #include "Panel/Rows/ItemPreview.h"
 #include "Panel/Rows/ItemSelectionFlags.h"
+#include "Panel/Rows/RowCard.h"
 #include "Panel/Rows/RowFadeMask.h"
 #include "Panel/Rows/RowGlyphStack.h"
 #include "Panel/Rows/RowInsets.h"
@@ -30,7 +31,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 
 using namespace std::chrono_literals;
 
@@ -462,7 +462,6 @@ void ClipboardItemRow::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
 
     const qreal radius = RowLook::cornerRadius(options_.compact);
-    const QRectF card = QRectF(rect());
     const RowLook::Card look = RowLook::card(variant, flags, primary, dark);
     RowLook::Flags shut = flags;
     shut.isSwipedOpen = false;
@@ -470,10 +469,7 @@ void ClipboardItemRow::paintEvent(QPaintEvent*)
     open.isSwipedOpen = true;
     const QColor fill = SharedLook::mix(RowLook::card(variant, shut, primary, dark).fill,
         RowLook::card(variant, open, primary, dark).fill, swipedFill_->value());
-    QPainterPath path;
-    path.addRoundedRect(card, radius, radius);
-    if (fill.alpha() > 0)
-        painter.fillPath(path, fill);
+    RowCard::paintFill(painter, size(), radius, fill);
 
     const qreal fontSize = content_.fontSize;
     const bool hasBadge = options_.numberBadge.has_value();
@@ -498,11 +494,8 @@ void ClipboardItemRow::paintEvent(QPaintEvent*)
         painter.drawImage(QPointF(0, 0), fadedImage_);
     }
 
-    if (look.border) {
-        painter.setPen(QPen(*look.border, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), radius - 0.5, radius - 0.5);
-    }
+    if (look.border)
+        RowCard::paintBorder(painter, size(), radius, *look.border);
 
     RowGlyphStack stack{RowLook::glyphs(flags, showPinnedMenu_ || menuShown_->value() > 0)};
     stack.menuOpacity = menuShown_->value();

@@ -1,9 +1,16 @@
+#include "Panel/Rows/RowCard.h"
+#include "Panel/Rows/RowContent.h"
 #include "Panel/Rows/RowFadeMask.h"
 #include "Panel/Rows/RowGlyphStack.h"
 #include "Panel/Rows/RowLook.h"
 
 #include <QImage>
+#include <QPainterPath>
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
 
 using RowLook::Flags;
 using RowLook::Variant;
@@ -145,4 +152,119 @@ TEST(RowFadeMask, HidesTheContentUnderTheGlyphsAndTheBadge)
     badge.badgeFadeOpacity = 1;
     EXPECT_LT(alphaAt(badge, {198, 55}), 10);
     EXPECT_EQ(alphaAt(badge, {150, 55}), 255);
+}
+
+namespace {
+
+// The largest difference of one channel between two pictures of one size.
+int largestDifference(const QImage& a, const QImage& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            largest = std::max({largest, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+        }
+    }
+    return largest;
+}
+
+} // namespace
+
+// The edge's corners are drawn in short antialiased strokes that meet on a
+// few pixels; blended once into the picture and once onto the row, those
+// pixels may round one step apart from strokes blended onto the row directly.
+TEST(RowCard, TheCardCopiedFromItsPictureIsTheCardDrawnDirectly)
+{
+    struct Case {
+        QSize size;
+        qreal radius;
+        QColor fill;
+        std::optional<QColor> border;
+        qreal dpr;
+    };
+    const Case cases[] = {
+        {{300, 52}, 10, QColor(0, 0, 0, 26), QColor(0, 0, 0, 57), 1},
+        {{300, 52}, 10, QColor(255, 255, 255, 13), std::nullopt, 1},
+        {{241, 130}, 6, QColor(20, 30, 40, 10), QColor(20, 30, 40, 38), 2},
+        {{180, 37}, 10, QColor(0, 0, 0, 26), QColor(200, 0, 0, 57), 1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " at " << c.dpr);
+        const auto blank = [&] {
+            QImage image((QSizeF(c.size) * c.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.dpr);
+            image.fill(QColor(90, 120, 150, 200));
+            return image;
+        };
+        QImage direct = blank();
+        {
+            QPainter painter(&direct);
+            painter.setRenderHint(QPainter::Antialiasing);
+            QPainterPath path;
+            path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(c.size)), c.radius, c.radius);
+            painter.fillPath(path, c.fill);
+            if (c.border) {
+                painter.setPen(QPen(*c.border, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+                painter.drawRoundedRect(
+                    QRectF(QPointF(0, 0), QSizeF(c.size)).adjusted(0.5, 0.5, -0.5, -0.5), c.radius - 0.5, c.radius - 0.5);
+            }
+        }
+        // Twice: the second copy comes from the cached pictures.
+        for (int pass = 0; pass < 2; ++pass) {
+            QImage copied = blank();
+            QPainter painter(&copied);
+            RowCard::paintFill(painter, c.size, c.radius, c.fill);
+            if (c.border)
+                RowCard::paintBorder(painter, c.size, c.radius, *c.border);
+            painter.end();
+            EXPECT_LE(largestDifference(copied, direct), 1) << "pass " << pass;
+        }
+    }
+}
+
+TEST(RowContent, TheTitleIsLaidOutAgainWhenWhatItDependsOnChanges)
+{
+    const QString shortTitle = QStringLiteral("A short title");
+    const QString longTitle = QStringLiteral("A title long enough to need a second line in a narrow row, and then some "
+                                             "more words so that the second line is cut in its middle");
+    struct Shown {
+        QString title;
+        qreal fontSize;
+        bool compact;
+        int maxLines;
+        qreal width;
+    };
+    const auto made = [](const Shown& shown) {
+        RowContent content;
+        content.title = shown.title;
+        content.fontSize = shown.fontSize;
+        content.compact = shown.compact;
+        content.titleMaxLines = shown.maxLines;
+        return content;
+    };
+    // One content changed step by step measures as one made afresh for each step.
+    const Shown steps[] = {
+        {shortTitle, 20, false, 2, 300},
+        {longTitle, 20, false, 2, 300},
+        {longTitle, 20, false, 1, 300},
+        {longTitle, 20, false, 2, 300},
+        {longTitle, 20, true, 2, 300},
+        {longTitle, 20, false, 2, 300},
+        {longTitle, 13, false, 2, 300},
+        {longTitle, 20, false, 2, 2000},
+    };
+    RowContent reused;
+    for (const Shown& step : steps) {
+        SCOPED_TRACE(testing::Message() << step.title.size() << " characters at " << step.fontSize << ", " << step.maxLines
+                                        << " lines, compact " << step.compact << ", " << step.width);
+        reused.title = step.title;
+        reused.fontSize = step.fontSize;
+        reused.compact = step.compact;
+        reused.titleMaxLines = step.maxLines;
+        EXPECT_EQ(reused.height(step.width), made(step).height(step.width));
+    }
+    EXPECT_GT(made(steps[1]).height(300), made(steps[0]).height(300)) << "the long title takes a second line";
 }
