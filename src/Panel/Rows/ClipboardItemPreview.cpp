@@ -6,7 +6,7 @@
 #include "Panel/Rows/CachedCodeLine.h"
 #include "Panel/Rows/CodeLineParts.h"
 #include "Panel/Rows/HoverPreviewLines.h"
-#include "Panel/Rows/RowSymbols.h"
+#include "Platform/Shell/Symbols.h"
 #include "Panel/State/Images/ImageCacheService.h"
 #include "Platform/Desktop/FileTypeIcon.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
@@ -93,7 +93,7 @@ protected:
             painter.fillPath(shape, SharedLook::withOpacity(primary, 0.08));
         const int side = tinted_ ? 40 : 120;
         painter.drawPixmap(QPointF(square.center().x() - side / 2.0, square.center().y() - side / 2.0),
-            RowSymbols::pixmap(symbol_, side, SharedLook::withOpacity(primary, 0.55), devicePixelRatioF()));
+            Symbols::pixmap(symbol_, side, SharedLook::withOpacity(primary, 0.55), devicePixelRatioF()));
     }
 
 private:

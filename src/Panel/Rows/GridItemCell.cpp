@@ -15,7 +15,6 @@
 #include "Panel/Rows/ItemMenuEntries.h"
 #include "Panel/Rows/RowEventCatcher.h"
 #include "Panel/Rows/RowInsets.h"
-#include "Panel/Rows/RowSymbols.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/NumberShortcutBadges.h"
 #include "Panel/State/PanelController.h"
@@ -432,7 +431,7 @@ std::optional<RowContent::Preview> GridItemCell::picture() const
     }
     return paintedSquare(dpr, [&](QPainter& painter, const QRectF& square) {
         painter.fillRect(square, SharedLook::withOpacity(secondary, 0.1));
-        const QPixmap glyph = RowSymbols::pixmap(symbol, placeholderSymbolSide, secondary, dpr);
+        const QPixmap glyph = Symbols::pixmap(symbol, placeholderSymbolSide, secondary, dpr);
         painter.drawPixmap(square.center() - QPointF(placeholderSymbolSide, placeholderSymbolSide) / 2, glyph);
     });
 }

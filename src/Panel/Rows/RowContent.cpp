@@ -1,7 +1,7 @@
 #include "Panel/Rows/RowContent.h"
 
 #include "Panel/Rows/AttributedLinePainter.h"
-#include "Panel/Rows/RowSymbols.h"
+#include "Platform/Shell/Symbols.h"
 #include "Panel/Rows/ThumbnailBorder.h"
 #include "Panel/Rows/VideoPlayBadge.h"
 
@@ -184,7 +184,7 @@ void RowContent::paintPreview(QPainter& painter, const QRectF& square) const
     case Preview::Kind::symbol: {
         painter.fillPath(rounded(square, thumbnailRadius), withAlpha(preview.color, 0.1));
         const int size = compact ? 10 : 14;
-        const QPixmap symbol = RowSymbols::pixmap(preview.symbol, size, preview.color, dpr);
+        const QPixmap symbol = Symbols::pixmap(preview.symbol, size, preview.color, dpr);
         painter.drawPixmap(QPointF(square.center().x() - size / 2.0, square.center().y() - size / 2.0), symbol);
         break;
     }
@@ -293,7 +293,7 @@ void RowContent::paintLink(QPainter& painter, const QRectF& line) const
         const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
         const int size = compact ? 10 : 14;
         painter.drawPixmap(QPointF(square.center().x() - size / 2.0, square.center().y() - size / 2.0),
-            RowSymbols::pixmap(QStringLiteral("link"), size, secondary, dpr));
+            Symbols::pixmap(QStringLiteral("link"), size, secondary, dpr));
     }
 
     const qreal textLeft = square.right() + RowLook::previewSpacing(compact, fontSize);

@@ -1,6 +1,6 @@
 #include "Panel/Rows/RowGlyphStack.h"
 
-#include "Panel/Rows/RowSymbols.h"
+#include "Platform/Shell/Symbols.h"
 
 namespace {
 
@@ -9,10 +9,10 @@ void paintWithHalo(
 {
     const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const QPointF origin(rect.center().x() - size / 2.0, rect.center().y() - size / 2.0);
-    const QPixmap haloPixmap = RowSymbols::pixmap(symbol, size, halo, dpr);
+    const QPixmap haloPixmap = Symbols::pixmap(symbol, size, halo, dpr);
     for (const QPointF offset : {QPointF(-0.75, 0), QPointF(0.75, 0), QPointF(0, -0.75), QPointF(0, 0.75)})
         painter.drawPixmap(origin + offset, haloPixmap);
-    painter.drawPixmap(origin, RowSymbols::pixmap(symbol, size, color, dpr));
+    painter.drawPixmap(origin, Symbols::pixmap(symbol, size, color, dpr));
 }
 
 } // namespace

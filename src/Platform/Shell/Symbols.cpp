@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QHash>
 #include <QPainter>
+#include <QPixmapCache>
 
 namespace {
 
@@ -53,6 +54,13 @@ QIcon icon(const QString& name)
 
 QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio)
 {
+    // Whole numbers in the key: formatting a floating-point number costs more than the look-up.
+    const QString key = QStringLiteral("symbol:") + name + u':' + QString::number(size) + u':'
+        + QString::number(color.rgba(), 16) + u':' + QString::number(qRound(devicePixelRatio * 1000)) + u':'
+        + QIcon::themeName();
+    QPixmap found;
+    if (QPixmapCache::find(key, &found))
+        return found;
     const QIcon source = icon(name);
     if (source.isNull())
         return {};
@@ -64,6 +72,8 @@ QPixmap pixmap(const QString& name, int size, const QColor& color, qreal deviceP
     QPainter painter(&tinted);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(QRect(QPoint(0, 0), tinted.deviceIndependentSize().toSize()), color);
+    painter.end();
+    QPixmapCache::insert(key, tinted);
     return tinted;
 }
 

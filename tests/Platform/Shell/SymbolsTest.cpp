@@ -39,3 +39,14 @@ TEST(Symbols, AnUnknownNameGivesNothing)
     EXPECT_FALSE(Symbols::isKnown(QStringLiteral("no.such.symbol")));
     EXPECT_TRUE(Symbols::pixmap(QStringLiteral("no.such.symbol"), 16, Qt::black).isNull());
 }
+
+TEST(Symbols, ASymbolIsRenderedOncePerSizeColourAndScale)
+{
+    const QString name = QStringLiteral("square.grid.2x2");
+    const QPixmap first = Symbols::pixmap(name, 14, Qt::darkGray, 1);
+    EXPECT_EQ(Symbols::pixmap(name, 14, Qt::darkGray, 1).cacheKey(), first.cacheKey()) << "the same picture again";
+    for (const QPixmap& other : {Symbols::pixmap(name, 16, Qt::darkGray, 1), Symbols::pixmap(name, 14, Qt::red, 1),
+             Symbols::pixmap(name, 14, Qt::darkGray, 2)})
+        EXPECT_NE(other.cacheKey(), first.cacheKey());
+    EXPECT_EQ(Symbols::pixmap(name, 14, Qt::darkGray, 2).size(), QSize(28, 28));
+}
