@@ -76,10 +76,17 @@ qreal RowContent::diagnosticsHeight() const
 
 QStringList RowContent::titleLines(qreal width) const
 {
-    const QFont font = textFont(fontSize);
+    TitleMemo& memo = titleMemo_;
+    if (memo.width == width && memo.title == title && memo.fontSize == fontSize && memo.compact == compact
+        && memo.maxLines == titleMaxLines && memo.medium == titleMedium)
+        return memo.lines;
+    memo = {width, title, fontSize, compact, titleMaxLines, titleMedium, {}};
     const int maxLines = compact ? 1 : titleMaxLines;
-    if (titleMedium)
-        return {title};
+    if (titleMedium) {
+        memo.lines = {title};
+        return memo.lines;
+    }
+    const QFont font = textFont(fontSize);
     QTextLayout layout(title, font);
     layout.beginLayout();
     QStringList lines;
@@ -96,6 +103,7 @@ QStringList RowContent::titleLines(qreal width) const
     const QString rest = title.mid(consumed);
     if (!rest.isEmpty() || lines.isEmpty())
         lines.append(elidedMiddle(rest, font, width));
+    memo.lines = lines;
     return lines;
 }
 

@@ -84,6 +84,19 @@ struct RowContent {
     QRectF labelChipRect(qreal width) const;
 
 private:
+    // The title's lines as last laid out: measuring and painting a row ask
+    // for the same lines (several times), and laying out a title is costly.
+    struct TitleMemo {
+        qreal width = -1;
+        QString title;
+        qreal fontSize = 0;
+        bool compact = false;
+        int maxLines = 0;
+        bool medium = false;
+        QStringList lines;
+    };
+    mutable TitleMemo titleMemo_;
+
     QMarginsF insets() const;
     qreal chipBlockHeight() const;
     qreal diagnosticsHeight() const;

@@ -20,6 +20,9 @@ SwipeableRow::SwipeableRow(Options options, QWidget* content, QWidget* parent)
     , content_(content)
 {
     content_->setParent(this);
+    // The wrapper gives its content its size: showing it needs no size of
+    // its own (which would lay the content out at a width it never gets).
+    content_->setAttribute(Qt::WA_Resized);
     content_->show();
     setSizePolicy(content_->sizePolicy());
     isHovered_ = options_.isHovered;

@@ -139,6 +139,19 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override { ++clicks; }
 };
 
+// A content measured for the width it is given; notes every width asked for.
+class MeasuredContent : public QWidget {
+public:
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override
+    {
+        widths.push_back(width);
+        return 40;
+    }
+    QSize sizeHint() const override { return {300, heightForWidth(300)}; }
+    mutable std::vector<int> widths;
+};
+
 SwipeScrollEvent began()
 {
     return {Phase::began, Phase::none, 0, 0};
@@ -628,4 +641,18 @@ TEST_F(SwipeRowInColumnTest, WithThePreviewOpenOneClickChoosesTheItemOnce)
     clock.advance(1s);
     EXPECT_EQ(chosen, std::vector<QUuid>{a->id()});
     previews.manager.hide(false);
+}
+
+TEST_F(SwipeableRowTest, TheContentIsMeasuredOnlyAtTheWidthTheRowIsGiven)
+{
+    auto* content = new MeasuredContent;
+    SwipeableRow::Options options;
+    options.itemId = QStringLiteral("measured");
+    options.manager = &manager;
+    SwipeableRow row(std::move(options), content);
+    EXPECT_TRUE(content->widths.empty()) << "made, the row measures nothing yet";
+    row.resize(240, row.heightForWidth(240));
+    row.show();
+    EXPECT_EQ(content->widths, std::vector<int>(content->widths.size(), 240));
+    EXPECT_EQ(content->height(), 40);
 }
