@@ -1,6 +1,6 @@
 // Costs of code detection per text of 200 B, 2 KB and 100 KB: the weighted
 // patterns, the language model, the content-type model and the whole
-// pipeline, cold (every text new) and cached.
+// pipeline, cold (every text new) and cached; and the loading of each model.
 #include "Platform/Core/Bundle.h"
 #include "Platform/ML/ModelRuntime.h"
 #include "Recognition/Code/CodeDetectionService.h"
@@ -72,6 +72,33 @@ void BM_ContentTypeModel(benchmark::State& state)
         benchmark::DoNotOptimize(runtime->predict(MagikaDetectionOpenBlas::makeByteFeatures(text)));
 }
 BENCHMARK(BM_ContentTypeModel)->Apply(sizes)->Unit(benchmark::kMicrosecond);
+
+// What a detection after a quiet time pays first: each model read again
+// from its file (both are let go when unused for a while).
+void BM_LanguageModelLoad(benchmark::State& state)
+{
+    const QString path = Bundle::resource(QStringLiteral("guesslang"), QStringLiteral("bin"));
+    for (auto _ : state) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("guesslang.bin was not built");
+            return;
+        }
+        benchmark::DoNotOptimize(GuesslangModel::read(file.readAll()));
+    }
+}
+BENCHMARK(BM_LanguageModelLoad)->Unit(benchmark::kMillisecond);
+
+void BM_ContentTypeModelLoad(benchmark::State& state)
+{
+    const QString path = Bundle::resource(QStringLiteral("Magika"), QStringLiteral("mlmodelc"));
+    for (auto _ : state)
+        if (!ModelRuntime::load(path)) {
+            state.SkipWithError("the content-type model was not built");
+            return;
+        }
+}
+BENCHMARK(BM_ContentTypeModelLoad)->Unit(benchmark::kMillisecond);
 
 // Prose passes every rule and reaches the content-type model: the longest road.
 void BM_DetectCold(benchmark::State& state)

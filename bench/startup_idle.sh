@@ -10,14 +10,16 @@
 #    main thread's apart; median of several minutes,
 #  - the copy-to-stored latency of small texts copied with xclip (median and
 #    95th percentile). A copy counts as stored when sqlite3 reads its row from
-#    the history store; that reader polls, adding a few milliseconds.
+#    the history store; that reader polls, adding a few milliseconds. Copies
+#    spaced wider than the detection models' quiet time (3 s) show what a
+#    copy after a pause pays for reading them again.
 # With --peer, another clipboard manager (started by the command line given,
 # split into words; no shell reads it) is measured the same way under the
 # same display and home folder: its starts interleaved with ours, its idle
 # minutes beside ours, both running. The machine's load changes every
 # figure: give `uptime` beside them.
 # Usage: bench/startup_idle.sh [--peer "COMMAND [ARGUMENT...]"] <path to stovary>
-#        [starts] [copies] [idle seconds] [settle seconds] [idle rounds]
+#        [starts] [copies] [idle seconds] [settle seconds] [idle rounds] [copy spacing seconds, 0.3]
 set -euo pipefail
 
 peer=()
@@ -32,6 +34,7 @@ copies=${3:-100}
 idle_seconds=${4:-60}
 settle_seconds=${5:-40}
 idle_rounds=${6:-3}
+copy_spacing=${7:-0.3}
 for tool in Xvfb openbox trayer xclip sqlite3 pgrep "${peer[@]:0:1}"; do
   command -v "$tool" >/dev/null 2>&1 || { echo "$tool is not installed"; exit 1; }
 done
@@ -166,7 +169,7 @@ for i in $(seq 1 "$copies"); do
     if [ $(( $(now_ms) - t0 )) -gt 5000 ]; then echo "copy $i was not stored within 5 s"; exit 1; fi
   done
   latencies+=($(( $(now_ms) - t0 )))
-  sleep 0.3 # the monitor takes changes at least 0.25 s apart
+  sleep "$copy_spacing" # the monitor takes changes at least 0.25 s apart
 done
 sorted=($(printf '%s\n' "${latencies[@]}" | sort -n))
 count=${#sorted[@]}

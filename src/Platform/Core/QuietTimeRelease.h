@@ -16,6 +16,13 @@
 class QuietTimeRelease final : public QObject {
     Q_OBJECT
 public:
+    // How long the capture's highlighter engine and detection models are
+    // kept after their last use: a burst of copies (taken at least 0.25 s
+    // apart, code and prose among pictures and links) keeps them, and some
+    // 20 MB are given back within seconds of the burst's end. A model read
+    // again costs its detector's thread ~15 ms, the engine its own ~80 ms.
+    static constexpr std::chrono::seconds afterBurst{3};
+
     // Lives on the main thread wherever it is created.
     QuietTimeRelease(std::chrono::milliseconds quietTime, std::function<void()> release);
     ~QuietTimeRelease() override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/QuietTimeRelease.h"
 #include "Platform/Core/SerialExecutor.h"
 
 #include <QFuture>
@@ -12,7 +13,6 @@
 #include <vector>
 
 class GuesslangModel;
-class QuietTimeRelease;
 
 // The language-model detector: a small wide-and-deep network over hashed
 // byte pairs, read from the bundle's "guesslang.bin". An actor: every
@@ -27,9 +27,7 @@ public:
         friend bool operator==(const DetectionResult&, const DetectionResult&) = default;
     };
 
-    // Long enough for a burst of copies (taken at least 0.25 s apart), short
-    // enough that a program at rest soon holds none of it.
-    static constexpr std::chrono::seconds quietTime{10};
+    static constexpr std::chrono::seconds quietTime = QuietTimeRelease::afterBurst;
 
     static GuesslangDetection& shared();
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/QuietTimeRelease.h"
 #include "Platform/Core/SerialExecutor.h"
 
 #include <QFuture>
@@ -15,7 +16,6 @@
 #include <optional>
 
 class ModelRuntime;
-class QuietTimeRelease;
 
 // The content-type model, run by our own forward pass over OpenBLAS: ranks
 // content-type labels ("python", "json",
@@ -34,9 +34,7 @@ public:
         friend bool operator==(const DetectionResult&, const DetectionResult&) = default;
     };
 
-    // Long enough for a burst of copies (taken at least 0.25 s apart), short
-    // enough that a program at rest soon holds none of it.
-    static constexpr std::chrono::seconds quietTime{10};
+    static constexpr std::chrono::seconds quietTime = QuietTimeRelease::afterBurst;
     static constexpr int inputSize = 2048;
     static constexpr int paddingToken = 256;
     using ByteFeatures = std::array<std::int32_t, inputSize>;

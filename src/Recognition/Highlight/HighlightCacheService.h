@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/QuietTimeRelease.h"
 #include "Platform/Highlighter/AttributedText.h"
 #include "Platform/Highlighter/SyntaxHighlighter.h"
 #include "Recognition/Highlight/HighlightContext.h"
@@ -21,7 +22,6 @@
 #include <optional>
 
 class ClipboardItem;
-class QuietTimeRelease;
 
 // Highlighted lines of code items, so rows and previews show coloured code
 // without highlighting it again. Three levels: an in-memory FIFO of lines
@@ -55,9 +55,7 @@ public:
     using HighlighterFactory = std::function<std::unique_ptr<SyntaxHighlighter>()>;
 
     static constexpr int maxDecodedBlobs = 64;
-    // Long enough for a burst of copies (taken at least 0.25 s apart), short
-    // enough that a program at rest soon holds none of it.
-    static constexpr std::chrono::seconds highlighterQuietTime{10};
+    static constexpr std::chrono::seconds highlighterQuietTime = QuietTimeRelease::afterBurst;
 
     // The process-wide instance, created on first use; it uses the real highlighter.
     static HighlightCacheService& shared();
