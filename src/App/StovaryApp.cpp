@@ -2,6 +2,7 @@
 
 #include "App/SystemShell.h"
 #include "Capture/CaptureImages.h"
+#include "Platform/Core/MemoryPressure.h"
 #include "Platform/Core/SerialExecutor.h"
 #include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/Linux/SessionBus.h"
@@ -25,6 +26,7 @@ void dropCpuConversionNotice(QtMsgType type, const QMessageLogContext& context, 
 
 int StovaryApp::run(int argc, char** argv)
 {
+    MemoryPressure::limitHeapArenas();
     // Every desktop layer talks X11; on a Wayland session that means XWayland.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");

@@ -26,6 +26,12 @@ void MemoryPressure::post(Level level)
         this, [this, level] { emit pressure(level); }, Qt::QueuedConnection);
 }
 
+void MemoryPressure::limitHeapArenas()
+{
+    if (qEnvironmentVariableIsEmpty("MALLOC_ARENA_MAX"))
+        mallopt(M_ARENA_MAX, 2);
+}
+
 void MemoryPressure::returnFreeHeap()
 {
     malloc_trim(0);

@@ -19,6 +19,12 @@ public:
     // the system after something large has been let go (an engine, a model:
     // the allocator keeps them for reuse otherwise). Callable from any thread.
     static void returnFreeHeap();
+    // Lets the process's threads share two heap arenas instead of one per
+    // thread (glibc's default, up to eight per core): the GUI thread, the
+    // capture worker, the detectors, the highlighter and the painting pool
+    // each kept free pages of their own. A count the user set in
+    // MALLOC_ARENA_MAX is left alone. Called at start, before any thread.
+    static void limitHeapArenas();
 
 signals:
     void pressure(MemoryPressure::Level level);
