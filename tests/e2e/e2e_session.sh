@@ -94,6 +94,8 @@ caught_up() {
   [ -x "${STOVARY_E2E_EVENT_BARRIER:-}" ] || fail "no event barrier: set STOVARY_E2E_EVENT_BARRIER to stovary_event_barrier"
   [ -n "$window" ] && "$STOVARY_E2E_EVENT_BARRIER" "$window"
 }
+# True while the window $1 has the keyboard (the window manager's active window).
+window_active() { [ -n "$1" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # The tray icon is the window of ours about 22 pixels square: the first-run
 # window, the panel and the settings window have the same class and name.
 tray_icon_geometry() { xwininfo -root -tree | grep '("stovary" "Stovary")  2[0-9]x2[0-9]+' | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+[0-9]+\+[0-9]+' | tail -1; }
@@ -150,15 +152,15 @@ new_stovary_window_since() { [ -n "$(comm -13 <(echo "$1") <(visible_stovary_win
 # Stored items, optionally those matching an SQL condition of the test's own (needs sqlite3).
 count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem${1:+ WHERE $1}" 2>/dev/null || echo 0; }
 count_is() { [ "$(count)" -eq "$1" ]; }
-# Puts a text on the clipboard (needs xclip).
-offer_text() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; }
-# Puts a new text on the clipboard and waits until it is stored (needs
+# Puts a text on the clipboard, as plain text or as the type $2 (needs xclip).
+offer_text() { printf '%s' "$1" | xclip -selection clipboard ${2:+-t "$2"} 2>/dev/null; }
+# Puts a new text (of the type $2) on the clipboard and waits until it is stored (needs
 # sqlite3), so the next copy cannot replace it unread. A copy made before
 # the capture runs is missed: it is offered again every 2 s, for up to 20 s.
 copy_text() {
   local before; before=$(count)
   for _ in $(seq 10); do
-    offer_text "$1"
+    offer_text "$@"
     wait_for 20 count_above "$before" && return 0
   done
   fail "the copy \"${1:0:40}\" was not stored ($(count) items)"

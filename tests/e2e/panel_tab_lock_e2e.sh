@@ -22,27 +22,26 @@ tab_lock_is() { grep -q "\"ClipboardPanelTabModeLock\": $1" "$defaults" 2>/dev/n
 show_panel() {
   xdotool mousemove 640 300
   wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
-  sleep 0.6
+  wait_for 50 panel_settled || fail "the shown panel did not settle"
 }
-# Presses at ($1, $2), moves the pointer to x = $3 in steps of 20 px, releases.
+# Presses at ($1, $2) and moves the pointer to x = $3 in steps of 20 px,
+# each taken up by the panel before the next; the caller releases.
 drag_edge_to() {
   local x=$1 y=$2 to=$3 step
   step=$(( to > x ? 20 : -20 ))
-  xdotool mousemove "$x" "$y" sleep 0.3 mousedown 1 sleep 0.2
+  xdotool mousemove "$x" "$y" mousedown 1
   while [ "$x" -ne "$to" ]; do
     x=$((x + step))
     if { [ "$step" -gt 0 ] && [ "$x" -gt "$to" ]; } || { [ "$step" -lt 0 ] && [ "$x" -lt "$to" ]; }; then x=$to; fi
     xdotool mousemove "$x" "$y"
-    sleep 0.05
+    caught_up "$(panel_window)" || fail "stovary did not answer during the resize"
   done
-  sleep 0.3
 }
-copy_file() { printf 'file://%s\n' "$1" | xclip -selection clipboard -t text/uri-list 2>/dev/null; sleep 0.6; }
+copy_file() { copy_text "$(printf 'file://%s\n' "$1")" text/uri-list; }
 
 start_stovary first
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
-sleep 0.5
 mkdir -p "$work/files" && echo "e2e" >"$work/files/notes.txt"
 copy_text "e2e plain text"
 copy_text "https://example.com/e2e"
@@ -60,13 +59,14 @@ wait_for 20 panel_width_is 600 || fail "the right edge did not narrow the panel 
 wait_for 20 tab_lock_is true || fail "600 px for five columns did not lock the tabs"
 
 # --- cleared to two kinds, then five again: the panel stays narrow --------------------
-# The panel hands the search field the keyboard back 0.3 s after a live resize
-# ends (nothing outside the window shows it): keys typed before then are lost.
-sleep 1
+# The search field keeps the keyboard through the resize: the keys go to it at once.
 xdotool type --delay 40 "/clear"
 xdotool key Return
-wait_for 30 alert_window >/dev/null || fail "\"/clear\" and Return did not ask first"
-sleep 0.3
+wait_for 30 alert_window >/dev/null \
+  || fail "\"/clear\" and Return did not ask first (panel: $(panel_geometry || echo 'not shown'), keyboard on $(xdotool getactivewindow))"
+alert=$(alert_window)
+wait_for 50 window_active "$alert" || fail "the confirmation did not take the keyboard"
+caught_up "$alert" || fail "stovary did not answer once the confirmation had the keyboard"
 xdotool key shift+Tab space # "Clear"
 wait_for 30 count_is 0 || fail "Clear left $(count) items"
 panel_shown || show_panel
@@ -76,7 +76,7 @@ copy_text "https://example.com/again"
 copy_text "#00aaff"
 copy_file "$work/files/notes.txt"
 wait_for 30 count_is 4 || fail "the second copies were not stored: $(count)"
-sleep 0.5
+wait_for 50 panel_settled || fail "the panel did not settle after the copies"
 panel_width_is 360 || fail "five columns in tabs widened the panel: $(panel_geometry)"
 import -window root "$artifacts/tab-lock-narrow.png" || fail "no screenshot"
 
@@ -86,7 +86,7 @@ drag_edge_to $((px + 3)) $((py + 250)) $((px + pw - 685 + 3))
 import -window root "$artifacts/tab-lock-resizing.png" || fail "no screenshot"
 xdotool mouseup 1
 wait_for 20 panel_width_is 685 || fail "the left edge did not widen the panel to 685 px: $(panel_geometry)"
-sleep 0.5
+wait_for 50 panel_settled || fail "the panel did not settle after the resize"
 import -window root "$artifacts/tab-lock-released.png" || fail "no screenshot"
 tab_lock_is true || fail "at 685 px five columns of 137 px were laid out instead of the tabs"
 echo "PASS"

@@ -10,6 +10,21 @@ panel_window() {
   return 1
 }
 panel_hidden() { ! panel_window >/dev/null; }
+# A checksum of the panel's columns on the screen, below the search bar,
+# whose caret blinks (needs import).
+panel_columns_picture() {
+  local x y w h
+  read -r x y w h <<<"$(panel_geometry)" || return 1
+  import -window root -crop "${w}x$((h - 80))+$x+$((y + 70))" +repage rgb:- 2>/dev/null | md5sum
+}
+# True when the columns look the same across a fifth of a second: the panel
+# has laid out and painted what it shows.
+panel_settled() {
+  local first
+  first=$(panel_columns_picture) || return 1
+  sleep 0.2
+  [ "$first" = "$(panel_columns_picture)" ]
+}
 panel_shown() { panel_window >/dev/null; }
 # Presses the keys in $1 and waits up to a second for the panel: slow enough that
 # a busy machine's late show is not toggled away by the next press.

@@ -72,12 +72,11 @@ files=$work/files
 mkdir -p "$files/Folder"
 printf '%%PDF-1.4\n%%%%EOF\n' >"$files/report.pdf"
 printf 'plain notes\n' >"$files/notes.txt"
-copy_uris() { printf '%s' "$1" | xclip -selection clipboard -t text/uri-list 2>/dev/null; sleep 0.6; }
+copy_uris() { copy_text "$1" text/uri-list; }
 
 start_stovary first
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
-sleep 0.5
 copy_uris "file://$files/report.pdf"
 copy_uris "file://$files/notes.txt"
 copy_uris "file://$files/Folder"
@@ -89,7 +88,8 @@ wait_for 50 count_is 7 || fail "the copies were not stored: $(count)"
 
 xdotool mousemove 5 700
 wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
-sleep 0.5
+# The rows take the pointer only once they are there: hovering waits for them.
+wait_for 50 panel_settled || fail "the shown panel did not settle"
 read -r px py <<<"$(panel_origin)"
 [ -n "$px" ] && [ -n "$py" ] || fail "no place for the panel window"
 read -r screen_w screen_h <<<"$(xwininfo -root | awk '/Width:/{w=$2} /Height:/{h=$2} END{print w, h}')"

@@ -14,22 +14,13 @@ set -uo pipefail
 stovary=$1
 e2e_tools=()
 source "$(dirname "$0")/e2e_session.sh"
+. "$(dirname "$0")/panel_window.sh"
 [ -x "$stovary" ] || fail "no stovary at $stovary"
 unset XDG_CURRENT_DESKTOP
 
 toggles() { grep -c "togglePanel" "$work/$1.log"; }
-# The panel window: a visible window named "Stovary", wider than a tray icon.
-panel_shown() {
-  local id width
-  for id in $(xdotool search --onlyvisible --name '^Stovary$' 2>/dev/null); do
-    width=$(xwininfo -id "$id" 2>/dev/null | sed -n 's/^ *Width: //p')
-    [ -n "$width" ] && [ "$width" -gt 100 ] && return 0
-  done
-  return 1
-}
 # A toggle shows the panel, or (without a panel window) is logged.
 toggled_since() { [ "$(toggles "$1")" -gt "$2" ] || panel_shown; }
-panel_hidden() { ! panel_shown; }
 hide_panel() {
   panel_shown || return 0
   xdotool key Escape
@@ -49,7 +40,7 @@ press_until_toggle() { # $1 log, $2 keys
 settings_window() { xdotool search --onlyvisible --name '^Stovary Settings$' 2>/dev/null | head -n1; }
 click_in() { # window-relative x y
   xdotool mousemove --window "$window" "$1" "$2" click 1
-  sleep 0.4
+  caught_up "$window" || fail "stovary did not answer after a click at $1,$2"
 }
 
 # --- open the window from the tray menu ------------------------------------------
@@ -65,7 +56,7 @@ wait_for 50 sh -c '[ -n "$(xdotool search --onlyvisible --name "^Stovary Setting
   || fail "\"Settings…\" did not open the settings window"
 window=$(settings_window)
 xdotool windowactivate --sync "$window" 2>/dev/null
-sleep 0.5
+caught_up "$window" || fail "stovary did not answer once its settings window had the keyboard"
 
 # --- General tab: the update answer opens above the settings window --------------------
 # The settings window floats above others; a box left without its parent
@@ -114,7 +105,7 @@ wait_for_tray_icon || fail "no tray icon after the restart"
 press_until_toggle second ctrl+alt+k || fail "after a restart the recorded shortcut does not reach the panel toggle"
 before=$(toggles second)
 xdotool key super+space
-sleep 0.6
+caught_up || fail "stovary did not answer after the old shortcut"
 toggled_since second "$before" && fail "the old shortcut still toggles the panel"
 grep -q '"togglePanel": "Ctrl+Alt+K"' "$defaults" || fail "the recorded shortcut was lost at the restart"
 
@@ -124,7 +115,8 @@ open_tray_menu
 xdotool key Down Return
 if [ -z "$(settings_window)" ] && wait_for 30 panel_shown; then
   # The panel takes the keyboard focus once it is shown.
-  sleep 0.5
+  wait_for 50 window_active "$(panel_window)" || fail "the panel shown from the menu did not take the keyboard"
+  caught_up "$(panel_window)" || fail "stovary did not answer once the panel had the keyboard"
   xdotool key ctrl+comma
   wait_for 50 sh -c '[ -n "$(xdotool search --onlyvisible --name "^Stovary Settings$" 2>/dev/null)" ]' \
     || fail "Ctrl+, in the panel did not open the settings window"

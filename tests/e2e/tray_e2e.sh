@@ -34,7 +34,6 @@ wait_for 30 press_for_panel super+space || fail "Super+Space did not show the pa
 xdotool key Escape
 wait_for 30 panel_hidden || fail "Escape did not hide the panel"
 
-sleep 0.5
 copy_text "e2e first text"
 # Each copy is stored before the next replaces it: a busy machine may read late.
 wait_for 100 is_stored "e2e first text" || fail "the first copied text was not stored"
@@ -43,8 +42,6 @@ base64 -d >"$work/red.png" <<'PNG'
 iVBORw0KGgoAAAANSUhEUgAAAAQAAAAECAIAAAAmkwkpAAAAEElEQVR4nGP4z8AARwzEcQCukw/x0F8jngAAAABJRU5ErkJggg==
 PNG
 xclip -selection clipboard -t image/png -i "$work/red.png" 2>/dev/null
-sleep 0.6
-wait_for 30 is_stored "e2e second text" || fail "copied text was not stored"
 wait_for 30 sh -c "[ \"\$(sqlite3 'file:$store?mode=ro' \"SELECT count(*) FROM ClipboardItem WHERE itemType = 'media'\")\" -ge 1 ]" \
   || fail "the copied image was not stored"
 
@@ -56,15 +53,16 @@ wait "$first"; first_status=$?
 [ "$first_status" -eq 0 ] || fail "the first copy exited with $first_status"
 kill -0 "$second" 2>/dev/null || fail "the second copy did not keep running"
 wait_for 100 sh -c 'xwininfo -root -tree | grep -q "(\"stovary\" \"Stovary\")  2[0-9]x2[0-9]"' || fail "no tray icon after the takeover"
-sleep 0.5
 copy_text "e2e after takeover"
 wait_for 30 is_stored "e2e after takeover" || fail "the second copy does not capture"
 
 # --- pause from the tray menu -------------------------------------------------
 open_tray_menu
 # "Open Stovary", then "Pause Copying", into its submenu, "For 15 Minutes".
+before=$(visible_stovary_window_ids)
 xdotool key Down Down Right
-sleep 0.4
+wait_for 50 new_stovary_window_since "$before" || fail "Right did not open the pause submenu"
+caught_up "$(comm -13 <(echo "$before") <(visible_stovary_window_ids) | head -n1)" || fail "stovary did not answer once the submenu showed"
 xdotool key Return
 wait_for 30 grep -q '"captureResumesAt"' "$defaults" || fail "the menu did not pause capture"
 offer_text "e2e while paused"
@@ -115,7 +113,7 @@ start_stovary third
 third=$last_pid
 only_clean_taps_toggle Alt_L "alt+Tab alt+Tab" "Alt+Tab twice"
 xdotool key super+space
-sleep 0.5
+caught_up || fail "stovary did not answer after the shortcut"
 panel_hidden || fail "the shortcut still toggles in double-tap mode"
 # "Quit Stovary" is the menu's last item.
 open_tray_menu
