@@ -21,14 +21,14 @@ is_pinned() { [ "$(count "textContent = '$1' AND isPinned = 1")" -eq 1 ]; }
 show_panel() {
   xdotool mousemove 600 300
   wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
-  sleep 0.4
+  panel_ready || fail "the shown panel did not settle"
 }
 hide_panel() { xdotool key Escape; wait_for 30 panel_hidden || fail "Escape did not hide the panel"; }
 ask_to_clear() {
   xdotool type --delay 40 "/clear"
   xdotool key Return
   wait_for 30 alert_window >/dev/null || fail "\"/clear\" and Return did not ask first"
-  sleep 0.3
+  alert_has_keyboard || fail "the confirmation did not take the keyboard"
 }
 stop_stovary() {
   kill -TERM "$current"
@@ -39,7 +39,6 @@ start_stovary first
 current=$last_pid
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
-sleep 0.5
 copy_text "e2e pinned text"
 copy_text "e2e loose text"
 copy_text "https://example.com/e2e-link"
@@ -50,13 +49,13 @@ show_panel
 # The search leaves one row in the History and Text columns; its menu's
 # first entry pins it.
 xdotool type --delay 40 "pinned text"
-sleep 0.5
+panel_ready || fail "the panel did not settle on the search"
 read -r px py <<<"$(panel_origin)"
-xdotool mousemove $((px + 280)) $((py + 149)) click 3
-sleep 0.5
+xdotool mousemove $((px + 280)) $((py + 149))
+click_for_menu 3 || fail "the row's menu did not open"
 xdotool key Down Return
 wait_for 30 is_pinned "e2e pinned text" || fail "the row's Pin did not store the pin"
-sleep 0.3
+panel_ready || fail "the panel did not settle on the pin"
 import -window root "$artifacts/item-pinned.png" || fail "no screenshot"
 hide_panel
 
@@ -73,7 +72,7 @@ show_panel
 ask_to_clear
 xdotool key Escape
 wait_for 30 alert_gone || fail "Escape did not close the confirmation"
-sleep 0.5
+panel_ready || fail "the panel did not settle after the confirmation"
 [ "$(count)" -eq 3 ] || fail "Cancel deleted items: $(count) left"
 panel_shown || show_panel
 ask_to_clear
@@ -83,7 +82,7 @@ xdotool key shift+Tab space
 wait_for 30 count_is 1 || fail "Clear did not leave only the pin: $(count) items"
 is_pinned "e2e pinned text" || fail "the pin was cleared"
 panel_shown || show_panel
-sleep 0.5
+panel_ready || fail "the panel did not settle after the clear"
 import -window root "$artifacts/history-cleared.png" || fail "no screenshot"
 hide_panel
 stop_stovary

@@ -34,36 +34,33 @@ pin_order_is() { [ "$(pin_order)" = "$1" ]; }
 show_panel() {
   xdotool mousemove 640 700
   wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
-  sleep 0.4
+  panel_ready || fail "the shown panel did not settle"
   read -r px py <<<"$(panel_origin)"
   [ -n "$px" ] && [ -n "$py" ] || fail "no place for the panel window"
 }
-# Moves the pointer to a place inside the panel, from its top-left corner.
-at() { xdotool mousemove $((px + $1)) $((py + $2)); sleep 0.3; }
-# Right-clicks there and waits for the menu, a new window of ours; its id goes to $menu.
+# Moves the pointer to a place inside the panel, from its top-left corner,
+# and waits until the panel shows what lies under it.
+at() { xdotool mousemove $((px + $1)) $((py + $2)); panel_ready || fail "the panel did not settle at $1,$2"; }
+# Right-clicks there and waits for the menu; its id goes to $menu.
 open_menu_at() {
-  local before
-  before=$(visible_stovary_window_ids)
   at "$1" "$2"
-  xdotool click 3
-  wait_for 30 new_stovary_window_since "$before" || fail "no menu opened at $1,$2"
-  menu=$(comm -13 <(echo "$before") <(visible_stovary_window_ids) | head -n1)
-  sleep 0.3
+  click_for_menu 3 || fail "no menu opened at $1,$2"
 }
 menu_shown() { xwininfo -id "$menu" 2>/dev/null | grep -q IsViewable; }
 # Up from an open menu's start picks its last entry, each further Up the one above.
 choose_from_end() { # $1: how many entries up from the end
-  for _ in $(seq "$1"); do xdotool key Up; sleep 0.1; done
+  for _ in $(seq "$1"); do xdotool key Up; done
   xdotool key Return
 }
-expect_alive() { sleep 0.5; alive || fail "stovary ended after $1: $(tail -n 3 "$work/first.log")"; }
+# The program lives on once the panel has shown what the action left.
+expect_alive() { panel_ready; alive || fail "stovary ended after $1: $(tail -n 3 "$work/first.log")"; }
 
 hide_panel() { xdotool key Escape; wait_for 30 panel_hidden || fail "Escape did not hide the panel"; }
 # The panel's columns below the search bar, with the pointer away from them.
 shoot_columns() {
   local x y w h
   xdotool mousemove 10 790
-  sleep 0.5
+  panel_ready || fail "the panel did not settle with the pointer away"
   read -r x y w h <<<"$(panel_geometry)" || fail "no panel to shoot"
   import -window root -crop "${w}x$((h - 80))+$x+$((y + 70))" +repage "$1" || fail "no screenshot"
 }
@@ -73,7 +70,6 @@ start_stovary first
 current=$last_pid
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
-sleep 0.5
 texts=("#ff0000" "#00ff00")
 for i in 1 2 3 4 5 6; do texts+=("e2e filler $i"); done
 texts+=("e2e pin one" "e2e pin two" "x" "e2e beta" "e2e alpha")
@@ -93,7 +89,7 @@ delete_button_of_second_row=(138 197)
 show_panel
 at "${colors_grid_switch[@]}"
 xdotool click 1
-sleep 0.6
+panel_ready || fail "the panel did not settle on the grid"
 open_menu_at "${first_tile[@]}" # #00ff00, the newer colour
 import -window root "$artifacts/menus-tile.png" || fail "no screenshot"
 choose_from_end 2 # Pin
@@ -108,7 +104,7 @@ expect_alive "a tile's Delete"
 open_menu_at "$text_x" 276 # the row of "x"
 choose_from_end 2 # Pin
 wait_for 30 is_pinned "x" || fail "the row's Pin did not pin \"x\""
-sleep 0.5
+panel_ready || fail "the panel did not settle on the pin"
 open_menu_at "${single_character[@]}"
 import -window root "$artifacts/menus-single-character.png" || fail "no screenshot"
 choose_from_end 1 # Delete
@@ -121,7 +117,7 @@ show_panel
 open_menu_at "$history_x" 213 # "e2e beta"
 copy_text "e2e gamma"
 wait_for 30 stored "e2e gamma" || fail "the copy made while the menu was open was not stored"
-sleep 0.5
+panel_ready || fail "the panel did not settle on the copy"
 import -window root "$artifacts/menus-copy-under-menu.png" || fail "no screenshot"
 menu_shown || fail "the row's menu closed when the copy arrived"
 choose_from_end 1 # Delete
@@ -134,14 +130,13 @@ hide_panel
 show_panel # "e2e gamma" first, "e2e alpha" second
 at "$history_x" 213
 at "${delete_button_of_second_row[@]}"
-sleep 0.5
 copy_text "e2e delta"
 wait_for 30 stored "e2e delta" || fail "the copy made under the pointer was not stored"
-sleep 0.3
+panel_ready || fail "the panel did not settle on the copy"
 import -window root "$artifacts/menus-copy-under-pointer.png" || fail "no screenshot"
 xdotool click 1
 wait_for 30 gone "e2e alpha" || fail "the click on the delete button did not delete the row under the pointer"
-sleep 0.5
+panel_ready || fail "the panel did not settle on the deletion"
 stored "e2e delta" && stored "e2e gamma" || fail "the click deleted another item"
 [ "$(xclip -o -selection clipboard 2>/dev/null)" = "e2e delta" ] || fail "the click pasted an item"
 panel_shown || fail "the panel hid: the click chose an item"
@@ -154,29 +149,27 @@ hide_panel
 for name in "e2e pin one" "e2e pin two"; do
   show_panel
   xdotool type --delay 40 "$name"
-  sleep 0.6
+  panel_ready || fail "the panel did not settle on the search"
   open_menu_at "$text_x" 150
   choose_from_end 2 # Pin
   wait_for 30 is_pinned "$name" || fail "the row's Pin did not pin \"$name\""
-  sleep 0.3
+  panel_ready || fail "the panel did not settle on the pin"
   # Escape empties the search, then hides the panel; the search comes back
   # selected with the panel, so the next name replaces it.
-  for _ in 1 2; do panel_shown && xdotool key Escape; sleep 0.4; done
+  for _ in 1 2; do panel_shown && { xdotool key Escape; caught_up; }; done
   wait_for 30 panel_hidden || fail "Escape did not hide the panel"
 done
 show_panel
 xdotool key BackSpace # the search shows again, selected
 wait_for 30 pin_order_is "e2e pin one,e2e pin two" || fail "the pins are not in pin order: $(pin_order)"
 import -window root "$artifacts/menus-pins-before.png" || fail "no screenshot"
-sleep 0.5
 at "$text_x" 150 # "e2e pin one", the older pin, first
 xdotool mousedown 1
-for _ in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative 0 10; sleep 0.1; done # the lower half of "e2e pin two"
-sleep 0.3
+for _ in 1 2 3 4 5 6 7 8; do xdotool mousemove_relative 0 10; caught_up "$(panel_window)"; done # the lower half of "e2e pin two"
 import -window root "$artifacts/menus-pin-drag.png" || fail "no screenshot"
 xdotool mouseup 1
 wait_for 10 pin_order_is "e2e pin two,e2e pin one" || fail "the dropped pin's order was not stored at once: $(pin_order)"
-sleep 0.5
+panel_ready || fail "the panel did not settle on the drop"
 import -window root "$artifacts/menus-pin-dropped.png" || fail "no screenshot"
 expect_alive "a pin drag"
 hide_panel

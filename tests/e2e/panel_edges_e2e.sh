@@ -24,33 +24,37 @@ panel_is() { [ "$(panel_geometry)" = "$1" ]; }
 show_panel() {
   xdotool mousemove 640 300
   wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
-  sleep 0.6
+  panel_ready || fail "the shown panel did not settle"
 }
 # Presses at ($1, $2) on the screen, moves by ($3, $4) in six steps, releases.
+# Each step is taken up before the next: a window manager's move must start
+# while the button is still down, or it follows the pointer on.
 drag_from() {
   local x=$1 y=$2 dx=$3 dy=$4 i
-  xdotool mousemove "$x" "$y" sleep 0.3 mousedown 1 sleep 0.2
-  for i in 1 2 3 4 5 6; do xdotool mousemove $((x + dx * i / 6)) $((y + dy * i / 6)); sleep 0.08; done
-  sleep 0.2
+  xdotool mousemove "$x" "$y" mousedown 1
+  caught_up "$(panel_window)"
+  for i in 1 2 3 4 5 6; do
+    xdotool mousemove $((x + dx * i / 6)) $((y + dy * i / 6))
+    caught_up "$(panel_window)"
+  done
   xdotool mouseup 1
 }
 
 start_stovary first
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
-sleep 0.5
 # --- the background neither moves the window on a quick click nor on a drag --------
 # The empty history's placeholder belongs to no control.
 show_panel
 read -r px py pw ph <<<"$(panel_geometry)"
 before="$px $py $pw $ph"
 import -window root "$artifacts/edges-empty.png" || fail "no screenshot"
-xdotool mousemove $((px + pw / 2)) $((py + ph / 2)) sleep 0.3 mousedown 1 sleep 0.05 mouseup 1
-for i in 1 2 3 4 5; do xdotool mousemove_relative -- 20 12; sleep 0.1; done
-sleep 0.5
+xdotool mousemove $((px + pw / 2)) $((py + ph / 2)) mousedown 1 sleep 0.05 mouseup 1
+for i in 1 2 3 4 5; do xdotool mousemove_relative -- 20 12; caught_up "$(panel_window)"; done
+panel_ready || fail "the panel did not settle after the click"
 panel_is "$before" || fail "a quick click on the background moved the panel from $before to $(panel_geometry)"
 drag_from $((px + pw / 2)) $((py + ph / 2)) 60 40
-sleep 0.5
+panel_ready || fail "the panel did not settle after the drag"
 panel_is "$before" || fail "a drag on the background moved the panel from $before to $(panel_geometry)"
 # The search bar still moves it (up and left: room below for the resizes).
 drag_from $((px + 150)) $((py + 30)) -60 -40

@@ -28,7 +28,6 @@ mkdir -p "$artifacts" || fail "cannot make $artifacts"
 start_stovary first
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
-sleep 0.5
 # Stored oldest first, so the History column lists them gamma, beta, alpha.
 copy_text "e2e alpha first"
 copy_text "e2e beta second"
@@ -41,9 +40,9 @@ start_target
 focus_target
 show_panel
 xdotool type --delay 40 "e2e"
-sleep 0.5
+panel_ready || fail "the panel did not settle on the search"
 xdotool key Down
-sleep 0.3
+panel_ready || fail "the panel did not settle on the arrow"
 import -window root "$artifacts/keys-arrow.png" || fail "no screenshot"
 xdotool key Return
 wait_for 50 target_text_is "e2e beta second" || fail "Down and Return did not paste the second item: '$(target_text)'"
@@ -56,7 +55,7 @@ wait_for 30 target_text_is "" || fail "the target's text was not emptied: '$(tar
 show_panel
 # A show soon after keeps the search, all selected: typing replaces it.
 xdotool type --delay 40 "alpha fi"
-sleep 0.5
+panel_ready || fail "the panel did not settle on the search"
 import -window root "$artifacts/keys-search.png" || fail "no screenshot"
 xdotool key Return
 wait_for 50 target_text_is "e2e alpha first" || fail "Return did not paste the search's first result: '$(target_text)'"
@@ -67,7 +66,7 @@ xdotool key ctrl+a BackSpace
 wait_for 30 target_text_is "" || fail "the target's text was not emptied: '$(target_text)'"
 show_panel
 xdotool type --delay 40 "e2e"
-sleep 0.5
+panel_ready || fail "the panel did not settle on the search"
 xdotool key ctrl+3
 wait_for 50 target_text_is "e2e alpha first" || fail "Ctrl+3 did not paste the third item: '$(target_text)'"
 
@@ -86,9 +85,9 @@ panel_shown || show_panel
 focus_target
 show_panel
 xdotool type --delay 40 "alpha"
-sleep 0.3
+panel_ready || fail "the panel did not settle on the search"
 xdotool key Escape
-sleep 0.3
+caught_up "$(panel_window)" || fail "stovary did not answer after Escape"
 panel_shown || fail "the first Escape hid the panel instead of emptying the search"
 xdotool key Escape
 wait_for 30 panel_hidden || fail "the second Escape did not hide the panel"

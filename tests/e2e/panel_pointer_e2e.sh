@@ -27,7 +27,6 @@ panel_moved_from() { [ "$(panel_origin)" != "$1" ]; }
 start_stovary first
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
-sleep 0.5
 copy_text "e2e alpha first"
 copy_text "e2e beta second"
 copy_text "e2e gamma third"
@@ -41,7 +40,7 @@ beta_row=(80 212)
 alpha_text_row=(260 275)
 search_field=(150 30)
 clear_button=(283 30)
-pointer_at() { xdotool mousemove $((px + $1)) $((py + $2)); sleep 0.4; }
+pointer_at() { xdotool mousemove $((px + $1)) $((py + $2)); panel_ready || fail "the panel did not settle at $1,$2"; }
 
 # --- the pointer over a row selects it; Return pastes it ----------------------------
 focus_target
@@ -65,8 +64,10 @@ show_panel
 read -r px py <<<"$(panel_origin)"
 before="$px $py"
 pointer_at "${search_field[@]}"
+# Each step is taken up before the next: the window manager's move must
+# start while the button is still down, or it follows the pointer on.
 xdotool mousedown 1
-for step in 1 2 3 4 5 6; do xdotool mousemove_relative -- 10 6; sleep 0.1; done
+for step in 1 2 3 4 5 6; do xdotool mousemove_relative -- 10 6; caught_up "$(panel_window)"; done
 xdotool mouseup 1
 wait_for 30 panel_moved_from "$before" || fail "a drag on the search bar did not move the panel from $before"
 read -r px py <<<"$(panel_origin)"
@@ -78,10 +79,10 @@ xdotool type --delay 40 "e2e"
 xdotool key Home
 pointer_at "${search_field[@]}"
 xdotool click 1
-sleep 0.4
+caught_up "$(panel_window)" || fail "stovary did not answer after the click"
 # With the caret at the start this would read " alphae2e" and find nothing.
 xdotool type --delay 40 " alpha"
-sleep 0.5
+panel_ready || fail "the panel did not settle on the search"
 import -window root "$artifacts/pointer-search-click.png" || fail "no screenshot"
 xdotool key Return
 wait_for 50 target_text_is "e2e alpha first" || fail "typing after a click on the search bar went elsewhere: '$(target_text)'"
@@ -93,14 +94,14 @@ wait_for 30 target_text_is "" || fail "the target's text was not emptied: '$(tar
 show_panel
 read -r px py <<<"$(panel_origin)"
 xdotool type --delay 40 "zzz"
-sleep 0.5
+panel_ready || fail "the panel did not settle on the search"
 import -window root "$artifacts/pointer-clear-button.png" || fail "no screenshot"
 pointer_at "${clear_button[@]}"
 xdotool click 1
-sleep 0.4
+caught_up "$(panel_window)" || fail "stovary did not answer after the click"
 # Left at "zzz", the search would read "zzzgamma" and find nothing.
 xdotool type --delay 40 "gamma"
-sleep 0.5
+panel_ready || fail "the panel did not settle on the search"
 xdotool key Return
 wait_for 50 target_text_is "e2e gamma third" || fail "the clear button did not empty the search: '$(target_text)'"
 echo "PASS"

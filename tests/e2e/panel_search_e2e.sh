@@ -38,7 +38,6 @@ large_text() {
 start_stovary first
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
-sleep 0.5
 copy_text "e2e alpha first"
 copy_text "$(large_text 1 '')"
 copy_text "$(large_text 2 90000)"
@@ -52,7 +51,7 @@ start_target
 focus_target
 show_panel
 xdotool type --delay 60 "zanzibar"
-sleep 0.8
+panel_ready || fail "the panel did not settle on the search"
 import -window root "$artifacts/search-large.png" || fail "no screenshot"
 xdotool key Return
 wait_for 80 sh -c '[ "$(tail -c 6 "$1")" = "END-2" ]' _ "$received" \
@@ -67,7 +66,7 @@ xdotool key ctrl+a BackSpace
 wait_for 30 target_text_is "" || fail "the target's text was not emptied"
 show_panel
 xdotool type --delay 60 "alpha fi"
-sleep 0.8
+panel_ready || fail "the panel did not settle on the search"
 import -window root "$artifacts/search-small-after-large.png" || fail "no screenshot"
 xdotool key Return
 wait_for 50 target_text_is "e2e alpha first" || fail "Return did not paste the small text's match: '$(target_text | tail -c 40)'"

@@ -25,6 +25,19 @@ panel_settled() {
   sleep 0.2
   [ "$first" = "$(panel_columns_picture)" ]
 }
+# Waits until the panel has taken up what it was sent and its columns hold still.
+panel_ready() { caught_up "$(panel_window)" && wait_for 50 panel_settled; }
+# Clicks the button $1 where the pointer is and waits for the menu that
+# opens: a new window of ours, its id in $menu, which has the keyboard once
+# the program caught up.
+click_for_menu() {
+  local before
+  before=$(visible_stovary_window_ids)
+  xdotool click "$1"
+  wait_for 30 new_stovary_window_since "$before" || return 1
+  menu=$(comm -13 <(echo "$before") <(visible_stovary_window_ids) | head -n1)
+  caught_up "$menu"
+}
 panel_shown() { panel_window >/dev/null; }
 # Presses the keys in $1 and waits up to a second for the panel: slow enough that
 # a busy machine's late show is not toggled away by the next press.
@@ -38,6 +51,12 @@ alert_window() {
   return 1
 }
 alert_gone() { ! alert_window >/dev/null; }
+# Waits until the confirmation has the keyboard: the active window, its
+# focus taken up by the program.
+alert_has_keyboard() {
+  local alert
+  alert=$(alert_window) && wait_for 50 window_active "$alert" && caught_up "$alert"
+}
 # The panel's top-left corner on the screen: "x y".
 panel_origin() { xwininfo -id "$(panel_window)" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} END{print x, y}'; }
 # "x y width height" of the panel; fails when none is shown.

@@ -16,7 +16,7 @@ stovary=$1
 target_window=$2
 silent_owner=$3
 runs=${4:-20}
-e2e_tools=(xclip xprop sqlite3)
+e2e_tools=(xclip xprop sqlite3 import)
 source "$(dirname "$0")/e2e_session.sh"
 . "$(dirname "$0")/panel_window.sh"
 . "$(dirname "$0")/paste_target.sh"

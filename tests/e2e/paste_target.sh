@@ -8,11 +8,11 @@ target_text_is() { [ "$(target_text)" = "$1" ]; }
 target_id() { xdotool search --onlyvisible --name '^Paste target$' 2>/dev/null | head -n1; }
 focus_target() {
   xdotool windowactivate --sync "$(target_id)" 2>/dev/null
-  sleep 0.3
+  wait_for 30 window_active "$(target_id)" || fail "the target window did not take the keyboard"
 }
 show_panel() {
   wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
-  sleep 0.5
+  panel_ready || fail "the shown panel did not settle"
 }
 # Starts the target window ($target_window) with an empty $received and waits until it shows.
 start_target() {

@@ -21,7 +21,6 @@ mkdir -p "$artifacts" || fail "cannot make $artifacts"
 start_stovary first
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
-sleep 0.5
 copies=0
 for n in 1 2 3 4 5 6 7 8; do
   copy_text "alpha note $n"
@@ -58,7 +57,7 @@ delete_search() { for _ in $(seq "$1"); do xdotool key --delay 120 BackSpace; do
 
 xdotool mousemove 5 795
 wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
-sleep 0.8
+panel_ready || fail "the shown panel did not settle"
 read -r px py <<<"$(panel_origin)"
 read -r pw ph <<<"$(xwininfo -id "$(panel_window)" | awk '/^ *Width:/{w=$2} /^ *Height:/{h=$2} END{print w, h}')"
 still "$artifacts/search-before.png"
@@ -92,7 +91,7 @@ rows_below_changed_from() { ! rows_below_same_as "$1"; }
 below_first_row "$artifacts/search-below-again.png"
 xdotool mousemove $((px + 60)) $((py + top + 68 + 30))
 wait_for 30 rows_below_changed_from "$artifacts/search-below-again.png" || fail "the row under the pointer did not light up"
-sleep 0.5
+panel_ready || fail "the panel did not settle on the hover"
 import -window root "$artifacts/search-hovered.png"
 xdotool mousemove 5 795
 wait_for 30 rows_below_same_as "$artifacts/search-below-again.png" \
