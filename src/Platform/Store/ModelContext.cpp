@@ -3,6 +3,8 @@
 #include "Platform/Store/ObjectStore.h"
 #include "Platform/Store/StoreSql.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QUuid>
 
 #include <algorithm>
@@ -250,11 +252,9 @@ void ModelContext::fulfilFault(PersistentModel& object)
     if (!db_ || !object.rowId_)
         return;
     const EntityDescription& entity = object.entity();
-    sqlite3_stmt* prepared = statement(QStringLiteral("SELECT ") + StoreSql::selectList(entity) + QStringLiteral(" FROM ")
-        + StoreSql::quoted(entity.name) + QStringLiteral(" WHERE ") + StoreSql::primaryKey + QStringLiteral(" = ?"));
+    sqlite3_stmt* prepared = wholeRow(entity, *object.rowId_);
     if (!prepared)
         return;
-    sqlite3_bind_int64(prepared, 1, *object.rowId_);
     const bool found = sqlite3_step(prepared) == SQLITE_ROW;
     const std::vector<int>& columns = StoreSql::columns(entity);
     for (std::size_t k = 0; k < columns.size(); ++k) {
@@ -271,41 +271,114 @@ void ModelContext::fulfilFault(PersistentModel& object)
     sqlite3_reset(prepared);
 }
 
-std::optional<std::vector<std::shared_ptr<PersistentModel>>> ModelContext::fetchFromStore(
-    const EntityDescription& entity, const FetchDescriptor& descriptor, bool window)
+sqlite3_stmt* ModelContext::prepareFetch(
+    const EntityDescription& entity, const FetchDescriptor& descriptor, bool window, const QString& selectList)
 {
     const StoreSql::WhereClause clause = StoreSql::where(entity, descriptor.predicate);
-    std::vector<int> partial = descriptor.propertiesToFetch;
-    const bool isPartial = !partial.empty();
-    if (isPartial) {
-        std::sort(partial.begin(), partial.end());
-        std::erase_if(partial, [&](int attribute) { return !StoreSql::hasColumn(entity.attributes[attribute]); });
-    }
-    const std::vector<int>& columns = isPartial ? partial : StoreSql::columns(entity);
     int position = 1;
-    sqlite3_stmt* prepared = query(QStringLiteral("SELECT ") + StoreSql::selectList(entity, columns)
-            + QStringLiteral(" FROM ") + StoreSql::quoted(entity.name),
-        clause,
-        QStringLiteral(" ORDER BY ") + StoreSql::orderBy(entity, descriptor.sortBy)
-            + (window ? QStringLiteral(" LIMIT ? OFFSET ?") : QString()),
-        position);
-    if (!prepared)
-        return std::nullopt;
-    if (window) {
+    sqlite3_stmt* prepared =
+        query(QStringLiteral("SELECT ") + selectList + QStringLiteral(" FROM ") + StoreSql::quoted(entity.name), clause,
+            QStringLiteral(" ORDER BY ") + StoreSql::orderBy(entity, descriptor.sortBy)
+                + (window ? QStringLiteral(" LIMIT ? OFFSET ?") : QString()),
+            position);
+    if (prepared && window) {
         sqlite3_bind_int64(prepared, position++, descriptor.limit ? std::max(0, *descriptor.limit) : -1);
         sqlite3_bind_int64(prepared, position++, std::max(0, descriptor.offset));
     }
+    return prepared;
+}
+
+bool ModelContext::finishFetch(sqlite3_stmt* prepared, int code)
+{
+    sqlite3_reset(prepared);
+    if (code == SQLITE_DONE)
+        return true;
+    lastError_ = sqliteError(StoreError::FetchFailed, QStringLiteral("A fetch failed."));
+    return false;
+}
+
+std::optional<std::vector<std::shared_ptr<PersistentModel>>> ModelContext::fetchFromStore(
+    const EntityDescription& entity, const FetchDescriptor& descriptor, bool window)
+{
+    if (descriptor.propertiesToFetch.empty())
+        return fetchWholeObjects(entity, descriptor, window);
+    std::vector<int> columns = descriptor.propertiesToFetch;
+    std::sort(columns.begin(), columns.end());
+    std::erase_if(columns, [&](int attribute) { return !StoreSql::hasColumn(entity.attributes[attribute]); });
+    sqlite3_stmt* prepared = prepareFetch(entity, descriptor, window, StoreSql::selectList(entity, columns));
+    if (!prepared)
+        return std::nullopt;
     std::vector<std::shared_ptr<PersistentModel>> result;
     int code = SQLITE_OK;
     while ((code = sqlite3_step(prepared)) == SQLITE_ROW)
         result.push_back(materialise(entity, prepared, columns));
-    if (code != SQLITE_DONE) {
-        lastError_ = sqliteError(StoreError::FetchFailed, QStringLiteral("A fetch failed."));
-        sqlite3_reset(prepared);
+    if (!finishFetch(prepared, code))
         return std::nullopt;
-    }
-    sqlite3_reset(prepared);
     return result;
+}
+
+std::optional<std::vector<std::shared_ptr<PersistentModel>>> ModelContext::fetchWholeObjects(
+    const EntityDescription& entity, const FetchDescriptor& descriptor, bool window)
+{
+    // The matching rows' identifiers first, and only the rows of objects not
+    // registered yet are read whole: a registered object keeps its values,
+    // so sorting every row with all its columns (large texts included) to
+    // refetch a history that gained one item would be wasted.
+    sqlite3_stmt* prepared = prepareFetch(entity, descriptor, window, StoreSql::primaryKey);
+    if (!prepared)
+        return std::nullopt;
+    std::vector<qint64> rowIds;
+    int code = SQLITE_OK;
+    while ((code = sqlite3_step(prepared)) == SQLITE_ROW)
+        rowIds.push_back(sqlite3_column_int64(prepared, 0));
+    if (!finishFetch(prepared, code))
+        return std::nullopt;
+    std::unordered_map<qint64, std::shared_ptr<PersistentModel>> objects;
+    QJsonArray missing;
+    for (const qint64 rowId : rowIds) {
+        const auto found = registered_.find(rowId);
+        if (auto existing = found != registered_.end() ? found->second.lock() : nullptr)
+            objects.emplace(rowId, std::move(existing));
+        else
+            missing.append(rowId);
+    }
+    if (!missing.isEmpty() && !readWholeRows(entity, missing, objects))
+        return std::nullopt;
+    // A row another connection deleted in between is left out, as a fetch a
+    // moment later would leave it out.
+    std::vector<std::shared_ptr<PersistentModel>> result;
+    result.reserve(rowIds.size());
+    for (const qint64 rowId : rowIds)
+        if (const auto found = objects.find(rowId); found != objects.end())
+            result.push_back(found->second);
+    return result;
+}
+
+bool ModelContext::readWholeRows(const EntityDescription& entity, const QJsonArray& rowIds,
+    std::unordered_map<qint64, std::shared_ptr<PersistentModel>>& objects)
+{
+    sqlite3_stmt* prepared = statement(QStringLiteral("SELECT ") + StoreSql::selectList(entity) + QStringLiteral(" FROM ")
+        + StoreSql::quoted(entity.name) + QStringLiteral(" WHERE ") + StoreSql::primaryKey
+        + QStringLiteral(" IN (SELECT value FROM json_each(?))"));
+    if (!prepared)
+        return false;
+    const QByteArray list = QJsonDocument(rowIds).toJson(QJsonDocument::Compact);
+    sqlite3_bind_text(prepared, 1, list.constData(), static_cast<int>(list.size()), SQLITE_TRANSIENT);
+    int code = SQLITE_OK;
+    while ((code = sqlite3_step(prepared)) == SQLITE_ROW) {
+        auto object = materialise(entity, prepared, StoreSql::columns(entity));
+        objects.emplace(*object->rowId_, std::move(object));
+    }
+    return finishFetch(prepared, code);
+}
+
+sqlite3_stmt* ModelContext::wholeRow(const EntityDescription& entity, qint64 rowId)
+{
+    sqlite3_stmt* prepared = statement(QStringLiteral("SELECT ") + StoreSql::selectList(entity) + QStringLiteral(" FROM ")
+        + StoreSql::quoted(entity.name) + QStringLiteral(" WHERE ") + StoreSql::primaryKey + QStringLiteral(" = ?"));
+    if (prepared)
+        sqlite3_bind_int64(prepared, 1, rowId);
+    return prepared;
 }
 
 bool ModelContext::hasPendingChanges(const EntityDescription& entity) const

@@ -14,6 +14,7 @@
 #include <vector>
 
 class ObjectStore;
+class QJsonArray;
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -109,6 +110,19 @@ private:
     void fulfilFault(PersistentModel& object);
     std::optional<std::vector<std::shared_ptr<PersistentModel>>> fetchFromStore(
         const EntityDescription& entity, const FetchDescriptor& descriptor, bool window);
+    std::optional<std::vector<std::shared_ptr<PersistentModel>>> fetchWholeObjects(
+        const EntityDescription& entity, const FetchDescriptor& descriptor, bool window);
+    // SELECT selectList FROM the entity's table with the descriptor's
+    // predicate, order and (when window) limit and offset, bound.
+    sqlite3_stmt* prepareFetch(
+        const EntityDescription& entity, const FetchDescriptor& descriptor, bool window, const QString& selectList);
+    // Resets the statement; false (and lastError) unless the steps ended in SQLITE_DONE.
+    bool finishFetch(sqlite3_stmt* prepared, int code);
+    // Every column of one row, by its persistent identifier, bound.
+    sqlite3_stmt* wholeRow(const EntityDescription& entity, qint64 rowId);
+    // Makes the objects of these rows (a JSON array of identifiers), in one statement.
+    bool readWholeRows(const EntityDescription& entity, const QJsonArray& rowIds,
+        std::unordered_map<qint64, std::shared_ptr<PersistentModel>>& objects);
     std::vector<std::shared_ptr<PersistentModel>> pendingObjects(const EntityDescription& entity) const;
     bool hasPendingChanges(const EntityDescription& entity) const;
     std::vector<std::shared_ptr<PersistentModel>> referencing(const PersistentModel& target, int inverseAttribute);

@@ -228,6 +228,42 @@ TEST_F(ObjectStoreTest, OneObjectPerRowInAContextAndLookUpByIdentifier)
     EXPECT_EQ(other.model<Note>(9999), nullptr);
 }
 
+TEST_F(ObjectStoreTest, AFetchKeepsTheObjectsItHoldsAndReadsTheOthersInTheStoresOrder)
+{
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    std::vector<std::shared_ptr<Note>> held;
+    for (int i = 0; i < 8; ++i) {
+        auto note = Note::make(QStringLiteral("n%1").arg(i), i);
+        context.insert(note);
+        if (i % 2 == 0)
+            held.push_back(note); // the others are let go after the save
+    }
+    ASSERT_TRUE(context.save());
+    // Changed by another connection: a held object keeps what it holds, one
+    // let go is read with its stored value.
+    ModelContext other(store);
+    const auto all = other.fetch<Note>();
+    ASSERT_TRUE(all);
+    for (const auto& note : *all)
+        note->set(Note::Key::title, note->get(Note::Key::title).toString() + QStringLiteral("*"));
+    ASSERT_TRUE(other.save());
+
+    FetchDescriptor descriptor;
+    descriptor.sortBy = {{Note::Key::count, false}};
+    descriptor.offset = 1;
+    descriptor.limit = 5;
+    const auto fetched = context.fetch<Note>(descriptor);
+    ASSERT_TRUE(fetched);
+    EXPECT_EQ(titles(*fetched), (QStringList{"n6", "n5*", "n4", "n3*", "n2"}));
+    EXPECT_EQ(fetched->at(0), held[3]);
+    EXPECT_EQ(fetched->at(2), held[2]);
+    EXPECT_EQ(fetched->at(4), held[1]);
+    const auto again = context.fetch<Note>(descriptor);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->at(1), fetched->at(1));
+}
+
 TEST_F(ObjectStoreTest, LargeExternalValuesLiveInTheSupportFolderAndLoadLazily)
 {
     auto store = open();
