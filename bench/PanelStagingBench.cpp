@@ -1,10 +1,10 @@
 // The column staging of the real panel view over a full history (a limit of
 // 200 items and 300 pins, texts up to 100 KB, 50 images): the warm panel of
 // the shell is shown by its toggle, with one new copy landed while it was
-// hidden, in the column layout and locked in tabs; and, side by side, a
+// hidden, in the column layout and locked in tabs; and the same over a
 // history of 200 texts of 1 MB. Reported per form:
-//  - first_frame_ms: from the toggle to the panel's first paint (goal 50 ms),
-//    the median of the shows;
+//  - first_frame_ms: from the toggle to the panel's first paint pass, once
+//    flushed (goal 50 ms), the median of the shows, and the slowest;
 //  - longest_turn_ms: the longest busy stretch of the GUI thread (its CPU
 //    time) between two waits of the event loop in the 1.5 s after that paint, while the columns
 //    are realised and handed their new contents (goal one frame, 16 ms);
@@ -41,6 +41,7 @@
 #include <algorithm>
 #include <chrono>
 #include <ctime>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -151,15 +152,32 @@ private:
     qint64 longestNs_ = 0;
 };
 
-class PaintWatch final : public QObject {
+// Tells when the first frame after a show is on the screen: at the panel's
+// first paint a call is queued, which runs once that paint pass has been
+// flushed and the event loop takes its next posted event.
+class FrameWatch final : public QObject {
 public:
-    int paints = 0;
+    void arm(const QElapsedTimer& since)
+    {
+        since_ = &since;
+        frameMs_.reset();
+        armed_ = true;
+    }
+    const std::optional<double>& frameMs() const { return frameMs_; }
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
-            ++paints;
+        if (armed_ && event->type() == QEvent::Paint) {
+            armed_ = false;
+            QMetaObject::invokeMethod(
+                this, [this] { frameMs_ = double(since_->nsecsElapsed()) / 1e6; }, Qt::QueuedConnection);
+        }
         return false;
     }
+
+private:
+    const QElapsedTimer* since_ = nullptr;
+    std::optional<double> frameMs_;
+    bool armed_ = false;
 };
 
 double median(std::vector<double> values)
@@ -204,8 +222,8 @@ void measureStaging(benchmark::State& state, bool tabs, void (*fill)(ModelContex
     shell.setUpPanel();
     spinUntil([&] { return shell.isWarmingUpPanel(); });
     spinUntil([&] { return !shell.isWarmingUpPanel(); });
-    PaintWatch paints;
-    shell.panel()->installEventFilter(&paints);
+    FrameWatch frame;
+    shell.panel()->installEventFilter(&frame);
 
     std::vector<double> firstFrames;
     double longestTurn = 0;
@@ -218,12 +236,12 @@ void measureStaging(benchmark::State& state, bool tabs, void (*fill)(ModelContex
         context.save();
         QCoreApplication::processEvents();
 
-        const int before = paints.paints;
         QElapsedTimer toFrame;
         toFrame.start();
+        frame.arm(toFrame);
         shell.togglePanel();
-        spinUntil([&] { return paints.paints > before; });
-        const double frameMs = double(toFrame.nsecsElapsed()) / 1e6;
+        spinUntil([&] { return frame.frameMs().has_value(); });
+        const double frameMs = frame.frameMs().value_or(double(toFrame.nsecsElapsed()) / 1e6);
         firstFrames.push_back(frameMs);
         state.SetIterationTime(frameMs / 1000);
 
@@ -264,6 +282,12 @@ void BM_ShowLargeTextsInColumns(benchmark::State& state)
     measureStaging(state, false, fillLargeTexts);
 }
 BENCHMARK(BM_ShowLargeTextsInColumns)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
+
+void BM_ShowLargeTextsInTabs(benchmark::State& state)
+{
+    measureStaging(state, true, fillLargeTexts);
+}
+BENCHMARK(BM_ShowLargeTextsInTabs)->UseManualTime()->Iterations(8)->Unit(benchmark::kMillisecond);
 
 void BM_MakeColumnLayoutOfTheLargestColumn(benchmark::State& state)
 {
