@@ -458,7 +458,6 @@ void ColumnScrollBody::keepOrMakeFixedViews(const Content& old)
     };
     leadingViews_ = keptOrMade(leadingOf(old), std::move(leadingViews_), leadingOf(content_), viewport());
     pinnedViews_ = keptOrMade(pinnedOf(old), std::move(pinnedViews_), pinnedOf(content_), pinnedClip_);
-    pinnedClip_->setVisible(content_.hasPinnedSection);
     if (pinnedHeaderBar_)
         pinnedHeaderBar_->setVisible(content_.hasPinnedSection);
 }
@@ -579,6 +578,7 @@ void ColumnScrollBody::relayout()
     leadingHeight_ = y - padding_;
 
     layoutPinned();
+    pinnedClip_->setVisible(content_.hasPinnedSection && pinnedDisplayedHeight_ > 0);
     if (content_.hasPinnedSection) {
         pinnedClip_->setGeometry(QRectF(padding_, y - scroll, width, pinnedDisplayedHeight_).toAlignedRect());
         y += pinnedDisplayedHeight_;

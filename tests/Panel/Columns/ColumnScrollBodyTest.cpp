@@ -221,6 +221,30 @@ TEST_F(ColumnScrollBodyTest, ThePinnedSectionShowsAsFarAsItsClipAndMeasuresItsCo
     EXPECT_EQ(body.pinnedFullHeight(), 150);
 }
 
+TEST_F(ColumnScrollBodyTest, AClosedPinnedSectionKeepsItsPinsHiddenAndMeasuresThemWhenItOpens)
+{
+    // Hidden, the pins of a closed section cost nothing when the panel
+    // shows: no show events, no paint.
+    ColumnScrollBody::Content content;
+    content.hasPinnedSection = true;
+    content.pinnedRegular = makeSlots(3, ColumnItemSlot::Role::row, true);
+    content.history = makeSlots(2, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    const auto pinShown = [&](int i) { return body.viewFor(content.pinnedRegular[i].id())->isVisible(); };
+    EXPECT_FALSE(pinShown(0));
+    EXPECT_FALSE(pinShown(2));
+
+    static_cast<FixedView*>(body.viewFor(content.pinnedRegular[1].id()))->setHeight(70);
+    QCoreApplication::sendPostedEvents();
+    body.setPinnedDisplayedHeight(30);
+    EXPECT_TRUE(pinShown(0));
+    EXPECT_TRUE(pinShown(2));
+    EXPECT_EQ(body.pinnedFullHeight(), 150) << "a pin that grew while closed";
+
+    body.setPinnedDisplayedHeight(0);
+    EXPECT_FALSE(pinShown(1));
+}
+
 TEST_F(ColumnScrollBodyTest, NewContentKeepsTheViewsOfPinsAndLeadingRowsWhoseSlotsAreUnchanged)
 {
     ColumnScrollBody::Content content;

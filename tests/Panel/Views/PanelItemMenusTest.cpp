@@ -112,6 +112,13 @@ protected:
                 return row;
         return nullptr;
     }
+    // A label is edited on a pin the user sees: the pins of its column are opened.
+    void openPinsOf(const QString& title)
+    {
+        view->state().setPinnedExpandedCategories({title});
+        view->relayout();
+        settle();
+    }
     QWidget* tileShowing(const QString& text) const
     {
         for (GridItemCell* tile : view->findChildren<GridItemCell*>())
@@ -309,6 +316,7 @@ TEST_F(PanelHistoryToggle, CtrlBLeavesHistoryAloneWhileALabelIsEditedAndClosesTh
     add({"labelled pin", "text", 5, true});
     ASSERT_TRUE(store->mainContext().save());
     settle();
+    openPinsOf(QStringLiteral("Text"));
     auto* row = qobject_cast<ClipboardItemRow*>(rowShowing(QStringLiteral("labelled pin")));
     ASSERT_NE(row, nullptr);
     view->activateWindow();
@@ -334,6 +342,7 @@ TEST_F(PanelHistoryToggle, ARightClickWhileALabelIsEditedOpensNoMenuAndTheEditGo
     add({"labelled pin", "text", 5, true});
     ASSERT_TRUE(store->mainContext().save());
     settle();
+    openPinsOf(QStringLiteral("Text"));
     auto* row = qobject_cast<ClipboardItemRow*>(rowShowing(QStringLiteral("labelled pin")));
     QWidget* other = rowShowing(QStringLiteral("first note"));
     ASSERT_TRUE(row && other);
