@@ -130,6 +130,11 @@ void PanelShell::finishPanelWarmUp()
     if (warmUpDeadline_)
         services_.panel.clock->cancel(warmUpDeadline_);
     warmUpDeadline_ = 0;
+    // The columns built by the warm-up take their thin scrollers now, not at
+    // the first show: the scroller widens every column's viewport, and the
+    // rows laid out again at the new width would delay the first frame.
+    if (panel_)
+        panel_->applyThinScrollers(panel_->content());
 }
 
 void PanelShell::togglePanel()

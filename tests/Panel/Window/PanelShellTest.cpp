@@ -1,6 +1,7 @@
 #include "Panel/Window/ClipboardPanel.h"
 #include "Panel/Window/PanelFrameMemory.h"
 #include "Panel/Window/PanelShell.h"
+#include "Panel/Window/ThinScroller.h"
 #include "Panel/Rows/PreviewPresenter.h"
 #include "Model/NotificationNames.h"
 #include "Platform/Core/UserDefaults.h"
@@ -17,6 +18,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -176,6 +179,23 @@ TEST_F(PanelShellTest, WarmUpDrawsUnseenAndEndsByPrebuildDeadlineOrShowExactlyOn
     clock.advance(1ms);
     EXPECT_FALSE(other.isWarmingUpPanel());
     EXPECT_EQ(warmingFlags, (QList<bool>{true, false}));
+}
+
+TEST_F(PanelShellTest, TheColumnsTheWarmUpBuiltHaveTheirThinScrollersBeforeTheFirstShow)
+{
+    // A column built by the warm-up's pre-build, hidden until the first show.
+    QPointer<QScrollArea> column;
+    links.startColumnPrebuild = [&](std::function<void()> done) {
+        column = new QScrollArea(panel().content());
+        done();
+    };
+    shell->setUpPanel();
+    for (int i = 0; i < 3; ++i)
+        settle();
+    ASSERT_TRUE(column);
+    ASSERT_FALSE(shell->isWarmingUpPanel());
+    EXPECT_NE(ThinScroller::of(*column), nullptr);
+    EXPECT_EQ(column->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << "the rows keep the whole width";
 }
 
 TEST_F(PanelShellTest, AShowDuringTheWarmUpEndsItAndTheLaterCompletionLeavesThePanelShown)
