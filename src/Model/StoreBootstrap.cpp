@@ -13,18 +13,20 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QCoreApplication>
-#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
 #include <filesystem>
 #include <system_error>
+#include <thread>
 
 #include <sqlite3.h>
 
 namespace {
 const QString groupIdentifier = QStringLiteral("group.com.orvalent.stovary");
 constexpr int maxExaminedErrors = 32;
+// How long the other copy gets to let go of the store after it agreed to quit.
+constexpr std::chrono::milliseconds otherCopyQuitWait{500};
 
 void logStore(const QString& message)
 {
@@ -318,5 +320,5 @@ void StoreBootstrap::checkpointStoreWAL()
 void StoreBootstrap::terminateDuplicateInstances(const SingleInstance& instance)
 {
     if (instance.requestQuitOfOtherCopy())
-        QThread::msleep(500);
+        std::this_thread::sleep_for(otherCopyQuitWait);
 }

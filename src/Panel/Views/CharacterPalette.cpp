@@ -15,6 +15,7 @@
 namespace {
 
 constexpr std::chrono::milliseconds pollInterval{100};
+constexpr std::chrono::milliseconds pickerStartLimit{2000};
 // How long the clipboard is still watched after the picker ended: the copy
 // may reach the clipboard just after the picker's process is gone.
 constexpr int pollsAfterExit = 20;
@@ -106,7 +107,7 @@ bool CharacterPalette::openDesktopPicker(const DesktopPicker& picker)
     clipboardCountAtStart_ = Pasteboard::general().changeCount();
     pollsAfterExit_ = -1;
     process_->start();
-    if (!process_->waitForStarted(2000)) {
+    if (!process_->waitForStarted(int(pickerStartLimit.count()))) {
         Log::standardOutput(QStringLiteral("CharacterPalette: could not start ") + picker.program);
         stopWatching();
         return false;

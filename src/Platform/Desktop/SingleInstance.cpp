@@ -13,6 +13,7 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -61,7 +62,7 @@ bool connectBefore(int fd, const sockaddr_un& address, SteadyClock::time_point d
         }
         if ((errno != EAGAIN && errno != EINTR) || SteadyClock::now() >= deadline)
             return false;
-        ::usleep(20'000);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
 
@@ -203,7 +204,7 @@ bool SingleInstance::takeOver(std::chrono::milliseconds patience)
             requestQuitOfOtherCopy(std::min(milliseconds(200), timeUntil(deadline)));
             nextRequest = steady_clock::now() + seconds(1);
         }
-        ::usleep(50'000);
+        std::this_thread::sleep_for(milliseconds(50));
     }
     return true;
 }
