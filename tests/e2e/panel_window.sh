@@ -39,9 +39,10 @@ click_for_menu() {
   caught_up "$menu"
 }
 panel_shown() { panel_window >/dev/null; }
-# Presses the keys in $1 and waits up to a second for the panel: slow enough that
-# a busy machine's late show is not toggled away by the next press.
-press_for_panel() { xdotool key $1; wait_for 10 panel_shown; } # $1 split: several keys
+# Presses the keys in $1 and waits up to ten seconds for the panel. A caller
+# that presses again after a failure would toggle a late show away, so the wait
+# outlasts the slowest show of a loaded machine rather than a typical one.
+press_for_panel() { xdotool key $1; wait_for 100 panel_shown; } # $1 split: several keys
 # The clear confirmation: a dialog window of ours (needs xprop).
 alert_window() {
   local window
