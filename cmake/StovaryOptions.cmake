@@ -31,3 +31,16 @@ option(STOVARY_WARNINGS_AS_ERRORS "Fail the build on any compiler warning" OFF)
 if(STOVARY_WARNINGS_AS_ERRORS)
   target_compile_options(stovary_options INTERFACE -Werror)
 endif()
+
+# stovary_module(<name> SOURCES <files...> DEPENDS <targets...>)
+# One of the program's shared modules (see Platform/Core/ProgramModules.h):
+# built into STOVARY_MODULE_DIR, installed into <prefix>/lib/stovary.
+set(STOVARY_MODULE_DIR "${PROJECT_BINARY_DIR}/modules")
+function(stovary_module name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY "${STOVARY_MODULE_DIR}")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE stovary_options ${ARG_DEPENDS})
+  install(TARGETS ${name} LIBRARY DESTINATION lib/stovary)
+endfunction()

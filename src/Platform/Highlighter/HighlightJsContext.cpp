@@ -2,16 +2,16 @@
 
 #include "Platform/Highlighter/HighlightJsGrammars.h"
 #include "Platform/Highlighter/HighlightJsResources.h"
+#include "Platform/Highlighter/JavaScriptEngine.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Core/ProgramModules.h"
 
-#include <JavaScriptCore/JavaScript.h>
-#include <jsc/jsc.h>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <memory>
-#include <mutex>
 
 namespace {
 
@@ -24,11 +24,11 @@ const QString quietConsole =
 // The text to highlight and the language are passed as arguments, never
 // spliced into script source.
 const QString bridge =
-    QStringLiteral("(function (code, language) {"
+    QStringLiteral("globalThis.stovaryHighlight = function (code, language) {"
                    "  var result = language ? hljs.highlight(code, { language: language, ignoreIllegals: true })"
                    "                        : hljs.highlightAuto(code);"
                    "  return [result.value, result.language || '', result.relevance || 0];"
-                   "})");
+                   "};");
 
 // Every registered name -> the id it resolves to (ids win over aliases).
 const QString namesScript = QStringLiteral("(function () {"
@@ -44,32 +44,18 @@ const QString namesScript = QStringLiteral("(function () {"
                                            "  return JSON.stringify(names);"
                                            "})()");
 
-struct StringReleaser {
-    void operator()(OpaqueJSString* string) const { JSStringRelease(string); }
-};
-using JSString = std::unique_ptr<OpaqueJSString, StringReleaser>;
+const QString highlightFunction = QStringLiteral("stovaryHighlight");
 
-JSString toJS(const QString& text)
-{
-    return JSString(
-        JSStringCreateWithCharacters(reinterpret_cast<const JSChar*>(text.utf16()), static_cast<size_t>(text.size())));
-}
+std::atomic<bool> reportedMissingEngine = false;
 
-QString toQString(JSContextRef context, JSValueRef value)
+JavaScriptEngineModule* engineModule()
 {
-    JSValueRef exception = nullptr;
-    const JSString string(JSValueToStringCopy(context, value, &exception));
-    if (!string || exception)
-        return {};
-    return QString(reinterpret_cast<const QChar*>(JSStringGetCharactersPtr(string.get())),
-        static_cast<qsizetype>(JSStringGetLength(string.get())));
-}
-
-JSValueRef element(JSContextRef context, JSObjectRef array, unsigned index)
-{
-    JSValueRef exception = nullptr;
-    JSValueRef value = JSObjectGetPropertyAtIndex(context, array, index, &exception);
-    return exception ? nullptr : value;
+    QString error;
+    auto* module =
+        ProgramModules::load<JavaScriptEngineModule>(QString::fromLatin1(JavaScriptEngineModule::moduleName), &error);
+    if (!module && !reportedMissingEngine.exchange(true))
+        Log::system(QStringLiteral("SyntaxHighlighter: the JavaScript engine could not be loaded: ") + error);
+    return module;
 }
 
 } // namespace
@@ -79,44 +65,28 @@ HighlightJsContext::HighlightJsContext(Grammars grammars)
 {
 }
 
-HighlightJsContext::~HighlightJsContext()
+HighlightJsContext::~HighlightJsContext() = default;
+
+const void* HighlightJsContext::engineLibraryAddress()
 {
-    if (!context_)
-        return;
-    if (highlightFunction_)
-        JSValueUnprotect(context_, highlightFunction_);
-    JSGlobalContextRelease(context_);
+    const auto* module =
+        ProgramModules::loaded<JavaScriptEngineModule>(QString::fromLatin1(JavaScriptEngineModule::moduleName));
+    return module ? module->engineLibraryAddress() : nullptr;
 }
 
-bool HighlightJsContext::evaluate(const QString& script, const QString& sourceName, const OpaqueJSValue** result)
+bool HighlightJsContext::evaluate(const QString& script, const QString& sourceName)
 {
-    const JSString source = toJS(script);
-    const JSString url = toJS(sourceName);
-    JSValueRef exception = nullptr;
-    JSValueRef value = JSEvaluateScript(context_, source.get(), nullptr, url.get(), 1, &exception);
-    if (exception || !value)
-        return false;
-    if (result)
-        *result = value;
-    return true;
-}
-
-void HighlightJsContext::interpretOnly()
-{
-    // The engine's options hold for the whole process and are read when its
-    // first context is made, so they are set once, before that.
-    static std::once_flag once;
-    std::call_once(once, [] { jsc_options_set_boolean(JSC_OPTIONS_USE_JIT, FALSE); });
+    return engine_->evaluate(script, sourceName).has_value();
 }
 
 bool HighlightJsContext::start()
 {
     if (started_)
-        return highlightFunction_ != nullptr;
+        return ready_;
     started_ = true;
-    interpretOnly();
-    context_ = JSGlobalContextCreate(nullptr);
-    if (!context_)
+    JavaScriptEngineModule* module = engineModule();
+    engine_ = module ? module->createEngine() : nullptr;
+    if (!engine_)
         return false;
     const QString core = HighlightJsResources::read(QStringLiteral("highlight.min.js"));
     if (core.isEmpty() || !evaluate(quietConsole, QStringLiteral("console"))
@@ -126,12 +96,8 @@ bool HighlightJsContext::start()
     }
     if (grammars_ == Grammars::all)
         registerScripts(HighlightJsResources::languageScripts());
-    const OpaqueJSValue* function = nullptr;
-    if (!evaluate(bridge, QStringLiteral("bridge"), &function) || !JSValueIsObject(context_, function))
-        return false;
-    JSValueProtect(context_, function);
-    highlightFunction_ = function;
-    return true;
+    ready_ = evaluate(bridge, QStringLiteral("bridge"));
+    return ready_;
 }
 
 void HighlightJsContext::registerScripts(const QStringList& paths)
@@ -154,33 +120,22 @@ std::optional<HighlightJsContext::Output> HighlightJsContext::highlight(
         registerScripts(HighlightJsGrammars::shared().scriptsFor(*language));
     else
         registerScripts(HighlightJsResources::languageScripts());
-    const JSString codeString = toJS(code);
-    const JSString languageString = toJS(language.value_or(QString()));
-    const JSValueRef arguments[] = {
-        JSValueMakeString(context_, codeString.get()), JSValueMakeString(context_, languageString.get())};
-    JSValueRef exception = nullptr;
-    JSObjectRef function = JSValueToObject(context_, highlightFunction_, nullptr);
-    JSValueRef value = JSObjectCallAsFunction(context_, function, nullptr, 2, arguments, &exception);
-    if (exception || !value || !JSValueIsArray(context_, value))
+    const auto result = engine_->call(highlightFunction, {code, language.value_or(QString())});
+    if (!result || result->size() < 3)
         return std::nullopt;
-    JSObjectRef array = JSValueToObject(context_, value, nullptr);
-    JSValueRef html = element(context_, array, 0);
-    JSValueRef name = element(context_, array, 1);
-    JSValueRef relevance = element(context_, array, 2);
-    if (!html || !name || !relevance)
-        return std::nullopt;
-    const double score = JSValueToNumber(context_, relevance, nullptr);
-    return Output{toQString(context_, html), toQString(context_, name),
-        std::isfinite(score) ? static_cast<int>(std::clamp(score, 0.0, 1e9)) : 0};
+    bool isNumber = false;
+    const double score = result->at(2).toDouble(&isNumber);
+    return Output{
+        result->at(0), result->at(1), isNumber && std::isfinite(score) ? static_cast<int>(std::clamp(score, 0.0, 1e9)) : 0};
 }
 
 QHash<QString, QString> HighlightJsContext::registeredNames()
 {
     QHash<QString, QString> names;
-    const OpaqueJSValue* value = nullptr;
-    if (!start() || !evaluate(namesScript, QStringLiteral("names"), &value))
+    const auto json = start() ? engine_->evaluate(namesScript, QStringLiteral("names")) : std::nullopt;
+    if (!json)
         return names;
-    const QJsonObject object = QJsonDocument::fromJson(toQString(context_, value).toUtf8()).object();
+    const QJsonObject object = QJsonDocument::fromJson(json->toUtf8()).object();
     for (auto it = object.begin(); it != object.end(); ++it)
         names.insert(it.key(), it.value().toString());
     return names;

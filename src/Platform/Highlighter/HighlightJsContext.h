@@ -5,12 +5,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
-struct OpaqueJSContext;
-struct OpaqueJSValue;
+class JavaScriptEngine;
 
-// One JavaScriptCore context running highlight.js. The core script loads on
+// One JavaScript context running highlight.js; the engine's module is
+// loaded when the first context starts. The core script loads on
 // first use; a language's grammar (with the grammars it embeds) is
 // registered the first time that language is asked for, and every grammar
 // only when a language is to be detected, since detection weighs them all.
@@ -46,18 +47,17 @@ public:
     // The grammar scripts registered so far.
     int registeredScriptCount() const { return int(registeredScripts_.size()); }
 
+    // An address inside the engine's library once its module is loaded,
+    // else null: its pages can be given back when no context is left.
+    static const void* engineLibraryAddress();
+
 private:
-    // The engine interprets highlight.js instead of compiling it: its
-    // compilers and the code they make would hold some 25 MB for as long as
-    // the engine lives, for highlighting about three times faster, off the
-    // GUI thread where it runs anyway. Set before the first context starts.
-    static void interpretOnly();
     bool start();
-    bool evaluate(const QString& script, const QString& sourceName, const OpaqueJSValue** result = nullptr);
+    bool evaluate(const QString& script, const QString& sourceName);
     void registerScripts(const QStringList& paths);
 
-    OpaqueJSContext* context_ = nullptr;
-    const OpaqueJSValue* highlightFunction_ = nullptr;
+    std::unique_ptr<JavaScriptEngine> engine_;
+    bool ready_ = false;
     bool started_ = false;
     Grammars grammars_;
     QSet<QString> registeredScripts_;

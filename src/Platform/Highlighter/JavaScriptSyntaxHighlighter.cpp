@@ -7,7 +7,6 @@
 #include "Platform/Core/MemoryPressure.h"
 #include "Platform/Core/SerialExecutor.h"
 
-#include <JavaScriptCore/JavaScript.h>
 #include <QCoreApplication>
 
 JavaScriptSyntaxHighlighter::JavaScriptSyntaxHighlighter()
@@ -22,7 +21,8 @@ JavaScriptSyntaxHighlighter::~JavaScriptSyntaxHighlighter()
     // given back: an idle program should not keep some 20 MB of them resident.
     executor().post([context = std::move(context_)]() mutable {
         context.reset();
-        LibraryPages::pageOut(reinterpret_cast<const void*>(&JSGlobalContextCreate));
+        if (const void* engine = HighlightJsContext::engineLibraryAddress())
+            LibraryPages::pageOut(engine);
         MemoryPressure::returnFreeHeap();
     });
 }
