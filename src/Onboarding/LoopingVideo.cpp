@@ -1,46 +1,51 @@
 #include "Onboarding/LoopingVideo.h"
 
-#include <QMediaPlayer>
-#include <QUrl>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include "Platform/Core/Log.h"
+#include "Platform/Core/ProgramModules.h"
+#include "Platform/Desktop/VideoLoopPlayer.h"
+
+#include <QPointer>
+
+namespace {
+VideoLoopModule* videoLoopModule()
+{
+    static bool reported = false;
+    QString error;
+    auto* module = ProgramModules::load<VideoLoopModule>(QString::fromLatin1(VideoLoopModule::moduleName), &error);
+    if (!module && !std::exchange(reported, true))
+        Log::warning(QStringLiteral("LoopingVideo: the video player could not be loaded, the stills stay: ") + error);
+    return module;
+}
+} // namespace
 
 LoopingVideo::LoopingVideo(const QString& path, QObject* parent)
     : QObject(parent)
 {
     if (path.isEmpty())
         return;
+    VideoLoopModule* module = videoLoopModule();
+    if (!module)
+        return;
     stall_.setSingleShot(true);
     stall_.setInterval(stallTime);
     connect(&stall_, &QTimer::timeout, this, &LoopingVideo::fail);
-    sink_ = std::make_unique<QVideoSink>();
-    player_ = std::make_unique<QMediaPlayer>();
-    // No audio output is set: the loop is silent whatever the file holds.
-    player_->setVideoSink(sink_.get());
-    player_->setLoops(QMediaPlayer::Infinite);
-    connect(sink_.get(), &QVideoSink::videoFrameChanged, this, &LoopingVideo::takeFrame);
-    connect(player_.get(), &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
-        if (error != QMediaPlayer::NoError)
-            fail();
-    });
-    connect(player_.get(), &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-        if (status == QMediaPlayer::InvalidMedia)
-            fail();
-    });
-    player_->setSource(QUrl::fromLocalFile(path));
+    QPointer<LoopingVideo> self(this);
+    player_ = module->createPlayer(path,
+        {[self](const QImage& frame) {
+             if (self)
+                 self->takeFrame(frame);
+         },
+            [self] {
+                if (self)
+                    self->fail();
+            }});
 }
 
-LoopingVideo::~LoopingVideo()
-{
-    if (player_) {
-        player_->stop();
-        player_->setVideoSink(nullptr);
-    }
-}
+LoopingVideo::~LoopingVideo() = default;
 
 bool LoopingVideo::isPlaying() const
 {
-    return player_ && player_->playbackState() == QMediaPlayer::PlayingState;
+    return player_ && player_->isPlaying();
 }
 
 void LoopingVideo::setVisible(bool visible)
@@ -50,26 +55,22 @@ void LoopingVideo::setVisible(bool visible)
         return;
     // A loop that never played stays stopped: nothing to load while unseen.
     if (visible) {
-        if (!stall_.isActive() && player_->playbackState() != QMediaPlayer::PlayingState)
+        if (!stall_.isActive() && !player_->isPlaying())
             stall_.start();
         player_->play();
         return;
     }
     stall_.stop();
-    if (player_->playbackState() == QMediaPlayer::PlayingState)
-        player_->pause();
+    player_->pause();
 }
 
-void LoopingVideo::takeFrame(const QVideoFrame& frame)
+void LoopingVideo::takeFrame(const QImage& frame)
 {
     // Frames seen after a pause request are dropped: a paused loop keeps its picture.
-    if (!visible_ || !frame.isValid())
-        return;
-    QImage image = frame.toImage();
-    if (image.isNull())
+    if (!visible_)
         return;
     stall_.stop();
-    frame_ = std::move(image);
+    frame_ = frame;
     emit frameChanged();
 }
 
@@ -78,11 +79,9 @@ void LoopingVideo::fail()
     stall_.stop();
     if (!player_)
         return;
-    player_->stop();
-    // Dropped on a later turn: the player is still inside its own signal.
-    QMediaPlayer* player = player_.release();
-    player->setVideoSink(nullptr);
-    player->deleteLater();
+    // Never inside the player's own call: its failure comes on a turn of its
+    // own, the stall on this object's timer.
+    player_.reset();
     frame_ = {};
     emit failed();
 }

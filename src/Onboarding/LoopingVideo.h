@@ -7,15 +7,14 @@
 #include <chrono>
 #include <memory>
 
-class QMediaPlayer;
-class QVideoFrame;
-class QVideoSink;
+class VideoLoopPlayer;
 
 // A muted video played in an endless loop into an image, for a page of the
 // first-run window. It plays only while it can be seen; a file that cannot
 // be played, or a player that shows no picture within stallTime of being
 // seen, drops the player for good and says so once, so the still below
-// stays in view. Main thread only.
+// stays in view. The player comes from the video loop module, loaded with
+// the first loop; without it there is no player. Main thread only.
 class LoopingVideo : public QObject {
     Q_OBJECT
 public:
@@ -37,11 +36,10 @@ signals:
     void failed();
 
 private:
-    void takeFrame(const QVideoFrame& frame);
+    void takeFrame(const QImage& frame);
     void fail();
 
-    std::unique_ptr<QVideoSink> sink_;
-    std::unique_ptr<QMediaPlayer> player_;
+    std::unique_ptr<VideoLoopPlayer> player_;
     QImage frame_;
     bool visible_ = false;
     // Runs from a play request until a picture arrives.
