@@ -77,11 +77,19 @@ void ClipboardMonitor::startMonitoring()
     scheduleRetentionTimer();
 }
 
+// The retention tick carries the safety-net check (see below).
+static_assert(ClipboardMonitor::safetyNetPollingInterval >= ClipboardMonitor::retentionInterval);
+
 void ClipboardMonitor::scheduleRetentionTimer()
 {
     checkStaleHistoryTimer_ = Clock::shared().scheduleOnce(retentionInterval, [this] {
         scheduleRetentionTimer();
         pruneExpiredHistory();
+        // The safety-net check of a pasteboard that reports its changes
+        // comes as often as this tick: it runs here, in the same wake-up,
+        // and its own timer, pushed on each time, never fires idle.
+        if (checkClipboardChangeTimer_ && Pasteboard::general().reportsChanges())
+            checkForChanges();
     });
 }
 

@@ -165,7 +165,7 @@ protected:
     ReportedChangesTest() { pasteboard.reporting = true; }
 };
 
-TEST_F(ReportedChangesTest, ACopyIsTakenOnTheNextTurnAndAnIdleMinuteCostsTwoChecks)
+TEST_F(ReportedChangesTest, ACopyIsTakenOnTheNextTurnAndAnIdleMinuteCostsTwoWakeUps)
 {
     ClipboardMonitor& m = startMonitor();
     clock.advance(ms(100)); // the first check after start
@@ -174,8 +174,11 @@ TEST_F(ReportedChangesTest, ACopyIsTakenOnTheNextTurnAndAnIdleMinuteCostsTwoChec
     clock.advance(ms(0));
     EXPECT_EQ(capturedTexts(), QStringList{QStringLiteral("copied")});
 
+    clock.advance(ClipboardMonitor::startupPrewarmDelay); // past the start-up prewarm
+    const std::size_t wakeUpsBefore = clock.wakeUps();
     clock.advance(ms(60000));
     EXPECT_EQ(m.idleTicks(), 2);
+    EXPECT_EQ(clock.wakeUps() - wakeUpsBefore, 2u) << "the safety-net check rides on the retention tick";
     EXPECT_TRUE(m.isPolling());
     EXPECT_EQ(clock.pendingTimers(), 2u); // the safety-net check and the retention timer
 }

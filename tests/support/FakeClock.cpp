@@ -46,6 +46,9 @@ void FakeClock::advance(std::chrono::milliseconds by)
         if (next == timers_.end() || next->second.due > target)
             break;
         uptime_ = std::max(uptime_, next->second.due);
+        if (lastFiredAt_ != uptime_)
+            ++wakeUps_;
+        lastFiredAt_ = uptime_;
         auto action = std::move(next->second.action);
         timers_.erase(next);
         action();

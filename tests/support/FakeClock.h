@@ -3,6 +3,7 @@
 #include "Platform/Core/Clock.h"
 
 #include <map>
+#include <optional>
 
 // A clock that stands still until advance() is called; timers that fall due
 // during an advance fire in due order, each seeing now() at its due time.
@@ -21,6 +22,9 @@ public:
     // Moves the wall clock only (the continuous clock keeps its value).
     void setNow(const QDateTime& now);
     std::size_t pendingTimers() const { return timers_.size(); }
+    // How many distinct moments timers fired at: the wake-ups a real
+    // event loop would have had for them.
+    std::size_t wakeUps() const { return wakeUps_; }
     // The longest delay any timer was scheduled with.
     std::chrono::milliseconds longestDelay() const { return longestDelay_; }
 
@@ -36,5 +40,7 @@ private:
     std::chrono::milliseconds uptime_{0};
     std::chrono::milliseconds longestDelay_{0};
     TimerId nextId_ = 1;
+    std::size_t wakeUps_ = 0;
+    std::optional<std::chrono::milliseconds> lastFiredAt_;
     std::map<TimerId, Timer> timers_;
 };
