@@ -3,6 +3,7 @@
 #include "Platform/Core/Bundle.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QStringList>
 
 namespace {
@@ -33,7 +34,10 @@ QPixmap onboardingPoster(const QString& resource, SharedLook::Appearance appeara
         const QString path = mediaPath(name, QStringLiteral(".png"));
         if (path.isEmpty())
             continue;
-        QPixmap still(path);
+        // Read through an image: a pixmap loaded from a file also goes into
+        // the process-wide pixmap cache, which would keep the stills (some
+        // 7 MB) long after the window and its own cache are gone.
+        const QPixmap still = QPixmap::fromImage(QImage(path));
         if (still.isNull())
             continue;
         cache.insert(name, still);

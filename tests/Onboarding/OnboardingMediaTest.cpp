@@ -114,6 +114,23 @@ TEST(OnboardingStills, ColumnsPictureHoldsEveryColumn)
     }
 }
 
+// The stills live in the window's own cache and nowhere else: once that is
+// gone, a later window reads them from their files again.
+TEST(OnboardingStills, NothingKeepsAStillOnceItsCacheIsGone)
+{
+    OwnResources resources;
+    resources.addStill(QStringLiteral("onboarding-open"), Qt::darkCyan);
+    resources.use();
+    const auto read = [] {
+        QHash<QString, QPixmap> cache;
+        const QPixmap still = onboardingPoster(QStringLiteral("onboarding-open"), SharedLook::Appearance::light, cache);
+        EXPECT_EQ(cache.size(), 1);
+        return still.cacheKey();
+    };
+    const qint64 first = read();
+    EXPECT_NE(read(), first);
+}
+
 TEST(LoopingVideo, UnplayableFileDropsThePlayerAndSaysSoOnce)
 {
     OwnResources resources;
