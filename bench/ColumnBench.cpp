@@ -3,6 +3,7 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/State/PanelServices.h"
 #include "Panel/Columns/CategoryColumn.h"
+#include "../tests/Panel/Rows/PanelRowState.h"
 #include "Panel/Columns/ColumnScrollBody.h"
 
 #include <QImage>
@@ -51,9 +52,10 @@ CategoryColumn::Inputs inputsFor(const ClipboardItemList& items)
 void BM_ColumnFirstLayout(benchmark::State& state)
 {
     const ClipboardItemList items = makeItems(500);
+    const PanelRowState panel;
     for (auto _ : state) {
         ColumnLayoutMemo::clearSharedCache();
-        CategoryColumn column{PanelServices::sharedInstances()};
+        CategoryColumn column{PanelServices::sharedInstances(), panel.services};
         prepare(column);
         column.setInputs(inputsFor(items));
         benchmark::DoNotOptimize(column.body()->contentHeight());
@@ -64,7 +66,8 @@ BENCHMARK(BM_ColumnFirstLayout)->Unit(benchmark::kMillisecond);
 void BM_ColumnScrollFrame(benchmark::State& state)
 {
     const ClipboardItemList items = makeItems(500);
-    CategoryColumn column{PanelServices::sharedInstances()};
+    const PanelRowState panel;
+    CategoryColumn column{PanelServices::sharedInstances(), panel.services};
     prepare(column);
     column.setInputs(inputsFor(items));
     QScrollBar* bar = column.body()->verticalScrollBar();

@@ -3,6 +3,7 @@
 // thread in the highlight cache and is waited for outside the timing).
 #include "Model/ClipboardItem.h"
 #include "Panel/Rows/ClipboardItemPreview.h"
+#include "../tests/Panel/Rows/PanelRowState.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
 
@@ -37,14 +38,15 @@ void BM_CodePreviewHighlightedPaint(benchmark::State& state)
     item->setTextContent(fortyLines());
     item->setCodeLanguage(QStringLiteral("cpp"));
     store->mainContext().insert(item);
+    const PanelRowState panel;
     {
         // Highlights the forty lines into the cache once.
-        ClipboardItemPreview warm(item);
+        ClipboardItemPreview warm(panel.services, item);
         warm.show();
         settle(3000);
     }
     for (auto _ : state) {
-        ClipboardItemPreview preview(item);
+        ClipboardItemPreview preview(panel.services, item);
         QImage target(preview.sizeHint(), QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&target);
         preview.render(&painter);

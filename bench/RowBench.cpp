@@ -4,6 +4,7 @@
 // a column's worth of swipeable rows shown, all told by the tracker.
 #include "Model/ClipboardItem.h"
 #include "Panel/Rows/ClipboardItemRow.h"
+#include "../tests/Panel/Rows/PanelRowState.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/Rows/SwipeableRow.h"
 #include "Platform/Store/ModelContext.h"
@@ -82,7 +83,8 @@ void paintRow(benchmark::State& state, bool hovered, bool cold)
 {
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     auto item = makeItem(store->mainContext(), int(state.range(0)));
-    ClipboardItemRow row(item, {}, {});
+    const PanelRowState panel;
+    ClipboardItemRow row(panel.services, item, {}, {});
     row.resize(320, row.heightForWidth(320));
     row.setSelectionFlags(hovered, false);
     row.show();
@@ -118,20 +120,21 @@ void BM_SwipeStep(benchmark::State& state)
 {
     using Phase = SwipeScrollEvent::Phase;
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
+    PanelRowState panel;
     QWidget column;
     std::vector<SwipeableRow*> rows;
     for (int i = 0; i < 40; ++i) {
         ClipboardItemRow::Options options;
         options.columnId = QStringLiteral("Bench");
-        auto* row =
-            ClipboardItemRow::makeSwipeable(new ClipboardItemRow(makeItem(store->mainContext(), 0), options, {}), &column);
+        auto* row = ClipboardItemRow::makeSwipeable(
+            new ClipboardItemRow(panel.services, makeItem(store->mainContext(), 0), options, {}), &column);
         row->setGeometry(0, i * 50, 320, 50);
         rows.push_back(row);
     }
     column.resize(320, 2000);
     column.show();
     settle(300);
-    auto& swipes = SwipeStateManager::shared();
+    SwipeStateManager& swipes = panel.swipes;
     rows[3]->setIsHovered(true);
     swipes.handleScrollEvent({Phase::began, Phase::none, 0, 0});
     swipes.handleScrollEvent({Phase::changed, Phase::none, 20, 0});

@@ -51,6 +51,7 @@
 #include "Settings/KeyboardSettingsLink.h"
 #include "Settings/SettingsWindow.h"
 
+#include <QPointer>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QMenu>
@@ -294,7 +295,6 @@ void SystemShell::linkPanel()
     };
     screenReader_ = std::make_unique<ScreenReaderStatus>();
     panelLinks_.isScreenReaderRunning = [this] { return screenReader_->isEnabled(); };
-    linkRows();
     panelServices_ = PanelServices::sharedInstances();
     previews_ = std::make_unique<PreviewPanelManager>(panelServices_);
     PreviewPresenter::install(previews_.get());
@@ -311,6 +311,7 @@ void SystemShell::linkPanel()
             window.controller(), StoreBootstrap::shared().sharedModelContainer()->mainContext(), window.services());
         view->setWindow(&window);
         view->setHost(panelShell_.get());
+        linkRows(view->labelEdits());
         return view;
     };
     panelShell_ = std::make_unique<PanelShell>(std::move(panel));
@@ -325,22 +326,23 @@ void SystemShell::linkPanel()
         });
 }
 
-void SystemShell::linkRows()
+void SystemShell::linkRows(LabelEditState& labelEdits)
 {
-    panelLinks_.isLabelEditing = [] {
-        const LabelEditState& state = LabelEditState::shared();
-        return state.isEditing() || state.isEditPending();
-    };
-    panelLinks_.isLabelFieldReady = [] { return LabelEditState::shared().isLabelFieldReady(); };
-    panelLinks_.appendPendingLabelKeystrokes = [](const QString& text) {
-        LabelEditState::shared().appendPendingKeystrokes(text);
+    // The state goes with the view, which the panel window deletes.
+    const QPointer<LabelEditState> state(&labelEdits);
+    panelLinks_.isLabelEditing = [state] { return state && (state->isEditing() || state->isEditPending()); };
+    panelLinks_.isLabelFieldReady = [state] { return state && state->isLabelFieldReady(); };
+    panelLinks_.appendPendingLabelKeystrokes = [state](const QString& text) {
+        if (state)
+            state->appendPendingKeystrokes(text);
     };
     // The field gives up the keyboard (which stores its label), then the
     // edit is over and nothing stays buffered.
-    panelLinks_.endLabelEditing = [] {
+    panelLinks_.endLabelEditing = [state] {
         if (QWidget* focused = QApplication::focusWidget())
             focused->clearFocus();
-        LabelEditState::shared().reset();
+        if (state)
+            state->reset();
     };
     panelLinks_.isItemMenuOpen = [] { return RowEventCatcher::activeMenu() != nullptr; };
     panelLinks_.closeItemMenu = [] {

@@ -16,6 +16,7 @@
 #include <memory>
 
 class ClipboardMonitor;
+class LabelEditState;
 class PanelController;
 class PanelShell;
 class PreviewPanelManager;
@@ -55,8 +56,8 @@ private:
     void linkPanel();
     // The panel's own state answers the panel window's and the shell's questions.
     void linkPanelState(PanelController& controller);
-    // The rows' label editing and item menus, as the panel window asks for them.
-    void linkRows();
+    // The rows' label editing (the panel view's) and item menus, as the panel window asks for them.
+    void linkRows(LabelEditState& labelEdits);
 
     SingleInstance& instance_;
     // The settings' backends: the autostart entry and the keyboard layouts.

@@ -65,9 +65,10 @@ std::array<bool, 10> CategoryColumn::Callbacks::setOnes() const
 // A callback added to Callbacks changes its size: it belongs in setOnes too.
 static_assert(sizeof(CategoryColumn::Callbacks) == 10 * sizeof(std::function<void()>));
 
-CategoryColumn::CategoryColumn(PanelServices services, QWidget* parent)
+CategoryColumn::CategoryColumn(PanelServices services, RowServices rows, QWidget* parent)
     : QWidget(parent)
     , services_(std::move(services))
+    , rowServices_(rows)
     , header_(new ColumnHeaderShell(services_, this))
     , body_(new ColumnScrollBody(services_, this))
     , pinnedBar_(new PinnedSectionHeader)
@@ -197,7 +198,7 @@ QWidget* CategoryColumn::makeItemView(const ColumnItemSlot& slot, QWidget* paren
         return itemAction(action, target->id());
     };
     if (slot.role == ColumnItemSlot::Role::singleCharacterTile) {
-        auto* button = new SingleCharButton(item,
+        auto* button = new SingleCharButton(rowServices_, item,
             {call(inputs_.onItemSelected, item), call(inputs_.onItemPinToggled, item), call(inputs_.onItemDeleted, item)},
             parent);
         button->watchSelection(selection_, inputs_.columnIndex, slot.itemIndex);
@@ -205,7 +206,7 @@ QWidget* CategoryColumn::makeItemView(const ColumnItemSlot& slot, QWidget* paren
         return button;
     }
     if (slot.role == ColumnItemSlot::Role::tile) {
-        auto* cell = new GridItemCell(item, slot.pinned,
+        auto* cell = new GridItemCell(rowServices_, item, slot.pinned,
             {call(inputs_.onItemSelected, item), call(inputs_.onItemDeleted, item), call(inputs_.onItemPinToggled, item),
                 inputs_.onPasteString},
             parent);

@@ -6,6 +6,7 @@
 #include "Panel/Columns/PinReorder.h"
 #include "Panel/Columns/PinnedSectionState.h"
 #include "Panel/State/Layout/ColumnEnvironment.h"
+#include "Panel/Rows/RowServices.h"
 #include "Panel/State/PanelServices.h"
 
 #include <QDateTime>
@@ -78,10 +79,12 @@ public:
         bool geometryPassOnly = false;
     };
 
-    explicit CategoryColumn(PanelServices services, QWidget* parent = nullptr);
+    // Its item views work with rows.
+    CategoryColumn(PanelServices services, RowServices rows, QWidget* parent = nullptr);
     ~CategoryColumn() override;
 
     const PanelServices& services() const { return services_; }
+    const RowServices& rowServices() const { return rowServices_; }
     void setEnvironment(const ColumnEnvironment& environment);
     const ColumnEnvironment& environment() const { return environment_; }
     void setSelectionState(PanelSelectionState* selection);
@@ -172,6 +175,7 @@ private:
     QRect dividerRect() const;
 
     const PanelServices services_;
+    const RowServices rowServices_;
     Inputs inputs_;
     std::optional<ViewBasis> viewsMadeWith_;
     ColumnEnvironment environment_;

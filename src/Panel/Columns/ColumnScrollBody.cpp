@@ -66,7 +66,7 @@ QList<QUuid> idsOf(const std::vector<ColumnItemSlot>& entries)
 ColumnScrollBody::ColumnScrollBody(const PanelServices& services, QWidget* parent)
     : QAbstractScrollArea(parent)
     , clock_(*services.clock)
-    , overscroll_([this](qreal) { emit scrollOffsetChanged(scrollOffset()); })
+    , overscroll_(clock_, [this](qreal) { emit scrollOffsetChanged(scrollOffset()); })
 {
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -42,7 +42,8 @@ CategoryColumn::ViewFactory makeRowViewFactory(CategoryColumn* column, PanelSele
             if (auto* row = view ? view->findChild<ClipboardItemRow*>() : nullptr)
                 row->startLabelEdit();
         };
-        return ClipboardItemRow::makeSwipeable(new ClipboardItemRow(item, std::move(options), std::move(actions)), parent);
+        return ClipboardItemRow::makeSwipeable(
+            new ClipboardItemRow(guard->rowServices(), item, std::move(options), std::move(actions)), parent);
     };
 }
 

@@ -7,9 +7,9 @@
 
 using Phase = SwipeScrollEvent::Phase;
 
-TopOverscroll::TopOverscroll(Sink sink)
+TopOverscroll::TopOverscroll(Clock& clock, Sink sink)
     : sink_(std::move(sink))
-    , adapter_([this](const SwipeScrollEvent& event) { return !step(event); })
+    , adapter_(clock, [this](const SwipeScrollEvent& event) { return !step(event); })
 {
 }
 

@@ -20,7 +20,8 @@ public:
     // Receives the pull in points each time it changes.
     using Sink = std::function<void(qreal pull)>;
 
-    explicit TopOverscroll(Sink sink);
+    // Gestures are timed on clock.
+    TopOverscroll(Clock& clock, Sink sink);
 
     // One wheel event; atTop: the content shows its top now. True when the
     // step went into the pull, so the scroll area must not scroll by it.

@@ -52,8 +52,10 @@ private:
 
 } // namespace
 
-ActionMenuTarget::ActionMenuTarget(std::function<void()> onPin, std::function<void()> onDelete, QObject* parent)
+ActionMenuTarget::ActionMenuTarget(
+    const RowServices& services, std::function<void()> onPin, std::function<void()> onDelete, QObject* parent)
     : QObject(parent)
+    , services_(services)
     , onPin_(std::move(onPin))
     , onDelete_(std::move(onDelete))
 {
@@ -99,11 +101,11 @@ void ActionMenuTarget::choose(const ItemMenuEntry& entry)
 
 void ActionMenuTarget::editLabel()
 {
-    LabelEditState::shared().setIsEditPending(true);
-    later([start = onEditLabel] {
+    LabelEditState& state = *services_.labelEdits;
+    state.setIsEditPending(true);
+    later([start = onEditLabel, &state] {
         if (start)
             start();
-        auto& state = LabelEditState::shared();
         if (!state.isEditing()) {
             state.setIsEditPending(false);
             state.setIsLabelFieldReady(false);
@@ -134,7 +136,7 @@ QMenu* ActionMenuTarget::buildMenu(const QList<ItemMenuEntry>& entries, ActionMe
 
 QMenu* ActionMenuTarget::itemContextMenu(const std::shared_ptr<ClipboardItem>& item, bool pinned, ActionMenuTarget* target)
 {
-    const AppSettings& settings = AppSettings::shared();
+    const AppSettings& settings = *target->services_.settings;
     ItemMenuEntries::Inputs inputs;
     inputs.rowIsPinned = pinned;
     inputs.offersLabel = bool(target->onEditLabel);
@@ -142,6 +144,6 @@ QMenu* ActionMenuTarget::itemContextMenu(const std::shared_ptr<ClipboardItem>& i
     inputs.disabledColorFormats = settings.disabledColorFormats();
     inputs.isSvgFile = item->type() == ClipboardItemType::media && SvgFileText::isSvgFile(*item);
     target->svgText = [item] { return SvgFileText::svgFileText(*item); };
-    target->openColorFormatSettings = [] { SettingsLinkHelper::shared().openSettings(colorFormatsTab); };
+    target->openColorFormatSettings = [links = target->services_.settingsLinks] { links->openSettings(colorFormatsTab); };
     return buildMenu(ItemMenuEntries::contextMenu(*item, inputs), target);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Panel/Rows/ItemMenuEntries.h"
+#include "Panel/Rows/RowServices.h"
 
 #include <QObject>
 
@@ -19,7 +20,9 @@ class QWidget;
 class ActionMenuTarget : public QObject {
     Q_OBJECT
 public:
-    ActionMenuTarget(std::function<void()> onPin, std::function<void()> onDelete, QObject* parent = nullptr);
+    // A label edit starts on the panel's label edit state in services.
+    ActionMenuTarget(
+        const RowServices& services, std::function<void()> onPin, std::function<void()> onDelete, QObject* parent = nullptr);
 
     std::function<void(const QString&)> onPasteString;
     std::function<void()> onEditLabel;
@@ -39,6 +42,7 @@ private:
     void later(std::function<void()> work);
     void editLabel();
 
+    const RowServices services_;
     std::function<void()> onPin_;
     std::function<void()> onDelete_;
 };

@@ -141,8 +141,9 @@ QList<QUrl> availableURLs(ClipboardItem& item)
 
 } // namespace
 
-ClipboardItemPreview::ClipboardItemPreview(std::shared_ptr<ClipboardItem> item, QWidget* parent)
+ClipboardItemPreview::ClipboardItemPreview(const RowServices& services, std::shared_ptr<ClipboardItem> item, QWidget* parent)
     : QWidget(parent)
+    , services_(services)
     , item_(std::move(item))
 {
     layout_ = new QVBoxLayout(this);
@@ -156,7 +157,7 @@ ClipboardItemPreview::~ClipboardItemPreview() = default;
 
 void ClipboardItemPreview::seedImages()
 {
-    auto& cache = ImageCacheService::shared();
+    ImageCacheService& cache = *services_.images;
     const ClipboardItem& item = *item_;
     if (isFileKind(item)) {
         if (const auto url = item.fileURL()) {
@@ -184,7 +185,7 @@ void ClipboardItemPreview::loadImages()
     if (loadStarted_)
         return;
     loadStarted_ = true;
-    auto& cache = ImageCacheService::shared();
+    ImageCacheService& cache = *services_.images;
     QPointer<ClipboardItemPreview> self(this);
     // Each request is counted until it is answered, so the image areas can
     // tell "still loading" from "no picture will come".
@@ -270,7 +271,7 @@ QLabel* ClipboardItemPreview::addText(const QString& text, qreal size, bool seco
 
 void ClipboardItemPreview::buildTextPreview()
 {
-    auto& settings = AppSettings::shared();
+    AppSettings& settings = *services_.settings;
     const qreal size = settings.fontSize();
     const auto text = item_->textContent();
     if (!text) {
@@ -296,7 +297,7 @@ void ClipboardItemPreview::buildTextPreview()
         for (int i = 0; i < shown.lines.size(); ++i) {
             const CodeLineParts parts = CodeLineParts::of(shown.lines.at(i));
             codeIndents_.append(parts.shownIndent);
-            auto* line = new CachedCodeLine(HighlightCacheService::shared(), this);
+            auto* line = new CachedCodeLine(*services_.highlights, this);
             line->setLine({parts.rest, item_, i, item_->resolvedCodeLanguage(),
                 SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark, settings.codeTheme(),
                 HighlightContext::preview});
@@ -369,7 +370,7 @@ void ClipboardItemPreview::fillCodeDocument()
 
 void ClipboardItemPreview::buildFilePreview()
 {
-    const qreal size = AppSettings::shared().fontSize();
+    const qreal size = services_.settings->fontSize();
     const QList<QUrl> urls = availableURLs(*item_);
     if (urls.size() >= 2) {
         // The list is 200 wide whatever the names' lengths.
@@ -398,15 +399,15 @@ void ClipboardItemPreview::buildColorPreview()
     layout_->setSpacing(8);
     layout_->addWidget(swatch, 0, Qt::AlignHCenter);
     QLabel* label =
-        addText(item_->displayTitle().value_or(QStringLiteral("Unknown Color")), AppSettings::shared().fontSize(), false);
+        addText(item_->displayTitle().value_or(QStringLiteral("Unknown Color")), services_.settings->fontSize(), false);
     QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPixelSize(qRound(AppSettings::shared().fontSize()));
+    mono.setPixelSize(qRound(services_.settings->fontSize()));
     label->setFont(mono);
 }
 
 void ClipboardItemPreview::buildLinkPreview()
 {
-    const qreal size = AppSettings::shared().fontSize();
+    const qreal size = services_.settings->fontSize();
     layout_->setSpacing(8);
     imageArea_ = new ImageArea(ImageArea::Mode::fill, this);
     layout_->addWidget(imageArea_, 0, Qt::AlignHCenter);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Panel/Rows/RowServices.h"
+
 #include <QImage>
 #include <QWidget>
 
@@ -27,7 +29,7 @@ public:
     static constexpr int scrollHeightLimit = 640;
     static constexpr int namesListed = 20;
 
-    explicit ClipboardItemPreview(std::shared_ptr<ClipboardItem> item, QWidget* parent = nullptr);
+    ClipboardItemPreview(const RowServices& services, std::shared_ptr<ClipboardItem> item, QWidget* parent = nullptr);
     ~ClipboardItemPreview() override;
 
     const std::optional<QImage>& previewImage() const { return previewImage_; }
@@ -54,6 +56,7 @@ private:
     QLabel* addText(const QString& text, qreal size, bool secondary, int maxLines = 1, bool medium = false);
     void updateImageAreas();
 
+    const RowServices services_;
     std::shared_ptr<ClipboardItem> item_;
     QVBoxLayout* layout_ = nullptr;
     QTextEdit* textView_ = nullptr;

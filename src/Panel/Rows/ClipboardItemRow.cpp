@@ -73,8 +73,10 @@ QString linkTitleOf(const ClipboardItem& item)
 
 } // namespace
 
-ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options options, Actions actions, QWidget* parent)
+ClipboardItemRow::ClipboardItemRow(
+    const RowServices& services, std::shared_ptr<ClipboardItem> item, Options options, Actions actions, QWidget* parent)
     : QWidget(parent)
+    , services_(services)
     , item_(std::move(item))
     , options_(std::move(options))
     , actions_(std::move(actions))
@@ -95,16 +97,16 @@ ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options 
         if (const auto data = item_->resolvedLinkThumbnailData())
             linkThumbnailSize_ = data->size();
     if (item_->type() == ClipboardItemType::file || item_->type() == ClipboardItemType::media)
-        previewThumbnail_ = ImageCacheService::shared().cached(ItemPreview::thumbnailKey(*item_));
+        previewThumbnail_ = services_.images->cached(ItemPreview::thumbnailKey(*item_));
 
     timestampTimer_.setInterval(timestampRefresh);
     connect(&timestampTimer_, &QTimer::timeout, this, &ClipboardItemRow::refreshTimestamp);
 
-    auto& settings = AppSettings::shared();
+    AppSettings& settings = *services_.settings;
     for (auto signal : {&AppSettings::fontSizeChanged, &AppSettings::codeThemeChanged, &AppSettings::codeFontFamilyChanged,
              &AppSettings::debugShowTimestampsChanged})
         connect(&settings, signal, this, &ClipboardItemRow::contentDidChange);
-    connect(&NumberShortcutBadges::shared(), &NumberShortcutBadges::isCommandHeldChanged, this, [this] {
+    connect(services_.badges, &NumberShortcutBadges::isCommandHeldChanged, this, [this] {
         if (options_.numberBadge) {
             syncMotion();
             contentDidChange();
@@ -118,13 +120,12 @@ ClipboardItemRow::ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options 
         update();
     });
     if (ItemPreview::readsShift(*item_))
-        connect(&ModifierKeyManager::shared(), &ModifierKeyManager::isShiftPressedChanged, this,
-            &ClipboardItemRow::contentDidChange);
+        connect(services_.modifiers, &ModifierKeyManager::isShiftPressedChanged, this, &ClipboardItemRow::contentDidChange);
     setUpHoverPreview();
     watchSelection();
     watchItem();
-    connect(&LabelEditState::shared(), &LabelEditState::isEditingChanged, this, [this] {
-        if (!LabelEditState::shared().isEditing() && isEditingLabel_)
+    connect(services_.labelEdits, &LabelEditState::isEditingChanged, this, [this] {
+        if (!services_.labelEdits->isEditing() && isEditingLabel_)
             commitLabel();
     });
     if (auto* controller = options_.panelController)
@@ -141,7 +142,7 @@ ItemNumberBadge* ClipboardItemRow::makeNumberBadge(int number)
 {
     // Beside the pin glyph when pinned, else a text-size inset from the edge.
     return new ItemNumberBadge(
-        number, ItemNumberBadge::Style::chip,
+        *services_.badges, *services_.frames, number, ItemNumberBadge::Style::chip,
         [this](const QSizeF& parent, const QSizeF& badge) {
             const qreal trailing =
                 rowIsPinned() ? 20 : RowInsets::fontScaledInset(options_.compact ? 6 : 12, content_.fontSize);
@@ -196,7 +197,7 @@ SwipeableRow* ClipboardItemRow::makeSwipeable(ClipboardItemRow* row, QWidget* pa
     swipe.isHovered = row->flags().isHoverSelected();
     swipe.onPin = row->actions_.onPin;
     swipe.onDelete = row->actions_.onDelete;
-    auto* wrapper = new SwipeableRow(std::move(swipe), row, parent);
+    auto* wrapper = new SwipeableRow(row->services_, std::move(swipe), row, parent);
     connect(wrapper, &SwipeableRow::swipeFlagsChanged, row, &ClipboardItemRow::setSwipeFlags);
     connect(row, &ClipboardItemRow::hoverSelectedChanged, wrapper, &SwipeableRow::setIsHovered);
     connect(row, &ClipboardItemRow::contentChanged, wrapper, [wrapper, row] { wrapper->setIsPinned(row->rowIsPinned()); });
@@ -295,9 +296,9 @@ void ClipboardItemRow::syncMotion()
             value->jumpTo(target);
     };
     // The menu button fades over 0.2 s, at once on battery power.
-    move(menuShown_, showPinnedMenu_ ? 1 : 0, PowerSourceMonitor::shared().isOnBattery() ? 0ms : menuRevealDuration);
+    move(menuShown_, showPinnedMenu_ ? 1 : 0, services_.power->isOnBattery() ? 0ms : menuRevealDuration);
     move(trailingReserve_, RowInsets::trailingReserve(now.hoverActionsShown(), now.pinned), hoverFadeDuration);
-    const bool commandHeld = NumberShortcutBadges::shared().isCommandHeld();
+    const bool commandHeld = services_.badges->isCommandHeld();
     move(badgeFade_,
         RowInsets::badgeFadeOpacity(
             now.hoverActionsShown(), options_.compact, options_.numberBadge.has_value(), commandHeld),
@@ -321,7 +322,7 @@ void ClipboardItemRow::syncNumberBadge()
 
 void ClipboardItemRow::rebuildContent()
 {
-    auto& settings = AppSettings::shared();
+    AppSettings& settings = *services_.settings;
     const bool dark = isDark();
     const QPalette& colors = palette();
     RowContent content;
@@ -382,7 +383,7 @@ ItemPreview::Context ClipboardItemRow::previewContext(const QColor& secondary) c
     ItemPreview::Context context;
     context.dark = isDark();
     context.secondary = secondary;
-    context.shiftHeld = ItemPreview::readsShift(*item_) && ModifierKeyManager::shared().isShiftPressed();
+    context.shiftHeld = ItemPreview::readsShift(*item_) && services_.modifiers->isShiftPressed();
     // Only a group of files shows the file manager's icon; it is looked up once.
     if (const auto several = item_->additionalFileURLStrings(); several && !several->isEmpty())
         context.fileManagerIcon = FileManagerIcon::image();
@@ -391,14 +392,14 @@ ItemPreview::Context ClipboardItemRow::previewContext(const QColor& secondary) c
 
 void ClipboardItemRow::syncCodeLines()
 {
-    auto& settings = AppSettings::shared();
+    AppSettings& settings = *services_.settings;
     const qsizetype shown = options_.compact ? std::min<qsizetype>(truncatedLines_.size(), 1) : truncatedLines_.size();
     while (qsizetype(codeLines_.size()) > shown) {
         delete codeLines_.back();
         codeLines_.pop_back();
     }
     while (qsizetype(codeLines_.size()) < shown) {
-        auto* line = new CachedCodeLine(HighlightCacheService::shared(), this);
+        auto* line = new CachedCodeLine(*services_.highlights, this);
         connect(line, &CachedCodeLine::changed, this, &ClipboardItemRow::contentDidChange);
         codeLines_.push_back(line);
     }

@@ -5,6 +5,7 @@
 #include "Panel/Rows/PreviewFadeIn.h"
 #include "Panel/Rows/RowContent.h"
 #include "Panel/Rows/RowLook.h"
+#include "Panel/Rows/RowServices.h"
 
 #include <QImage>
 #include <QPointer>
@@ -63,7 +64,8 @@ public:
         std::optional<QImage> cachedLinkThumbnail;
     };
 
-    ClipboardItemRow(std::shared_ptr<ClipboardItem> item, Options options, Actions actions, QWidget* parent = nullptr);
+    ClipboardItemRow(const RowServices& services, std::shared_ptr<ClipboardItem> item, Options options, Actions actions,
+        QWidget* parent = nullptr);
     ~ClipboardItemRow() override;
 
     // Puts row inside a swipe wrapper (as its content) and links the two.
@@ -163,6 +165,7 @@ private:
     bool showsThumbnail(const RowContent::Preview& preview) const;
     const QImage& contentImage(qreal dpr);
 
+    const RowServices services_;
     std::shared_ptr<ClipboardItem> item_;
     Options options_;
     Actions actions_;
@@ -189,7 +192,7 @@ private:
     std::optional<QImage> cachedLinkThumbnail_;
     std::optional<qsizetype> linkThumbnailSize_;
     std::optional<QImage> previewThumbnail_;
-    PreviewFadeIn thumbnailFade_;
+    PreviewFadeIn thumbnailFade_{*services_.frames};
 
     RowContent content_;
     QImage contentImage_;

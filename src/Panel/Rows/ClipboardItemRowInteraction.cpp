@@ -41,7 +41,7 @@ QLineEdit* firstEditableTextField(QWidget* root)
 void ClipboardItemRow::setUpHoverPreview()
 {
     if (!options_.isSnapshot) {
-        catcher_ = new RowEventCatcher(this);
+        catcher_ = new RowEventCatcher(this, *services_.labelEdits);
         catcher_->setMenuBuilder([this] { return buildContextMenu(); });
         catcher_->setFrameState(frameState_);
         catcher_->setOnMouseLeave([this] { handlePointerLeave(); });
@@ -56,7 +56,7 @@ void ClipboardItemRow::setUpHoverPreview()
     hooks.open = [this] { openHoverPreview(); };
     hooks.hideAnimated = [] { PreviewPresenter::current().hide(true); };
     hooks.scheduleHide = [] { PreviewPresenter::current().scheduleHide(); };
-    trigger_ = std::make_unique<HoverPreviewTrigger>(std::move(hooks));
+    trigger_ = std::make_unique<HoverPreviewTrigger>(*services_.clock, std::move(hooks));
 }
 
 void ClipboardItemRow::openHoverPreview()
@@ -64,12 +64,12 @@ void ClipboardItemRow::openHoverPreview()
     if (auto* controller = options_.panelController;
         controller && (controller->isHistoryToggling() || controller->inLiveResize()))
         return;
-    if (isSwipedOpen_ || isSwiping_ || SwipeStateManager::shared().isSwipeActive() || !window() || !window()->isVisible())
+    if (isSwipedOpen_ || isSwiping_ || services_.swipes->isSwipeActive() || !window() || !window()->isVisible())
         return;
     const auto anchor = frameState_->anchor(QRectF(window()->geometry()));
     if (!anchor)
         return;
-    PreviewPresenter::current().show(item_->id(), new ClipboardItemPreview(item_), *anchor);
+    PreviewPresenter::current().show(item_->id(), new ClipboardItemPreview(services_, item_), *anchor);
 }
 
 void ClipboardItemRow::handlePointerLeave()
@@ -89,7 +89,7 @@ void ClipboardItemRow::hidePreviewAtOnce()
 
 QMenu* ClipboardItemRow::buildContextMenu()
 {
-    auto* target = new ActionMenuTarget(actions_.onPin, actions_.onDelete);
+    auto* target = new ActionMenuTarget(services_, actions_.onPin, actions_.onDelete);
     target->onPasteString = actions_.onPasteString;
     target->onEditLabel = actions_.onEditLabel;
     if (!target->onEditLabel)
@@ -102,7 +102,7 @@ QMenu* ClipboardItemRow::buildContextMenu()
 
 void ClipboardItemRow::showActionMenu()
 {
-    auto* target = new ActionMenuTarget(actions_.onPin, actions_.onDelete);
+    auto* target = new ActionMenuTarget(services_, actions_.onPin, actions_.onDelete);
     RowEventCatcher::popUp(ActionMenuTarget::buildMenu(ItemMenuEntries::actionMenu(), target), QCursor::pos());
 }
 
@@ -117,7 +117,8 @@ void ClipboardItemRow::startLabelEdit()
     if (QWidget* focused = QApplication::focusWidget())
         focused->clearFocus();
     isEditingLabel_ = true;
-    labelField_ = new LabelTextField([this] { commitLabel(); }, this);
+    labelField_ = new LabelTextField(
+        *services_.labelEdits, [this] { commitLabel(); }, this);
     labelField_->setText(editingLabelText_.toUpper());
     labelField_->setPlaceholderText(editingLabelText_.isEmpty() ? QStringLiteral("LABEL") : QString());
     labelField_->onTextChange = [this](const QString& text) {
@@ -136,7 +137,7 @@ void ClipboardItemRow::startLabelEdit()
     placeLabelField();
     labelField_->show();
 
-    auto& state = LabelEditState::shared();
+    LabelEditState& state = *services_.labelEdits;
     state.setIsLabelFieldReady(false);
     state.setIsEditing(true);
     state.setIsEditPending(false);
@@ -162,7 +163,7 @@ void ClipboardItemRow::commitLabel()
         labelField_ = nullptr;
     }
     contentDidChange();
-    LabelEditState::shared().reset();
+    services_.labelEdits->reset();
 
     if (ModelContext* context = item_->modelContext(); context && !context->save())
         reportSaveFailure(context->lastError() ? context->lastError()->description() : QString());

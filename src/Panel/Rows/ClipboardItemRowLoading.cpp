@@ -21,7 +21,7 @@ void ClipboardItemRow::showEvent(QShowEvent* event)
     loadPreviewThumbnail();
     refreshTimestamp();
     loadCodeLines();
-    if (AppSettings::shared().debugShowTimestamps() && item_->type() != ClipboardItemType::link)
+    if (services_.settings->debugShowTimestamps() && item_->type() != ClipboardItemType::link)
         timestampTimer_.start();
 }
 
@@ -34,11 +34,11 @@ void ClipboardItemRow::hideEvent(QHideEvent* event)
 
 void ClipboardItemRow::refreshTimestamp()
 {
-    const QString text = RelativeTimestamp::text(item_->timestamp(), Clock::shared().now());
+    const QString text = RelativeTimestamp::text(item_->timestamp(), services_.clock->now());
     if (text == cachedTimestamp_)
         return;
     cachedTimestamp_ = text;
-    if (AppSettings::shared().debugShowTimestamps())
+    if (services_.settings->debugShowTimestamps())
         contentDidChange();
 }
 
@@ -89,8 +89,7 @@ void ClipboardItemRow::requestLinkThumbnail(const std::optional<QByteArray>& byt
 {
     if (!bytes)
         return;
-    ImageCacheService::shared()
-        .image(item_->id(), bytes, ImageCacheService::linkThumbnailPrefix)
+    services_.images->image(item_->id(), bytes, ImageCacheService::linkThumbnailPrefix)
         .then(this, [this](const std::optional<QImage>& image) {
             if (!image)
                 return;
@@ -110,8 +109,7 @@ void ClipboardItemRow::loadPreviewThumbnail()
     }
     // The file's own picture first; the one stored with the item when the
     // file gives none (gone, or no picture of it can be made).
-    ImageCacheService::shared()
-        .thumbnail(*item_, ImageCacheService::thumbnailPrefix)
+    services_.images->thumbnail(*item_, ImageCacheService::thumbnailPrefix)
         .then(this, [this](const std::optional<QImage>& image) {
             if (image)
                 showPreviewThumbnail(*image);
@@ -125,8 +123,7 @@ void ClipboardItemRow::loadStoredPreviewThumbnail()
     const auto data = ImageCacheService::storedThumbnailData(*item_);
     if (!data)
         return;
-    ImageCacheService::shared()
-        .image(item_->id(), data, ImageCacheService::thumbnailPrefix)
+    services_.images->image(item_->id(), data, ImageCacheService::thumbnailPrefix)
         .then(this, [this](const std::optional<QImage>& image) {
             if (image)
                 showPreviewThumbnail(*image);

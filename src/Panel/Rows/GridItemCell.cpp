@@ -91,8 +91,10 @@ QStringList GridItemCell::captionLines(const QString& text, const QFont& font, i
     return {head, QFontMetrics(font).elidedText(rest, Qt::ElideMiddle, width)};
 }
 
-GridItemCell::GridItemCell(std::shared_ptr<ClipboardItem> item, bool pinned, Actions actions, QWidget* parent)
+GridItemCell::GridItemCell(
+    const RowServices& services, std::shared_ptr<ClipboardItem> item, bool pinned, Actions actions, QWidget* parent)
     : QWidget(parent)
+    , services_(services)
     , item_(std::move(item))
     , pinned_(pinned)
     , actions_(std::move(actions))
@@ -109,17 +111,17 @@ GridItemCell::GridItemCell(std::shared_ptr<ClipboardItem> item, bool pinned, Act
     HoverPreviewTrigger::Hooks hooks;
     hooks.isHistoryToggling = [this] { return controller_ && controller_->isHistoryToggling(); };
     hooks.inLiveResize = [this] { return controller_ && controller_->inLiveResize(); };
-    hooks.isAnyItemDragging = [] { return ItemDragState::shared().isDragging(); };
+    hooks.isAnyItemDragging = [drag = services_.dragState] { return drag->isDragging(); };
     hooks.isKeyboardNavigating = [this] { return flags_ && flags_->isKeyboardNavigating(); };
     hooks.isAltHeld = [] { return QGuiApplication::queryKeyboardModifiers().testFlag(Qt::AltModifier); };
     hooks.open = [this] { openHoverPreview(); };
     hooks.hideAnimated = [] { PreviewPresenter::current().hide(true); };
     hooks.scheduleHide = [] { PreviewPresenter::current().scheduleHide(); };
-    trigger_ = std::make_unique<HoverPreviewTrigger>(std::move(hooks));
+    trigger_ = std::make_unique<HoverPreviewTrigger>(*services_.clock, std::move(hooks));
     connect(&pictureFade_, &PreviewFadeIn::opacityChanged, this, qOverload<>(&QWidget::update));
     connect(cornerGrowth_, &Transition::changed, this, qOverload<>(&QWidget::update));
     // Holding Ctrl shows the badge, which takes the corner as the pointer does.
-    connect(&NumberShortcutBadges::shared(), &NumberShortcutBadges::isCommandHeldChanged, this, [this] {
+    connect(services_.badges, &NumberShortcutBadges::isCommandHeldChanged, this, [this] {
         if (!badge_)
             return;
         syncCornerFade(false);
@@ -127,7 +129,7 @@ GridItemCell::GridItemCell(std::shared_ptr<ClipboardItem> item, bool pinned, Act
     });
     // Its menu opens through the catcher and outlives the tile, which the
     // relayout after Pin or Delete drops.
-    auto* catcher = new RowEventCatcher(this);
+    auto* catcher = new RowEventCatcher(this, *services_.labelEdits);
     catcher->setMenuBuilder([this] { return buildContextMenu(); });
 }
 
@@ -157,7 +159,7 @@ void GridItemCell::setPanelController(PanelController* controller)
 
 bool GridItemCell::isCornerActive() const
 {
-    return isHoverSelected() || (badge_ && NumberShortcutBadges::shared().isCommandHeld());
+    return isHoverSelected() || (badge_ && services_.badges->isCommandHeld());
 }
 
 void GridItemCell::syncCornerFade(bool animate)
@@ -186,18 +188,18 @@ void GridItemCell::openHoverPreview()
     if (controller_ && (controller_->isHistoryToggling() || controller_->inLiveResize()))
         return;
     // No preview while a list row is swiped open, closing or being swiped.
-    if (SwipeStateManager::shared().isSwipeActive() || !window() || !window()->isVisible())
+    if (services_.swipes->isSwipeActive() || !window() || !window()->isVisible())
         return;
     const QRectF anchor(mapToGlobal(QPoint(0, 0)), size());
     if (anchor.isEmpty())
         return;
-    PreviewPresenter::current().show(item_->id(), new ClipboardItemPreview(item_), anchor);
+    PreviewPresenter::current().show(item_->id(), new ClipboardItemPreview(services_, item_), anchor);
 }
 
 void GridItemCell::enterEvent(QEnterEvent* event)
 {
     // A list row left active elsewhere must not move under this tile.
-    if (auto& swipes = SwipeStateManager::shared(); !swipes.isGestureActive())
+    if (SwipeStateManager& swipes = *services_.swipes; !swipes.isGestureActive())
         swipes.setActiveItemId(std::nullopt);
     QWidget::enterEvent(event);
 }
@@ -237,8 +239,8 @@ void GridItemCell::setNumberBadge(std::optional<int> number)
         return;
     }
     // Beside the pin glyph on a pinned tile.
-    badge_ =
-        new ItemNumberBadge(*number, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(pinned_ ? 20 : 6, 6), this);
+    badge_ = new ItemNumberBadge(*services_.badges, *services_.frames, *number, ItemNumberBadge::Style::chip,
+        ItemNumberBadge::trailingChip(pinned_ ? 20 : 6, 6), this);
     badge_->show();
     syncBadge();
     syncCornerFade(false);
@@ -274,7 +276,7 @@ void GridItemCell::loadThumbnail()
     const ClipboardItemType type = item_->type();
     if (type != ClipboardItemType::media && type != ClipboardItemType::file)
         return;
-    ImageCacheService& cache = ImageCacheService::shared();
+    ImageCacheService& cache = *services_.images;
     const std::optional<QUrl> file = item_->fileURL();
     if (const std::optional<QImage> cached = cache.cached(ImageCacheService::thumbnailKey(*item_))) {
         image_ = *cached;
@@ -290,7 +292,7 @@ void GridItemCell::loadStoredThumbnail()
 {
     const std::optional<QByteArray> data = ImageCacheService::storedThumbnailData(*item_);
     if (data)
-        awaitThumbnail(ImageCacheService::shared().image(item_->id(), data, ImageCacheService::thumbnailPrefix), false);
+        awaitThumbnail(services_.images->image(item_->id(), data, ImageCacheService::thumbnailPrefix), false);
 }
 
 void GridItemCell::awaitThumbnail(const ImageCacheService::Answer& answer, bool thenStoredData)
@@ -312,7 +314,7 @@ void GridItemCell::awaitThumbnail(const ImageCacheService::Answer& answer, bool 
 
 qreal GridItemCell::fontSize() const
 {
-    return AppSettings::shared().fontSize();
+    return services_.settings->fontSize();
 }
 
 int GridItemCell::labelPadding() const
@@ -525,7 +527,7 @@ void GridItemCell::mouseReleaseEvent(QMouseEvent* event)
 void GridItemCell::showActionMenu()
 {
     // Not the tile's child: Unpin or Delete drop the tile, the menu lives on.
-    auto* target = new ActionMenuTarget(actions_.onPin, actions_.onDelete);
+    auto* target = new ActionMenuTarget(services_, actions_.onPin, actions_.onDelete);
     QMenu* menu = ActionMenuTarget::buildMenu(ItemMenuEntries::actionMenu(), target);
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(QCursor::pos());
@@ -533,7 +535,7 @@ void GridItemCell::showActionMenu()
 
 QMenu* GridItemCell::buildContextMenu()
 {
-    auto* target = new ActionMenuTarget(actions_.onPin, actions_.onDelete);
+    auto* target = new ActionMenuTarget(services_, actions_.onPin, actions_.onDelete);
     target->onPasteString = actions_.onPasteString;
     return ActionMenuTarget::itemContextMenu(item_, pinned_, target);
 }

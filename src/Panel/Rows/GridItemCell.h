@@ -3,6 +3,7 @@
 #include "Panel/Rows/PreviewFadeIn.h"
 #include "Panel/Rows/RowContent.h"
 #include "Panel/Rows/RowGlyphStack.h"
+#include "Panel/Rows/RowServices.h"
 #include "Panel/State/Images/ImageCacheService.h"
 
 #include <QImage>
@@ -43,7 +44,8 @@ public:
     static constexpr int outerPadding = 5;
     static constexpr int pictureSide = 40;
 
-    GridItemCell(std::shared_ptr<ClipboardItem> item, bool pinned, Actions actions, QWidget* parent = nullptr);
+    GridItemCell(const RowServices& services, std::shared_ptr<ClipboardItem> item, bool pinned, Actions actions,
+        QWidget* parent = nullptr);
     ~GridItemCell() override;
 
     // The panel's selection and this tile's place in it.
@@ -105,6 +107,7 @@ private:
     int captionHeight() const;
     void paintContent(QPainter& painter, const QRect& card);
 
+    const RowServices services_;
     std::shared_ptr<ClipboardItem> item_;
     bool pinned_;
     Actions actions_;
@@ -115,7 +118,7 @@ private:
     bool wasHighlighted_ = false;
     ItemNumberBadge* badge_ = nullptr;
     QPointer<PanelController> controller_;
-    PreviewFadeIn pictureFade_;
+    PreviewFadeIn pictureFade_{*services_.frames};
     // 0 for the small corner fade, 1 for the grown one.
     Transition* cornerGrowth_;
 };

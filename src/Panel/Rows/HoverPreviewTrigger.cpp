@@ -2,8 +2,9 @@
 
 #include "Platform/Core/Clock.h"
 
-HoverPreviewTrigger::HoverPreviewTrigger(Hooks hooks)
-    : hooks_(std::move(hooks))
+HoverPreviewTrigger::HoverPreviewTrigger(Clock& clock, Hooks hooks)
+    : clock_(clock)
+    , hooks_(std::move(hooks))
 {
 }
 
@@ -15,7 +16,7 @@ HoverPreviewTrigger::~HoverPreviewTrigger()
 void HoverPreviewTrigger::cancel()
 {
     if (timer_)
-        Clock::shared().cancel(timer_);
+        clock_.cancel(timer_);
     timer_ = 0;
 }
 
@@ -38,7 +39,7 @@ void HoverPreviewTrigger::handleHoverChange(bool hovered)
 
 void HoverPreviewTrigger::schedule(std::chrono::milliseconds delay)
 {
-    timer_ = Clock::shared().scheduleOnce(delay, [this] {
+    timer_ = clock_.scheduleOnce(delay, [this] {
         timer_ = 0;
         step();
     });
@@ -50,11 +51,11 @@ void HoverPreviewTrigger::step()
     case Phase::settle:
         if (ask(hooks_.isHistoryToggling))
             return;
-        start_ = Clock::shared().uptime();
+        start_ = clock_.uptime();
         phase_ = Phase::waiting;
         [[fallthrough]];
     case Phase::waiting:
-        if (Clock::shared().uptime() - start_ >= hoverDelay) {
+        if (clock_.uptime() - start_ >= hoverDelay) {
             call(hooks_.open);
             return;
         }

@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <functional>
 
+class Clock;
+
 // When a hovered row opens its preview: after a settle of 0.075 s the hover
 // clock starts; the preview opens once 1.425 s have passed, or at the first
 // check while Alt (the other platform's Option) is held. A preview opened
 // with Alt lasts while the key is held: releasing it fades the preview out,
 // pressing it again brings it back. Checks run every 0.05 s on the shared
-// Clock; every hover change starts again from the settle. Main thread only.
+// clock given; every hover change starts again from the settle. Main thread only.
 class HoverPreviewTrigger {
 public:
     static constexpr std::chrono::milliseconds settleTime{75};
@@ -28,7 +30,7 @@ public:
         std::function<void()> scheduleHide;
     };
 
-    explicit HoverPreviewTrigger(Hooks hooks);
+    HoverPreviewTrigger(Clock& clock, Hooks hooks);
     ~HoverPreviewTrigger();
     HoverPreviewTrigger(const HoverPreviewTrigger&) = delete;
     HoverPreviewTrigger& operator=(const HoverPreviewTrigger&) = delete;
@@ -51,6 +53,7 @@ private:
             action();
     }
 
+    Clock& clock_;
     Hooks hooks_;
     Phase phase_ = Phase::settle;
     std::chrono::milliseconds start_{0};

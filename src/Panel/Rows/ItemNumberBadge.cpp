@@ -24,11 +24,13 @@ qreal cornerRadius(ItemNumberBadge::Style style)
 
 } // namespace
 
-ItemNumberBadge::ItemNumberBadge(int number, Style style, Placement placement, QWidget* parent)
+ItemNumberBadge::ItemNumberBadge(
+    NumberShortcutBadges& badges, FrameClock& frames, int number, Style style, Placement placement, QWidget* parent)
     : QWidget(parent)
     , number_(number)
     , style_(style)
     , placement_(std::move(placement))
+    , clock_(frames)
 {
     // The standard ease-in-out timing curve.
     easing_ = QEasingCurve(QEasingCurve::BezierSpline);
@@ -36,9 +38,8 @@ ItemNumberBadge::ItemNumberBadge(int number, Style style, Placement placement, Q
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    keyOpacity_ = NumberShortcutBadges::shared().isCommandHeld() ? 1 : 0;
-    connect(&NumberShortcutBadges::shared(), &NumberShortcutBadges::isCommandHeldChanged, this,
-        &ItemNumberBadge::commandHeldChanged);
+    keyOpacity_ = badges.isCommandHeld() ? 1 : 0;
+    connect(&badges, &NumberShortcutBadges::isCommandHeldChanged, this, &ItemNumberBadge::commandHeldChanged);
     if (parent)
         parent->installEventFilter(this);
     updatePlacement();
@@ -125,9 +126,8 @@ void ItemNumberBadge::commandHeldChanged(bool held)
     fadeTo_ = held ? 1 : 0;
     if (fadeFrom_ == fadeTo_)
         return;
-    clock_ = &FrameClock::shared();
-    fadeStart_ = clock_->now();
-    fadeToken_ = clock_->addListener([this](const FrameClock::Frame& frame) { stepFade(frame); });
+    fadeStart_ = clock_.now();
+    fadeToken_ = clock_.addListener([this](const FrameClock::Frame& frame) { stepFade(frame); });
 }
 
 void ItemNumberBadge::stepFade(const FrameClock::Frame& frame)
@@ -144,10 +144,9 @@ void ItemNumberBadge::stepFade(const FrameClock::Frame& frame)
 
 void ItemNumberBadge::stopFade()
 {
-    if (clock_ && fadeToken_)
-        clock_->removeListener(fadeToken_);
+    if (fadeToken_)
+        clock_.removeListener(fadeToken_);
     fadeToken_ = 0;
-    clock_ = nullptr;
 }
 
 void ItemNumberBadge::paintEvent(QPaintEvent*)

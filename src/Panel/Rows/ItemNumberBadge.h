@@ -9,6 +9,8 @@
 #include <functional>
 #include <optional>
 
+class NumberShortcutBadges;
+
 // The digit that tells which Ctrl+digit pastes an item, laid over a row or a
 // tile. It shows only while Ctrl is held (fading in and out with the key over
 // 0.12 s), a caller can hide it for one item at once with `suppressed`, and
@@ -27,7 +29,9 @@ public:
     // Room around the background for the 1-pixel halo.
     static constexpr int haloMargin = 1;
 
-    ItemNumberBadge(int number, Style style, Placement placement, QWidget* parent);
+    // Follows Ctrl as badges reports it, fading on frames' ticks.
+    ItemNumberBadge(
+        NumberShortcutBadges& badges, FrameClock& frames, int number, Style style, Placement placement, QWidget* parent);
     ~ItemNumberBadge() override;
 
     // A chip inset from the parent's trailing edge by `trailing` and from
@@ -72,7 +76,7 @@ private:
     qreal fadeFrom_ = 0;
     qreal fadeTo_ = 0;
     FrameClock::Seconds fadeStart_{};
-    FrameClock* clock_ = nullptr;
+    FrameClock& clock_;
     FrameClock::Token fadeToken_ = 0;
     QEasingCurve easing_;
 };

@@ -84,14 +84,9 @@ private:
 
 } // namespace
 
-LabelEditState& LabelEditState::shared()
-{
-    static LabelEditState* const state = new LabelEditState;
-    return *state;
-}
-
-LabelEditState::LabelEditState(QObject* parent)
+LabelEditState::LabelEditState(Clock& clock, QObject* parent)
     : QObject(parent)
+    , clock_(clock)
 {
 }
 
@@ -99,7 +94,7 @@ LabelEditState::~LabelEditState()
 {
     removeClickMonitor();
     if (readyTimer_)
-        Clock::shared().cancel(readyTimer_);
+        clock_.cancel(readyTimer_);
 }
 
 void LabelEditState::setIsEditPending(bool value)
@@ -175,13 +170,13 @@ void LabelEditState::armReadyTimeout()
     const bool buffering = (isEditPending_ || isEditing_) && !isLabelFieldReady_;
     if (!buffering) {
         if (readyTimer_)
-            Clock::shared().cancel(readyTimer_);
+            clock_.cancel(readyTimer_);
         readyTimer_ = 0;
         return;
     }
     if (readyTimer_)
         return;
-    readyTimer_ = Clock::shared().scheduleOnce(readyTimeout, [this] {
+    readyTimer_ = clock_.scheduleOnce(readyTimeout, [this] {
         readyTimer_ = 0;
         if ((isEditPending_ || isEditing_) && !isLabelFieldReady_) {
             qWarning("Label edit dropped: its field never took the keyboard");

@@ -6,7 +6,9 @@
 #include <chrono>
 #include <cstdint>
 
-// The one record of an item-label edit in progress, shared by the rows,
+class Clock;
+
+// The panel's record of an item-label edit in progress, shared by the rows,
 // their menus, the panel's key handling and its hide path: an edit asked
 // for and not started yet, the keys typed before the label field is ready,
 // and whether a row edits. While a row edits, a left click anywhere but on
@@ -25,8 +27,8 @@ class LabelEditState : public QObject {
 public:
     static constexpr std::chrono::milliseconds readyTimeout{1000};
 
-    static LabelEditState& shared();
-    explicit LabelEditState(QObject* parent = nullptr);
+    // The ready timeout runs on clock.
+    explicit LabelEditState(Clock& clock, QObject* parent = nullptr);
     ~LabelEditState() override;
 
     bool isEditPending() const { return isEditPending_; }
@@ -60,6 +62,7 @@ private:
     QString pendingKeystrokes_;
     bool isLabelFieldReady_ = false;
     bool isEditing_ = false;
+    Clock& clock_;
     QObject* clickMonitor_ = nullptr;
     std::uint64_t readyTimer_ = 0;
 };

@@ -7,8 +7,9 @@
 #include <QPointer>
 #include <QTimer>
 
-LabelTextField::LabelTextField(std::function<void()> onCommit, QWidget* parent)
+LabelTextField::LabelTextField(LabelEditState& labelEdits, std::function<void()> onCommit, QWidget* parent)
     : QLineEdit(parent)
+    , labelEdits_(labelEdits)
     , onCommit_(std::move(onCommit))
 {
     setFrame(false);
@@ -104,7 +105,7 @@ void LabelTextField::takeFocusAndReplay()
     window()->activateWindow();
     setFocus(Qt::OtherFocusReason);
     selectAll();
-    auto& state = LabelEditState::shared();
+    LabelEditState& state = labelEdits_;
     const QString typed = state.pendingKeystrokes();
     state.setPendingKeystrokes(QString());
     if (!typed.isEmpty()) {

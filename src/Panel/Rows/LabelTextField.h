@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class LabelEditState;
+
 // The one-line editor of a pinned item's label: upper-cases as the user
 // types, ends the edit on Return, Escape or when it loses the keyboard (the
 // text is kept either way), and when it first appears in a window takes the
@@ -11,7 +13,8 @@
 class LabelTextField : public QLineEdit {
     Q_OBJECT
 public:
-    explicit LabelTextField(std::function<void()> onCommit, QWidget* parent = nullptr);
+    // Replays the keys buffered in labelEdits once it has the keyboard.
+    LabelTextField(LabelEditState& labelEdits, std::function<void()> onCommit, QWidget* parent = nullptr);
 
     // A label is a short name: the editor takes this many characters and,
     // once they are nearly all used, shows the count against the limit.
@@ -34,6 +37,7 @@ private:
     // Room at the right for the count while it shows.
     void updateLimitRoom();
 
+    LabelEditState& labelEdits_;
     std::function<void()> onCommit_;
     bool needsFocus_ = true;
 };

@@ -4,8 +4,9 @@
 
 #include <algorithm>
 
-PreviewFadeIn::PreviewFadeIn(QObject* parent)
+PreviewFadeIn::PreviewFadeIn(FrameClock& clock, QObject* parent)
     : QObject(parent)
+    , clock_(clock)
 {
     // The standard ease-in timing curve.
     easing_ = QEasingCurve(QEasingCurve::BezierSpline);
@@ -20,10 +21,9 @@ PreviewFadeIn::~PreviewFadeIn()
 void PreviewFadeIn::start()
 {
     stop();
-    clock_ = &FrameClock::shared();
-    started_ = clock_->now();
+    started_ = clock_.now();
     opacity_ = 0;
-    token_ = clock_->addListener([this](const FrameClock::Frame& frame) { step(frame); });
+    token_ = clock_.addListener([this](const FrameClock::Frame& frame) { step(frame); });
     emit opacityChanged();
 }
 
@@ -40,8 +40,7 @@ void PreviewFadeIn::step(const FrameClock::Frame& frame)
 
 void PreviewFadeIn::stop()
 {
-    if (clock_ && token_)
-        clock_->removeListener(token_);
+    if (token_)
+        clock_.removeListener(token_);
     token_ = 0;
-    clock_ = nullptr;
 }

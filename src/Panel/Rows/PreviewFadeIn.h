@@ -7,13 +7,13 @@
 
 // The opacity of a thumbnail that arrives after its row was first drawn: it
 // fades in over 0.2 s with the standard ease-in curve, one step per frame of
-// the shared frame clock. Until started, and once done, the opacity is 1.
+// the frame clock given. Until started, and once done, the opacity is 1.
 class PreviewFadeIn : public QObject {
     Q_OBJECT
 public:
     static constexpr FrameClock::Seconds duration{0.2};
 
-    explicit PreviewFadeIn(QObject* parent = nullptr);
+    explicit PreviewFadeIn(FrameClock& clock, QObject* parent = nullptr);
     ~PreviewFadeIn() override;
 
     // Starts again from 0.
@@ -31,6 +31,6 @@ private:
     QEasingCurve easing_;
     qreal opacity_ = 1;
     FrameClock::Seconds started_{};
-    FrameClock* clock_ = nullptr;
+    FrameClock& clock_;
     FrameClock::Token token_ = 0;
 };

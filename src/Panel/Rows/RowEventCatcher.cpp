@@ -19,9 +19,10 @@ QPointer<QMenu>& openMenu()
 
 } // namespace
 
-RowEventCatcher::RowEventCatcher(QWidget* view)
+RowEventCatcher::RowEventCatcher(QWidget* view, LabelEditState& labelEdits)
     : QObject(view)
     , view_(view)
+    , labelEdits_(labelEdits)
 {
     poll_.setInterval(pollInterval);
     connect(&poll_, &QTimer::timeout, this, &RowEventCatcher::checkPointer);
@@ -97,8 +98,7 @@ bool RowEventCatcher::eventFilter(QObject* watched, QEvent* event)
 
 void RowEventCatcher::showContextMenu(const QPoint& globalPos)
 {
-    auto& labels = LabelEditState::shared();
-    if (labels.isEditing() || !menuBuilder_ || !view_)
+    if (labelEdits_.isEditing() || !menuBuilder_ || !view_)
         return;
     // Editing ends while the menu is open; the field gets the keyboard back after.
     QPointer<QLineEdit> field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
@@ -111,10 +111,9 @@ void RowEventCatcher::showContextMenu(const QPoint& globalPos)
     if (!menu)
         return;
     if (field)
-        connect(menu, &QMenu::aboutToHide, field, [field] {
+        connect(menu, &QMenu::aboutToHide, field, [field, &state = labelEdits_] {
             // After the chosen entry has run: an entry that starts a label edit keeps the keyboard.
-            QTimer::singleShot(0, field, [field] {
-                const auto& state = LabelEditState::shared();
+            QTimer::singleShot(0, field, [field, &state] {
                 if (field && !state.isEditing() && !state.isEditPending())
                     field->setFocus(Qt::OtherFocusReason);
             });

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 
+class LabelEditState;
 class QMenu;
 class QWidget;
 
@@ -25,7 +26,8 @@ public:
     static constexpr std::chrono::milliseconds pollInterval{100};
     static constexpr int leaveMargin = 15;
 
-    explicit RowEventCatcher(QWidget* view);
+    // No menu opens while labelEdits tells of a label edit.
+    RowEventCatcher(QWidget* view, LabelEditState& labelEdits);
 
     void setMenuBuilder(std::function<QMenu*()> builder) { menuBuilder_ = std::move(builder); }
     void setOnMouseLeave(std::function<void()> onLeave) { onMouseLeave_ = std::move(onLeave); }
@@ -52,6 +54,7 @@ private:
     void showContextMenu(const QPoint& globalPos);
 
     QPointer<QWidget> view_;
+    LabelEditState& labelEdits_;
     std::function<QMenu*()> menuBuilder_;
     std::function<void()> onMouseLeave_;
     std::shared_ptr<FrameState> frameState_;

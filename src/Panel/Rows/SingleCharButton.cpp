@@ -12,18 +12,20 @@
 #include <QPainter>
 #include <QPainterPath>
 
-SingleCharButton::SingleCharButton(std::shared_ptr<ClipboardItem> item, Actions actions, QWidget* parent)
+SingleCharButton::SingleCharButton(
+    const RowServices& services, std::shared_ptr<ClipboardItem> item, Actions actions, QWidget* parent)
     : QWidget(parent)
+    , services_(services)
     , item_(std::move(item))
     , actions_(std::move(actions))
 {
     setFocusPolicy(Qt::NoFocus);
     // The menu runs its choice after it closed, and outlives the button, which
     // the relayout after Unpin or Delete drops.
-    auto* catcher = new RowEventCatcher(this);
+    auto* catcher = new RowEventCatcher(this, *services_.labelEdits);
     catcher->setMenuBuilder([this] {
         return ActionMenuTarget::buildMenu(
-            ItemMenuEntries::actionMenu(), new ActionMenuTarget(actions_.onUnpin, actions_.onDelete));
+            ItemMenuEntries::actionMenu(), new ActionMenuTarget(services_, actions_.onUnpin, actions_.onDelete));
     });
 }
 
@@ -42,7 +44,8 @@ void SingleCharButton::setNumberBadge(std::optional<int> number)
     } else if (badge_) {
         badge_->setNumber(*number);
     } else {
-        badge_ = new ItemNumberBadge(*number, ItemNumberBadge::Style::cell, ItemNumberBadge::filling(), this);
+        badge_ = new ItemNumberBadge(
+            *services_.badges, *services_.frames, *number, ItemNumberBadge::Style::cell, ItemNumberBadge::filling(), this);
         badge_->show();
     }
 }
@@ -64,7 +67,7 @@ void SingleCharButton::paintEvent(QPaintEvent*)
         painter.fillPath(rounded, SharedLook::primaryAt(palette(), 0.075));
     }
     QFont font = this->font();
-    font.setPixelSize(qRound(AppSettings::shared().fontSize()));
+    font.setPixelSize(qRound(services_.settings->fontSize()));
     painter.setFont(font);
     painter.setPen(palette().color(QPalette::WindowText));
     painter.drawText(square, Qt::AlignCenter, item_->displayTitle().value_or(QString()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Panel/Rows/RowServices.h"
+
 #include <QWidget>
 
 #include <functional>
@@ -27,7 +29,8 @@ public:
 
     static constexpr int side = 24;
 
-    SingleCharButton(std::shared_ptr<ClipboardItem> item, Actions actions, QWidget* parent = nullptr);
+    SingleCharButton(
+        const RowServices& services, std::shared_ptr<ClipboardItem> item, Actions actions, QWidget* parent = nullptr);
 
     void watchSelection(PanelSelectionState* selection, int columnIndex, std::optional<int> itemIndex);
     bool isSelected() const;
@@ -42,6 +45,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    const RowServices services_;
     std::shared_ptr<ClipboardItem> item_;
     Actions actions_;
     ItemSelectionFlags* flags_ = nullptr;

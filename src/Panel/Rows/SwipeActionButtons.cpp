@@ -11,17 +11,18 @@
 #include <cmath>
 #include <utility>
 
-SwipeActionButtons::SwipeActionButtons(Options options, QWidget* parent)
+SwipeActionButtons::SwipeActionButtons(AppSettings& settings, Options options, QWidget* parent)
     : QWidget(parent)
+    , settings_(settings)
     , options_(std::move(options))
 {
     naturalWidth_ = sizeHint().width();
-    connect(&AppSettings::shared(), &AppSettings::fontSizeChanged, this, &SwipeActionButtons::naturalSizeMayHaveChanged);
+    connect(&settings_, &AppSettings::fontSizeChanged, this, &SwipeActionButtons::naturalSizeMayHaveChanged);
 }
 
 SwipeActionMetrics SwipeActionButtons::metrics() const
 {
-    return SwipeActionMetrics::of(AppSettings::shared().fontSize(), options_.compact, options_.showPinAction, progress_);
+    return SwipeActionMetrics::of(settings_.fontSize(), options_.compact, options_.showPinAction, progress_);
 }
 
 void SwipeActionButtons::setRevealProgress(qreal progress)

@@ -7,6 +7,8 @@
 #include <functional>
 #include <optional>
 
+class AppSettings;
+
 // The strip of round buttons a swiped row uncovers at its trailing edge:
 // Pin or Unpin (when offered), then Delete. Each button grows and fades in
 // over its own part of the reveal progress. A tap runs the action given;
@@ -24,7 +26,8 @@ public:
     };
     enum class Button { pin, remove };
 
-    explicit SwipeActionButtons(Options options, QWidget* parent = nullptr);
+    // Sized by the settings' font size.
+    SwipeActionButtons(AppSettings& settings, Options options, QWidget* parent = nullptr);
 
     void setRevealProgress(qreal progress);
     qreal revealProgress() const { return progress_; }
@@ -56,6 +59,7 @@ private:
     void paintButton(QPainter& painter, Button button, qreal reveal, bool dark) const;
     void naturalSizeMayHaveChanged();
 
+    AppSettings& settings_;
     Options options_;
     qreal progress_ = 0;
     int naturalWidth_ = 0;

@@ -15,15 +15,11 @@
 
 using Phase = SwipeScrollEvent::Phase;
 
-SwipeStateManager& SwipeStateManager::shared()
-{
-    static auto* manager = new SwipeStateManager;
-    return *manager;
-}
-
-SwipeStateManager::SwipeStateManager()
-    : adapter_(
-        std::make_unique<WheelPhaseAdapter>([this](const SwipeScrollEvent& event) { return handleScrollEvent(event); }))
+SwipeStateManager::SwipeStateManager(Clock& clock, PowerSourceMonitor& power)
+    : clock_(clock)
+    , power_(power)
+    , adapter_(std::make_unique<WheelPhaseAdapter>(
+          clock, [this](const SwipeScrollEvent& event) { return handleScrollEvent(event); }))
 {
 }
 
@@ -70,7 +66,7 @@ void SwipeStateManager::closeOpenRow()
         emit stateChanged();
     });
     QPointer<SwipeStateManager> guard(this);
-    Clock::shared().scheduleOnce(closingDuration, [guard, id] {
+    clock_.scheduleOnce(closingDuration, [guard, id] {
         if (guard && guard->closingItemId_ == id)
             guard->setClosingItemId(std::nullopt);
     });
@@ -131,7 +127,7 @@ void SwipeStateManager::setClosingItemId(const std::optional<QString>& id)
 void SwipeStateManager::animate(const SwipeAnimation& animation, const std::function<void()>& changes)
 {
     const SwipeAnimation outer = animation_;
-    animation_ = PowerSourceMonitor::shared().isOnBattery() ? SwipeAnimation::immediate() : animation;
+    animation_ = power_.isOnBattery() ? SwipeAnimation::immediate() : animation;
     changes();
     animation_ = outer;
 }
@@ -255,7 +251,7 @@ bool SwipeStateManager::endGesture()
 
 void SwipeStateManager::noteVerticalScroll()
 {
-    lastVerticalScrollTime_ = Clock::shared().uptime();
+    lastVerticalScrollTime_ = clock_.uptime();
 }
 
 void SwipeStateManager::hidePreview()

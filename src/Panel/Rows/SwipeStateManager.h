@@ -13,10 +13,12 @@
 #include <memory>
 #include <optional>
 
+class Clock;
+class PowerSourceMonitor;
 class SwipeActiveFlag;
 class WheelPhaseAdapter;
 
-// The one tracker behind sideways swipes of list rows. It reads every scroll
+// The panel's tracker behind sideways swipes of list rows. It reads every scroll
 // step of the application (touchpad steps with their phases), decides per
 // gesture whether it moves the row under the pointer or scrolls the list,
 // swallows the steps it uses, and publishes which row is open, which one is
@@ -32,8 +34,8 @@ public:
     static constexpr FrameClock::Seconds overdragReturnResponse{0.5};
     static constexpr double overdragReturnDamping = 0.65;
 
-    static SwipeStateManager& shared();
-    SwipeStateManager();
+    // Its timers run on clock; on battery power (power) its changes apply at once.
+    SwipeStateManager(Clock& clock, PowerSourceMonitor& power);
     ~SwipeStateManager() override;
 
     // Installs the application-wide scroll and press watch once; later calls
@@ -98,6 +100,8 @@ private:
     void noteVerticalScroll();
     void hidePreview();
 
+    Clock& clock_;
+    PowerSourceMonitor& power_;
     std::optional<QString> activeItemId_;
     QHash<QString, SwipeActiveFlag*> activeFlags_;
     QPointer<SwipeActiveFlag> currentActiveFlag_;

@@ -13,10 +13,11 @@
 const SwipeAnimation SwipeableRow::openSpring = SwipeAnimation::spring(FrameClock::Seconds(0.5), 0.65);
 const SwipeAnimation SwipeableRow::resetSpring = SwipeAnimation::spring(FrameClock::Seconds(0.3), 0.8);
 
-SwipeableRow::SwipeableRow(Options options, QWidget* content, QWidget* parent)
+SwipeableRow::SwipeableRow(const RowServices& services, Options options, QWidget* content, QWidget* parent)
     : QWidget(parent)
+    , services_(services)
     , options_(std::move(options))
-    , manager_(options_.manager ? *options_.manager : SwipeStateManager::shared())
+    , manager_(*services_.swipes)
     , content_(content)
 {
     content_->setParent(this);
@@ -87,12 +88,12 @@ qreal SwipeableRow::revealProgress() const
 
 qreal SwipeableRow::displayedOffset() const
 {
-    return offset_.valueAt(FrameClock::shared().now());
+    return offset_.valueAt(services_.frames->now());
 }
 
 qreal SwipeableRow::displayedProgress() const
 {
-    return progress_.valueAt(FrameClock::shared().now());
+    return progress_.valueAt(services_.frames->now());
 }
 
 // ---- Showing it -------------------------------------------------------------
@@ -101,12 +102,11 @@ void SwipeableRow::refresh()
 {
     syncStrip();
     const SwipeAnimation& animation = manager_.animation();
-    const FrameClock::Seconds now = FrameClock::shared().now();
+    const FrameClock::Seconds now = services_.frames->now();
     offset_.setTarget(rowOffset(), animation, now);
     progress_.setTarget(revealProgress(), animation, now);
     if ((offset_.isMovingAt(now) || progress_.isMovingAt(now)) && !frameToken_) {
-        clock_ = &FrameClock::shared();
-        frameToken_ = clock_->addListener([this](const FrameClock::Frame&) { step(); });
+        frameToken_ = services_.frames->addListener([this](const FrameClock::Frame&) { step(); });
     }
     placeChildren();
 
@@ -129,7 +129,7 @@ void SwipeableRow::syncStrip()
     buttons.compact = options_.compact;
     buttons.onPin = [this] { performAction(options_.onPin); };
     buttons.onDelete = [this] { performAction(options_.onDelete); };
-    strip_ = new SwipeActionButtons(std::move(buttons), this);
+    strip_ = new SwipeActionButtons(*services_.settings, std::move(buttons), this);
     strip_->stackUnder(content_);
     connect(strip_, &SwipeActionButtons::naturalWidthChanged, this, [this](int width) {
         handleWidthChange(width);
@@ -141,7 +141,7 @@ void SwipeableRow::syncStrip()
 
 void SwipeableRow::placeChildren()
 {
-    const FrameClock::Seconds now = FrameClock::shared().now();
+    const FrameClock::Seconds now = services_.frames->now();
     const int top = paddingTop();
     const int height = std::max(0, this->height() - paddingTotal());
     content_->setGeometry(qRound(offset_.valueAt(now)), top, width(), height);
@@ -165,17 +165,16 @@ void SwipeableRow::placeChildren()
 void SwipeableRow::step()
 {
     placeChildren();
-    const FrameClock::Seconds now = FrameClock::shared().now();
+    const FrameClock::Seconds now = services_.frames->now();
     if (!offset_.isMovingAt(now) && !progress_.isMovingAt(now))
         stopFrames();
 }
 
 void SwipeableRow::stopFrames()
 {
-    if (frameToken_ && clock_)
-        clock_->removeListener(frameToken_);
+    if (frameToken_)
+        services_.frames->removeListener(frameToken_);
     frameToken_ = 0;
-    clock_ = nullptr;
 }
 
 int SwipeableRow::paddingTop() const
@@ -241,7 +240,8 @@ void SwipeableRow::handleHoverChange(bool hovered)
             return;
         // A row that slides under a resting pointer while the list scrolls
         // does not take over.
-        if (const auto last = manager_.lastVerticalScrollTime(); last && Clock::shared().uptime() - *last < hoverAfterScroll)
+        if (const auto last = manager_.lastVerticalScrollTime();
+            last && services_.clock->uptime() - *last < hoverAfterScroll)
             return;
         if (!isOpen() && manager_.swipeOffset() != 0)
             manager_.setSwipeOffset(0); // left over from an earlier swipe
@@ -326,15 +326,16 @@ void SwipeableRow::closeRow()
         manager_.setOpenItemId(std::nullopt);
         manager_.setClosingItemId(id);
     });
-    Clock::shared().scheduleOnce(SwipeStateManager::closingDuration, [manager = QPointer<SwipeStateManager>(&manager_), id] {
-        if (manager && manager->closingItemId() == id)
-            manager->setClosingItemId(std::nullopt);
-    });
+    services_.clock->scheduleOnce(
+        SwipeStateManager::closingDuration, [manager = QPointer<SwipeStateManager>(&manager_), id] {
+            if (manager && manager->closingItemId() == id)
+                manager->setClosingItemId(std::nullopt);
+        });
 }
 
 void SwipeableRow::performAction(const std::function<void()>& action)
 {
     closeRow();
     if (action)
-        Clock::shared().scheduleOnce(SwipeStateManager::closingDuration, action);
+        services_.clock->scheduleOnce(SwipeStateManager::closingDuration, action);
 }

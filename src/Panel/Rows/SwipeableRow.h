@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Panel/Rows/AnimatedValue.h"
+#include "Panel/Rows/RowServices.h"
 #include "Platform/Core/FrameClock.h"
 
 #include <QPointer>
@@ -33,8 +34,6 @@ public:
         bool isHovered = false;
         std::function<void()> onPin;
         std::function<void()> onDelete;
-        // The tracker; the shared one when none is given.
-        SwipeStateManager* manager = nullptr;
     };
 
     static constexpr qreal unmeasuredMaxOffset = 120;
@@ -43,8 +42,8 @@ public:
     static const SwipeAnimation openSpring;
     static const SwipeAnimation resetSpring;
 
-    // Takes content as its child.
-    SwipeableRow(Options options, QWidget* content, QWidget* parent = nullptr);
+    // Takes content as its child; follows the panel's swipe tracker in services.
+    SwipeableRow(const RowServices& services, Options options, QWidget* content, QWidget* parent = nullptr);
     ~SwipeableRow() override;
 
     // The pointer is over the row as its owner tracks it. Only a change
@@ -101,6 +100,7 @@ private:
     int paddingTop() const;
     int paddingTotal() const;
 
+    const RowServices services_;
     Options options_;
     SwipeStateManager& manager_;
     QPointer<SwipeActiveFlag> flag_;
@@ -112,6 +112,5 @@ private:
     bool flagSwiping_ = false;
     AnimatedValue offset_;
     AnimatedValue progress_;
-    FrameClock* clock_ = nullptr;
     FrameClock::Token frameToken_ = 0;
 };

@@ -13,15 +13,16 @@ bool isWholeNotch(int units)
 
 } // namespace
 
-WheelPhaseAdapter::WheelPhaseAdapter(Sink sink)
-    : sink_(std::move(sink))
+WheelPhaseAdapter::WheelPhaseAdapter(Clock& clock, Sink sink)
+    : clock_(clock)
+    , sink_(std::move(sink))
 {
 }
 
 WheelPhaseAdapter::~WheelPhaseAdapter()
 {
     if (endTimer_)
-        timerClock_->cancel(endTimer_);
+        clock_.cancel(endTimer_);
 }
 
 bool WheelPhaseAdapter::feed(QPoint angleDelta, QPoint pixelDelta, Qt::ScrollPhase phase)
@@ -100,9 +101,8 @@ bool WheelPhaseAdapter::send(Phase phase, Phase momentum, qreal dx, qreal dy)
 void WheelPhaseAdapter::armEnd()
 {
     if (endTimer_)
-        timerClock_->cancel(endTimer_);
-    timerClock_ = &Clock::shared();
-    endTimer_ = timerClock_->scheduleOnce(endGap, [this] {
+        clock_.cancel(endTimer_);
+    endTimer_ = clock_.scheduleOnce(endGap, [this] {
         endTimer_ = 0;
         endNow();
     });

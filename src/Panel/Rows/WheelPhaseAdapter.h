@@ -15,7 +15,7 @@
 // some drivers add after the fingers lift is momentum. Steps in whole
 // notches without pixel deltas come from a mouse wheel and keep no phase.
 // Where the platform reports phases itself they are passed on as they are.
-// Timing runs on the shared Clock (a fake in tests). Main thread only.
+// Timing runs on the clock given (a fake in tests). Main thread only.
 class WheelPhaseAdapter {
 public:
     // Receives each step; returns true to let the real event through.
@@ -28,7 +28,7 @@ public:
     // the gesture's largest step.
     static constexpr int decayRun = 4;
 
-    explicit WheelPhaseAdapter(Sink sink);
+    WheelPhaseAdapter(Clock& clock, Sink sink);
     ~WheelPhaseAdapter();
     WheelPhaseAdapter(const WheelPhaseAdapter&) = delete;
     WheelPhaseAdapter& operator=(const WheelPhaseAdapter&) = delete;
@@ -53,11 +53,11 @@ private:
     void armEnd();
     void endNow();
 
+    Clock& clock_;
     Sink sink_;
     State state_ = State::idle;
     qreal lastMagnitude_ = 0;
     qreal peakMagnitude_ = 0;
     int shrinking_ = 0;
-    Clock* timerClock_ = nullptr;
     Clock::TimerId endTimer_ = 0;
 };

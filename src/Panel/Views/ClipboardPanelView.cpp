@@ -10,9 +10,7 @@
 #include "Panel/Columns/ColumnScrollBody.h"
 #include "Panel/Columns/RowViewFactory.h"
 #include "Panel/Rows/ClipboardItemRow.h"
-#include "Panel/Rows/LabelEditState.h"
 #include "Panel/Rows/PreviewPresenter.h"
-#include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/Drag/DragTemporaryFiles.h"
 #include "Panel/State/Staging/StagingDeadlines.h"
@@ -84,6 +82,9 @@ ClipboardPanelView::ClipboardPanelView(
     : QWidget(parent)
     , context_(context)
     , services_(std::move(services))
+    , labelEdits_(*services_.clock)
+    , swipes_(*services_.clock, *services_.power)
+    , rowServices_(RowServices::of(services_, labelEdits_, swipes_))
     , query_(new HistoryQuery(context, this))
     , state_(new ClipboardPanelViewState(controller, *query_, this))
     , reactions_(new PanelLayoutReactions(*state_, this))
@@ -332,7 +333,7 @@ QString ClipboardPanelView::toastText() const
 
 CategoryColumn* ClipboardPanelView::makeColumn(QWidget* parent)
 {
-    auto* column = new CategoryColumn(services_, parent);
+    auto* column = new CategoryColumn(services_, rowServices_, parent);
     column->setSelectionState(&state_->selectionState());
     column->setHoverMarkerStore(&state_->hoverMarkerStore());
     column->setViewFactory(makeRowViewFactory(column, &state_->selectionState()), makeRowViewRebinder(column));
@@ -632,10 +633,10 @@ void ClipboardPanelView::makeKeyHandling()
             palette_ = new CharacterPalette(this);
         palette_->open([this](const QString& emoji) { state_->searchState().setText(emoji); }, window()->frameGeometry());
     });
-    dragHooks_ = new PanelItemDragHooks(
-        *this, state_->hoverMarkerStore(), context_, state_->controller(), services_, [this] { return host_; });
+    dragHooks_ = new PanelItemDragHooks(*this, state_->hoverMarkerStore(), context_, state_->controller(), services_,
+        rowServices_, [this] { return host_; });
     const auto prepareMonitors = [this] {
-        SwipeStateManager::shared().startMonitoring();
+        swipes_.startMonitoring();
         dragHooks_->attach();
         services_.dragFiles->purgeStaleDragFiles();
     };
@@ -648,22 +649,22 @@ void ClipboardPanelView::makeKeyHandling()
 
 bool ClipboardPanelView::isLabelEditing() const
 {
-    return LabelEditState::shared().isEditing();
+    return labelEdits_.isEditing();
 }
 
 bool ClipboardPanelView::isLabelEditPending() const
 {
-    return LabelEditState::shared().isEditPending();
+    return labelEdits_.isEditPending();
 }
 
 void ClipboardPanelView::endLabelEdit()
 {
-    LabelEditState::shared().setIsEditing(false);
+    labelEdits_.setIsEditing(false);
 }
 
 void ClipboardPanelView::closeOpenSwipeRow()
 {
-    SwipeStateManager::shared().closeOpenRow();
+    swipes_.closeOpenRow();
 }
 
 bool ClipboardPanelView::isSearchFocused() const

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Panel/Rows/LabelEditState.h"
+#include "Panel/Rows/RowServices.h"
+#include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/Layout/HistoryColumnToggle.h"
 #include "Panel/State/Layout/LayoutModes.h"
 #include "Panel/State/PanelServices.h"
@@ -59,6 +62,10 @@ public:
     ClipboardPanelViewState& state() const { return *state_; }
     PanelLayoutReactions& reactions() const { return *reactions_; }
     HistoryColumnToggle& historyToggle() const { return *historyToggle_; }
+    // The panel's label edit in progress and swipe tracker, which its rows share.
+    LabelEditState& labelEdits() { return labelEdits_; }
+    SwipeStateManager& swipes() { return swipes_; }
+    const RowServices& rowServices() const { return rowServices_; }
     // The panel window; absent while the view is not hosted.
     void setWindow(PanelViewWindow* window);
     // The panel's shell: hiding with the focus given back, the previous
@@ -144,6 +151,10 @@ private:
 
     ModelContext& context_;
     const PanelServices services_;
+    // Declared before the columns, so that both outlive the rows as the view goes.
+    LabelEditState labelEdits_;
+    SwipeStateManager swipes_;
+    const RowServices rowServices_;
     HistoryQuery* query_;
     ClipboardPanelViewState* state_;
     PanelLayoutReactions* reactions_;

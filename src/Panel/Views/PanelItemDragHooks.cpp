@@ -24,13 +24,13 @@ PanelItemDragHooks* attachedHooks = nullptr;
 } // namespace
 
 PanelItemDragHooks::PanelItemDragHooks(QWidget& view, HoverMarkerStore& markers, ModelContext& context,
-    PanelController& controller, const PanelServices& services, std::function<PanelHost*()> host)
+    PanelController& controller, const PanelServices& services, const RowServices& rows, std::function<PanelHost*()> host)
     : QObject(&view)
     , view_(&view)
     , markers_(markers)
     , context_(context)
     , controller_(&controller)
-    , images_(*services.images)
+    , rows_(rows)
     , coordinator_(*services.dragCoordinator)
     , host_(std::move(host))
 {
@@ -73,9 +73,7 @@ ItemDragCoordinator::Hooks PanelItemDragHooks::makeHooks()
         return hit ? std::optional(hit->itemID) : std::nullopt;
     };
     hooks.itemFrameInWindow = [this](const QUuid& id) { return markers_.itemFrameInWindow(id); };
-    hooks.isInteractionBlocked = [] {
-        return LabelEditState::shared().isEditing() || SwipeStateManager::shared().openItemId().has_value();
-    };
+    hooks.isInteractionBlocked = [this] { return rows_.labelEdits->isEditing() || rows_.swipes->openItemId().has_value(); };
     hooks.fetchItem = [this](const QUuid& id) -> std::shared_ptr<ClipboardItem> {
         FetchDescriptor byId;
         byId.predicate = Predicate::equal(ClipboardItem::Key::id, id);
@@ -88,12 +86,12 @@ ItemDragCoordinator::Hooks PanelItemDragHooks::makeHooks()
         // The row keeps its item shared: the one just fetched for this drag.
         if (!view_ || !fetched_ || fetched_.get() != &item)
             return QImage();
-        return renderRow(fetched_, width, view_->palette(), controller_, images_, view_->devicePixelRatioF());
+        return renderRow(fetched_, width, view_->palette(), controller_, rows_, view_->devicePixelRatioF());
     };
-    hooks.prepareRowsForDrag = [] {
+    hooks.prepareRowsForDrag = [swipes = rows_.swipes] {
         PreviewPresenter::current().hide(false);
-        SwipeStateManager::shared().closeOpenRow();
-        SwipeStateManager::shared().setActiveItemId(std::nullopt);
+        swipes->closeOpenRow();
+        swipes->setActiveItemId(std::nullopt);
     };
     hooks.prepareForItemDrag = [this] {
         if (PanelHost* host = host_())
@@ -104,7 +102,7 @@ ItemDragCoordinator::Hooks PanelItemDragHooks::makeHooks()
             host->itemDragMoved(screenPoint);
     };
     hooks.itemDragEnded = [this] {
-        SwipeStateManager::shared().setActiveItemId(std::nullopt);
+        rows_.swipes->setActiveItemId(std::nullopt);
         if (PanelHost* host = host_())
             host->itemDragEnded();
     };
@@ -112,14 +110,14 @@ ItemDragCoordinator::Hooks PanelItemDragHooks::makeHooks()
 }
 
 QImage PanelItemDragHooks::renderRow(const std::shared_ptr<ClipboardItem>& item, int width, const QPalette& palette,
-    PanelController* controller, ImageCacheService& images, qreal devicePixelRatio)
+    PanelController* controller, const RowServices& rows, qreal devicePixelRatio)
 {
     ClipboardItemRow::Options options;
     options.isSnapshot = true;
     options.panelController = controller;
     options.cachedLinkThumbnail =
-        images.cached(ImageCacheService::imageKey(ImageCacheService::linkThumbnailPrefix, item->id()));
-    ClipboardItemRow row(item, options, {});
+        rows.images->cached(ImageCacheService::imageKey(ImageCacheService::linkThumbnailPrefix, item->id()));
+    ClipboardItemRow row(rows, item, options, {});
     row.setPalette(palette);
     row.resize(width, row.heightForWidth(width));
     QImage picture(row.size() * devicePixelRatio, QImage::Format_ARGB32_Premultiplied);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Panel/Rows/RowServices.h"
 #include "Panel/State/Drag/ItemDragCoordinator.h"
 #include "Panel/State/PanelServices.h"
 
@@ -12,7 +13,6 @@
 
 class ClipboardItem;
 class HoverMarkerStore;
-class ImageCacheService;
 class ModelContext;
 class PanelController;
 class PanelHost;
@@ -27,9 +27,10 @@ class QWidget;
 class PanelItemDragHooks : public QObject {
     Q_OBJECT
 public:
-    // host answers the panel's shell at the time of each call (none yet: nothing is told).
+    // host answers the panel's shell at the time of each call (none yet: nothing is told);
+    // rows are the view's row services (its label edit and swipes hold drags back).
     PanelItemDragHooks(QWidget& view, HoverMarkerStore& markers, ModelContext& context, PanelController& controller,
-        const PanelServices& services, std::function<PanelHost*()> host);
+        const PanelServices& services, const RowServices& rows, std::function<PanelHost*()> host);
     ~PanelItemDragHooks() override;
 
     // Points the coordinator at the view's window and hooks and starts its
@@ -40,7 +41,7 @@ public:
     // The item as a list row width pixels wide at its natural height, in the
     // palette given, on a transparent ground at the device pixel ratio.
     static QImage renderRow(const std::shared_ptr<ClipboardItem>& item, int width, const QPalette& palette,
-        PanelController* controller, ImageCacheService& images, qreal devicePixelRatio);
+        PanelController* controller, const RowServices& rows, qreal devicePixelRatio);
 
 private:
     // The widget a press at the window point goes to is the view or inside it.
@@ -50,7 +51,7 @@ private:
     HoverMarkerStore& markers_;
     ModelContext& context_;
     QPointer<PanelController> controller_;
-    ImageCacheService& images_;
+    const RowServices rows_;
     ItemDragCoordinator& coordinator_;
     std::function<PanelHost*()> host_;
     // The item of the drag being started, for its picture.

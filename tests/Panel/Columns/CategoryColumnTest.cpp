@@ -1,4 +1,5 @@
 #include "Model/ClipboardItem.h"
+#include "Panel/Rows/PanelRowState.h"
 #include "Panel/State/PanelServices.h"
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Columns/ColumnHeaderShell.h"
@@ -76,7 +77,8 @@ protected:
     PanelSelectionState selection;
     HoverMarkerStore store; // outlives the column's markers
     QWidget window;
-    CategoryColumn column{PanelServices::sharedInstances()};
+    PanelRowState rows;
+    CategoryColumn column{PanelServices::sharedInstances(), rows.services};
     int made = 0;
     std::vector<bool> expandedReports;
 };
@@ -374,7 +376,10 @@ private:
 
 TEST_F(CategoryColumnTest, ANewPassRepaintsTheHeaderAndTheDividerOnlyWhenTheyChange)
 {
-    FakeFrameClock frames; // the header's hover fade stays where it is
+    // The header's hover fade, should the pointer rest on it, is done at
+    // once, and keeps no listener on this clock, which goes before the column.
+    FakeFrameClock frames;
+    frames.setMotionReduced(true);
     ColumnEnvironment environment = column.environment();
     environment.columnChromeMode = PanelChrome::Mode::columns;
     column.setEnvironment(environment);

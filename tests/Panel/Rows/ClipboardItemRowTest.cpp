@@ -38,7 +38,7 @@ protected:
     std::unique_ptr<ClipboardItemRow> makeRow(const std::shared_ptr<ClipboardItem>& item,
         ClipboardItemRow::Options options = {}, ClipboardItemRow::Actions actions = {})
     {
-        auto row = std::make_unique<ClipboardItemRow>(item, std::move(options), std::move(actions));
+        auto row = std::make_unique<ClipboardItemRow>(rowServices(), item, std::move(options), std::move(actions));
         row->resize(320, row->heightForWidth(320));
         row->show();
         return row;

@@ -2,6 +2,7 @@
 #include "Panel/Rows/GridItemCell.h"
 #include "Panel/Rows/SingleCharButton.h"
 #include "Panel/Rows/InstalledPreviewWindow.h"
+#include "Panel/Rows/PanelRowState.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/NumberShortcutBadges.h"
 #include "Panel/State/PanelController.h"
@@ -37,6 +38,7 @@ std::shared_ptr<ClipboardItem> makeItem(ClipboardItemType type, const QString& p
 
 TEST(GridItemCell, PicturesAndCaptionsFollowTheKind)
 {
+    PanelRowState rows;
     auto colour = makeItem(ClipboardItemType::color, QStringLiteral("#FF5733"));
     colour->setColorHex(QStringLiteral("#FF5733"));
     auto text = makeItem(ClipboardItemType::text, QStringLiteral("Some text"));
@@ -64,11 +66,11 @@ TEST(GridItemCell, PicturesAndCaptionsFollowTheKind)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GridItemCell cell(c.item, false, {});
+        GridItemCell cell(rows.services, c.item, false, {});
         EXPECT_EQ(cell.hasPicture(), c.picture);
         EXPECT_EQ(cell.caption(), c.caption);
         const int expected = c.picture ? GridItemCell::pictureSide + 4 : 0;
-        GridItemCell plain(text, false, {});
+        GridItemCell plain(rows.services, text, false, {});
         EXPECT_EQ(cell.heightForWidth(60) - plain.heightForWidth(60), expected) << "the picture takes 40 and 4 of spacing";
     }
     // The file tiles asked for thumbnails; let those decodings end before the test does.
@@ -78,11 +80,12 @@ TEST(GridItemCell, PicturesAndCaptionsFollowTheKind)
 
 TEST(GridItemCell, TheDeleteButtonShowsOnlyOnAHoveredUnpinnedTile)
 {
+    PanelRowState rows;
     PanelSelectionState selection;
     auto item = makeItem(ClipboardItemType::color, QStringLiteral("#000000"));
     int selected = 0;
     int deleted = 0;
-    GridItemCell cell(item, false, {[&] { ++selected; }, [&] { ++deleted; }, {}, {}});
+    GridItemCell cell(rows.services, item, false, {[&] { ++selected; }, [&] { ++deleted; }, {}, {}});
     cell.watchSelection(&selection, 3, 0);
     cell.resize(70, cell.heightForWidth(70));
     EXPECT_TRUE(cell.deleteButtonRect().isEmpty());
@@ -98,17 +101,18 @@ TEST(GridItemCell, TheDeleteButtonShowsOnlyOnAHoveredUnpinnedTile)
     EXPECT_EQ(deleted, 1);
     EXPECT_EQ(selected, 1);
 
-    GridItemCell pinned(item, true, {});
+    GridItemCell pinned(rows.services, item, true, {});
     pinned.watchSelection(&selection, 3, 0);
     EXPECT_TRUE(pinned.deleteButtonRect().isEmpty()) << "a pin is deleted through its menu";
 }
 
 TEST(SingleCharButton, HoverAndKeysHighlightItAlike)
 {
+    PanelRowState rows;
     PanelSelectionState selection;
     auto item = makeItem(ClipboardItemType::text, QStringLiteral("★"));
     int chosen = 0;
-    SingleCharButton button(item, {[&] { ++chosen; }, {}, {}});
+    SingleCharButton button(rows.services, item, {[&] { ++chosen; }, {}, {}});
     button.watchSelection(&selection, 1, 2);
     button.resize(40, 26);
     EXPECT_FALSE(button.isSelected());
@@ -125,11 +129,12 @@ TEST(SingleCharButton, HoverAndKeysHighlightItAlike)
 TEST(GridItemCell, RestingThePointerOpensThePreviewAndTheKeysStopIt)
 {
     FakeClock clock;
+    PanelRowState rows;
     PanelSelectionState selection;
     auto item = makeItem(ClipboardItemType::text, QStringLiteral("A text to preview"));
     QWidget window;
     window.resize(200, 200);
-    auto* cell = new GridItemCell(item, false, {}, &window);
+    auto* cell = new GridItemCell(rows.services, item, false, {}, &window);
     cell->watchSelection(&selection, 0, 0);
     cell->setGeometry(10, 10, 70, cell->heightForWidth(70));
     window.show();
@@ -155,8 +160,9 @@ TEST(GridItemCell, ThePointerEnteringATileClearsTheActiveSwipeRowUnlessASwipeRun
 {
     using Phase = SwipeScrollEvent::Phase;
     const FakeClock clock;
-    auto& swipes = SwipeStateManager::shared();
-    GridItemCell cell(makeItem(ClipboardItemType::text, QStringLiteral("tile")), false, {});
+    PanelRowState rows;
+    SwipeStateManager& swipes = rows.swipes;
+    GridItemCell cell(rows.services, makeItem(ClipboardItemType::text, QStringLiteral("tile")), false, {});
     const auto enter = [&cell] {
         QEnterEvent event(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
         QCoreApplication::sendEvent(&cell, &event);
@@ -214,11 +220,12 @@ TEST(GridItemCell, CaptionsWrapOverTwoLinesSoValuesStayReadable)
 
 TEST(GridItemCell, AHoveredPinnedTileShowsItsMenuButtonWhoseMenuOutlivesTheTile)
 {
+    PanelRowState rows;
     const ExpectLog offscreen(QStringLiteral("This plugin does not support"));
     PanelSelectionState selection;
     auto item = makeItem(ClipboardItemType::color, QStringLiteral("#123456"));
     int unpinned = 0;
-    auto* cell = new GridItemCell(item, true, {{}, {}, [&] { ++unpinned; }, {}});
+    auto* cell = new GridItemCell(rows.services, item, true, {{}, {}, [&] { ++unpinned; }, {}});
     cell->watchSelection(&selection, 2, 0);
     cell->resize(70, cell->heightForWidth(70));
     cell->show();
@@ -252,13 +259,14 @@ TEST(GridItemCell, AHoveredPinnedTileShowsItsMenuButtonWhoseMenuOutlivesTheTile)
 TEST(GridItemCell, ThePreviewHoldsBackWhileThePanelChangesAndHidesAfterTheGrace)
 {
     FakeClock clock;
+    PanelRowState rows;
     const ExpectLog offscreen(QStringLiteral("This plugin does not support"));
     PanelSelectionState selection;
     PanelController controller(nullptr);
     auto item = makeItem(ClipboardItemType::text, QStringLiteral("A tile to preview"));
     QWidget window;
     window.resize(200, 200);
-    auto* cell = new GridItemCell(item, false, {}, &window);
+    auto* cell = new GridItemCell(rows.services, item, false, {}, &window);
     cell->setPanelController(&controller);
     cell->watchSelection(&selection, 0, 0);
     cell->setGeometry(10, 10, 70, cell->heightForWidth(70));
@@ -291,9 +299,10 @@ TEST(GridItemCell, ThePreviewHoldsBackWhileThePanelChangesAndHidesAfterTheGrace)
 TEST(GridItemCell, ThePointerGrowsAPinnedTilesCornerFadeOverAFifthOfASecondAndBack)
 {
     FakeFrameClock clock;
+    PanelRowState rows;
     PanelSelectionState selection;
     auto item = makeItem(ClipboardItemType::color, QStringLiteral("#abcdef"));
-    GridItemCell cell(item, true, {});
+    GridItemCell cell(rows.services, item, true, {});
     cell.watchSelection(&selection, 1, 0);
     cell.resize(70, cell.heightForWidth(70));
     cell.show();
@@ -324,9 +333,10 @@ TEST(GridItemCell, ThePointerGrowsAPinnedTilesCornerFadeOverAFifthOfASecondAndBa
 TEST(GridItemCell, TheCornerFadeChangesAtOnceForCtrlAndWhenTheDesktopAsksForLessMotion)
 {
     FakeFrameClock clock;
+    PanelRowState rows;
     PanelSelectionState selection;
     auto item = makeItem(ClipboardItemType::color, QStringLiteral("#fedcba"));
-    GridItemCell cell(item, true, {});
+    GridItemCell cell(rows.services, item, true, {});
     cell.watchSelection(&selection, 1, 0);
     cell.setNumberBadge(1);
     cell.resize(70, cell.heightForWidth(70));
@@ -346,10 +356,11 @@ TEST(GridItemCell, TheCornerFadeChangesAtOnceForCtrlAndWhenTheDesktopAsksForLess
 
 TEST(GridItemCell, AScreenReaderSeesATileAsAListItemNamedByItsCaption)
 {
+    PanelRowState rows;
     auto item = makeItem(ClipboardItemType::color, QStringLiteral("#336699"));
     for (const bool pinned : {false, true}) {
         SCOPED_TRACE(pinned ? "pinned" : "unpinned");
-        GridItemCell cell(item, pinned, {});
+        GridItemCell cell(rows.services, item, pinned, {});
         QAccessibleInterface* tile = QAccessible::queryAccessibleInterface(&cell);
         ASSERT_TRUE(tile);
         EXPECT_EQ(tile->role(), QAccessible::ListItem);

@@ -25,7 +25,7 @@ TEST_F(HoverPreviewTest, ARestingPointerOpensThePreviewBesideTheRowAndLeavingClo
     auto item = insert(ClipboardItemType::text, QStringLiteral("preview me"));
     QWidget window;
     auto* layout = new QVBoxLayout(&window);
-    auto* row = new ClipboardItemRow(item, {}, {}, &window);
+    auto* row = new ClipboardItemRow(rowServices(), item, {}, {}, &window);
     layout->addWidget(row);
     window.resize(300, 120);
     window.show();
@@ -64,18 +64,18 @@ TEST_F(HoverPreviewTest, APreviewShowsEachKindsContent)
     link->setLinkDescription(QStringLiteral(""));
     auto empty = insert(ClipboardItemType::text);
 
-    EXPECT_EQ(ClipboardItemPreview(text).shownTexts(), (QStringList{QStringLiteral("first\nsecond")}))
+    EXPECT_EQ(ClipboardItemPreview(rowServices(), text).shownTexts(), (QStringList{QStringLiteral("first\nsecond")}))
         << "CR LF is one break: no empty line between";
-    EXPECT_EQ(ClipboardItemPreview(colour).shownTexts(), (QStringList{QStringLiteral("#00FF00")}));
-    EXPECT_EQ(ClipboardItemPreview(link).shownTexts(),
+    EXPECT_EQ(ClipboardItemPreview(rowServices(), colour).shownTexts(), (QStringList{QStringLiteral("#00FF00")}));
+    EXPECT_EQ(ClipboardItemPreview(rowServices(), link).shownTexts(),
         (QStringList{QStringLiteral("example.net"), QStringLiteral("example.net/page")}))
         << "no description line for an empty description";
-    EXPECT_EQ(ClipboardItemPreview(empty).shownTexts(), (QStringList{QStringLiteral("No content")}));
+    EXPECT_EQ(ClipboardItemPreview(rowServices(), empty).shownTexts(), (QStringList{QStringLiteral("No content")}));
 
     QString many;
     for (int i = 0; i < 41; ++i)
         many += QStringLiteral("line %1\n").arg(i);
-    const auto texts = ClipboardItemPreview(insert(ClipboardItemType::text, many)).shownTexts();
+    const auto texts = ClipboardItemPreview(rowServices(), insert(ClipboardItemType::text, many)).shownTexts();
     ASSERT_EQ(texts.size(), 2);
     EXPECT_EQ(texts.last(), QStringLiteral("…"));
     EXPECT_EQ(texts.first().count(u'\n'), 39);
@@ -101,7 +101,7 @@ TEST_F(HoverPreviewTest, ATextPreviewIsAsLargeAsItsLinesAndShowsThemAll)
     settings.setFontSize(16);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ClipboardItemPreview preview(insert(ClipboardItemType::text, c.text));
+        ClipboardItemPreview preview(rowServices(), insert(ClipboardItemType::text, c.text));
         preview.show();
         QCoreApplication::processEvents();
         const auto* edit = preview.findChild<QTextEdit*>();
@@ -137,7 +137,7 @@ TEST_F(HoverPreviewTest, SeveralFilesAreListed200Wide)
     auto files = insert(ClipboardItemType::file);
     files->setFileURLString(urls.takeFirst());
     files->setAdditionalFileURLStrings(urls);
-    ClipboardItemPreview preview(files);
+    ClipboardItemPreview preview(rowServices(), files);
     EXPECT_EQ(
         preview.shownTexts(), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("c.txt")}));
     EXPECT_EQ(preview.sizeHint().width(), ClipboardItemPreview::imageSide + 2 * ClipboardItemPreview::outerPadding);
@@ -187,7 +187,7 @@ TEST_F(HoverPreviewTest, AFileThatGivesNoPictureEndsItsLoadingWithTheIconOfItsTy
         SCOPED_TRACE(c.name);
         auto item = insert(ClipboardItemType::file);
         item->setFileURLString(QUrl::fromLocalFile(c.path).toString());
-        ClipboardItemPreview preview(item);
+        ClipboardItemPreview preview(rowServices(), item);
         preview.show();
         EXPECT_TRUE(waitUntil([&] { return pictureShare(preview) > 0.2; })) << "the loading dots stay";
     }
@@ -198,7 +198,7 @@ TEST_F(HoverPreviewTest, AFrameStateReportsNothingOnceTheRowLeavesItsWindow)
 {
     auto item = insert(ClipboardItemType::text, QStringLiteral("frame"));
     auto window = std::make_unique<QWidget>();
-    auto* row = new ClipboardItemRow(item, {}, {}, window.get());
+    auto* row = new ClipboardItemRow(rowServices(), item, {}, {}, window.get());
     window->show();
     QCoreApplication::processEvents();
     const auto state = row->frameState();

@@ -38,7 +38,7 @@ TEST(HoverPreviewTrigger, RestingOpensAfterTheSettleAndTheDelayRoundedToThePoll)
 {
     FakeClock clock;
     Recorder r;
-    HoverPreviewTrigger trigger(r.hooks());
+    HoverPreviewTrigger trigger(clock, r.hooks());
     trigger.handleHoverChange(true);
     clock.advance(1500ms);
     EXPECT_EQ(r.opens, 0) << "0.075 s + 1.425 s rounded up to the 0.05 s checks";
@@ -58,7 +58,7 @@ TEST(HoverPreviewTrigger, LeavingEarlyOpensNothingAndEveryHoverStartsAgain)
 {
     FakeClock clock;
     Recorder r;
-    HoverPreviewTrigger trigger(r.hooks());
+    HoverPreviewTrigger trigger(clock, r.hooks());
     trigger.handleHoverChange(true);
     clock.advance(1000ms);
     trigger.handleHoverChange(false);
@@ -76,7 +76,7 @@ TEST(HoverPreviewTrigger, AltOpensAtOnceAndThePreviewFollowsTheKey)
 {
     FakeClock clock;
     Recorder r;
-    HoverPreviewTrigger trigger(r.hooks());
+    HoverPreviewTrigger trigger(clock, r.hooks());
     r.option = true;
     trigger.handleHoverChange(true);
     clock.advance(75ms);
@@ -96,7 +96,7 @@ TEST(HoverPreviewTrigger, AltOpensAtOnceAndThePreviewFollowsTheKey)
 
     // Pressed later while resting: within one poll.
     Recorder later;
-    HoverPreviewTrigger resting(later.hooks());
+    HoverPreviewTrigger resting(clock, later.hooks());
     resting.handleHoverChange(true);
     clock.advance(400ms);
     later.option = true;
@@ -121,7 +121,7 @@ TEST(HoverPreviewTrigger, ConditionsThatKeepThePreviewClosed)
     for (const Case& c : cases) {
         Recorder r;
         c.set(r);
-        HoverPreviewTrigger trigger(r.hooks());
+        HoverPreviewTrigger trigger(clock, r.hooks());
         trigger.handleHoverChange(true);
         clock.advance(3000ms);
         EXPECT_EQ(r.opens, 0) << c.name;
@@ -129,7 +129,7 @@ TEST(HoverPreviewTrigger, ConditionsThatKeepThePreviewClosed)
     }
     // History toggling that starts during the settle ends the task.
     Recorder r;
-    HoverPreviewTrigger trigger(r.hooks());
+    HoverPreviewTrigger trigger(clock, r.hooks());
     trigger.handleHoverChange(true);
     r.toggling = true;
     clock.advance(3000ms);

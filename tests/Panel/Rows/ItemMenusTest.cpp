@@ -69,7 +69,8 @@ TEST_F(ItemMenusTest, DataChangesRunAfterTheMenuPastesRunAtOnce)
     int pins = 0;
     int deletes = 0;
     QStringList pasted;
-    auto* target = new ActionMenuTarget([&] { ++pins; }, [&] { ++deletes; });
+    auto* target = new ActionMenuTarget(
+        rowServices(), [&] { ++pins; }, [&] { ++deletes; });
     target->onPasteString = [&](const QString& text) { pasted << text; };
     int svgReads = 0;
     target->svgText = [&]() -> std::optional<QString> {
@@ -108,7 +109,7 @@ TEST_F(ItemMenusTest, CtrlAndAFormatsKeyWhileTheColourMenuIsOpenChoosesThatForma
     for (const auto& [key, index] : keys) {
         SCOPED_TRACE(entries[index].title.toStdString());
         QStringList pasted;
-        auto* target = new ActionMenuTarget({}, {});
+        auto* target = new ActionMenuTarget(rowServices(), {}, {});
         target->onPasteString = [&](const QString& text) { pasted << text; };
         std::unique_ptr<QMenu> menu(ActionMenuTarget::buildMenu(entries, target));
         menu->popup(QPoint(0, 0));
@@ -121,9 +122,9 @@ TEST_F(ItemMenusTest, CtrlAndAFormatsKeyWhileTheColourMenuIsOpenChoosesThatForma
 
 TEST_F(ItemMenusTest, ALabelRequestThatNoRowStartsLeavesNothingPending)
 {
-    auto& state = LabelEditState::shared();
+    auto& state = panelRowState().labelEdits;
     state.reset();
-    ActionMenuTarget target({}, {});
+    ActionMenuTarget target(rowServices(), {}, {});
     target.choose({ItemMenuEntry::Action::editLabel, {}, {}, {}, {}});
     EXPECT_TRUE(state.isEditPending());
     state.appendPendingKeystrokes(QStringLiteral("ab"));

@@ -37,7 +37,8 @@ TEST_F(ItemNumberBadgeTest, TheBadgeFadesWithCtrlAndKeepsItsSizeWhileHidden)
 {
     QWidget parent;
     parent.resize(200, 40);
-    ItemNumberBadge badge(3, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(12, {}), &parent);
+    ItemNumberBadge badge(NumberShortcutBadges::shared(), frames, 3, ItemNumberBadge::Style::chip,
+        ItemNumberBadge::trailingChip(12, {}), &parent);
     EXPECT_EQ(badge.displayedOpacity(), 0) << "Ctrl is up";
     EXPECT_GE(badge.badgeRect().width(), 15) << "a hidden badge keeps its size";
 
@@ -59,7 +60,8 @@ TEST_F(ItemNumberBadgeTest, SuppressionHidesAndShowsAtOnceEvenDuringAFade)
 {
     QWidget parent;
     parent.resize(200, 40);
-    ItemNumberBadge badge(1, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(12, {}), &parent);
+    ItemNumberBadge badge(NumberShortcutBadges::shared(), frames, 1, ItemNumberBadge::Style::chip,
+        ItemNumberBadge::trailingChip(12, {}), &parent);
     NumberShortcutBadges::shared().setIsCommandHeld(true);
     frames.run(50ms);
     const qreal midFade = badge.keyOpacity();
@@ -77,9 +79,12 @@ TEST_F(ItemNumberBadgeTest, ChipsHaveAMinimumSizeAndCellsFillTheirTile)
 {
     QWidget parent;
     parent.resize(300, 40);
-    ItemNumberBadge seven(7, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(20, 6), &parent);
-    ItemNumberBadge twelve(12, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(20, 6), &parent);
-    ItemNumberBadge wide(123456, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(20, 6), &parent);
+    ItemNumberBadge seven(NumberShortcutBadges::shared(), frames, 7, ItemNumberBadge::Style::chip,
+        ItemNumberBadge::trailingChip(20, 6), &parent);
+    ItemNumberBadge twelve(NumberShortcutBadges::shared(), frames, 12, ItemNumberBadge::Style::chip,
+        ItemNumberBadge::trailingChip(20, 6), &parent);
+    ItemNumberBadge wide(NumberShortcutBadges::shared(), frames, 123456, ItemNumberBadge::Style::chip,
+        ItemNumberBadge::trailingChip(20, 6), &parent);
     EXPECT_EQ(seven.badgeSize(), QSizeF(15, 14));
     EXPECT_GE(twelve.badgeSize().width(), 15);
     EXPECT_GT(wide.badgeSize().width(), 15) << "a long number widens the chip";
@@ -88,7 +93,8 @@ TEST_F(ItemNumberBadgeTest, ChipsHaveAMinimumSizeAndCellsFillTheirTile)
 
     QWidget tile;
     tile.resize(26, 26);
-    ItemNumberBadge cell(4, ItemNumberBadge::Style::cell, ItemNumberBadge::filling(), &tile);
+    ItemNumberBadge cell(
+        NumberShortcutBadges::shared(), frames, 4, ItemNumberBadge::Style::cell, ItemNumberBadge::filling(), &tile);
     EXPECT_EQ(cell.badgeRect(), QRectF(0, 0, 26, 26));
     tile.resize(30, 30);
     EXPECT_EQ(cell.badgeRect(), QRectF(0, 0, 30, 30)) << "follows the tile's size";
@@ -100,7 +106,8 @@ TEST_F(ItemNumberBadgeTest, AClickOnAVisibleBadgeReachesTheViewBeneath)
     frames.run(200ms);
     PressCounter parent;
     parent.resize(200, 40);
-    auto* badge = new ItemNumberBadge(5, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(12, {}), &parent);
+    auto* badge = new ItemNumberBadge(NumberShortcutBadges::shared(), frames, 5, ItemNumberBadge::Style::chip,
+        ItemNumberBadge::trailingChip(12, {}), &parent);
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     ASSERT_EQ(badge->displayedOpacity(), 1);
@@ -118,7 +125,7 @@ TEST_F(ItemNumberBadgeTest, RowsPlaceAndSuppressTheirBadge)
         options.numberBadge = 2;
         options.effectiveIsPinned = pinned;
         options.compact = compact;
-        auto row = std::make_unique<ClipboardItemRow>(item, options, ClipboardItemRow::Actions{});
+        auto row = std::make_unique<ClipboardItemRow>(rowServices(), item, options, ClipboardItemRow::Actions{});
         row->resize(320, row->heightForWidth(320));
         return row;
     };
@@ -148,14 +155,14 @@ TEST_F(ItemNumberBadgeTest, RowsPlaceAndSuppressTheirBadge)
     }
 
     ClipboardItemRow::Options plain;
-    EXPECT_EQ(ClipboardItemRow(item, plain, {}).numberBadge(), nullptr) << "no number, no badge";
+    EXPECT_EQ(ClipboardItemRow(rowServices(), item, plain, {}).numberBadge(), nullptr) << "no number, no badge";
 }
 
 TEST_F(ItemNumberBadgeTest, TilesAndSingleCharactersCarryTheirBadge)
 {
     auto item = insert(ClipboardItemType::text, QStringLiteral("x"));
     for (const bool pinned : {false, true}) {
-        GridItemCell cell(item, pinned, {});
+        GridItemCell cell(rowServices(), item, pinned, {});
         cell.resize(80, cell.heightForWidth(80));
         cell.setNumberBadge(4);
         ASSERT_NE(cell.numberBadge(), nullptr);
@@ -166,7 +173,7 @@ TEST_F(ItemNumberBadgeTest, TilesAndSingleCharactersCarryTheirBadge)
         EXPECT_EQ(cell.numberBadge(), nullptr);
     }
 
-    SingleCharButton button(item, {});
+    SingleCharButton button(rowServices(), item, {});
     button.resize(button.sizeHint());
     button.setNumberBadge(1);
     ASSERT_NE(button.numberBadge(), nullptr);

@@ -85,7 +85,7 @@ protected:
         window->setAutoFillBackground(true);
         ClipboardItemRow::Options options;
         options.compact = compact;
-        row = new ClipboardItemRow(item, options, {}, window.get());
+        row = new ClipboardItemRow(rowServices(), item, options, {}, window.get());
         window->resize(320, row->heightForWidth(320));
         row->resize(window->size());
         window->show();
@@ -300,7 +300,7 @@ TEST_F(ItemPreviewTest, AThumbnailThatArrivesLaterFadesInAndOneAlreadyCachedDoes
     EXPECT_TRUE(near(row->grab().toImage().pixelColor(middle), QColor("#3CB371")));
 
     // A row made again for the item finds the picture in the cache and shows it at once.
-    ClipboardItemRow again(item, {}, {});
+    ClipboardItemRow again(rowServices(), item, {}, {});
     EXPECT_EQ(again.content().preview.kind, Kind::thumbnail);
     EXPECT_EQ(again.content().preview.opacity, 1);
     EXPECT_FALSE(again.thumbnailFade().isRunning());

@@ -19,14 +19,14 @@ class LabelEditTest : public RowFixture {
 protected:
     LabelEditTest()
     {
-        LabelEditState::shared().reset();
+        panelRowState().labelEdits.reset();
         fileStore = ObjectStore::open({&ClipboardItem::entityDescription()},
             {QStringLiteral("labels.store"), dir.file(QStringLiteral("labels.store")), false});
         auto layout = new QVBoxLayout(&window);
         search = new QLineEdit(&window);
         layout->addWidget(search);
     }
-    ~LabelEditTest() override { LabelEditState::shared().reset(); }
+    ~LabelEditTest() override { panelRowState().labelEdits.reset(); }
 
     std::shared_ptr<ClipboardItem> pinnedItem(const std::optional<QString>& label = std::nullopt)
     {
@@ -41,7 +41,7 @@ protected:
     }
     ClipboardItemRow* addRow(const std::shared_ptr<ClipboardItem>& item)
     {
-        auto* row = new ClipboardItemRow(item, {}, {}, &window);
+        auto* row = new ClipboardItemRow(rowServices(), item, {}, {}, &window);
         window.layout()->addWidget(row);
         window.resize(320, 200);
         window.show();
@@ -67,7 +67,7 @@ TEST_F(LabelEditTest, KeysTypedBeforeTheFieldIsReadyReplaceTheLabelUpperCased)
 {
     auto item = pinnedItem(QStringLiteral("OLD"));
     ClipboardItemRow* row = addRow(item);
-    auto& state = LabelEditState::shared();
+    auto& state = panelRowState().labelEdits;
     state.setIsEditPending(true);
     state.appendPendingKeystrokes(QStringLiteral("ne"));
     row->startLabelEdit();
@@ -94,7 +94,7 @@ TEST_F(LabelEditTest, ABlankLabelRemovesItAndAClickElsewhereCommits)
     auto item = pinnedItem(QStringLiteral("GONE"));
     ClipboardItemRow* row = addRow(item);
     row->startLabelEdit();
-    ASSERT_TRUE(waitUntil([] { return LabelEditState::shared().isLabelFieldReady(); }));
+    ASSERT_TRUE(waitUntil([this] { return panelRowState().labelEdits.isLabelFieldReady(); }));
     row->labelField()->selectAll();
     QTest::keyClicks(row->labelField(), QStringLiteral("   "));
     // A click on the search field (a text field) ends nothing by itself ...
@@ -125,7 +125,7 @@ TEST_F(LabelEditTest, AFailedSaveIsLoggedAndReported)
     QObject::connect(row, &ClipboardItemRow::labelSaveFailed, [&](const QString& message) { reported = message; });
     ExpectLog log(QStringLiteral("label could not be saved"));
     row->startLabelEdit();
-    ASSERT_TRUE(waitUntil([] { return LabelEditState::shared().isLabelFieldReady(); }));
+    ASSERT_TRUE(waitUntil([this] { return panelRowState().labelEdits.isLabelFieldReady(); }));
     QTest::keyClicks(row->labelField(), QStringLiteral("x"));
     QTest::keyClick(row->labelField(), Qt::Key_Return);
     EXPECT_EQ(log.matches(), 1);
@@ -144,7 +144,7 @@ TEST_F(LabelEditTest, ThePlaceholderShowsUntilSomethingIsTypedAndOneCommitSavesO
     auto bare = pinnedItem();
     ClipboardItemRow* row = addRow(bare);
     row->startLabelEdit();
-    ASSERT_TRUE(waitUntil([] { return LabelEditState::shared().isLabelFieldReady(); }));
+    ASSERT_TRUE(waitUntil([this] { return panelRowState().labelEdits.isLabelFieldReady(); }));
     EXPECT_EQ(row->labelField()->placeholderText(), QStringLiteral("LABEL"));
     QTest::keyClick(row->labelField(), Qt::Key_A);
     EXPECT_TRUE(row->labelField()->placeholderText().isEmpty());
@@ -156,7 +156,7 @@ TEST_F(LabelEditTest, ThePlaceholderShowsUntilSomethingIsTypedAndOneCommitSavesO
     auto labelled = pinnedItem(QStringLiteral("KEYS"));
     ClipboardItemRow* other = addRow(labelled);
     other->startLabelEdit();
-    ASSERT_TRUE(waitUntil([] { return LabelEditState::shared().isLabelFieldReady(); }));
+    ASSERT_TRUE(waitUntil([this] { return panelRowState().labelEdits.isLabelFieldReady(); }));
     EXPECT_EQ(other->labelField()->text(), QStringLiteral("KEYS"));
     EXPECT_TRUE(other->labelField()->placeholderText().isEmpty());
 
@@ -180,7 +180,7 @@ TEST_F(LabelEditTest, ThePlaceholderShowsUntilSomethingIsTypedAndOneCommitSavesO
 TEST_F(LabelEditTest, AnEditWhoseFieldNeverBecomesReadyStopsSwallowingKeys)
 {
     FakeClock clock;
-    auto& state = LabelEditState::shared();
+    LabelEditState state(clock);
     state.setIsEditPending(true);
     state.appendPendingKeystrokes(QStringLiteral("abc"));
     ExpectLog log(QStringLiteral("Label edit dropped"));
@@ -208,7 +208,7 @@ TEST_F(LabelEditTest, ALabelIsBoundedAndTheEditorShowsTheLimitNearIt)
     auto item = pinnedItem();
     ClipboardItemRow* row = addRow(item);
     row->startLabelEdit();
-    ASSERT_TRUE(waitUntil([&] { return LabelEditState::shared().isLabelFieldReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return panelRowState().labelEdits.isLabelFieldReady(); }));
     LabelTextField* field = row->labelField();
     ASSERT_TRUE(field);
     QTest::keyClicks(field, QStringLiteral("short"));

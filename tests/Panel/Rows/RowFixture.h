@@ -2,6 +2,7 @@
 
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
+#include "Panel/Rows/PanelRowState.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
@@ -18,9 +19,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // Settings over a temporary defaults file, a store in memory for live items
-// and the shared highlight cache over a fake highlighter.
+// and the shared highlight cache over a fake highlighter; the rows' services
+// over them, made at their first use (after the fakes a test installs first).
 class RowFixture : public ::testing::Test {
 protected:
     RowFixture()
@@ -36,6 +39,18 @@ protected:
     {
         HighlightCacheService::setShared(nullptr);
         AppSettings::setShared(nullptr);
+    }
+
+    const RowServices& rowServices()
+    {
+        if (!rowState)
+            rowState.emplace();
+        return rowState->services;
+    }
+    PanelRowState& panelRowState()
+    {
+        rowServices();
+        return *rowState;
     }
 
     std::shared_ptr<ClipboardItem> insert(ClipboardItemType type, const QString& text = {})
@@ -80,4 +95,5 @@ protected:
     std::shared_ptr<ObjectStore> store;
     FakeSyntaxHighlighter::State fake;
     HighlightCacheService highlights;
+    std::optional<PanelRowState> rowState;
 };

@@ -5,6 +5,7 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Rows/ClipboardItemPreview.h"
 #include "Panel/Rows/ClipboardItemRow.h"
+#include "PanelRowState.h"
 #include "Panel/Rows/GridItemCell.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/Rows/SwipeableRow.h"
@@ -228,6 +229,8 @@ int main(int argc, char** argv)
 
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     ModelContext context(store);
+    PanelRowState panel;
+    const RowServices& services = panel.services;
     for (const bool dark : {false, true}) {
         app.setPalette(paletteFor(dark));
         // The widths of both kinds of sheet; 0 is the 260 sheet with Ctrl held.
@@ -245,7 +248,7 @@ int main(int argc, char** argv)
             for (Sample& s : samples(context, picture)) {
                 if (badges)
                     s.options.numberBadge = ++number;
-                auto* row = new ClipboardItemRow(s.item, s.options, {}, &sheet);
+                auto* row = new ClipboardItemRow(services, s.item, s.options, {}, &sheet);
                 row->setSelectionFlags(s.hovered || s.keyboard, s.keyboard);
                 row->setToolTip(s.name);
                 layout->addWidget(row);
@@ -263,7 +266,7 @@ int main(int argc, char** argv)
     }
     // Swiped rows: one pulled halfway, one open, in the regular and the
     // compact layout.
-    auto& tracker = SwipeStateManager::shared();
+    SwipeStateManager& tracker = panel.swipes;
     for (const bool dark : {false, true}) {
         app.setPalette(paletteFor(dark));
         for (const bool compact : {false, true}) {
@@ -280,8 +283,8 @@ int main(int argc, char** argv)
                         ClipboardItemRow::Options options = s.options;
                         options.columnId = QStringLiteral("gallery-%1-%2").arg(dark).arg(compact);
                         options.compact = compact;
-                        rows.push_back(
-                            ClipboardItemRow::makeSwipeable(new ClipboardItemRow(s.item, options, {}, nullptr), &sheet));
+                        rows.push_back(ClipboardItemRow::makeSwipeable(
+                            new ClipboardItemRow(services, s.item, options, {}, nullptr), &sheet));
                         layout->addWidget(rows.back());
                         break;
                     }
@@ -314,10 +317,10 @@ int main(int argc, char** argv)
         for (Sample& s : previewForms(context, picture)) {
             auto* name = new QLabel(s.name, &sheet);
             grid->addWidget(name, line, 0);
-            grid->addWidget(new ClipboardItemRow(s.item, {}, {}, &sheet), line, 1);
+            grid->addWidget(new ClipboardItemRow(services, s.item, {}, {}, &sheet), line, 1);
             ClipboardItemRow::Options compact;
             compact.compact = true;
-            grid->addWidget(new ClipboardItemRow(s.item, compact, {}, &sheet), line, 2, Qt::AlignVCenter);
+            grid->addWidget(new ClipboardItemRow(services, s.item, compact, {}, &sheet), line, 2, Qt::AlignVCenter);
             ++line;
         }
         grid->setColumnMinimumWidth(1, 260);
@@ -373,7 +376,7 @@ int main(int argc, char** argv)
             for (const bool compact : {false, true}) {
                 ClipboardItemRow::Options options;
                 options.compact = compact;
-                auto* row = new ClipboardItemRow(l.item, options, {}, &sheet);
+                auto* row = new ClipboardItemRow(services, l.item, options, {}, &sheet);
                 grid->addWidget(row, line, compact ? 2 : 1, Qt::AlignVCenter);
                 if (l.edit && !compact)
                     editors.push_back(row);
@@ -442,7 +445,7 @@ int main(int argc, char** argv)
         int index = 0;
         std::vector<GridItemCell*> cells;
         for (const Tile& t : tiles) {
-            auto* cell = new GridItemCell(t.item, t.pinned, {}, &sheet);
+            auto* cell = new GridItemCell(services, t.item, t.pinned, {}, &sheet);
             cell->watchSelection(&selection, index, 0);
             cell->setFixedSize(76, cell->heightForWidth(76));
             grid->addWidget(cell, index / 6, index % 6, Qt::AlignTop);
@@ -476,7 +479,7 @@ int main(int argc, char** argv)
         for (const char* name : {"code", "text", "link", "color", "media"})
             for (const Sample& s : all)
                 if (s.name == QLatin1String(name)) {
-                    layout->addWidget(new ClipboardItemPreview(s.item, &sheet), 0, Qt::AlignTop);
+                    layout->addWidget(new ClipboardItemPreview(services, s.item, &sheet), 0, Qt::AlignTop);
                     break;
                 }
         sheet.show();

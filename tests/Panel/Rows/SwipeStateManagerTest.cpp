@@ -1,6 +1,7 @@
 #include "Panel/Rows/SwipeActiveFlag.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/Rows/WheelPhaseAdapter.h"
+#include "Platform/Desktop/PowerSourceMonitor.h"
 #include "support/FakeClock.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,7 @@ protected:
     void openRow(const QString& id) { manager.setOpenItemId(id); }
 
     FakeClock clock;
-    SwipeStateManager manager;
+    SwipeStateManager manager{clock, PowerSourceMonitor::shared()};
 };
 
 TEST_F(SwipeStateManagerTest, AMouseWheelPassesAndChangesNothingEvenWithARowOpen)
@@ -79,7 +80,7 @@ TEST_F(SwipeStateManagerTest, TheFirstMovingStepDecidesTheGesture)
             {true, false, false}, 0, false},
     };
     for (const Case& c : cases) {
-        SwipeStateManager fresh;
+        SwipeStateManager fresh(clock, PowerSourceMonitor::shared());
         fresh.setActiveItemId(c.active);
         std::vector<bool> passed;
         for (const SwipeScrollEvent& event : c.events)
@@ -220,7 +221,7 @@ TEST_F(SwipeStateManagerTest, APressAnywhereClosesTheOpenRow)
 class WheelPhaseAdapterTest : public ::testing::Test {
 protected:
     WheelPhaseAdapterTest()
-        : adapter([this](const SwipeScrollEvent& event) {
+        : adapter(clock, [this](const SwipeScrollEvent& event) {
             seen.push_back(event);
             return answer;
         })
@@ -294,8 +295,8 @@ TEST_F(WheelPhaseAdapterTest, ADecayingTailIsMomentumUntilTheFingersComeBack)
 
 TEST_F(WheelPhaseAdapterTest, AMouseWheelNeverOpensARowButATouchpadSwipeDoes)
 {
-    SwipeStateManager manager;
-    WheelPhaseAdapter wheel([&manager](const SwipeScrollEvent& event) { return manager.handleScrollEvent(event); });
+    SwipeStateManager manager(clock, PowerSourceMonitor::shared());
+    WheelPhaseAdapter wheel(clock, [&manager](const SwipeScrollEvent& event) { return manager.handleScrollEvent(event); });
     manager.setActiveItemId(QStringLiteral("row"));
     int ends = 0;
     manager.setOnGestureEnded([&ends] { ++ends; });

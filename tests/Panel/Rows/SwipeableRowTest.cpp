@@ -188,10 +188,9 @@ protected:
         auto made = std::make_unique<Made>();
         made->content = new ContentStub;
         options.itemId = id;
-        options.manager = &manager;
         options.onPin = [m = made.get()] { ++m->pins; };
         options.onDelete = [m = made.get()] { ++m->deletes; };
-        made->row = std::make_unique<SwipeableRow>(std::move(options), made->content);
+        made->row = std::make_unique<SwipeableRow>(rows.services, std::move(options), made->content);
         QObject::connect(made->row.get(), &SwipeableRow::swipeFlagsChanged,
             [m = made.get()](bool open, bool swiping) { m->flags.emplace_back(open, swiping); });
         made->row->resize(300, made->row->heightForWidth(300));
@@ -223,7 +222,8 @@ protected:
 
     FakeClock clock;
     FakeFrameClock frames;
-    SwipeStateManager manager;
+    PanelRowState rows;
+    SwipeStateManager& manager = rows.swipes;
 };
 
 TEST_F(SwipeableRowTest, AnIdleRowHoldsNoButtonsAndTheHoveredRowTakesItsButtonsWidth)
@@ -489,7 +489,7 @@ protected:
     }
     ~SwipeRowInColumnTest() override
     {
-        auto& tracker = SwipeStateManager::shared();
+        auto& tracker = rows.swipes;
         tracker.setActiveItemId(std::nullopt);
         tracker.setOpenItemId(std::nullopt);
         tracker.setClosingItemId(std::nullopt);
@@ -523,7 +523,7 @@ protected:
     {
         selection.selectByHover(0, index, item->id());
         SwipeableRow* row = rowOf(item);
-        auto& tracker = SwipeStateManager::shared();
+        auto& tracker = rows.swipes;
         tracker.handleScrollEvent(began());
         tracker.handleScrollEvent(moved(row->actionsWidth()));
         tracker.handleScrollEvent(ended());
@@ -541,11 +541,12 @@ protected:
     FakeClock clock;
     FakeFrameClock frames;
     InstalledPreviewWindow previews;
+    PanelRowState rows;
     PanelChrome chrome;
     PanelSelectionState selection;
     HoverMarkerStore markers;
     QWidget window;
-    CategoryColumn column{PanelServices::sharedInstances()};
+    CategoryColumn column{PanelServices::sharedInstances(), rows.services};
     std::vector<QUuid> chosen;
     std::vector<QUuid> deleted;
 };
@@ -606,7 +607,7 @@ TEST_F(SwipeRowInColumnTest, AClickChoosesTheItemOnlyWhileTheRowIsNeitherOpenNor
     QWidget* content = row->content();
     const QPoint inside(20, content->height() / 2);
     // The press reaches the tracker first, which starts closing the row.
-    SwipeStateManager::shared().handleMouseDown();
+    rows.swipes.handleMouseDown();
     QTest::mouseClick(content, Qt::LeftButton, {}, inside);
     EXPECT_TRUE(chosen.empty()) << "a click on an open row only closes it";
     frames.run(100ms);
@@ -615,7 +616,7 @@ TEST_F(SwipeRowInColumnTest, AClickChoosesTheItemOnlyWhileTheRowIsNeitherOpenNor
     clock.advance(200ms);
     frames.run(1s);
 
-    auto& tracker = SwipeStateManager::shared();
+    auto& tracker = rows.swipes;
     tracker.handleScrollEvent(began());
     tracker.handleScrollEvent(moved(10));
     QTest::mouseClick(content, Qt::LeftButton, {}, inside);
@@ -648,8 +649,7 @@ TEST_F(SwipeableRowTest, TheContentIsMeasuredOnlyAtTheWidthTheRowIsGiven)
     auto* content = new MeasuredContent;
     SwipeableRow::Options options;
     options.itemId = QStringLiteral("measured");
-    options.manager = &manager;
-    SwipeableRow row(std::move(options), content);
+    SwipeableRow row(rows.services, std::move(options), content);
     EXPECT_TRUE(content->widths.empty()) << "made, the row measures nothing yet";
     row.resize(240, row.heightForWidth(240));
     row.show();

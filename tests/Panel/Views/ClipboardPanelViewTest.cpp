@@ -353,7 +353,7 @@ TEST_F(PanelView, EscapeEmptiesTheSearchAndThenHidesThePanel)
 
 TEST_F(PanelView, TheFirstShowWatchesSwipesAndShowingTypingOrATabClosesAnOpenRow)
 {
-    auto& tracker = SwipeStateManager::shared();
+    SwipeStateManager& tracker = view.swipes();
     EXPECT_TRUE(tracker.isMonitoring());
     tracker.setOpenItemId(QStringLiteral("History-some row"));
     type(QStringLiteral("rep"));

@@ -57,7 +57,6 @@ protected:
         if (view)
             release();
         ItemDragCoordinator::shared().setSessionRunner({});
-        LabelEditState::shared().setIsEditing(false);
     }
     // Away from every row (a release on the pressed row would choose its
     // item); the pointer's way there is no drag.
@@ -128,7 +127,7 @@ TEST_F(PanelItemDrag, NoDragStartsWhereThePressFindsNoItemOrEditingBlocksIt)
         {"a press while a label is edited", [&] { return centreInWindow(row(QStringLiteral("quarterly report"))); }, true},
     };
     for (const Case& c : cases) {
-        LabelEditState::shared().setIsEditing(c.labelEditing);
+        view->labelEdits().setIsEditing(c.labelEditing);
         const QPoint start = c.start();
         const std::vector<QPoint> moves = c.labelEditing || std::string_view(c.what).starts_with("a press in")
             ? std::vector<QPoint>{{30, 0}}

@@ -300,7 +300,8 @@ protected:
     ~PanelHistoryToggle() override
     {
         PreviewPresenter::install(nullptr);
-        LabelEditState::shared().reset();
+        if (view)
+            view->labelEdits().reset();
     }
     void pressCtrlB()
     {
@@ -321,12 +322,12 @@ TEST_F(PanelHistoryToggle, CtrlBLeavesHistoryAloneWhileALabelIsEditedAndClosesTh
     ASSERT_NE(row, nullptr);
     view->activateWindow();
     row->startLabelEdit();
-    ASSERT_TRUE(QTest::qWaitFor([] { return LabelEditState::shared().isLabelFieldReady(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->labelEdits().isLabelFieldReady(); }));
     pressCtrlB();
     EXPECT_FALSE(controller.isHistoryCollapsed()) << "a label edit keeps the History column";
     EXPECT_TRUE(presenter.hides.empty());
 
-    LabelEditState::shared().reset();
+    view->labelEdits().reset();
     view->searchField()->setFocus();
     pressCtrlB();
     EXPECT_TRUE(controller.isHistoryCollapsed());
@@ -348,12 +349,12 @@ TEST_F(PanelHistoryToggle, ARightClickWhileALabelIsEditedOpensNoMenuAndTheEditGo
     ASSERT_TRUE(row && other);
     view->activateWindow();
     row->startLabelEdit();
-    ASSERT_TRUE(QTest::qWaitFor([] { return LabelEditState::shared().isLabelFieldReady(); }));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return view->labelEdits().isLabelFieldReady(); }));
 
     QTest::mouseClick(view->windowHandle(), Qt::RightButton, {}, other->mapTo(view.get(), other->rect().center()));
     settle();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "no menu";
-    EXPECT_TRUE(LabelEditState::shared().isEditing()) << "the edit goes on";
+    EXPECT_TRUE(view->labelEdits().isEditing()) << "the edit goes on";
 }
 
 } // namespace

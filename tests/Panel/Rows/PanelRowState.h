@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Panel/Rows/LabelEditState.h"
+#include "Panel/Rows/RowServices.h"
+#include "Panel/Rows/SwipeStateManager.h"
+#include "Panel/State/PanelServices.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Desktop/PowerSourceMonitor.h"
+
+// What a panel view gives its item views: its own label edit state and swipe
+// tracker, and the row services over the services of the moment (make it
+// after the fakes, and before the views that use it).
+struct PanelRowState {
+    LabelEditState labelEdits{Clock::shared()};
+    SwipeStateManager swipes{Clock::shared(), PowerSourceMonitor::shared()};
+    RowServices services = RowServices::of(PanelServices::sharedInstances(), labelEdits, swipes);
+};
