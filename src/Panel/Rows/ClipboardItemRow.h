@@ -158,7 +158,6 @@ private:
     void loadLinkThumbnailOnAppear();
     void requestLinkThumbnail(const std::optional<QByteArray>& bytes);
     void loadPreviewThumbnail();
-    void loadStoredPreviewThumbnail();
     void showPreviewThumbnail(const QImage& image);
     bool isDark() const;
     ItemPreview::Context previewContext(const QColor& secondary) const;

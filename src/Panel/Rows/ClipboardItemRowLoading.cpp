@@ -100,34 +100,12 @@ void ClipboardItemRow::requestLinkThumbnail(const std::optional<QByteArray>& byt
 
 void ClipboardItemRow::loadPreviewThumbnail()
 {
-    const auto type = item_->type();
-    if (previewThumbnail_ || (type != ClipboardItemType::file && type != ClipboardItemType::media))
+    if (previewThumbnail_ || !ImageCacheService::hasItemThumbnail(*item_))
         return;
-    if (!item_->fileURL()) {
-        loadStoredPreviewThumbnail();
-        return;
-    }
-    // The file's own picture first; the one stored with the item when the
-    // file gives none (gone, or no picture of it can be made).
-    services_.images->thumbnail(*item_, ImageCacheService::thumbnailPrefix)
-        .then(this, [this](const std::optional<QImage>& image) {
-            if (image)
-                showPreviewThumbnail(*image);
-            else
-                loadStoredPreviewThumbnail();
-        });
-}
-
-void ClipboardItemRow::loadStoredPreviewThumbnail()
-{
-    const auto data = ImageCacheService::storedThumbnailData(*item_);
-    if (!data)
-        return;
-    services_.images->image(item_->id(), data, ImageCacheService::thumbnailPrefix)
-        .then(this, [this](const std::optional<QImage>& image) {
-            if (image)
-                showPreviewThumbnail(*image);
-        });
+    services_.images->itemThumbnail(item_).then(this, [this](const std::optional<QImage>& image) {
+        if (image)
+            showPreviewThumbnail(*image);
+    });
 }
 
 void ClipboardItemRow::showPreviewThumbnail(const QImage& image)

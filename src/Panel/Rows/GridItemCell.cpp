@@ -10,6 +10,7 @@
 #include "Panel/Rows/HoverPreviewTrigger.h"
 #include "Panel/Rows/ItemAccessibility.h"
 #include "Panel/State/Drag/ItemDragState.h"
+#include "Panel/State/Images/ImageCacheService.h"
 #include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/Rows/ActionMenuTarget.h"
 #include "Panel/Rows/ItemMenuEntries.h"
@@ -273,43 +274,24 @@ void GridItemCell::setCachedImage(const QImage& image)
 
 void GridItemCell::loadThumbnail()
 {
-    const ClipboardItemType type = item_->type();
-    if (type != ClipboardItemType::media && type != ClipboardItemType::file)
+    if (!ImageCacheService::hasItemThumbnail(*item_))
         return;
     ImageCacheService& cache = *services_.images;
-    const std::optional<QUrl> file = item_->fileURL();
     if (const std::optional<QImage> cached = cache.cached(ImageCacheService::thumbnailKey(*item_))) {
         image_ = *cached;
         return;
     }
-    if (file)
-        awaitThumbnail(cache.thumbnail(*item_, ImageCacheService::thumbnailPrefix), true);
-    else
-        loadStoredThumbnail();
-}
-
-void GridItemCell::loadStoredThumbnail()
-{
-    const std::optional<QByteArray> data = ImageCacheService::storedThumbnailData(*item_);
-    if (data)
-        awaitThumbnail(services_.images->image(item_->id(), data, ImageCacheService::thumbnailPrefix), false);
-}
-
-void GridItemCell::awaitThumbnail(const ImageCacheService::Answer& answer, bool thenStoredData)
-{
     auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, thenStoredData] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         watcher->deleteLater();
         const std::optional<QImage> image = watcher->future().resultCount() > 0 ? watcher->result() : std::nullopt;
         if (image && !image->isNull()) {
             // A picture that arrives after the tile was drawn fades in.
             pictureFade_.start();
             setCachedImage(*image);
-        } else if (thenStoredData) {
-            loadStoredThumbnail();
         }
     });
-    watcher->setFuture(answer);
+    watcher->setFuture(cache.itemThumbnail(item_));
 }
 
 qreal GridItemCell::fontSize() const

@@ -4,7 +4,6 @@
 #include "Panel/Rows/RowContent.h"
 #include "Panel/Rows/RowGlyphStack.h"
 #include "Panel/Rows/RowServices.h"
-#include "Panel/State/Images/ImageCacheService.h"
 
 #include <QImage>
 #include <QPointer>
@@ -90,8 +89,6 @@ private:
     void selectionChanged();
     void openHoverPreview();
     void loadThumbnail();
-    void loadStoredThumbnail();
-    void awaitThumbnail(const ImageCacheService::Answer& answer, bool thenStoredData);
     void showActionMenu();
     bool isCornerActive() const;
     // Grows or shrinks the corner fade to what the tile shows now; animated

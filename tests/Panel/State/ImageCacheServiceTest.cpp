@@ -271,6 +271,65 @@ TEST_F(ImageCacheServiceTest, AnItemsSmallThumbnailIsKeptUnderItsFileElseItsIden
     EXPECT_EQ(ImageCacheService::storedThumbnailData(*media), QByteArray("media picture"));
 }
 
+TEST_F(ImageCacheServiceTest, AFileNoPictureCameOfIsTriedAgainOnlyOnceItChangesOrTheCacheIsCleared)
+{
+    const QString name = QStringLiteral("comes later.txt");
+    auto item = fileItem(QUrl::fromLocalFile(dir.file(name)));
+    const auto ask = [&] { return waitFor(service.thumbnail(*item, QStringLiteral("thumb_"))); };
+
+    EXPECT_FALSE(ask()) << "the file is not there";
+    EXPECT_EQ(thumbnailer.thumbnailCalls, 1);
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(thumbnailer.thumbnailCalls, 1) << "nothing changed, so nothing is tried";
+
+    writeFile(name, "notes");
+    EXPECT_TRUE(ask()) << "the file came: it is tried again (and shows its type icon)";
+    EXPECT_EQ(thumbnailer.thumbnailCalls, 2);
+
+    QFile::remove(dir.file(name));
+    service.releaseDecoded();
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(thumbnailer.thumbnailCalls, 3);
+    service.releaseDecoded();
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(thumbnailer.thumbnailCalls, 4) << "a cleared cache forgets the failure too";
+    MemoryPressure::shared().post(MemoryPressure::Level::Critical);
+    EXPECT_FALSE(ask());
+    EXPECT_EQ(thumbnailer.thumbnailCalls, 5);
+}
+
+TEST_F(ImageCacheServiceTest, AnItemsSmallPictureIsItsFilesThumbnailElseThePictureStoredWithIt)
+{
+    const QUrl picture = writeFile(QStringLiteral("shown.png"), png(4, 4));
+    const QByteArray stored = png(6, 6, Qt::red);
+    struct Case {
+        const char* what;
+        ClipboardItemType type;
+        std::optional<QUrl> file;
+        std::optional<QByteArray> storedData;
+        std::optional<QSize> shown;
+    };
+    const Case cases[] = {
+        {"a file with its picture", ClipboardItemType::file, picture, stored, QSize(160, 80)},
+        {"a file that is gone", ClipboardItemType::file, QUrl::fromLocalFile(dir.file(QStringLiteral("gone.txt"))), stored,
+            QSize(6, 6)},
+        {"a picture without a file", ClipboardItemType::media, std::nullopt, stored, QSize(6, 6)},
+        {"a gone file without a stored picture", ClipboardItemType::media,
+            QUrl::fromLocalFile(dir.file(QStringLiteral("gone too.txt"))), std::nullopt, std::nullopt},
+        {"a text", ClipboardItemType::text, std::nullopt, stored, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto item = insert(c.type);
+        if (c.file)
+            item->setFileURLString(c.file->toString());
+        item->setFileThumbnailData(c.storedData);
+        item->setMediaThumbnailData(c.storedData);
+        const std::optional<QImage> shown = waitFor(service.itemThumbnail(item));
+        EXPECT_EQ(shown ? std::optional(shown->size()) : std::nullopt, c.shown);
+    }
+}
+
 quint32 crc32(const QByteArray& data)
 {
     quint32 crc = 0xFFFFFFFFu;

@@ -30,6 +30,12 @@ ImageCacheService& ImageCacheService::shared()
     return *service;
 }
 
+void ImageCacheService::releaseDecoded()
+{
+    cache_.clear();
+    failedFiles_.clear();
+}
+
 ImageCacheService::Answer ImageCacheService::onThreadPool(Decoding decoding)
 {
     return QtConcurrent::run(QThreadPool::globalInstance(), std::move(decoding));
@@ -73,7 +79,7 @@ ImageCacheService::Answer ImageCacheService::image(
             return std::nullopt;
         return image;
     });
-    return load(key, std::move(work), std::nullopt, 0);
+    return load(key, std::move(work), std::nullopt);
 }
 
 ImageCacheService::Answer ImageCacheService::thumbnail(const ClipboardItem& item, const QString& prefix)
@@ -84,6 +90,45 @@ ImageCacheService::Answer ImageCacheService::thumbnail(const ClipboardItem& item
 ImageCacheService::Answer ImageCacheService::largeThumbnail(const ClipboardItem& item, const QString& prefix)
 {
     return fileThumbnail(item, prefix, largeThumbnailPoints);
+}
+
+ImageCacheService::Answer ImageCacheService::itemThumbnail(const std::shared_ptr<ClipboardItem>& item)
+{
+    if (!hasItemThumbnail(*item))
+        return QtFuture::makeReadyFuture(std::optional<QImage>());
+    if (!item->fileURL())
+        return storedThumbnail(*item);
+    auto promise = std::make_shared<QPromise<std::optional<QImage>>>();
+    promise->start();
+    const auto answer = [promise](const std::optional<QImage>& image) {
+        promise->addResult(image);
+        promise->finish();
+    };
+    thumbnail(*item, thumbnailPrefix).then(this, [this, item, answer](const std::optional<QImage>& image) {
+        if (image)
+            answer(image);
+        else
+            storedThumbnail(*item).then(this, answer);
+    });
+    return promise->future();
+}
+
+bool ImageCacheService::hasItemThumbnail(const ClipboardItem& item)
+{
+    return item.type() == ClipboardItemType::file || item.type() == ClipboardItemType::media;
+}
+
+ImageCacheService::Answer ImageCacheService::storedThumbnail(const ClipboardItem& item)
+{
+    return image(item.id(), storedThumbnailData(item), thumbnailPrefix);
+}
+
+ImageCacheService::FileState ImageCacheService::fileState(const QString& path)
+{
+    const QFileInfo file(path);
+    if (!file.exists())
+        return {};
+    return {true, file.size(), file.lastModified()};
 }
 
 ImageCacheService::Answer ImageCacheService::fileThumbnail(const ClipboardItem& item, const QString& prefix, int points)
@@ -100,10 +145,16 @@ ImageCacheService::Answer ImageCacheService::fileThumbnail(const ClipboardItem& 
     if (!bookmarked || !bookmarked->url.isLocalFile())
         return QtFuture::makeReadyFuture(std::optional<QImage>());
     const QString path = bookmarked->url.toLocalFile();
+    const FileState now = fileState(path);
+    if (const FileState* failed = failedFiles_.object(key)) {
+        if (*failed == now)
+            return QtFuture::makeReadyFuture(std::optional<QImage>());
+        failedFiles_.remove(key);
+    }
     const int pixels = points * thumbnailScale;
     Thumbnailer* thumbnailer = &thumbnailer_;
     auto work = background_([thumbnailer, path, pixels] { return thumbnailer->thumbnail(path, pixels); });
-    return load(key, std::move(work), path, pixels);
+    return load(key, std::move(work), FileLoad{path, pixels, now});
 }
 
 ImageCacheService::Answer ImageCacheService::shareRunning(const Answer& running)
@@ -123,7 +174,7 @@ ImageCacheService::Answer ImageCacheService::shareRunning(const Answer& running)
 }
 
 ImageCacheService::Answer ImageCacheService::load(
-    const QString& key, QFuture<std::optional<QImage>> work, std::optional<QString> iconPath, int iconPixels)
+    const QString& key, QFuture<std::optional<QImage>> work, std::optional<FileLoad> file)
 {
     // The key is in flight before the continuation is attached: on a
     // decoding that has already ended (a fast failure on a busy machine) the
@@ -133,15 +184,17 @@ ImageCacheService::Answer ImageCacheService::load(
     promise->start();
     const Answer answer = promise->future();
     inFlightTasks_.insert(key, answer);
-    work.then(this, [this, key, iconPath, iconPixels, promise](std::optional<QImage> image) {
+    work.then(this, [this, key, file = std::move(file), promise](std::optional<QImage> image) {
         // The type icon stands in for a file that gives no thumbnail (one
         // that is gone has none: its stored thumbnail stands in); the icon
         // theme is read on the GUI thread.
-        if (!image && iconPath && QFileInfo::exists(*iconPath))
-            image = thumbnailer_.fileIcon(*iconPath, iconPixels);
+        if (!image && file && file->before.exists)
+            image = thumbnailer_.fileIcon(file->path, file->iconPixels);
         inFlightTasks_.remove(key);
         if (image)
             cache_.insert(key, *image);
+        else if (file)
+            failedFiles_.insert(key, new FileState(file->before));
         promise->addResult(image);
         promise->finish();
     });

@@ -3,6 +3,8 @@
 #include "Panel/State/Images/ImageMemoryCache.h"
 
 #include <QByteArray>
+#include <QCache>
+#include <QDateTime>
 #include <QFuture>
 #include <QHash>
 #include <QImage>
@@ -11,6 +13,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class ClipboardItem;
@@ -22,13 +25,16 @@ class Thumbnailer;
 // "preview_", "preview_link_", "link_") followed by the item identifier, or
 // for file thumbnails by the file's URL. The answers are futures that
 // resolve on the GUI thread once the cache holds the picture. A failed
-// decoding stores nothing and is tried again on the next request. Main
+// decoding stores nothing and is tried again on the next request; a file
+// of which no picture could be made (one that is gone) is tried again only
+// once it changes (at most failedFilesLimit are remembered). Main
 // thread only. Under memory pressure it gives back half of what it holds
 // (a warning) or everything (critical).
 class ImageCacheService : public QObject {
     Q_OBJECT
 public:
     static constexpr int countLimit = 150;
+    static constexpr int failedFilesLimit = 500;
     static constexpr qint64 totalCostLimit = 50 * 1048576;
     static constexpr int thumbnailPoints = 80;
     static constexpr int largeThumbnailPoints = 200;
@@ -53,6 +59,12 @@ public:
     // when no thumbnail can be made.
     Answer thumbnail(const ClipboardItem& item, const QString& prefix);
     Answer largeThumbnail(const ClipboardItem& item, const QString& prefix);
+    // The small picture of a file or media item, as rows and tiles show it:
+    // its file's thumbnail, else the picture stored with it (no file, or none
+    // made of it). Nothing for other kinds.
+    Answer itemThumbnail(const std::shared_ptr<ClipboardItem>& item);
+    // Only files and media have one: other items start no work.
+    static bool hasItemThumbnail(const ClipboardItem& item);
 
     // A look-up that does not wait (rows show what is decoded at once).
     std::optional<QImage> cached(const QString& key) { return cache_.object(key); }
@@ -76,18 +88,36 @@ public:
     static std::optional<QByteArray> storedThumbnailData(const ClipboardItem& item);
 
     // Lets go of every decoded picture (a long-hidden panel, critical memory
-    // pressure); each is decoded again when next asked for.
-    void releaseDecoded() { cache_.clear(); }
+    // pressure); each is decoded again when next asked for, and a file no
+    // picture came of is tried again.
+    void releaseDecoded();
     const ImageMemoryCache& cache() const { return cache_; }
     bool isLoading(const QString& key) const { return inFlightTasks_.contains(key); }
 
 private:
+    // What tells a file changed since no picture could be made of it.
+    struct FileState {
+        bool exists = false;
+        qint64 size = 0;
+        QDateTime modified;
+        bool operator==(const FileState&) const = default;
+    };
+    struct FileLoad {
+        QString path;
+        int iconPixels = 0;
+        FileState before;
+    };
+    static FileState fileState(const QString& path);
+
     Answer fileThumbnail(const ClipboardItem& item, const QString& prefix, int points);
+    Answer storedThumbnail(const ClipboardItem& item);
     Answer shareRunning(const Answer& running);
-    Answer load(const QString& key, QFuture<std::optional<QImage>> work, std::optional<QString> iconPath, int iconPixels);
+    Answer load(const QString& key, QFuture<std::optional<QImage>> work, std::optional<FileLoad> file);
 
     Thumbnailer& thumbnailer_;
     Background background_;
     ImageMemoryCache cache_{countLimit, totalCostLimit};
     QHash<QString, Answer> inFlightTasks_;
+    // Per thumbnail key, the state of the file when no picture came of it.
+    QCache<QString, FileState> failedFiles_{failedFilesLimit};
 };
