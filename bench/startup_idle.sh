@@ -11,8 +11,8 @@
 #  - the copy-to-stored latency of small texts copied with xclip (median and
 #    95th percentile). A copy counts as stored when sqlite3 reads its row from
 #    the history store; that reader polls, adding a few milliseconds. Copies
-#    spaced wider than the detection models' quiet time (3 s) show what a
-#    copy after a pause pays for reading them again.
+#    spaced wider than the detection models' quiet times (3 s and 10 s) show
+#    what a copy after a pause pays for reading them again.
 # With --peer, another clipboard manager (started by the command line given,
 # split into words; no shell reads it) is measured the same way under the
 # same display and home folder: its starts interleaved with ours, its idle

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "Platform/Core/QuietTimeRelease.h"
 #include "Platform/Core/SerialExecutor.h"
 
 #include <QFuture>
@@ -16,6 +15,7 @@
 #include <optional>
 
 class ModelRuntime;
+class QuietTimeRelease;
 
 // The content-type model, run by our own forward pass over OpenBLAS: ranks
 // content-type labels ("python", "json",
@@ -34,7 +34,10 @@ public:
         friend bool operator==(const DetectionResult&, const DetectionResult&) = default;
     };
 
-    static constexpr std::chrono::seconds quietTime = QuietTimeRelease::afterBurst;
+    // Longer than the other detector's and the highlighter's quiet time: the
+    // next copy waits ~15 ms for the model to be read again before it is
+    // stored, so copies a few seconds apart find it ready.
+    static constexpr std::chrono::seconds quietTime{10};
     static constexpr int inputSize = 2048;
     static constexpr int paddingToken = 256;
     using ByteFeatures = std::array<std::int32_t, inputSize>;
