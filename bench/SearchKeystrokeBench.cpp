@@ -15,6 +15,11 @@
 //    is 4 ms;
 //  - key_wall_*_ms: the elapsed time, which also holds what the GUI thread
 //    waited for (work of other threads, the processor given to others).
+//  - turn_cpu_*_ms: the longest single turn of the GUI thread (its CPU
+//    between two of its waits) from the key until the next key: work the
+//    panel leaves for later turns (views made below the visible part) runs
+//    in turns of its own, each of which must stay short too;
+//  - later_cpu_*_ms: the CPU of those later turns together.
 // Each as the median, the 95th percentile and the maximum over all keys of
 // all rounds (a round is the typed word and its deletion).
 //
@@ -244,14 +249,21 @@ public:
     }
     ~KeystrokeProbe() override { QCoreApplication::instance()->removeEventFilter(this); }
 
+    // The longest turn and the later turns' CPU of each key, once the next key came.
+    std::vector<double> longestTurns;
+    std::vector<double> laterCpu;
+
     std::optional<KeyCost> press(Qt::Key key, const QString& keyText, const QString& expectedText)
     {
+        closeKey();
         target_ = expectedText;
         applied_ = false;
         painted_ = false;
         result_.reset();
         wall_.start();
         startCpuNs_ = threadCpuNs();
+        turnStartNs_ = startCpuNs_;
+        keyPending_ = true;
         QLineEdit* field = view_.searchField();
         QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier, keyText));
         QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, keyText));
@@ -264,6 +276,18 @@ public:
         if (field->text() != expectedText)
             return std::nullopt;
         return result_;
+    }
+
+    // Ends the turns of the last key pressed.
+    void closeKey()
+    {
+        if (!keyPending_)
+            return;
+        longestTurns.push_back(longestTurnMs_);
+        laterCpu.push_back(laterCpuMs_);
+        keyPending_ = false;
+        longestTurnMs_ = 0;
+        laterCpuMs_ = 0;
     }
 
 protected:
@@ -280,8 +304,22 @@ protected:
 private:
     KeyCost costNow() const { return {double(threadCpuNs() - startCpuNs_) / 1e6, double(wall_.nsecsElapsed()) / 1e6}; }
 
+    // A turn is what the GUI thread does between two of its waits.
+    void endTurn()
+    {
+        const qint64 now = threadCpuNs();
+        const double ms = double(now - turnStartNs_) / 1e6;
+        turnStartNs_ = now;
+        if (!keyPending_)
+            return;
+        longestTurnMs_ = std::max(longestTurnMs_, ms);
+        if (result_)
+            laterCpuMs_ += ms;
+    }
+
     void aboutToBlock()
     {
+        endTurn();
         if (!loop_.isRunning() || result_)
             return;
         if (!applied_ && view_.state().appliedSearchText() == target_ && view_.searchField()->text() == target_) {
@@ -311,6 +349,10 @@ private:
     QString target_;
     bool applied_ = false;
     bool painted_ = false;
+    qint64 turnStartNs_ = 0;
+    bool keyPending_ = false;
+    double longestTurnMs_ = 0;
+    double laterCpuMs_ = 0;
     KeyCost appliedCost_;
     std::optional<KeyCost> result_;
 };
@@ -421,8 +463,11 @@ void measureKeystrokes(benchmark::State& state, const std::function<std::shared_
         // The column staging's wait after the last change runs out.
         spinFor(1000);
     }
+    probe.closeKey();
     report(state, "key_cpu", cpu);
     report(state, "key_wall", wall);
+    report(state, "turn_cpu", probe.longestTurns);
+    report(state, "later_cpu", probe.laterCpu);
     if (qEnvironmentVariableIntValue("STOVARY_BENCH_PER_KEY") != 0)
         printPerKey(roundOfKeys(), cpu);
     state.counters["keys"] = double(cpu.size());
