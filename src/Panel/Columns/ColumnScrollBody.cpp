@@ -96,6 +96,8 @@ void ColumnScrollBody::measureAgain()
 ColumnScrollBody::~ColumnScrollBody()
 {
     releaseClicks();
+    if (belowViewTurn_)
+        clock_.cancel(belowViewTurn_);
 }
 
 void ColumnScrollBody::setPinnedHeaderBar(QWidget* bar)
@@ -130,8 +132,7 @@ void ColumnScrollBody::setContent(Content content, bool animateHistory)
     else
         motion_->start(std::move(start));
     relayout();
-    if (!content_.searching)
-        emptyPool();
+    emptyPoolAfterSearch();
     holdUnderPointer(anchor);
 }
 
@@ -592,8 +593,35 @@ void ColumnScrollBody::relayout()
     relayingOut_ = false;
 }
 
+bool ColumnScrollBody::waitsForLaterTurn(qsizetype i, qreal visibleBottom)
+{
+    const qreal itemTop = content_.grid ? gridFrames_[i].top() : heights_.offsetAt(i);
+    if (itemTop < visibleBottom)
+        return false;
+    if (belowViewsAllowed_ == 0)
+        return true;
+    --belowViewsAllowed_;
+    return false;
+}
+
+void ColumnScrollBody::makeViewsBelowView()
+{
+    belowViewsAllowed_ = 1;
+    relayout();
+    belowViewsAllowed_ = 0;
+    emptyPoolAfterSearch();
+}
+
+void ColumnScrollBody::emptyPoolAfterSearch()
+{
+    // Views still to be made below the visible part may come from the pool.
+    if (!content_.searching && !viewsBelowWait_)
+        emptyPool();
+}
+
 void ColumnScrollBody::placeHistoryViews()
 {
+    viewsBelowWait_ = false;
     for (int pass = 0; pass < maxMeasurePasses; ++pass) {
         updateHistoryHeights();
         const qreal scroll = verticalScrollBar()->value();
@@ -619,6 +647,10 @@ void ColumnScrollBody::placeHistoryViews()
         for (const qsizetype i : inRange) {
             const ColumnItemSlot& slot = content_.history[static_cast<std::size_t>(i)];
             QWidget* view = historyViews_.take(slot.id());
+            if (!view && waitsForLaterTurn(i, scroll + viewport()->height() - top)) {
+                viewsBelowWait_ = true;
+                continue;
+            }
             if (!view) {
                 view = takeFromPool(slot);
                 if (!view)
@@ -645,6 +677,14 @@ void ColumnScrollBody::placeHistoryViews()
     for (auto it = historyViews_.cbegin(); it != historyViews_.cend(); ++it) {
         if (const std::optional<QRectF> frame = historyFrame(heights_.rowOf(it.key())))
             it.value()->setGeometry(motion_->placeNow(it.key(), *it.value(), *frame).translated(0, -scroll).toAlignedRect());
+    }
+    if (viewsBelowWait_ && !belowViewTurn_) {
+        belowViewTurn_ = clock_.scheduleOnce(std::chrono::milliseconds(1), [self = QPointer(this)] {
+            if (!self)
+                return;
+            self->belowViewTurn_ = 0;
+            self->makeViewsBelowView();
+        });
     }
 }
 

@@ -48,6 +48,9 @@ public:
     enum class RevealEdge { top, bottom };
 
     // Extra room above and below the viewport in which views are kept made.
+    // Views of items below the visible part are made in later turns, one a
+    // turn (every column's turns fall together), so a new content shows at
+    // once however much of it is new and no turn grows long.
     static constexpr int overscan = 400;
     // How many views of history items that a search took out of view wait
     // hidden for their item to come back.
@@ -180,6 +183,12 @@ private:
     void relayout();
     void dropHistoryViews();
     void placeHistoryViews();
+    // Whether the view for history item i waits for a later turn: the item
+    // lies below the visible part and this turn has made its one view there.
+    bool waitsForLaterTurn(qsizetype i, qreal visibleBottom);
+    void makeViewsBelowView();
+    // Once a search ended and every view is made, the pooled ones go.
+    void emptyPoolAfterSearch();
     qreal historyTop() const;
     std::optional<QRectF> historyFrame(qsizetype index) const;
     std::optional<QRectF> itemFrame(const QUuid& id) const;
@@ -219,6 +228,10 @@ private:
     qreal leadingHeight_ = 0;
     TopOverscroll overscroll_;
     bool relayingOut_ = false;
+    // While making the views below the visible part: how many this turn may still make.
+    int belowViewsAllowed_ = 0;
+    bool viewsBelowWait_ = false;
+    std::uint64_t belowViewTurn_ = 0;
     bool historyReleased_ = false;
     std::optional<std::chrono::milliseconds> clicksHeldUntil_;
     std::uint64_t clickRelease_ = 0;

@@ -1,6 +1,7 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/ColumnScrollBody.h"
 #include "Panel/State/PanelServices.h"
+#include "support/FakeClock.h"
 #include "support/FakeFrameClock.h"
 
 #include "Model/AppSettings.h"
@@ -458,7 +459,8 @@ TEST_F(ColumnScrollBodyTest, AtMostACappedNumberOfViewsWaitForTheirItems)
     all.searching = true;
     all.history = makeSlots(30, ColumnItemSlot::Role::row);
     body.setContent(all);
-    ASSERT_GT(body.madeHistoryViewCount(), ColumnScrollBody::pooledViewCap);
+    // The views below the visible part come in the turns after.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return body.madeHistoryViewCount() > ColumnScrollBody::pooledViewCap; }));
     const QPointer<QWidget> firstToGo = body.viewFor(all.history[0].id());
     ColumnScrollBody::Content rest = all;
     rest.history.erase(rest.history.begin());
@@ -494,4 +496,37 @@ TEST_F(ColumnScrollBodyTest, ContentThatShowsTheSameIsNotLaidOutAgain)
     content.history.pop_back();
     body.setContent(content);
     EXPECT_GT(measuredNow(), before);
+}
+
+TEST(ColumnScrollBody, ANewContentShowsItsVisiblePartAtOnceAndMakesTheViewsBelowItOneATurn)
+{
+    FakeClock clock;
+    ColumnScrollBody body(PanelServices::sharedInstances());
+    body.resize(300, 600);
+    int made = 0;
+    body.setViewFactory([&](const ColumnItemSlot& slot, QWidget* parent) {
+        ++made;
+        return new FixedView(slot.id(), 40, parent);
+    });
+    body.show();
+    ColumnScrollBody::Content content;
+    content.history = makeSlots(40, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    // 10 + 15 x 40 reaches the viewport's bottom at 600: items 0 to 14 show.
+    const auto hasView = [&](int i) { return body.viewFor(content.history[std::size_t(i)].id()) != nullptr; };
+    for (int i = 0; i < 15; ++i)
+        EXPECT_TRUE(hasView(i)) << i;
+    EXPECT_EQ(made, 15) << "nothing below the visible part yet";
+
+    std::vector<int> perTurn;
+    for (int step = 0; step < 100 && clock.pendingTimers() > 0; ++step) {
+        const int before = made;
+        clock.advance(std::chrono::milliseconds(1));
+        if (made != before)
+            perTurn.push_back(made - before);
+    }
+    EXPECT_EQ(perTurn, std::vector<int>(10, 1)) << "one a turn until the overscan below is made";
+    for (int i = 0; i < 25; ++i)
+        EXPECT_TRUE(hasView(i)) << i;
+    EXPECT_FALSE(hasView(25)) << "beyond the overscan no view is made";
 }
