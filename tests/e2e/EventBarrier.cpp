@@ -5,7 +5,8 @@
 // ping is sent twice: the second answer comes from a later turn, after the
 // input that arrived with the first was delivered.
 // Usage: stovary_event_barrier <window id>   (a window of the program's toolkit)
-// Exits 0 once answered, 1 when no answer comes within 10 s, 2 on bad arguments.
+// Exits 0 once answered, 1 when no answer comes within 10 s, 2 on bad
+// arguments, 3 when there is no such window (any more).
 #include <xcb/xcb.h>
 
 #include <chrono>
@@ -34,7 +35,7 @@ struct Ping {
     xcb_atom_t ping;
 };
 
-void send(const Ping& ping, uint32_t stamp)
+bool send(const Ping& ping, uint32_t stamp)
 {
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -44,8 +45,11 @@ void send(const Ping& ping, uint32_t stamp)
     message.data.data32[0] = ping.ping;
     message.data.data32[1] = stamp;
     message.data.data32[2] = ping.window;
-    xcb_send_event(ping.connection, 0, ping.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-    xcb_flush(ping.connection);
+    const xcb_void_cookie_t sent = xcb_send_event_checked(
+        ping.connection, 0, ping.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    xcb_generic_error_t* error = xcb_request_check(ping.connection, sent);
+    std::free(error);
+    return !error;
 }
 
 bool isAnswer(const Ping& ping, const xcb_generic_event_t* event, uint32_t stamp)
@@ -93,13 +97,15 @@ int main(int argc, char** argv)
     const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, ping.root, XCB_CW_EVENT_MASK, &mask);
     const auto deadline = Clock::now() + std::chrono::seconds(10);
-    bool answered = true;
+    int status = 0;
     // Stamps of this process's own, so no other ping's answer is taken for ours.
     const auto first = static_cast<uint32_t>(getpid()) << 1;
-    for (uint32_t stamp = first; answered && stamp <= first + 1; ++stamp) {
-        send(ping, stamp);
-        answered = awaitAnswer(ping, stamp, deadline);
+    for (uint32_t stamp = first; status == 0 && stamp <= first + 1; ++stamp) {
+        if (!send(ping, stamp))
+            status = 3;
+        else if (!awaitAnswer(ping, stamp, deadline))
+            status = 1;
     }
     xcb_disconnect(connection);
-    return answered ? 0 : 1;
+    return status;
 }

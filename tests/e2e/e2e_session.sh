@@ -87,12 +87,17 @@ start_stovary() { # $1: log name
   program_errors+=("$work/$1.err")
 }
 # Waits until stovary has handled every event it was sent so far (keys,
-# pointer, its windows mapped), through its window $1 or its first visible one.
+# pointer, its windows mapped), asked through its window $1, or without one
+# through the first of its shown windows that still exists.
 # ctest names the build's helper for it in STOVARY_E2E_EVENT_BARRIER.
 caught_up() {
-  local window=${1:-$(visible_stovary_window_ids | head -n1)}
+  local window status
   [ -x "${STOVARY_E2E_EVENT_BARRIER:-}" ] || fail "no event barrier: set STOVARY_E2E_EVENT_BARRIER to stovary_event_barrier"
-  [ -n "$window" ] && "$STOVARY_E2E_EVENT_BARRIER" "$window"
+  for window in ${1:-$(visible_stovary_window_ids)}; do
+    "$STOVARY_E2E_EVENT_BARRIER" "$window"; status=$?
+    [ "$status" -eq 3 ] || return "$status" # 3: the window is gone
+  done
+  return 1
 }
 # True while the window $1 has the keyboard (the window manager's active window).
 window_active() { [ -n "$1" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
@@ -143,7 +148,7 @@ finish_onboarding() {
   id=$(onboarding_window)
   for _ in 1 2 3 4 5 6; do
     xdotool windowactivate --sync "$id" key Return 2>/dev/null
-    caught_up "$id" 2>/dev/null
+    caught_up
   done
   wait_for 30 sh -c "! xdotool search --onlyvisible --name '^Welcome to Stovary\$' >/dev/null"
 }
@@ -163,6 +168,6 @@ copy_text() {
     offer_text "$@"
     wait_for 20 count_above "$before" && return 0
   done
-  fail "the copy \"${1:0:40}\" was not stored ($(count) items)"
+  fail "the copy \"${1:0:40}\" was not stored ($(sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem" 2>&1) items)"
 }
 count_above() { [ "$(count)" -gt "$1" ]; }

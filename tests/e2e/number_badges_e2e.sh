@@ -37,7 +37,6 @@ history_same_as() {
 start_stovary first
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
-sleep 0.5
 for text in "badge text one" "badge text two" "badge text three"; do copy_text "$text"; done
 wait_for 30 count_is 3 || fail "the copies were not stored: $(count)"
 
@@ -46,7 +45,7 @@ wait_for 30 count_is 3 || fail "the copies were not stored: $(count)"
 show_still_panel() {
   xdotool mousemove 5 795
   wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
-  sleep 0.8
+  panel_ready || fail "the shown panel did not settle"
   read -r px py <<<"$(panel_origin)"
   column_width=$(($(xwininfo -id "$(panel_window)" | sed -n 's/^ *Width: //p') / $1))
   settled() {
@@ -65,7 +64,7 @@ xdotool keydown ctrl
 # Three digits fade in over a tenth of a second.
 wait_for 20 history_changed "$artifacts/badges-history-up.png" 60 \
   || { xdotool keyup ctrl; fail "holding Ctrl showed no number badges in the History column"; }
-sleep 0.3
+wait_for 50 panel_settled || { xdotool keyup ctrl; fail "the badges did not settle"; }
 import -window root "$artifacts/badges-held.png"
 shoot_column 0 "$artifacts/badges-history-held.png"
 shoot_column 1 "$artifacts/badges-text-held.png"
@@ -95,7 +94,7 @@ show_still_panel 1
 xdotool keydown ctrl
 wait_for 20 history_changed "$artifacts/badges-history-up.png" 60 \
   || { xdotool keyup ctrl; fail "holding Ctrl showed no number badges in the tab shown"; }
-sleep 0.3
+wait_for 50 panel_settled || { xdotool keyup ctrl; fail "the badges did not settle"; }
 import -window root "$artifacts/badges-tabs-held.png"
 xdotool keyup ctrl
 wait_for 20 history_same_as "$artifacts/badges-history-up.png" \

@@ -14,6 +14,7 @@ set -uo pipefail
 stovary=$1
 e2e_tools=()
 source "$(dirname "$0")/e2e_session.sh"
+. "$(dirname "$0")/panel_window.sh"
 [ -x "$stovary" ] || fail "no stovary at $stovary"
 
 onboarding_shown() { [ -n "$(onboarding_window)" ]; }
@@ -26,7 +27,7 @@ press_in_onboarding() { # keys
   local id; id=$(onboarding_window)
   [ -n "$id" ] || fail "the first-run window went away before \"$*\""
   xdotool windowactivate --sync "$id" 2>/dev/null
-  for key in "$@"; do xdotool key "$key"; sleep 0.25; done
+  for key in "$@"; do xdotool key "$key"; caught_up || fail "stovary did not answer after $key"; done
 }
 
 # --- first launch: the window is there, centred ---------------------------------
@@ -47,16 +48,14 @@ centre_x=$((x + width / 2)) centre_y=$((y + height / 2))
 xdotool mousemove $((x + 280)) $((y + 520)) mousedown 1
 # The first steps start the move; the window manager follows the pointer from then on.
 xdotool mousemove_relative -- 10 6
-sleep 0.3
-for step in 1 2 3 4 5 6; do xdotool mousemove_relative -- 10 6; sleep 0.05; done
-sleep 0.2
+caught_up "$id" || fail "stovary did not answer during the move"
+for step in 1 2 3 4 5 6; do xdotool mousemove_relative -- 10 6; done
 xdotool mouseup 1
 moved() { read -r nx ny _ <<<"$(client_geometry "$id")"; [ $((nx - x)) -ge 40 ] && [ $((ny - y)) -ge 20 ]; }
 wait_for 20 moved || fail "dragging the background did not move the first-run window ($(client_geometry "$id"))"
 
 # --- Escape does nothing; the tray menu still opens --------------------------------
 press_in_onboarding Escape
-sleep 0.3
 onboarding_shown || fail "Escape closed the first-run window"
 open_tray_menu
 close_tray_menu
@@ -79,8 +78,9 @@ wait "$first" || fail "stovary did not quit cleanly after the first launch"
 start_stovary second
 second=$last_pid
 wait_for_tray_icon || fail "no tray icon at the second launch"
-# Shown at the end of start-up, after the tray icon: give it the time it took above.
-sleep 3
+# The start-up step that grabs the shortcut is the one that shows the
+# first-run window: once the shortcut answers, that window would be up.
+wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel at the second launch"
 onboarding_shown && fail "the second launch showed the first-run window again"
 kill -TERM "$second"
 wait "$second" || fail "stovary did not quit cleanly after the second launch"

@@ -27,21 +27,17 @@ geometry_of() {
 start_stovary first
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
-sleep 0.5
 item="e2e dragged out of the panel"
-printf '%s' "$item" | xclip -selection clipboard 2>/dev/null
-wait_for 30 count_is 1 || fail "the copy was not stored: $(count)"
+copy_text "$item"
 
 start_target
 target=$(target_id)
 # The left of the screen; the panel opens under the pointer, further right.
 xdotool windowmove --sync "$target" 20 250 2>/dev/null
-sleep 0.3
 
 xdotool mousemove 640 200
-sleep 0.3
 wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
-sleep 0.8
+panel_ready || fail "the shown panel did not settle"
 panel=$(panel_window) || fail "no panel window"
 read -r px py pw ph <<<"$(geometry_of "$panel")"
 read -r tx ty tw th <<<"$(geometry_of "$target")"
@@ -52,16 +48,19 @@ row_x=$((px + 100)) row_y=$((py + 150))
 drop_x=$((tx + tw / 2)) drop_y=$((ty + th / 2))
 [ "$((tx + tw))" -lt "$px" ] || fail "the panel ($px,$py ${pw}x$ph) covers the target ($tx,$ty ${tw}x$th)"
 
-xdotool mousemove "$row_x" "$row_y" sleep 0.3 mousedown 1 sleep 0.2
 # Past the 4 px threshold inside the panel, then over to the target in steps
-# (XDND follows the moves), a rest over it, and the release.
-xdotool mousemove $((row_x + 3)) $((row_y + 3)) sleep 0.1 mousemove $((row_x + 12)) $((row_y + 12)) sleep 0.2
+# (XDND follows the moves), each taken up by both programs before the next,
+# and the release.
+drag_step() { xdotool mousemove "$1" "$2"; caught_up "$panel" && caught_up "$target"; }
+drag_step "$row_x" "$row_y"
+xdotool mousedown 1
+drag_step $((row_x + 3)) $((row_y + 3))
+drag_step $((row_x + 12)) $((row_y + 12))
 steps=8
 for i in $(seq 1 $steps); do
-  xdotool mousemove $((row_x + (drop_x - row_x) * i / steps)) $((row_y + (drop_y - row_y) * i / steps))
-  sleep 0.1
+  drag_step $((row_x + (drop_x - row_x) * i / steps)) $((row_y + (drop_y - row_y) * i / steps))
 done
-xdotool mousemove $((drop_x + 2)) $((drop_y + 2)) sleep 0.3
+drag_step $((drop_x + 2)) $((drop_y + 2))
 import -window root "$artifacts/drag-over-target.png" || fail "no screenshot"
 xdotool mouseup 1
 wait_for 50 target_has "$item" || fail "the dropped text did not arrive in the target: '$(target_text)'"

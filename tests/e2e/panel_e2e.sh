@@ -55,7 +55,7 @@ for state in _NET_WM_STATE_SKIP_TASKBAR _NET_WM_STATE_ABOVE; do
   echo "$states" | grep -q "$state" || fail "the panel lacks $state: $states"
 done
 xprop -id "$panel" _NET_WM_DESKTOP | grep -q "4294967295" || fail "the panel is not on every desktop"
-sleep 0.3
+panel_ready || fail "the shown panel did not settle"
 import -window root "$artifacts/panel-shown.png" || fail "no screenshot"
 
 # --- Escape hides it and the xterm has the keyboard again ----------------------
@@ -79,7 +79,7 @@ panel=$(panel_window)
 xdotool windowmove "$panel" 700 150
 xdotool windowsize "$panel" 520 560
 wait_for 30 sh -c "xwininfo -id $panel | grep -q 'Width: 520'" || fail "the panel was not resized"
-sleep 0.3
+caught_up "$panel" || fail "stovary did not answer after the resize"
 xdotool key Escape
 wait_for 30 panel_hidden || fail "Escape did not hide the moved panel"
 grep -q '"ClipboardPanelSize": "{520, 560}"' "$defaults" || fail "the size was not saved: $(grep -A2 ClipboardPanel "$defaults")"

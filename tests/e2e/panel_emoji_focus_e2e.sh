@@ -40,7 +40,6 @@ click_into_target() {
 start_stovary first
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
-sleep 0.5
 copy_text "e2e earlier clipboard"
 wait_for 30 count_is 1 || fail "the copy was not stored: $(count)"
 
@@ -53,7 +52,7 @@ show_panel
 xdotool type --delay 40 "/emoji"
 xdotool key Return
 wait_for 50 sh -c "xdotool search --onlyvisible --name '^Emoji\$' >/dev/null" || fail "\"/emoji\" opened no picker"
-sleep 0.5
+caught_up "$(picker_window)" || fail "stovary did not answer once the picker showed"
 import -window root "$artifacts/emoji-picker.png" || fail "no screenshot"
 read -r px py pw ph <<<"$(geometry_of "$(panel_window)")"
 read -r ex ey ew eh <<<"$(geometry_of "$(picker_window)")"
@@ -66,7 +65,7 @@ rise=$((ey - py))
 { { [ $gap_right -ge 0 ] && [ $gap_right -le 24 ]; } || { [ $gap_left -ge 0 ] && [ $gap_left -le 24 ]; }; } \
   && [ ${rise#-} -le 48 ] || fail "the picker ($ex,$ey ${ew}x$eh) is not beside the panel ($px,$py ${pw}x$ph)"
 xdotool type --delay 40 "grinning face"
-sleep 0.3
+caught_up "$(picker_window)" || fail "stovary did not answer after the typing"
 xdotool key Return
 wait_for 50 target_text_is "😀" || fail "the picked emoji did not arrive: '$(target_text)'"
 wait_for 30 panel_hidden || fail "the panel stayed after the emoji was pasted"
@@ -78,11 +77,11 @@ focus_target
 show_panel
 xdotool key ctrl+comma
 wait_for 50 sh -c "xdotool search --onlyvisible --name '^Stovary Settings\$' >/dev/null" || fail "Ctrl+comma opened no settings"
-sleep 0.5
+caught_up "$(settings_window)" || fail "stovary did not answer once the settings showed"
 panel_shown || fail "opening the settings hid the panel"
 xdotool windowactivate --sync "$(settings_window)" key alt+F4
 wait_for 30 sh -c "! xdotool search --onlyvisible --name '^Stovary Settings\$' >/dev/null" || fail "Alt+F4 did not close the settings"
-sleep 0.3
+caught_up || fail "stovary did not answer once the settings closed"
 [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "Stovary" ] || click_into_target
 wait_for 30 panel_hidden || fail "the panel stayed on screen after the settings were closed and another window took the keyboard"
 
@@ -91,7 +90,7 @@ focus_target
 show_panel
 xdotool key ctrl+comma
 wait_for 50 sh -c "xdotool search --onlyvisible --name '^Stovary Settings\$' >/dev/null" || fail "Ctrl+comma opened no settings"
-sleep 0.5
+caught_up "$(settings_window)" || fail "stovary did not answer once the settings showed"
 click_into_target
 wait_for 30 panel_hidden || fail "the panel stayed on screen after a click into another window while the settings were open"
 import -window root "$artifacts/settings-click-outside.png" || fail "no screenshot"

@@ -26,7 +26,6 @@ source "$(dirname "$0")/e2e_session.sh"
 
 clipboard_text() { timeout 3 xclip -selection clipboard -o 2>/dev/null; }
 clipboard_is() { [ "$(clipboard_text)" = "$1" ]; }
-set_clipboard() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; wait_for 30 clipboard_is "$1"; }
 empty_target() {
   focus_target
   xdotool key ctrl+a BackSpace
@@ -36,7 +35,7 @@ empty_target() {
 choose_item() {
   show_panel
   xdotool type --delay 30 "chosen"
-  sleep 0.4
+  panel_ready || fail "the panel did not settle on the search"
   xdotool key Return
 }
 now_ms() { date +%s%3N; }
@@ -45,7 +44,6 @@ start_stovary first
 stovary_pid=$last_pid
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
-sleep 0.5
 copy_text "e2e chosen item"
 wait_for 30 count_is 1 || fail "the copy was not stored: $(count)"
 start_target
@@ -57,8 +55,7 @@ for run in $(seq "$runs"); do
   # 0.1 s to 1 s, spread over the runs.
   late=$(awk -v r="$run" -v n="$runs" 'BEGIN { printf "%.2f", 0.1 + 0.9 * (r - 1) / (n > 1 ? n - 1 : 1) }')
   earlier="e2e earlier $run"
-  set_clipboard "$earlier" || fail "could not set the clipboard for run $run"
-  sleep 0.3
+  copy_text "$earlier"
   empty_target
   choose_item
   kill -STOP "$target_pid"
@@ -85,21 +82,20 @@ started=$(now_ms)
 wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel while the clipboard owner hangs"
 shown_after=$(( $(now_ms) - started ))
 [ "$shown_after" -lt 2000 ] || fail "the panel took $shown_after ms to show while the clipboard owner hangs"
-sleep 0.3
+panel_ready || fail "the shown panel did not settle"
 xdotool type --delay 30 "chosen"
-sleep 0.4
+panel_ready || fail "the panel did not settle on the search"
 started=$(now_ms)
 xdotool key Return
 wait_for 50 target_text_is "e2e chosen item" || fail "the paste did not arrive while the clipboard owner hangs: '$(target_text)'"
 echo "hung clipboard owner: the panel showed after $shown_after ms, the paste arrived after $(( $(now_ms) - started )) ms"
-sleep 1
+wait_for 50 grep -q "no answer" "$work/first.log" || fail "the unanswered read left no line in the log"
+caught_up || fail "stovary did not answer after the paste"
 clipboard_is "e2e chosen item" || fail "a paste over a hung clipboard owner left '$(clipboard_text)' on the clipboard"
-grep -q "no answer" "$work/first.log" || fail "the unanswered read left no line in the log"
 kill "$silent_pid" 2>/dev/null
 
 # --- killed right after a paste -------------------------------------------------------
-set_clipboard "e2e before the kill" || fail "could not set the clipboard before the kill"
-sleep 0.3
+copy_text "e2e before the kill"
 empty_target
 choose_item
 wait_for 30 target_text_is "e2e chosen item" || fail "the paste before the kill did not arrive: '$(target_text)'"

@@ -26,20 +26,16 @@ differing() { compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1; }
 start_stovary first
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
-sleep 0.5
-for i in $(seq 1 14); do
-  printf 'wheel test line %02d' "$i" | xclip -selection clipboard 2>/dev/null
-  sleep 0.5
-done
+for i in $(seq 1 14); do copy_text "$(printf 'wheel test line %02d' "$i")"; done
 wait_for 50 count_is 14 || fail "the copies were not stored: $(count)"
 
 xdotool mousemove 600 300
 wait_for 30 press_for_panel super+space || fail "Super+Space did not show the panel"
-sleep 0.6
+panel_ready || fail "the shown panel did not settle"
 read -r px py <<<"$(panel_origin)"
 # Move onto the second row of the History column (it turns hovered, the
 # row a swipe would move), then take the picture.
-for y in 180 190 200; do xdotool mousemove $((px + 90)) $((py + y)); sleep 0.15; done
+for y in 180 190 200; do xdotool mousemove $((px + 90)) $((py + y)); caught_up "$(panel_window)"; done
 # Until the picture holds still (the hover look has been drawn).
 settled() {
   shoot_history "$artifacts/wheel-before.png"
@@ -51,13 +47,13 @@ wait_for 10 settled || fail "the History column did not hold still under the res
 
 xdotool click --repeat 6 --delay 40 6
 xdotool click --repeat 6 --delay 40 7
-sleep 0.3
+panel_ready || fail "the panel did not settle after the sideways notches"
 shoot_history "$artifacts/wheel-tilted.png"
 moved=$(differing "$artifacts/wheel-before.png" "$artifacts/wheel-tilted.png")
 [ "$moved" = 0 ] || fail "sideways wheel notches moved something in the History column ($moved pixels)"
 
 xdotool click --repeat 4 --delay 40 5
-sleep 0.5
+panel_ready || fail "the panel did not settle after the wheel"
 shoot_history "$artifacts/wheel-scrolled.png"
 scrolled=$(differing "$artifacts/wheel-tilted.png" "$artifacts/wheel-scrolled.png")
 [ "$scrolled" -gt 500 ] || fail "downward wheel notches did not scroll the History column ($scrolled pixels changed)"
