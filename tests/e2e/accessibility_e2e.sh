@@ -12,16 +12,14 @@
 # Usage: accessibility_e2e.sh <path to stovary>. Exits 77 (skipped) without the tools.
 set -uo pipefail
 
-stovary=$1
 # A session bus of its own, on which the accessibility bus starts when asked for.
 if [ -z "${STOVARY_E2E_OWN_BUS:-}" ] && command -v dbus-run-session >/dev/null 2>&1; then
   STOVARY_E2E_OWN_BUS=1 exec dbus-run-session -- "$0" "$@"
 fi
 bus=${DBUS_SESSION_BUS_ADDRESS:-}
+e2e_args=(stovary)
 e2e_tools=(xclip sqlite3 dbus-run-session)
-source "$(dirname "$0")/e2e_session.sh"
-. "$(dirname "$0")/panel_window.sh"
-[ -x "$stovary" ] || fail "no stovary at $stovary"
+source "$(dirname "$0")/e2e_prologue.sh"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 [ -n "$bus" ] || skip "no private session bus"
 export DBUS_SESSION_BUS_ADDRESS=$bus QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1

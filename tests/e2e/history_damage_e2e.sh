@@ -15,7 +15,7 @@
 # Usage: history_damage_e2e.sh <path to stovary>. Exits 77 (skipped) without the tools.
 set -uo pipefail
 
-stovary=$1
+e2e_args=(stovary)
 e2e_tools=(xclip xprop sqlite3 stat cmp python3)
 # What the damage makes the program say.
 e2e_expected_log=(
@@ -26,8 +26,7 @@ e2e_expected_log=(
   '^\[store\] Copied [0-9]+ readable items of the old history into the new one$'
   '^\[store\] The history store is damaged; starting again to recover it\.$'
 )
-source "$(dirname "$0")/e2e_session.sh"
-[ -x "$stovary" ] || fail "no stovary at $stovary"
+source "$(dirname "$0")/e2e_prologue.sh"
 
 folder=$XDG_DATA_HOME/Stovary
 

@@ -16,13 +16,9 @@
 # Usage: item_menus_e2e.sh <path to stovary> <artifact folder>. Exits 77 (skipped) without the tools.
 set -uo pipefail
 
-stovary=$1
-artifacts=$2
+e2e_args=(stovary artifacts)
 e2e_tools=(xclip sqlite3 import compare)
-source "$(dirname "$0")/e2e_session.sh"
-. "$(dirname "$0")/panel_window.sh"
-[ -x "$stovary" ] || fail "no stovary at $stovary"
-mkdir -p "$artifacts" || fail "cannot make $artifacts"
+source "$(dirname "$0")/e2e_prologue.sh"
 
 alive() { kill -0 "$current" 2>/dev/null; }
 stored() { [ "$(count "textContent = '$1'")" -eq 1 ]; }

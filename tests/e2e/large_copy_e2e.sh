@@ -12,12 +12,9 @@
 # Exits 77 (skipped) without the tools.
 set -uo pipefail
 
-stovary=$1
-key_timer=$2
+e2e_args=(stovary key_timer)
 e2e_tools=(xclip sqlite3 base64)
-source "$(dirname "$0")/e2e_session.sh"
-. "$(dirname "$0")/panel_window.sh"
-[ -x "$stovary" ] || fail "no stovary at $stovary"
+source "$(dirname "$0")/e2e_prologue.sh"
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # Random text in lines of 76 characters: $1 bytes of randomness give 4/3 as much text.

@@ -11,11 +11,9 @@
 # Usage: onboarding_e2e.sh <path to stovary>. Exits 77 (skipped) without the tools.
 set -uo pipefail
 
-stovary=$1
+e2e_args=(stovary)
 e2e_tools=()
-source "$(dirname "$0")/e2e_session.sh"
-. "$(dirname "$0")/panel_window.sh"
-[ -x "$stovary" ] || fail "no stovary at $stovary"
+source "$(dirname "$0")/e2e_prologue.sh"
 
 onboarding_shown() { [ -n "$(onboarding_window)" ]; }
 # Absolute position and size of the window's client area: "x y width height".

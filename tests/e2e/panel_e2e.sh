@@ -11,13 +11,9 @@
 # Usage: panel_e2e.sh <path to stovary> <artifact folder>. Exits 77 (skipped) without the tools.
 set -uo pipefail
 
-stovary=$1
-artifacts=$2
+e2e_args=(stovary artifacts)
 e2e_tools=(xterm xclip xprop import sqlite3)
-source "$(dirname "$0")/e2e_session.sh"
-. "$(dirname "$0")/panel_window.sh"
-[ -x "$stovary" ] || fail "no stovary at $stovary"
-mkdir -p "$artifacts" || fail "cannot make $artifacts"
+source "$(dirname "$0")/e2e_prologue.sh"
 
 xterm -title e2e-target -geometry 80x20+40+40 >"$work/xterm.log" 2>&1 &
 pids+=($!)

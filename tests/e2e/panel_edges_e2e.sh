@@ -12,13 +12,9 @@
 # Usage: panel_edges_e2e.sh <path to stovary> <artifact folder>. Exits 77 without the tools.
 set -uo pipefail
 
-stovary=$1
-artifacts=$2
+e2e_args=(stovary artifacts)
 e2e_tools=(xclip xwininfo sqlite3 import)
-source "$(dirname "$0")/e2e_session.sh"
-. "$(dirname "$0")/panel_window.sh"
-[ -x "$stovary" ] || fail "no stovary at $stovary"
-mkdir -p "$artifacts" || fail "cannot make $artifacts"
+source "$(dirname "$0")/e2e_prologue.sh"
 
 panel_is() { [ "$(panel_geometry)" = "$1" ]; }
 show_panel() {

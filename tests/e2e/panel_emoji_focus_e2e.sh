@@ -11,16 +11,9 @@
 # Usage: panel_emoji_focus_e2e.sh <path to stovary> <target window> <artifact folder>. Exits 77 without the tools.
 set -uo pipefail
 
-stovary=$1
-target_window=$2
-artifacts=$3
+e2e_args=(stovary target_window artifacts)
 e2e_tools=(xclip xprop sqlite3 import)
-source "$(dirname "$0")/e2e_session.sh"
-. "$(dirname "$0")/panel_window.sh"
-. "$(dirname "$0")/paste_target.sh"
-[ -x "$stovary" ] || fail "no stovary at $stovary"
-[ -x "$target_window" ] || fail "no target window at $target_window"
-mkdir -p "$artifacts" || fail "cannot make $artifacts"
+source "$(dirname "$0")/e2e_prologue.sh"
 
 # "x y width height" of a window.
 geometry_of() {

@@ -9,13 +9,9 @@
 # Usage: panel_tab_lock_e2e.sh <path to stovary> <artifact folder>. Exits 77 without the tools.
 set -uo pipefail
 
-stovary=$1
-artifacts=$2
+e2e_args=(stovary artifacts)
 e2e_tools=(xclip xwininfo xprop sqlite3 import)
-source "$(dirname "$0")/e2e_session.sh"
-. "$(dirname "$0")/panel_window.sh"
-[ -x "$stovary" ] || fail "no stovary at $stovary"
-mkdir -p "$artifacts" || fail "cannot make $artifacts"
+source "$(dirname "$0")/e2e_prologue.sh"
 
 panel_width_is() { local w; read -r _ _ w _ <<<"$(panel_geometry)"; [ "$w" = "$1" ]; }
 tab_lock_is() { grep -q "\"ClipboardPanelTabModeLock\": $1" "$defaults" 2>/dev/null; }

@@ -12,17 +12,10 @@
 # Usage: paste_delivery_e2e.sh <path to stovary> <target window> <silent owner> [runs]. Exits 77 without the tools.
 set -uo pipefail
 
-stovary=$1
-target_window=$2
-silent_owner=$3
-runs=${4:-20}
+e2e_args=(stovary target_window silent_owner runs)
 e2e_tools=(xclip xprop sqlite3 import)
-source "$(dirname "$0")/e2e_session.sh"
-. "$(dirname "$0")/panel_window.sh"
-. "$(dirname "$0")/paste_target.sh"
-[ -x "$stovary" ] || fail "no stovary at $stovary"
-[ -x "$target_window" ] || fail "no target window at $target_window"
-[ -x "$silent_owner" ] || fail "no silent clipboard owner at $silent_owner"
+source "$(dirname "$0")/e2e_prologue.sh"
+runs=${runs:-20}
 
 clipboard_text() { timeout 3 xclip -selection clipboard -o 2>/dev/null; }
 clipboard_is() { [ "$(clipboard_text)" = "$1" ]; }

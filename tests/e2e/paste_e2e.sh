@@ -7,11 +7,10 @@
 # Usage: paste_e2e.sh <driver> <target window> [runs]. Exits 77 without the tools.
 set -uo pipefail
 
-driver=$1
-target_window=$2
-runs=${3:-20}
+e2e_args=(driver target_window runs)
 e2e_tools=(xclip xprop)
-source "$(dirname "$0")/e2e_session.sh"
+source "$(dirname "$0")/e2e_prologue.sh"
+runs=${runs:-20}
 
 terminals=()
 command -v xterm >/dev/null 2>&1 && terminals+=("xterm=xterm")

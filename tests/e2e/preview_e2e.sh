@@ -12,13 +12,9 @@
 # Usage: preview_e2e.sh <path to stovary> <artifact folder>. Exits 77 (skipped) without the tools.
 set -uo pipefail
 
-stovary=$1
-artifacts=$2
+e2e_args=(stovary artifacts)
 e2e_tools=(xclip xprop sqlite3 import convert)
-source "$(dirname "$0")/e2e_session.sh"
-. "$(dirname "$0")/panel_window.sh"
-[ -x "$stovary" ] || fail "no stovary at $stovary"
-mkdir -p "$artifacts" || fail "cannot make $artifacts"
+source "$(dirname "$0")/e2e_prologue.sh"
 
 # The preview window: a visible tooltip-type window of ours.
 preview_window() {

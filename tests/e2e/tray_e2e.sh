@@ -13,11 +13,9 @@
 # Usage: tray_e2e.sh <path to stovary>. Exits 77 (skipped) without the tools.
 set -uo pipefail
 
-stovary=$1
+e2e_args=(stovary)
 e2e_tools=(xclip sqlite3)
-source "$(dirname "$0")/e2e_session.sh"
-. "$(dirname "$0")/panel_window.sh"
-[ -x "$stovary" ] || fail "no stovary at $stovary"
+source "$(dirname "$0")/e2e_prologue.sh"
 
 stored_count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem WHERE $1" 2>/dev/null || echo 0; }
 is_stored() { [ "$(stored_count "textContent = '$1'")" -ge 1 ]; }

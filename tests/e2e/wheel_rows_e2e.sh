@@ -9,13 +9,9 @@
 # Usage: wheel_rows_e2e.sh <path to stovary> <artifact folder>. Exits 77 (skipped) without the tools.
 set -uo pipefail
 
-stovary=$1
-artifacts=$2
+e2e_args=(stovary artifacts)
 e2e_tools=(xclip sqlite3 import compare)
-source "$(dirname "$0")/e2e_session.sh"
-. "$(dirname "$0")/panel_window.sh"
-[ -x "$stovary" ] || fail "no stovary at $stovary"
-mkdir -p "$artifacts" || fail "cannot make $artifacts"
+source "$(dirname "$0")/e2e_prologue.sh"
 
 # The History column below its header, as a picture in $1 (short of the
 # column's trailing edge, where the hover preview opens beside the row).
