@@ -1,34 +1,16 @@
 #include "Platform/Desktop/Linux/ReduceMotion.h"
 
+#include "Platform/Desktop/Linux/GnomeSettings.h"
+
 #include <QSettings>
 #include <QStandardPaths>
 
-// GLib names struct members "signals", which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
-
 namespace {
 
-// GNOME keeps the switch in dconf; the schema may not be installed at all,
-// and asking GSettings for a missing schema ends the process.
+// GNOME keeps the switch in dconf; the schema may not be installed at all.
 bool gnomeAnimationsOff()
 {
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    if (!source)
-        return false;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
-    if (!schema)
-        return false;
-    bool off = false;
-    if (g_settings_schema_has_key(schema, "enable-animations")) {
-        GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
-        off = !g_settings_get_boolean(settings, "enable-animations");
-        g_object_unref(settings);
-    }
-    g_settings_schema_unref(schema);
-    return off;
+    return !GnomeSettings::boolean("org.gnome.desktop.interface", "enable-animations").value_or(true);
 }
 
 bool isFalse(const QVariant& value)

@@ -1,16 +1,12 @@
 #include "Platform/Desktop/Linux/ScreenReaderStatus.h"
 
+#include "Platform/Desktop/Linux/GnomeSettings.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-
-// GLib names struct members "signals", which Qt defines as a keyword.
-#pragma push_macro("signals")
-#undef signals
-#include <gio/gio.h>
-#pragma pop_macro("signals")
 
 namespace {
 
@@ -19,25 +15,6 @@ const QString busPath = QStringLiteral("/org/a11y/bus");
 const QString statusInterface = QStringLiteral("org.a11y.Status");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString screenReaderKey = QStringLiteral("ScreenReaderEnabled");
-
-// Asking GSettings for a schema that is not installed ends the process.
-bool gnomeScreenReaderOn()
-{
-    GSettingsSchemaSource* source = g_settings_schema_source_get_default();
-    if (!source)
-        return false;
-    GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.a11y.applications", TRUE);
-    if (!schema)
-        return false;
-    bool on = false;
-    if (g_settings_schema_has_key(schema, "screen-reader-enabled")) {
-        GSettings* settings = g_settings_new_full(schema, nullptr, nullptr);
-        on = g_settings_get_boolean(settings, "screen-reader-enabled");
-        g_object_unref(settings);
-    }
-    g_settings_schema_unref(schema);
-    return on;
-}
 
 } // namespace
 
@@ -55,7 +32,8 @@ ScreenReaderStatus::ScreenReaderStatus(QObject* parent)
 
 void ScreenReaderStatus::refresh()
 {
-    settingSaysEnabled_ = gnomeScreenReaderOn();
+    settingSaysEnabled_ =
+        GnomeSettings::boolean("org.gnome.desktop.a11y.applications", "screen-reader-enabled").value_or(false);
 }
 
 void ScreenReaderStatus::askBus()
