@@ -40,17 +40,7 @@ dump_logs() {
 source "$(dirname "${BASH_SOURCE[0]}")/private_desktop.sh"
 use_private_home "$work"
 
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tries=$1; shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-start_xvfb "$work" "$work/xvfb.log" || skip "Xvfb did not start"
-pids+=("$xvfb_pid")
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+start_desktop "$work" || skip "Xvfb did not start"
 trayer --edge top --align right --widthtype request --height 24 >"$work/trayer.log" 2>&1 &
 pids+=($!)
 wait_for 50 sh -c 'xwininfo -root -tree | grep -q "\"panel\": (\"panel\" \"trayer\")"' || skip "the tray host did not start"

@@ -36,16 +36,7 @@ source "$(dirname "$0")/private_desktop.sh"
 use_private_home "$work"
 socket=$XDG_RUNTIME_DIR/stovary/stovary.socket
 
-wait_for() {
-  local tries=$1; shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-start_xvfb "$work" "$work/xvfb.log" || skip "Xvfb did not start"
-pids+=("$xvfb_pid")
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+start_desktop "$work" || skip "Xvfb did not start"
 
 count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem${1:+ WHERE $1}" 2>/dev/null || echo 0; }
 is_stored() { [ "$(count "textContent = '$1'")" -ge 1 ]; }

@@ -14,6 +14,13 @@ use_private_home() { # $1: folder
   defaults=$XDG_CONFIG_HOME/Stovary/defaults.json
 }
 
+# Waits up to $1 tenths of a second for the command after it to succeed.
+wait_for() {
+  local tries=$1; shift
+  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+
 # Starts Xvfb and exports DISPLAY once it takes connections; its pid is
 # $xvfb_pid, its messages go to $2 (default: nowhere). With -displayfd the
 # server takes the first display number whose sockets it can bind, which is
@@ -28,4 +35,13 @@ start_xvfb() { # $1: folder, $2: log file
     sleep 0.1
   done
   return 1
+}
+
+# Xvfb with openbox, their messages in $1/xvfb.log and $1/openbox.log, their
+# pids added to pids. Fails when Xvfb did not start.
+start_desktop() { # $1: folder
+  start_xvfb "$1" "$1/xvfb.log" || return 1
+  pids+=("$xvfb_pid")
+  openbox >"$1/openbox.log" 2>&1 &
+  pids+=($!)
 }

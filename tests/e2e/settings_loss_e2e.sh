@@ -30,16 +30,7 @@ dump_logs() { for f in "$work"/*.log; do echo "--- $f"; tail -n 30 "$f"; done; }
 source "$(dirname "$0")/private_desktop.sh"
 use_private_home "$work"
 
-wait_for() {
-  local tries=$1; shift
-  for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-
-start_xvfb "$work" "$work/xvfb.log" || skip "Xvfb did not start"
-pids+=("$xvfb_pid")
-openbox >"$work/openbox.log" 2>&1 &
-pids+=($!)
+start_desktop "$work" || skip "Xvfb did not start"
 
 run=0
 start_stovary() {
