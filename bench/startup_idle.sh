@@ -77,19 +77,20 @@ start() {
 }
 
 # Run time (ns) and context switches summed over the threads alive now in a
-# process tree, and the tree's processes' own utime + stime (clock ticks).
+# process tree, and the tree's processes' own utime + stime (clock ticks). A
+# process or thread that ends while it is read counts nothing.
 tree_cpu_ns() {
   local p
-  for p in $(tree_pids "$1"); do cat /proc/"$p"/task/*/schedstat 2>/dev/null; done | awk '{ s += $1 } END { print s + 0 }'
+  for p in $(tree_pids "$1"); do cat /proc/"$p"/task/*/schedstat 2>/dev/null || true; done | awk '{ s += $1 } END { print s + 0 }'
 }
 tree_switches() {
   local p
-  for p in $(tree_pids "$1"); do cat /proc/"$p"/task/*/status 2>/dev/null; done |
+  for p in $(tree_pids "$1"); do cat /proc/"$p"/task/*/status 2>/dev/null || true; done |
     awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'
 }
 tree_ticks() {
   local p
-  for p in $(tree_pids "$1"); do cat "/proc/$p/stat" 2>/dev/null; done | awk '{ s += $14 + $15 } END { print s + 0 }'
+  for p in $(tree_pids "$1"); do cat "/proc/$p/stat" 2>/dev/null || true; done | awk '{ s += $14 + $15 } END { print s + 0 }'
 }
 main_cpu_ns() { awk '{ print $1 }' "/proc/$1/task/$1/schedstat"; }
 main_switches() { awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }' "/proc/$1/task/$1/status"; }
