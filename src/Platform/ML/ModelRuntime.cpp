@@ -165,7 +165,10 @@ bool ModelRuntime::assemble(std::vector<std::pair<QString, Tensor>> list, QStrin
     inverse_.resize(channels_);
     scaledMean_.resize(channels_);
     scaledRows_.resize(std::size_t(vocabulary_) * embeddingDim_);
-    valueTable_.resize(std::size_t(vocabulary_) * wide);
+    // Room for every value, but only the rows of the values a text holds are
+    // ever written (a text has far fewer distinct bytes than 257), so only
+    // their pages become resident.
+    valueTable_.reserve(std::size_t(vocabulary_) * wide);
     convOut_.resize(std::size_t(groupedPositions_ - kernelWidth_ + 1) * filters_);
     pooled_.resize(filters_);
     return true;
@@ -240,6 +243,8 @@ std::vector<float> ModelRuntime::predict(std::span<const std::int32_t> input)
                 scaled[e] = embedding[e] * inverse_[slot * embeddingDim_ + e];
             ++distinct;
         }
+        if (valueTable_.size() < std::size_t(distinct) * wide)
+            valueTable_.resize(std::size_t(distinct) * wide);
         Blas::gemm(distinct, wide, embeddingDim_, scaledRows_.data(), embeddingDim_,
             kernelByChannel_.data() + std::size_t(slot) * embeddingDim_ * wide, wide, valueTable_.data(), wide);
         for (int t = 0; t < steps; ++t) {
