@@ -198,19 +198,24 @@ void ClipboardPanel::applyThinScrollers(QWidget* root)
     QList<QAbstractScrollArea*> areas = root->findChildren<QAbstractScrollArea*>();
     if (auto* area = qobject_cast<QAbstractScrollArea*>(root))
         areas.prepend(area);
-    // An area that never scrolls upright (the tab strip) gets none.
-    for (QAbstractScrollArea* area : std::as_const(areas)) {
-        if (area->verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
-            ThinScroller::install(*area, *services_.clock);
-    }
+    for (QAbstractScrollArea* area : std::as_const(areas))
+        giveThinScroller(*area);
+}
+
+void ClipboardPanel::giveThinScroller(QAbstractScrollArea& area)
+{
+    // An area that never scrolls upright (the tab strip) gets none; one
+    // that has its scroller already has its bar off too.
+    if (area.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        thinScrollers_ << &ThinScroller::install(area, *services_.clock);
 }
 
 void ClipboardPanel::holdScrollers()
 {
-    applyThinScrollers(content_);
-    if (!content_)
-        return;
-    for (ThinScroller* scroller : content_->findChildren<ThinScroller*>()) {
+    // The scrollers given so far, not a walk over every row of the panel:
+    // an area shown later gets its scroller when it shows.
+    thinScrollers_.removeIf([](const QPointer<ThinScroller>& scroller) { return !scroller; });
+    for (const QPointer<ThinScroller>& scroller : std::as_const(thinScrollers_)) {
         scroller->setSuppressed(true);
         if (!suppressedScrollers_.contains(scroller))
             suppressedScrollers_ << scroller;
@@ -473,7 +478,7 @@ bool ClipboardPanel::eventFilter(QObject* watched, QEvent* event)
     // A column built while the panel is shown gets its thin scroller before it paints.
     if (type == QEvent::Show && belongsToPanel(watched))
         if (auto* area = qobject_cast<QAbstractScrollArea*>(watched))
-            applyThinScrollers(area);
+            giveThinScroller(*area);
     if (watched == windowHandle() && type == QEvent::PlatformSurface) {
         connect(windowHandle(), &QWindow::screenChanged, this, &ClipboardPanel::panelDidChangeScreen, Qt::UniqueConnection);
         // A new native window starts without the cut; it gets it before it is mapped.

@@ -22,6 +22,7 @@ class CompactHintWindow;
 class HistoryColumnAnimation;
 class PanelResizeHandle;
 class PreviewPresenter;
+class QAbstractScrollArea;
 class QLineEdit;
 class ThinScroller;
 class QKeyEvent;
@@ -130,6 +131,7 @@ private:
     bool handleWindowKey(QKeyEvent* event);
     bool belongsToPanel(QObject* object) const;
     void panelDidChangeScreen();
+    void giveThinScroller(QAbstractScrollArea& area);
     void holdScrollers();
     void restoreScrollers();
     QRectF visibleFrame() const;
@@ -160,6 +162,7 @@ private:
     int currentColumnCount_ = 1;
     double cornerRadius_ = regularCornerRadius;
     PanelBackgroundPicture backgroundPicture_;
+    QList<QPointer<ThinScroller>> thinScrollers_;
     QList<QPointer<ThinScroller>> suppressedScrollers_;
     int scrollerRestoreGeneration_ = 0;
     int positionSaveGeneration_ = 0;
