@@ -89,6 +89,12 @@ CategoryColumn::CategoryColumn(PanelServices services, RowServices rows, QWidget
         if (!markerStore_ || !slot.itemIndex)
             return nullptr;
         const bool grid = inputs_.viewMode == AppSettings::ColumnViewMode::grid;
+        // A view moved to another place (a new item above it) keeps its
+        // marker: registered anew, not made again for each of hundreds of pins.
+        if (auto* marker = view->findChild<HoverMarkerView*>(QString(), Qt::FindDirectChildrenOnly)) {
+            marker->setItem(inputs_.columnIndex, *slot.itemIndex, slot.id(), grid);
+            return marker;
+        }
         return new HoverMarkerView(*markerStore_, inputs_.columnIndex, *slot.itemIndex, slot.id(), grid, view);
     });
 

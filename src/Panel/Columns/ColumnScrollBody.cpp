@@ -415,9 +415,13 @@ QWidget* ColumnScrollBody::makeView(const ColumnItemSlot& slot, QWidget* parent)
 
 void ColumnScrollBody::addMarker(QWidget* view, const ColumnItemSlot& slot)
 {
-    delete markers_.take(view);
-    // The marker covers its view by itself and goes with it.
-    if (QWidget* marker = markerFactory_ ? markerFactory_(slot, view) : nullptr) {
+    // The marker covers its view by itself and goes with it. The factory
+    // may hand back the view's marker itself, registered for the new slot.
+    QWidget* old = markers_.take(view);
+    QWidget* marker = markerFactory_ ? markerFactory_(slot, view) : nullptr;
+    if (old != marker)
+        delete old;
+    if (marker) {
         marker->lower();
         markers_.insert(view, marker);
     }

@@ -405,6 +405,41 @@ TEST_F(ColumnScrollBodyTest, AViewFollowsItsItemToAnotherPlaceWhenTheRebinderTak
     }
 }
 
+TEST_F(ColumnScrollBodyTest, AViewThatFollowsItsItemKeepsTheMarkerItsFactoryHandsBack)
+{
+    // As the column's factory does: the view's own marker, told its new
+    // place; a new one only for a view without.
+    int markersMade = 0;
+    body.setViewRebinder([](QWidget*, const ColumnItemSlot&) { return true; });
+    body.setMarkerFactory([&](const ColumnItemSlot& slot, QWidget* view) -> QWidget* {
+        auto* marker = view->findChild<QWidget*>(QStringLiteral("marker"), Qt::FindDirectChildrenOnly);
+        if (!marker) {
+            marker = new QWidget(view);
+            marker->setObjectName(QStringLiteral("marker"));
+            ++markersMade;
+        }
+        marker->setProperty("index", slot.itemIndex.value_or(-1));
+        return marker;
+    });
+    ColumnScrollBody::Content content;
+    content.hasPinnedSection = true;
+    content.pinnedRegular = makeSlots(3, ColumnItemSlot::Role::row, true);
+    content.history = makeSlots(3, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    const int madeFirst = markersMade;
+    QPointer<QWidget> marker = body.viewFor(content.pinnedRegular[2].id())->findChild<QWidget*>(QStringLiteral("marker"));
+    ASSERT_TRUE(marker);
+
+    // A new item above: every view moves one place down.
+    for (auto* group : {&content.pinnedRegular, &content.history})
+        for (ColumnItemSlot& slot : *group)
+            slot.itemIndex = *slot.itemIndex + 1;
+    body.setContent(content);
+    EXPECT_EQ(markersMade, madeFirst);
+    ASSERT_TRUE(marker) << "not deleted";
+    EXPECT_EQ(marker->property("index").toInt(), 3);
+}
+
 TEST_F(ColumnScrollBodyTest, ASearchGetsBackTheViewsItNarrowedAwayAndTheyAnswerNoPointerMeanwhile)
 {
     body.setViewRebinder([](QWidget*, const ColumnItemSlot&) { return true; });
