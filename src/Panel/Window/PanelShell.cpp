@@ -94,6 +94,9 @@ void PanelShell::warmUpPanel()
     panel_->winId();
     if (QWindow* window = panel_->windowHandle())
         services_.panel.windowHints->applyFloatingPanel(*window);
+    // Drawn as it will show: the columns built so far with their thin
+    // scrollers, so the rows' pictures made now are the first show's.
+    panel_->applyThinScrollers(panel_->content());
     panel_->grab();
     QPointer<PanelShell> self(this);
     afterTwoTurns(this, [self] {
