@@ -4,7 +4,8 @@
 // hidden, in the column layout and locked in tabs; and the same over a
 // history of 200 texts of 1 MB. Reported per form:
 //  - first_frame_ms: from the toggle to the panel's first paint pass, once
-//    flushed (goal 50 ms), the median of the shows, and the slowest;
+//    flushed (goal 50 ms), the median of the shows, and the slowest; and
+//    first_frame_cpu_ms, the GUI thread's CPU time of the same stretch;
 //  - longest_turn_ms: the longest busy stretch of the GUI thread (its CPU
 //    time) between two waits of the event loop in the 1.5 s after that paint, while the columns
 //    are realised and handed their new contents (goal one frame, 16 ms);
@@ -114,6 +115,14 @@ void fillLargeTexts(ModelContext& context)
     context.save();
 }
 
+// The calling thread's CPU time.
+qint64 threadNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
 // Watches the GUI thread's busy stretches: from the first event it delivers
 // after a wait to the next time it is about to wait again, in the thread's
 // own CPU time, so that a busy machine taking the processor away in between
@@ -141,42 +150,46 @@ protected:
     }
 
 private:
-    static qint64 threadNs()
-    {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-    }
-
     qint64 startNs_ = -1;
     qint64 longestNs_ = 0;
 };
 
 // Tells when the first frame after a show is on the screen: at the panel's
 // first paint a call is queued, which runs once that paint pass has been
-// flushed and the event loop takes its next posted event.
+// flushed and the event loop takes its next posted event. Beside the time,
+// the GUI thread's CPU time until then, which a loaded machine does not
+// stretch.
 class FrameWatch final : public QObject {
 public:
     void arm(const QElapsedTimer& since)
     {
         since_ = &since;
+        startCpuNs_ = threadNs();
         frameMs_.reset();
         armed_ = true;
     }
     const std::optional<double>& frameMs() const { return frameMs_; }
+    double frameCpuMs() const { return cpuMs_; }
     bool eventFilter(QObject*, QEvent* event) override
     {
         if (armed_ && event->type() == QEvent::Paint) {
             armed_ = false;
             QMetaObject::invokeMethod(
-                this, [this] { frameMs_ = double(since_->nsecsElapsed()) / 1e6; }, Qt::QueuedConnection);
+                this,
+                [this] {
+                    frameMs_ = double(since_->nsecsElapsed()) / 1e6;
+                    cpuMs_ = double(threadNs() - startCpuNs_) / 1e6;
+                },
+                Qt::QueuedConnection);
         }
         return false;
     }
 
 private:
     const QElapsedTimer* since_ = nullptr;
+    qint64 startCpuNs_ = 0;
     std::optional<double> frameMs_;
+    double cpuMs_ = 0;
     bool armed_ = false;
 };
 
@@ -226,6 +239,7 @@ void measureStaging(benchmark::State& state, bool tabs, void (*fill)(ModelContex
     shell.panel()->installEventFilter(&frame);
 
     std::vector<double> firstFrames;
+    std::vector<double> firstFrameCpus;
     double longestTurn = 0;
     double longestShownCopyTurn = 0;
     int copies = 0;
@@ -243,6 +257,7 @@ void measureStaging(benchmark::State& state, bool tabs, void (*fill)(ModelContex
         spinUntil([&] { return frame.frameMs().has_value(); });
         const double frameMs = frame.frameMs().value_or(double(toFrame.nsecsElapsed()) / 1e6);
         firstFrames.push_back(frameMs);
+        firstFrameCpus.push_back(frame.frameCpuMs());
         state.SetIterationTime(frameMs / 1000);
 
         BusyWatch watch;
@@ -261,6 +276,8 @@ void measureStaging(benchmark::State& state, bool tabs, void (*fill)(ModelContex
     }
     state.counters["first_frame_ms"] = median(firstFrames);
     state.counters["slowest_first_frame_ms"] = *std::max_element(firstFrames.begin(), firstFrames.end());
+    state.counters["first_frame_cpu_ms"] = median(firstFrameCpus);
+    state.counters["slowest_first_frame_cpu_ms"] = *std::max_element(firstFrameCpus.begin(), firstFrameCpus.end());
     state.counters["longest_turn_ms"] = longestTurn;
     state.counters["copy_while_shown_longest_turn_ms"] = longestShownCopyTurn;
 }
