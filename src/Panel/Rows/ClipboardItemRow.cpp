@@ -103,9 +103,12 @@ ClipboardItemRow::ClipboardItemRow(
     connect(&timestampTimer_, &QTimer::timeout, this, &ClipboardItemRow::refreshTimestamp);
 
     AppSettings& settings = *services_.settings;
-    for (auto signal : {&AppSettings::fontSizeChanged, &AppSettings::codeThemeChanged, &AppSettings::codeFontFamilyChanged,
-             &AppSettings::debugShowTimestampsChanged})
+    for (auto signal : {&AppSettings::fontSizeChanged, &AppSettings::codeThemeChanged, &AppSettings::codeFontFamilyChanged})
         connect(&settings, signal, this, &ClipboardItemRow::contentDidChange);
+    connect(&settings, &AppSettings::debugShowTimestampsChanged, this, [this] {
+        refreshTimestamp();
+        contentDidChange();
+    });
     connect(services_.badges, &NumberShortcutBadges::isCommandHeldChanged, this, [this] {
         if (options_.numberBadge) {
             syncMotion();

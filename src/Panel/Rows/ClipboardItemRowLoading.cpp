@@ -19,10 +19,13 @@ void ClipboardItemRow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     loadLinkThumbnailOnAppear();
     loadPreviewThumbnail();
-    refreshTimestamp();
     loadCodeLines();
-    if (services_.settings->debugShowTimestamps() && item_->type() != ClipboardItemType::link)
+    // The relative time shows only in the diagnostics line; formatting it
+    // for every row that appears would cost a search key dearly.
+    if (services_.settings->debugShowTimestamps() && item_->type() != ClipboardItemType::link) {
+        refreshTimestamp();
         timestampTimer_.start();
+    }
 }
 
 void ClipboardItemRow::hideEvent(QHideEvent* event)

@@ -352,3 +352,19 @@ TEST_F(ClipboardItemRowTest, ARowNamesItsLabelAndTextForAScreenReader)
     EXPECT_EQ(plain->accessibleName().size(), 200);
     EXPECT_TRUE(plain->accessibleDescription().isEmpty());
 }
+
+TEST_F(ClipboardItemRowTest, TheRelativeTimeIsWorkedOutOnlyWhileTheDiagnosticsLineShowsIt)
+{
+    const auto item = insert(ClipboardItemType::text, QStringLiteral("an hour old"));
+    item->setTimestamp(QDateTime::currentDateTimeUtc().addSecs(-3600));
+    const auto row = makeRow(item);
+    EXPECT_TRUE(row->cachedTimestamp().isEmpty()) << "shown without the diagnostics line, no time is formatted";
+    EXPECT_FALSE(row->content().diagnostics);
+
+    settings.setDebugShowTimestamps(true);
+    ASSERT_FALSE(row->cachedTimestamp().isEmpty()) << "turned on while the row shows";
+    EXPECT_EQ(row->content().diagnostics, row->cachedTimestamp());
+
+    const auto later = makeRow(item);
+    EXPECT_EQ(later->content().diagnostics, row->cachedTimestamp()) << "a row shown with the line on has it at once";
+}
