@@ -5,18 +5,30 @@
 #include "Platform/Desktop/VideoLoopPlayer.h"
 
 #include <QPointer>
+#include <QtConcurrent>
+
+#include <atomic>
 
 namespace {
 VideoLoopModule* videoLoopModule()
 {
-    static bool reported = false;
+    static std::atomic<bool> reported = false;
     QString error;
     auto* module = ProgramModules::load<VideoLoopModule>(QString::fromLatin1(VideoLoopModule::moduleName), &error);
-    if (!module && !std::exchange(reported, true))
+    if (!module && !reported.exchange(true))
         Log::warning(QStringLiteral("LoopingVideo: the video player could not be loaded, the stills stay: ") + error);
     return module;
 }
 } // namespace
+
+QFuture<void> LoopingVideo::loadBackend()
+{
+    static const QFuture<void> loaded = QtConcurrent::run([] {
+        if (VideoLoopModule* module = videoLoopModule())
+            module->loadBackend();
+    });
+    return loaded;
+}
 
 LoopingVideo::LoopingVideo(const QString& path, QObject* parent)
     : QObject(parent)

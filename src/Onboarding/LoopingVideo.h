@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFuture>
 #include <QImage>
 #include <QObject>
 #include <QTimer>
@@ -19,6 +20,13 @@ class LoopingVideo : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds stallTime{5000};
+
+    // The first player of the process loads the video loop module and the
+    // media framework's backend (GStreamer and its plugin registry) on the
+    // thread that makes it: a fifth of a second on a first start. This loads
+    // both on a worker thread, once; a player made after the future has
+    // finished costs this thread a few milliseconds. Any thread may ask.
+    static QFuture<void> loadBackend();
 
     // An empty path makes no player at all.
     explicit LoopingVideo(const QString& path, QObject* parent = nullptr);

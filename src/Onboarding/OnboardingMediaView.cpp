@@ -10,6 +10,8 @@
 #include <QPainterPath>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 // The panel pictures have other proportions than the area: they are shown
@@ -33,20 +35,26 @@ QPainterPath roundedPath(const QRectF& area)
 } // namespace
 
 OnboardingMediaView::OnboardingMediaView(
-    QHash<QString, QPixmap>& posterCache, std::function<bool()> reduceMotion, QWidget* parent)
+    QHash<QString, QPixmap>& posterCache, std::function<bool()> reduceMotion, QWidget* parent, BackendLoad loadBackend)
     : QWidget(parent)
     , posterCache_(posterCache)
     , reduceMotion_(std::move(reduceMotion))
+    , loadBackend_(loadBackend ? std::move(loadBackend) : BackendLoad(&LoopingVideo::loadBackend))
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
     videoStart_.setSingleShot(true);
     videoStart_.setInterval(videoDelay);
     connect(&videoStart_, &QTimer::timeout, this, &OnboardingMediaView::startVideo);
+    connect(&backend_, &QFutureWatcherBase::finished, this, &OnboardingMediaView::startVideo);
 }
 
 void OnboardingMediaView::startVideo()
 {
+    // Made here while the backend still loads, the player would wait for
+    // that load on this thread.
+    if (!isVideoPending() || videoStart_.isActive() || !backend_.isFinished())
+        return;
     video_ = videoFor(pendingVideo_);
     pendingVideo_.clear();
     applyVisibility();
@@ -96,13 +104,16 @@ void OnboardingMediaView::setPage(const OnboardingPage& page, bool fade)
     pendingVideo_ = page.media.kind == OnboardingPage::MediaKind::loop && !reduce
         ? onboardingVideoPath(page.media.resource, appearance)
         : QString();
-    // The still shows first; a page stayed on for a moment starts its loop. A
-    // page passed through makes no player: the first one costs the main
-    // thread a fifth of a second, which start-up and paging should not wait for.
-    if (pendingVideo_.isEmpty())
+    // The still shows first; a page stayed on for a moment starts its loop,
+    // and a page passed through makes no player. The media backend the
+    // first player needs loads meanwhile, off this thread.
+    if (pendingVideo_.isEmpty()) {
         videoStart_.stop();
-    else
+    } else {
+        if (loadBackend_)
+            backend_.setFuture(std::exchange(loadBackend_, {})());
         videoStart_.start();
+    }
     if (!fade) {
         fade_.stop();
         previous_ = {};

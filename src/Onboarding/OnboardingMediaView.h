@@ -2,6 +2,7 @@
 
 #include "Onboarding/PageTransition.h"
 
+#include <QFutureWatcher>
 #include <QHash>
 #include <QImage>
 #include <QPixmap>
@@ -25,16 +26,23 @@ struct OnboardingPage;
 class OnboardingMediaView : public QWidget {
     Q_OBJECT
 public:
-    OnboardingMediaView(QHash<QString, QPixmap>& posterCache, std::function<bool()> reduceMotion, QWidget* parent = nullptr);
+    // Loads Qt Multimedia's backend off this thread before the first player
+    // is made (LoopingVideo::loadBackend unless a test passes its own).
+    using BackendLoad = std::function<QFuture<void>()>;
+    OnboardingMediaView(QHash<QString, QPixmap>& posterCache, std::function<bool()> reduceMotion, QWidget* parent = nullptr,
+        BackendLoad loadBackend = {});
     ~OnboardingMediaView() override;
 
     // Shows page's media, fading over from the current one when fade is set.
     void setPage(const OnboardingPage& page, bool fade);
 
-    // The video of the page shown, from videoDelay after the page was set;
-    // null before, on a still page and under reduced motion.
+    // The video of the page shown, from videoDelay after the page was set
+    // and once the media backend has loaded; null before, on a still page
+    // and under reduced motion.
     LoopingVideo* video() const { return video_; }
-    bool isVideoPending() const { return videoStart_.isActive(); }
+    bool isVideoPending() const { return !pendingVideo_.isEmpty(); }
+    // The delay is over and the video waits for the backend.
+    bool isAwaitingBackend() const { return isVideoPending() && !videoStart_.isActive(); }
     static constexpr std::chrono::milliseconds videoDelay{600};
     bool isFading() const { return fade_.isRunning(); }
     static constexpr std::chrono::milliseconds fadeDuration{300};
@@ -62,8 +70,12 @@ private:
     void forgetVideo(const QString& path);
     std::map<QString, std::unique_ptr<LoopingVideo>> videos_;
     LoopingVideo* video_ = nullptr;
+    // The page's video still to start: the delay runs, or the backend loads.
     QString pendingVideo_;
     QTimer videoStart_;
+    // Asked once, at the first loop page.
+    BackendLoad loadBackend_;
+    QFutureWatcher<void> backend_;
     QImage previous_;
     double progress_ = 1;
     PageTransition fade_;

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPointer>
+#include <QPromise>
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
@@ -177,6 +178,42 @@ TEST(OnboardingMediaView, VideoOnlyOnLoopPagesStayedOnWithoutReducedMotion)
             << "case " << i << ", last page " << cases[i].pages.back() << ", reduce motion " << cases[i].reduceMotion;
         EXPECT_FALSE(views[i]->isVideoPending());
     }
+}
+
+// A player made while Qt Multimedia's backend still loads would wait for it
+// on the main thread: the page's video waits for the load instead, however
+// long it takes, and the load is asked for once.
+TEST(OnboardingMediaView, MakesThePlayerOnlyOnceTheMediaBackendHasLoaded)
+{
+    QPromise<void> backend;
+    backend.start();
+    int loads = 0;
+    QHash<QString, QPixmap> cache;
+    OnboardingMediaView view(
+        cache, [] { return false; }, nullptr,
+        [&] {
+            ++loads;
+            return backend.future();
+        });
+    view.setPage(OnboardingPage::all().at(0), false);
+    view.setPage(OnboardingPage::all().at(3), false);
+    EXPECT_EQ(loads, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view.isAwaitingBackend() || view.video(); }, 10000));
+    EXPECT_EQ(view.video(), nullptr) << "no player before the backend has loaded";
+    EXPECT_TRUE(view.isVideoPending());
+
+    backend.finish();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return view.video() != nullptr; }, 5000));
+    EXPECT_FALSE(view.isVideoPending());
+    EXPECT_EQ(loads, 1);
+}
+
+TEST(LoopingVideo, LoadsTheMediaBackendOnceForEveryCaller)
+{
+    QFuture<void> load = LoopingVideo::loadBackend();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return load.isFinished(); }, 10000));
+    // The same load for every caller: later ones find it finished.
+    EXPECT_TRUE(LoopingVideo::loadBackend().isFinished());
 }
 
 TEST(OnboardingMediaView, PlaysOnlyWhileTheWindowCanBeSeen)

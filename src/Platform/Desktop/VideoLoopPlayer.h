@@ -34,6 +34,9 @@ public:
     static constexpr const char* moduleName = "stovary_video_loop";
 
     virtual ~VideoLoopModule() = default;
+    // Loads the media framework's backend, which the first player would
+    // otherwise load on the main thread. Any thread; once is enough.
+    virtual void loadBackend() = 0;
     // A paused player of the file at path.
     virtual std::unique_ptr<VideoLoopPlayer> createPlayer(const QString& path, VideoLoopPlayer::Callbacks callbacks) = 0;
 };

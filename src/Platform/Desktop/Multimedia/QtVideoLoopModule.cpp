@@ -1,5 +1,6 @@
 #include "Platform/Desktop/Multimedia/QtVideoLoopModule.h"
 
+#include <QMediaFormat>
 #include <QMediaPlayer>
 #include <QUrl>
 #include <QVideoFrame>
@@ -82,6 +83,13 @@ private:
 };
 
 } // namespace
+
+void QtVideoLoopModule::loadBackend()
+{
+    // Every use of Qt Multimedia goes through its backend, loaded on the
+    // first; asking for the formats it decodes makes no object.
+    QMediaFormat().supportedFileFormats(QMediaFormat::Decode);
+}
 
 std::unique_ptr<VideoLoopPlayer> QtVideoLoopModule::createPlayer(const QString& path, VideoLoopPlayer::Callbacks callbacks)
 {

@@ -10,5 +10,6 @@ class QtVideoLoopModule : public QObject, public VideoLoopModule {
     Q_PLUGIN_METADATA(IID VideoLoopModule_iid)
     Q_INTERFACES(VideoLoopModule)
 public:
+    void loadBackend() override;
     std::unique_ptr<VideoLoopPlayer> createPlayer(const QString& path, VideoLoopPlayer::Callbacks callbacks) override;
 };
