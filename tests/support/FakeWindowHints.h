@@ -28,6 +28,10 @@ public:
         return true;
     }
 
+    std::optional<QPoint> screenPosition(QWindow&) const override { return serverPosition; }
+
+    // Where the display server has the window; nullopt: no native window.
+    std::optional<QPoint> serverPosition;
     int floatingPanelRequests = 0;
     int moveRequests = 0;
     int shapeRequests = 0;

@@ -332,6 +332,28 @@ void ClipboardPanel::paintEvent(QPaintEvent* event)
     }
 }
 
+void ClipboardPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    positionUnconfirmed_ = true;
+}
+
+// A window manager that frames the window as it maps it may report the
+// frame's place before it moved the frame there, and it sends no word when
+// the window then lands where it asked to be: the toolkit's record stays
+// wrong, and every resize, move and saved position would start from it.
+// Once the window is on the screen its place is read from the display
+// server; asking again for that place brings the record in line (the
+// window manager answers a request that changes nothing with the place).
+void ClipboardPanel::confirmPosition()
+{
+    positionUnconfirmed_ = false;
+    QWindow* window = windowHandle();
+    const auto onScreen = window ? services_.windowHints->screenPosition(*window) : std::nullopt;
+    if (onScreen && *onScreen != window->position())
+        window->setPosition(*onScreen);
+}
+
 void ClipboardPanel::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
@@ -479,6 +501,8 @@ bool ClipboardPanel::eventFilter(QObject* watched, QEvent* event)
     if (type == QEvent::Show && belongsToPanel(watched))
         if (auto* area = qobject_cast<QAbstractScrollArea*>(watched))
             giveThinScroller(*area);
+    if (watched == windowHandle() && type == QEvent::Expose && positionUnconfirmed_ && windowHandle()->isExposed())
+        confirmPosition();
     if (watched == windowHandle() && type == QEvent::PlatformSurface) {
         connect(windowHandle(), &QWindow::screenChanged, this, &ClipboardPanel::panelDidChangeScreen, Qt::UniqueConnection);
         // A new native window starts without the cut; it gets it before it is mapped.

@@ -123,6 +123,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -140,6 +141,7 @@ private:
     void setFrame(const QRectF& frame);
     void layOutContent();
     void updateCornerMask();
+    void confirmPosition();
     // The rounded outline in device pixels, opaque inside; null for no cut.
     static QImage outlineShape(QSize pixels, qreal radius);
 
@@ -166,6 +168,8 @@ private:
     QList<QPointer<ThinScroller>> suppressedScrollers_;
     int scrollerRestoreGeneration_ = 0;
     int positionSaveGeneration_ = 0;
+    // Shown and not exposed since: the place the toolkit recorded is yet to be checked.
+    bool positionUnconfirmed_ = false;
     // The outline last given to the native window (no radius: no cut).
     struct ShapeKey {
         QSize size;

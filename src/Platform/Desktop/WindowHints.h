@@ -1,5 +1,9 @@
 #pragma once
 
+#include <QPoint>
+
+#include <optional>
+
 class QImage;
 class QWindow;
 
@@ -26,6 +30,9 @@ public:
     // paints and sends the window's damage as plain rectangles. False when
     // the window has no native window yet or the server cannot shape windows.
     virtual bool setWindowShape(QWindow& window, const QImage& shape) = 0;
+    // The window's top-left corner on the screen as the display server has
+    // it now, in the toolkit's pixels; nullopt without a native window.
+    virtual std::optional<QPoint> screenPosition(QWindow& window) const = 0;
 
     // The layer in use: the X11 one unless a test installed another.
     static WindowHints& shared();

@@ -100,6 +100,20 @@ TEST_F(ClipboardPanelTest, HandlesResizeFromTheirSideAndTheReleaseSavesAndSetsTh
     EXPECT_TRUE(panel->memory().compactLock());
 }
 
+TEST_F(ClipboardPanelTest, ShownWhereTheDisplayServerHasItElsewhereThePanelTakesThatPlaceAndResizesFromIt)
+{
+    // A window manager that framed the window as it mapped it reported the
+    // frame's first place and never told of the move to the asked-for one.
+    panel->hide();
+    hints.serverPosition = QPoint(300, 200);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    EXPECT_TRUE(QTest::qWaitFor([this] { return panel->geometry().topLeft() == QPoint(300, 200); }, 2000))
+        << "the panel stayed at " << panel->x() << ", " << panel->y();
+    drag(PanelResizeGeometry::Handle::Right, QPoint(50, 0));
+    EXPECT_EQ(panel->geometry(), QRect(300, 200, 650, 400));
+}
+
 TEST_F(ClipboardPanelTest, APressDuringAHistoryChangeNeitherResizesNorEndsALiveResize)
 {
     links.isHistoryToggling = [] { return true; };

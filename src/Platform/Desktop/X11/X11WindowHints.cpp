@@ -155,6 +155,21 @@ bool X11WindowHints::isCompositing() const
     return owned;
 }
 
+std::optional<QPoint> X11WindowHints::screenPosition(QWindow& window) const
+{
+    xcb_connection_t* connection = qtConnection();
+    if (!connection || !window.handle())
+        return std::nullopt;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    auto* reply = xcb_translate_coordinates_reply(
+        connection, xcb_translate_coordinates(connection, id, rootOf(connection), 0, 0), nullptr);
+    if (!reply)
+        return std::nullopt;
+    const QPointF native(reply->dst_x, reply->dst_y);
+    std::free(reply);
+    return (native / window.devicePixelRatio()).toPoint();
+}
+
 bool X11WindowHints::setWindowShape(QWindow& window, const QImage& shape)
 {
     Display* display = qtDisplay();

@@ -15,4 +15,6 @@ public:
     bool isCompositing() const override;
     // The SHAPE extension's bounding shape, sent as one bitmap.
     bool setWindowShape(QWindow& window, const QImage& shape) override;
+    // Where the window's origin lies on the root window.
+    std::optional<QPoint> screenPosition(QWindow& window) const override;
 };
