@@ -5,6 +5,7 @@
 // (the largest gap between the ticks of a 1 ms timer), the GUI thread's CPU
 // time over that span, and the time to stored. Goal: no turn over 50 ms.
 // Needs an X display: bench/large_copy.sh starts a private Xvfb and runs it.
+#include "CaptureBenchSupport.h"
 #include "Capture/CapturePipeline.h"
 #include "Capture/ClipboardMonitor.h"
 #include "Model/AppSettings.h"
@@ -51,19 +52,12 @@ QByteArray largeText(qsizetype bytes)
 
 void largeTextCopy(benchmark::State& state)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        state.SkipWithError("needs an X display: run bench/large_copy.sh");
+    if (!CaptureBench::onX11(state, "bench/large_copy.sh"))
         return;
-    }
-    QTemporaryDir dir;
-    UserDefaults::setStandardFilePath(dir.filePath(QStringLiteral("standard.json")));
-    UserDefaults defaults(dir.filePath(QStringLiteral("settings.json")));
-    AppSettings settings(defaults, {});
-    AppSettings::setShared(&settings);
-    Bundle::setResourceDirectory(QStringLiteral(STOVARY_BUILD_RESOURCE_DIR));
+    CaptureBench::Settings run;
     StoreConfiguration configuration;
     configuration.name = QStringLiteral("default.store");
-    configuration.filePath = dir.filePath(QStringLiteral("default.store"));
+    configuration.filePath = run.filePath(QStringLiteral("default.store"));
     auto store = ObjectStore::open({&ClipboardItem::entityDescription()}, configuration);
     ClipboardMonitor monitor(store);
     CapturePipeline& pipeline = CapturePipeline::install(monitor);
@@ -71,7 +65,7 @@ void largeTextCopy(benchmark::State& state)
     QObject::connect(&pipeline, &CapturePipeline::captureHandled, [&](bool) { ++handled; });
     monitor.startMonitoring();
 
-    const QString path = dir.filePath(QStringLiteral("large.txt"));
+    const QString path = run.filePath(QStringLiteral("large.txt"));
     double longestTurn = 0;
     double cpu = 0;
     for (auto _ : state) {

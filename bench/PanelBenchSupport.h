@@ -1,7 +1,17 @@
 #pragma once
 
 // Helpers shared by the benchmarks that drive the real panel: a picture to
-// copy, and turns of the event loop until a condition or for a time.
+// copy, turns of the event loop until a condition or for a time, and the
+// warm panel shell.
+#include "Panel/Rows/PreviewPresenter.h"
+#include "Panel/State/PanelController.h"
+#include "Panel/State/PanelServices.h"
+#include "Panel/Window/ClipboardPanel.h"
+#include "Panel/Window/PanelLinks.h"
+#include "Panel/Window/PanelShell.h"
+#include "Panel/Window/PreviewPanelManager.h"
+#include "Platform/Core/UserDefaults.h"
+
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -9,9 +19,11 @@
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 namespace PanelBench {
 
@@ -48,5 +60,57 @@ inline void spinFor(int ms)
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
 }
+
+// The panel shell as the program builds it at start, over the content that
+// makeContent makes, warmed up: its defaults in a folder of its own
+// (presetDefaults writes what the shell reads at start), the preview window
+// installed. With prebuild the warm-up realises the columns as the
+// program's does; without, it is ended as soon as it has begun.
+class WarmPanel {
+public:
+    struct Options {
+        int columns = 7;
+        bool prebuild = true;
+        std::function<void(UserDefaults&)> presetDefaults;
+    };
+
+    WarmPanel(std::function<QWidget*(ClipboardPanel&)> makeContent, Options options)
+        : defaults_(dir_.filePath(QStringLiteral("defaults.json")))
+        , previews_(PanelServices::sharedInstances())
+    {
+        if (options.presetDefaults)
+            options.presetDefaults(defaults_);
+        links_.initialColumnCount = [columns = options.columns] { return columns; };
+        if (options.prebuild) {
+            links_.setWarmingUpPanel = [this](bool on) { shell_->panel()->controller().setIsWarmingUpPanel(on); };
+            links_.startColumnPrebuild = [this](std::function<void()> done) {
+                shell_->panel()->controller().realizeForWarmUp(std::move(done));
+            };
+        }
+        PreviewPresenter::install(&previews_);
+        PanelShell::Services services;
+        services.panel = PanelServices::sharedInstances();
+        services.previews = &previews_;
+        services.links = &links_;
+        services.defaults = &defaults_;
+        services.makeContent = std::move(makeContent);
+        shell_ = std::make_unique<PanelShell>(std::move(services));
+        shell_->setUpPanel();
+        spinUntil([this] { return shell_->isWarmingUpPanel(); });
+        if (options.prebuild)
+            spinUntil([this] { return !shell_->isWarmingUpPanel(); });
+        else
+            shell_->finishPanelWarmUp();
+    }
+
+    PanelShell& shell() { return *shell_; }
+
+private:
+    QTemporaryDir dir_;
+    UserDefaults defaults_;
+    PanelLinks links_;
+    PreviewPanelManager previews_;
+    std::unique_ptr<PanelShell> shell_;
+};
 
 } // namespace PanelBench

@@ -3,6 +3,7 @@
 // (QT_QPA_PLATFORM=xcb with a window manager for real figures; offscreen
 // measures the program's own part only). Each iteration shows and hides once;
 // the panel is created and warmed up before, as at start-up.
+#include "PanelBenchSupport.h"
 #include "Panel/Window/ClipboardPanel.h"
 #include "Panel/Window/PanelShell.h"
 #include "Panel/Window/PreviewPanelManager.h"
@@ -45,23 +46,8 @@ void spinUntil(const std::function<bool()>& done)
 // Shows and hides the warm panel over the given content once per iteration.
 void measureShows(benchmark::State& state, std::function<QWidget*(ClipboardPanel&)> makeContent, int columns)
 {
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    PanelLinks links;
-    links.initialColumnCount = [columns] { return columns; };
-    // The preview window, installed as the program does at start.
-    PreviewPanelManager previews(PanelServices::sharedInstances());
-    PreviewPresenter::install(&previews);
-    PanelShell::Services services;
-    services.panel = PanelServices::sharedInstances();
-    services.previews = &previews;
-    services.links = &links;
-    services.defaults = &defaults;
-    services.makeContent = std::move(makeContent);
-    PanelShell shell(std::move(services));
-    shell.setUpPanel();
-    spinUntil([&] { return shell.isWarmingUpPanel(); });
-    shell.finishPanelWarmUp();
+    PanelBench::WarmPanel warm(std::move(makeContent), {columns, false, {}});
+    PanelShell& shell = warm.shell();
     PaintWatcher watcher;
     shell.panel()->installEventFilter(&watcher);
 

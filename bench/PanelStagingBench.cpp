@@ -201,40 +201,23 @@ double median(std::vector<double> values)
 
 void measureStaging(benchmark::State& state, bool tabs, void (*fill)(ModelContext&) = fillFullHistory)
 {
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    // The form the panel opens in: its size, and for tabs the lock.
-    defaults.setValue(PanelFrameMemory::sizeKey, tabs ? QStringLiteral("{480, 520}") : QStringLiteral("{1120, 520}"));
-    defaults.setValue(PanelFrameMemory::tabModeLockKey, tabs);
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     ModelContext& context = store->mainContext();
     fill(context);
 
-    PanelLinks links;
-    links.initialColumnCount = [] { return 7; };
-    PanelShell* shellPointer = nullptr;
-    links.setWarmingUpPanel = [&](bool on) { shellPointer->panel()->controller().setIsWarmingUpPanel(on); };
-    links.startColumnPrebuild = [&](std::function<void()> done) {
-        shellPointer->panel()->controller().realizeForWarmUp(std::move(done));
+    // The form the panel opens in: its size, and for tabs the lock.
+    const auto openingForm = [tabs](UserDefaults& defaults) {
+        defaults.setValue(PanelFrameMemory::sizeKey, tabs ? QStringLiteral("{480, 520}") : QStringLiteral("{1120, 520}"));
+        defaults.setValue(PanelFrameMemory::tabModeLockKey, tabs);
     };
-    // The preview window, installed as the program does at start.
-    PreviewPanelManager previews(PanelServices::sharedInstances());
-    PreviewPresenter::install(&previews);
-    PanelShell::Services services;
-    services.panel = PanelServices::sharedInstances();
-    services.previews = &previews;
-    services.links = &links;
-    services.defaults = &defaults;
-    services.makeContent = [&context](ClipboardPanel& window) -> QWidget* {
-        auto* view = new ClipboardPanelView(window.controller(), context, window.services());
-        view->setWindow(&window);
-        return view;
-    };
-    PanelShell shell(std::move(services));
-    shellPointer = &shell;
-    shell.setUpPanel();
-    spinUntil([&] { return shell.isWarmingUpPanel(); });
-    spinUntil([&] { return !shell.isWarmingUpPanel(); });
+    PanelBench::WarmPanel warm(
+        [&context](ClipboardPanel& window) -> QWidget* {
+            auto* view = new ClipboardPanelView(window.controller(), context, window.services());
+            view->setWindow(&window);
+            return view;
+        },
+        {7, true, openingForm});
+    PanelShell& shell = warm.shell();
     FrameWatch frame;
     shell.panel()->installEventFilter(&frame);
 

@@ -5,6 +5,7 @@
 // client owns). Reports the GUI thread's CPU time and the X round trips
 // (replies waited for, on any thread) per copy. Goal: 6 ms per copy.
 // Needs an X display: bench/pasteboard_read.sh starts a private Xvfb and runs it.
+#include "CaptureBenchSupport.h"
 #include "Capture/ClipboardMonitor.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
@@ -80,16 +81,9 @@ bool spinUntil(const std::function<bool()>& done)
 // clipboard again for each), read as the monitor reads it.
 void readCopy(benchmark::State& state, const QStringList& offer)
 {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) {
-        state.SkipWithError("needs an X display: run bench/pasteboard_read.sh");
+    if (!CaptureBench::onX11(state, "bench/pasteboard_read.sh"))
         return;
-    }
-    QTemporaryDir dir;
-    UserDefaults::setStandardFilePath(dir.filePath(QStringLiteral("standard.json")));
-    UserDefaults defaults(dir.filePath(QStringLiteral("settings.json")));
-    AppSettings settings(defaults, {});
-    AppSettings::setShared(&settings);
-    Bundle::setResourceDirectory(QStringLiteral(STOVARY_BUILD_RESOURCE_DIR));
+    CaptureBench::Settings settings;
     ClipboardMonitor monitor(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}));
     auto processor = std::make_unique<CountingProcessor>();
     CountingProcessor& counted = *processor;

@@ -400,40 +400,22 @@ void printPerKey(const std::vector<std::pair<QChar, QString>>& keys, const std::
 
 void measureKeystrokes(benchmark::State& state, const std::function<std::shared_ptr<ClipboardItem>(int)>& make)
 {
-    QTemporaryDir dir;
-    UserDefaults defaults(dir.filePath(QStringLiteral("defaults.json")));
-    defaults.setValue(PanelFrameMemory::sizeKey, QStringLiteral("{960, 500}"));
-    defaults.setValue(PanelFrameMemory::tabModeLockKey, false);
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     ModelContext& context = store->mainContext();
     fillHistory(context, make);
 
-    PanelLinks links;
-    links.initialColumnCount = [] { return 7; };
-    PanelShell* shellPointer = nullptr;
-    links.setWarmingUpPanel = [&](bool on) { shellPointer->panel()->controller().setIsWarmingUpPanel(on); };
-    links.startColumnPrebuild = [&](std::function<void()> done) {
-        shellPointer->panel()->controller().realizeForWarmUp(std::move(done));
-    };
     ClipboardPanelView* view = nullptr;
-    // The preview window, installed as the program does at start.
-    PreviewPanelManager previews(PanelServices::sharedInstances());
-    PreviewPresenter::install(&previews);
-    PanelShell::Services services;
-    services.panel = PanelServices::sharedInstances();
-    services.previews = &previews;
-    services.links = &links;
-    services.defaults = &defaults;
-    services.makeContent = [&](ClipboardPanel& window) -> QWidget* {
-        view = new ClipboardPanelView(window.controller(), context, window.services());
-        view->setWindow(&window);
-        return view;
-    };
-    PanelShell shell(std::move(services));
-    shellPointer = &shell;
-    shell.setUpPanel();
-    spinUntil([&] { return shell.isWarmingUpPanel(); });
-    spinUntil([&] { return !shell.isWarmingUpPanel(); });
+    PanelBench::WarmPanel warm(
+        [&](ClipboardPanel& window) -> QWidget* {
+            view = new ClipboardPanelView(window.controller(), context, window.services());
+            view->setWindow(&window);
+            return view;
+        },
+        {7, true, [](UserDefaults& defaults) {
+             defaults.setValue(PanelFrameMemory::sizeKey, QStringLiteral("{960, 500}"));
+             defaults.setValue(PanelFrameMemory::tabModeLockKey, false);
+         }});
+    PanelShell& shell = warm.shell();
     shell.togglePanel();
     spinUntil([&] { return shell.isPanelVisible(); });
     // The shown panel's columns are realised and handed their contents.
