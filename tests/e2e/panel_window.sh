@@ -13,8 +13,10 @@ panel_hidden() { ! panel_window >/dev/null; }
 # A checksum of the panel's columns on the screen, below the search bar,
 # whose caret blinks (needs import).
 panel_columns_picture() {
-  local x y w h
-  read -r x y w h <<<"$(panel_geometry)" || return 1
+  local geometry x y w h
+  # No panel shown: no picture (a here-string of nothing still reads).
+  geometry=$(panel_geometry) || return 1
+  read -r x y w h <<<"$geometry"
   import -window root -crop "${w}x$((h - 80))+$x+$((y + 70))" +repage rgb:- 2>/dev/null | md5sum
 }
 # True when the columns look the same across a fifth of a second: the panel
