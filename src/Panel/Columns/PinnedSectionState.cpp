@@ -98,9 +98,9 @@ qreal PinnedSectionState::displayedHeight()
 {
     const FrameClock::Seconds t = now();
     if (animationStart_) {
-        const double progress = (t - *animationStart_) / animationDuration;
-        if (progress < 1)
-            return animationFrom_ + (animationTo_ - animationFrom_) * PinnedSectionMotion::easeOut(progress);
+        const FrameClock::Seconds elapsed = t - *animationStart_;
+        if (elapsed < PinnedSectionMotion::animationDuration)
+            return PinnedSectionMotion::interpolate(animationFrom_, animationTo_, elapsed);
         animationStart_.reset();
         return animationTo_ > 0 && inputs_.pinnedExpanded ? fullHeight() : animationTo_;
     }

@@ -34,7 +34,6 @@ public:
         std::function<void(bool)> setPinnedExpanded;
     };
 
-    static constexpr FrameClock::Seconds animationDuration{0.3};
     static constexpr FrameClock::Seconds deletionGlideDuration{0.25};
     static constexpr std::chrono::milliseconds deletionWindow{350};
     static constexpr std::chrono::milliseconds scrollExpansionLatch{350};
