@@ -15,10 +15,13 @@
 
 #include <QPointer>
 
-PanelShowReactions::PanelShowReactions(ClipboardPanelViewState& view, KeyboardNavigation& navigation,
-    PanelItemDeletion& deletion, PanelViewActions& actions, std::function<void()> prepareMonitors, QObject* parent)
+PanelShowReactions::PanelShowReactions(ClipboardPanelViewState& view, Clock& clock, StagingDeadlines& deadlines,
+    KeyboardNavigation& navigation, PanelItemDeletion& deletion, PanelViewActions& actions,
+    std::function<void()> prepareMonitors, QObject* parent)
     : QObject(parent)
     , view_(view)
+    , clock_(clock)
+    , deadlines_(deadlines)
     , navigation_(navigation)
     , deletion_(deletion)
     , actions_(actions)
@@ -42,13 +45,13 @@ PanelShowReactions::~PanelShowReactions()
 void PanelShowReactions::cancelStaleSearchTimer()
 {
     if (staleSearchTimer_)
-        Clock::shared().cancel(std::exchange(staleSearchTimer_, 0));
+        clock_.cancel(std::exchange(staleSearchTimer_, 0));
 }
 
 void PanelShowReactions::cancelReleaseTimer()
 {
     if (releaseTimer_)
-        Clock::shared().cancel(std::exchange(releaseTimer_, 0));
+        clock_.cancel(std::exchange(releaseTimer_, 0));
 }
 
 void PanelShowReactions::scheduleRelease()
@@ -57,7 +60,7 @@ void PanelShowReactions::scheduleRelease()
     // sections collapse after.
     cancelReleaseTimer();
     const QPointer<PanelShowReactions> self(this);
-    releaseTimer_ = Clock::shared().scheduleOnce(pinnedCollapseAge, [self] {
+    releaseTimer_ = clock_.scheduleOnce(pinnedCollapseAge, [self] {
         if (!self)
             return;
         self->releaseTimer_ = 0;
@@ -68,7 +71,7 @@ void PanelShowReactions::scheduleRelease()
 bool PanelShowReactions::hiddenFor(std::chrono::seconds age) const
 {
     const auto hiddenAt = LastPanelHiddenAt::value();
-    return hiddenAt && hiddenAt->secsTo(Clock::shared().now()) >= age.count();
+    return hiddenAt && hiddenAt->secsTo(clock_.now()) >= age.count();
 }
 
 void PanelShowReactions::handlePanelWillShow()
@@ -110,7 +113,7 @@ void PanelShowReactions::handlePanelDidHide()
     if (view_.searchState().text().isEmpty())
         return;
     const QPointer<PanelShowReactions> self(this);
-    staleSearchTimer_ = Clock::shared().scheduleOnce(staleSearchAge, [self] {
+    staleSearchTimer_ = clock_.scheduleOnce(staleSearchAge, [self] {
         if (!self)
             return;
         self->staleSearchTimer_ = 0;
@@ -143,7 +146,7 @@ void PanelShowReactions::endTabReveal()
     TabSelectionState& tabs = view_.tabSelection();
     if (!tabs.revealingCategory())
         return;
-    StagingDeadlines::shared().holdResizeFor(revealEndResizeHold);
+    deadlines_.holdResizeFor(revealEndResizeHold);
     // Makes the deferred steps of an earlier tab selection do nothing.
     tabs.setSequence(tabs.sequence() + 1);
     if (tabs.revealingCategory())

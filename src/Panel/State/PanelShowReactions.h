@@ -10,6 +10,7 @@
 #include <optional>
 
 class ClipboardPanelViewState;
+class StagingDeadlines;
 class KeyboardNavigation;
 class PanelItemDeletion;
 class PanelViewActions;
@@ -34,8 +35,9 @@ public:
     // The view's side comes through actions; prepareMonitors installs the
     // application-wide watches of the rows and the drag (once; later calls
     // do nothing) and purges stale drag files (none: nothing is installed).
-    PanelShowReactions(ClipboardPanelViewState& view, KeyboardNavigation& navigation, PanelItemDeletion& deletion,
-        PanelViewActions& actions, std::function<void()> prepareMonitors = {}, QObject* parent = nullptr);
+    PanelShowReactions(ClipboardPanelViewState& view, Clock& clock, StagingDeadlines& deadlines,
+        KeyboardNavigation& navigation, PanelItemDeletion& deletion, PanelViewActions& actions,
+        std::function<void()> prepareMonitors = {}, QObject* parent = nullptr);
     ~PanelShowReactions() override;
 
     void handlePanelWillShow();
@@ -63,6 +65,8 @@ private:
     bool hiddenFor(std::chrono::seconds age) const;
 
     ClipboardPanelViewState& view_;
+    Clock& clock_;
+    StagingDeadlines& deadlines_;
     KeyboardNavigation& navigation_;
     PanelItemDeletion& deletion_;
     PanelViewActions& actions_;

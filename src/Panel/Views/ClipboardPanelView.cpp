@@ -87,9 +87,9 @@ ClipboardPanelView::ClipboardPanelView(
     , rowServices_(RowServices::of(services_, labelEdits_, swipes_))
     , query_(new HistoryQuery(context, this))
     , state_(new ClipboardPanelViewState(controller, *query_, this))
-    , reactions_(new PanelLayoutReactions(*state_, this))
+    , reactions_(new PanelLayoutReactions(*state_, *services_.clock, *services_.stagingDeadlines, this))
     , deletion_(new PanelItemDeletion(*state_, this))
-    , historyToggle_(new HistoryColumnToggle(*state_, *this, toggleTiming_, this))
+    , historyToggle_(new HistoryColumnToggle(*state_, *services_.clock, *services_.historyFades, *this, toggleTiming_, this))
     , tabStrip_(new TabStrip(this))
     , emptyState_(new EmptyStateView(this))
     , noResults_(new NoResultsView(this))
@@ -622,7 +622,8 @@ void ClipboardPanelView::makeItemActions()
     hooks.relayout = [this] { relayout(); };
     hooks.clearColumn = [this](
                             const QString& title, const ClipboardItemList& items) { clearing_->clearColumn(title, items); };
-    columnCallbacks_ = new PanelColumnCallbacks(*state_, state_->hoverMarkerStore(), std::move(hooks), this);
+    columnCallbacks_ =
+        new PanelColumnCallbacks(*state_, *services_.clock, state_->hoverMarkerStore(), std::move(hooks), this);
 }
 
 void ClipboardPanelView::makeKeyHandling()
@@ -640,7 +641,8 @@ void ClipboardPanelView::makeKeyHandling()
         dragHooks_->attach();
         services_.dragFiles->purgeStaleDragFiles();
     };
-    show_ = new PanelShowReactions(*state_, *navigation_, *deletion_, *this, prepareMonitors, this);
+    show_ = new PanelShowReactions(
+        *state_, *services_.clock, *services_.stagingDeadlines, *navigation_, *deletion_, *this, prepareMonitors, this);
     notifications_ = new PanelNotificationReactions(
         *state_, *show_, *this, [this](const QString& title) { reactions_->selectTab(title); }, this);
 

@@ -38,7 +38,10 @@ protected:
         void hidePreview() override { ++test.previewHides; }
         HistoryToggle& test;
     };
-    HistoryColumnToggle makeToggle() { return HistoryColumnToggle(state, actions, timing); }
+    HistoryColumnToggle makeToggle()
+    {
+        return HistoryColumnToggle(state, clock, HistoryToggleFades::shared(), actions, timing);
+    }
     void endToggle() { QCoreApplication::processEvents(); }
 
     FakeClock clock;
@@ -52,7 +55,7 @@ protected:
 
 TEST_F(HistoryToggle, ACollapseAnimatesLandsAndEnds)
 {
-    HistoryColumnToggle toggle(state, none, timing);
+    HistoryColumnToggle toggle(state, clock, HistoryToggleFades::shared(), none, timing);
     state.selectionState().selectByHover(0, 1, std::nullopt);
     toggle.requestHistoryToggle();
     ASSERT_EQ(window.animations, 1);
@@ -84,7 +87,7 @@ TEST_F(HistoryToggle, ACollapseAnimatesLandsAndEnds)
 
 TEST_F(HistoryToggle, ARestoreCountsHistoryBeforeTheWindowWidens)
 {
-    HistoryColumnToggle toggle(state, none, timing);
+    HistoryColumnToggle toggle(state, clock, HistoryToggleFades::shared(), none, timing);
     toggle.requestHistoryToggle();
     window.finish(320);
     endToggle();
@@ -108,7 +111,7 @@ TEST_F(HistoryToggle, ARestoreCountsHistoryBeforeTheWindowWidens)
 TEST_F(HistoryToggle, RequestsAreSpacedByTheLastDurationPlusAThirdOfASecond)
 {
     controller.setCurrentColumnWidth(450); // 0.3 s
-    HistoryColumnToggle toggle(state, none, timing);
+    HistoryColumnToggle toggle(state, clock, HistoryToggleFades::shared(), none, timing);
     toggle.requestHistoryToggle();
     EXPECT_DOUBLE_EQ(timing.duration.count(), 0.3);
     window.finish(320);
@@ -163,7 +166,7 @@ TEST_F(HistoryToggle, HistoryAloneEndsAtOnceButCountsForTheSpacing)
 TEST_F(HistoryToggle, WithoutAWindowTheToggleStillEnds)
 {
     state.setWindow(nullptr);
-    HistoryColumnToggle toggle(state, none, timing);
+    HistoryColumnToggle toggle(state, clock, HistoryToggleFades::shared(), none, timing);
     toggle.requestHistoryToggle();
     EXPECT_TRUE(controller.isHistoryCollapsed());
     EXPECT_FALSE(controller.isHistoryToggling());
@@ -179,7 +182,7 @@ TEST_F(HistoryToggle, WithoutAWindowTheToggleStillEnds)
 TEST_F(HistoryToggle, LockedInTabsTheSwitchIsImmediate)
 {
     controller.setIsLockedInTabMode(true);
-    HistoryColumnToggle toggle(state, none, timing);
+    HistoryColumnToggle toggle(state, clock, HistoryToggleFades::shared(), none, timing);
     toggle.requestHistoryToggle();
     EXPECT_EQ(window.animations, 0);
     EXPECT_TRUE(controller.isHistoryCollapsed());

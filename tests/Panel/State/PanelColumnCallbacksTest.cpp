@@ -21,7 +21,7 @@ protected:
             return pointer;
         };
         hooks.relayout = [this] { ++relayouts; };
-        callbacks = std::make_unique<PanelColumnCallbacks>(*state, markers, std::move(hooks));
+        callbacks = std::make_unique<PanelColumnCallbacks>(*state, clock, markers, std::move(hooks));
         // Two rows of column 0, one above the other.
         upper = addRow(0, QRectF(0, 0, 160, 40));
         lower = addRow(1, QRectF(0, 40, 160, 40));

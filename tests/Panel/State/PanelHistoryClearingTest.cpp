@@ -182,7 +182,7 @@ TEST_F(PanelHistoryClearingTest, AColumnIsClearedAsItIsShownNowNotAsItWasBuilt)
     const ClipboardItemList captured = column(ColumnTitles::text);
     PanelColumnCallbacks::Hooks hooks;
     hooks.clearColumn = [this](const QString& title, const ClipboardItemList& items) { clearing.clearColumn(title, items); };
-    PanelColumnCallbacks callbacks(*state, state->hoverMarkerStore(), hooks);
+    PanelColumnCallbacks callbacks(*state, clock, state->hoverMarkerStore(), hooks);
 
     state->searchState().setText(QStringLiteral("apple"));
     state->setCachedCategories(state->computeCategories());

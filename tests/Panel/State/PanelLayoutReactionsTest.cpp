@@ -33,7 +33,7 @@ const QStringList five{QStringLiteral("History"), QStringLiteral("Text"), QStrin
 class LayoutReactions : public PanelViewFixture {
 protected:
     LayoutReactions()
-        : reactions(state)
+        : reactions(state, clock, StagingDeadlines::shared())
     {
         state.setWindow(&window);
     }

@@ -5,6 +5,7 @@
 #include "Panel/State/PanelNotificationReactions.h"
 #include "Panel/State/PanelShowReactions.h"
 #include "Panel/State/Search/SearchFieldState.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 #include "Panel/State/Selection/TabSelectionState.h"
 #include "PanelViewFixture.h"
 #include "Platform/Core/NotificationCenter.h"
@@ -53,7 +54,7 @@ protected:
     NotificationReactions()
         : navigation(state, actions, [](int) { return std::nullopt; })
         , deletion(state)
-        , show(state, navigation, deletion, actions)
+        , show(state, Clock::shared(), StagingDeadlines::shared(), navigation, deletion, actions)
         , reactions(state, show, actions, [this](const QString& title) {
             events << QStringLiteral("tab ") + title;
             state.tabSelection().select(title);

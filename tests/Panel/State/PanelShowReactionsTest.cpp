@@ -31,7 +31,8 @@ protected:
     ShowReactions()
         : navigation(state, actions, [](int) { return std::nullopt; })
         , deletion(state)
-        , reactions(state, navigation, deletion, actions, [this] { calls << QStringLiteral("monitors"); })
+        , reactions(state, clock, StagingDeadlines::shared(), navigation, deletion, actions,
+              [this] { calls << QStringLiteral("monitors"); })
     {
         LastPanelHiddenAt::reset();
         add({"quarterly report", "text", 1});

@@ -7,6 +7,7 @@
 #include "Panel/State/Items/HistoryQuery.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/Layout/PanelLayoutReactions.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
@@ -39,7 +40,7 @@ protected:
         monitor = std::make_unique<ClipboardMonitor>(store);
         query = std::make_unique<HistoryQuery>(context());
         state = std::make_unique<ClipboardPanelViewState>(controller, *query);
-        reactions = std::make_unique<PanelLayoutReactions>(*state);
+        reactions = std::make_unique<PanelLayoutReactions>(*state, clock, StagingDeadlines::shared());
     }
 
     ~PanelStoreTest() override

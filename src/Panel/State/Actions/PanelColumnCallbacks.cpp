@@ -10,9 +10,10 @@
 #include <QTimer>
 
 PanelColumnCallbacks::PanelColumnCallbacks(
-    ClipboardPanelViewState& view, HoverMarkerStore& markers, Hooks hooks, QObject* parent)
+    ClipboardPanelViewState& view, Clock& clock, HoverMarkerStore& markers, Hooks hooks, QObject* parent)
     : QObject(parent)
     , view_(view)
+    , clock_(clock)
     , markers_(markers)
     , hooks_(std::move(hooks))
 {
@@ -20,7 +21,7 @@ PanelColumnCallbacks::PanelColumnCallbacks(
 
 void PanelColumnCallbacks::handleColumnScroll()
 {
-    view_.selectionState().setLastScrollWipeTime(Clock::shared().uptime());
+    view_.selectionState().setLastScrollWipeTime(clock_.uptime());
     QTimer::singleShot(0, this, &PanelColumnCallbacks::resyncHoverAfterScroll);
 }
 
@@ -85,7 +86,7 @@ void PanelColumnCallbacks::setPinnedExpanded(const QString& title, bool expanded
     selection.setSuppressHoverSelection(true);
     // Each change schedules its own reset; the first one due ends the pause.
     const QPointer<PanelSelectionState> target(&selection);
-    Clock::shared().scheduleOnce(hoverPause, [target] {
+    clock_.scheduleOnce(hoverPause, [target] {
         if (target)
             target->setSuppressHoverSelection(false);
     });

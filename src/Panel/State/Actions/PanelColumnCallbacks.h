@@ -11,6 +11,7 @@
 #include <optional>
 
 class ClipboardPanelViewState;
+class Clock;
 class HoverMarkerStore;
 
 // What the panel does when one of its columns scrolls, asks to clear the
@@ -32,7 +33,8 @@ public:
         std::function<void(const QString& title, const ClipboardItemList& items)> clearColumn;
     };
 
-    PanelColumnCallbacks(ClipboardPanelViewState& view, HoverMarkerStore& markers, Hooks hooks, QObject* parent = nullptr);
+    PanelColumnCallbacks(
+        ClipboardPanelViewState& view, Clock& clock, HoverMarkerStore& markers, Hooks hooks, QObject* parent = nullptr);
 
     // Pointer moves are ignored for a moment, and the hover is checked again
     // once the scroll has been applied.
@@ -51,6 +53,7 @@ public:
 
 private:
     ClipboardPanelViewState& view_;
+    Clock& clock_;
     HoverMarkerStore& markers_;
     Hooks hooks_;
 };

@@ -15,10 +15,12 @@
 #include <algorithm>
 #include <cmath>
 
-HistoryColumnToggle::HistoryColumnToggle(
-    ClipboardPanelViewState& view, PanelViewActions& actions, Timing& timing, QObject* parent)
+HistoryColumnToggle::HistoryColumnToggle(ClipboardPanelViewState& view, Clock& clock, HistoryToggleFades& fades,
+    PanelViewActions& actions, Timing& timing, QObject* parent)
     : QObject(parent)
     , view_(view)
+    , clock_(clock)
+    , fades_(fades)
     , actions_(actions)
     , timing_(timing)
 {
@@ -35,7 +37,7 @@ void HistoryColumnToggle::requestHistoryToggle()
     if (view_.isInTabMode() || view_.isInCompact() || controller.inLiveResize() || actions_.isLabelEditing()
         || actions_.isLabelEditPending())
         return;
-    const std::chrono::milliseconds now = Clock::shared().uptime();
+    const std::chrono::milliseconds now = clock_.uptime();
     const auto spacing = timing_.duration + std::chrono::duration<double>(0.3);
     if (timing_.lastToggleAt && !(now - *timing_.lastToggleAt > spacing))
         return;
@@ -79,12 +81,11 @@ void HistoryColumnToggle::restore(int count, bool immediate, std::chrono::durati
     PanelViewWindow* window = view_.window();
     const double startWidth = window ? window->frameWidth() : 0;
     const bool panelAtStart = window != nullptr;
-    HistoryToggleFades& fades = HistoryToggleFades::shared();
     if (immediate) {
-        fades.setToggleProgress(0);
+        fades_.setToggleProgress(0);
         view_.controller().setIsHistoryToggling(false);
         view_.rebuildCategories();
-        fades.setSearchBarOpacity(1);
+        fades_.setSearchBarOpacity(1);
         refreshIfPanelWidthUnchanged(startWidth, panelAtStart);
         emit toggleEnded();
         return;
@@ -109,14 +110,13 @@ void HistoryColumnToggle::restore(int count, bool immediate, std::chrono::durati
 
 void HistoryColumnToggle::collapse(int count, bool immediate, std::chrono::duration<double> duration)
 {
-    HistoryToggleFades& fades = HistoryToggleFades::shared();
-    fades.setToggleProgress(0);
+    fades_.setToggleProgress(0);
     if (immediate) {
         collapseHistoryColumn();
-        fades.setToggleProgress(1);
+        fades_.setToggleProgress(1);
         view_.controller().setIsHistoryToggling(false);
         view_.rebuildCategories();
-        fades.setSearchBarOpacity(1);
+        fades_.setSearchBarOpacity(1);
         emit toggleEnded();
         return;
     }
@@ -142,12 +142,11 @@ void HistoryColumnToggle::collapse(int count, bool immediate, std::chrono::durat
 
 void HistoryColumnToggle::historyProgress(double eased, double linear, bool hiding)
 {
-    HistoryToggleFades& fades = HistoryToggleFades::shared();
-    fades.setToggleProgress(hiding ? eased : 1 - eased);
+    fades_.setToggleProgress(hiding ? eased : 1 - eased);
     // The search bar fades out over the first 40 % of the time and stays out
     // until the toggle ends.
     if (linear < 1)
-        fades.setSearchBarOpacity(std::max(0.0, 1 - linear / 0.4));
+        fades_.setSearchBarOpacity(std::max(0.0, 1 - linear / 0.4));
 }
 
 void HistoryColumnToggle::collapseHistoryColumn()
@@ -186,7 +185,7 @@ void HistoryColumnToggle::endHistoryToggle()
 {
     view_.controller().setIsHistoryToggling(false);
     view_.rebuildCategories();
-    HistoryToggleFades::shared().setSearchBarOpacity(1);
+    fades_.setSearchBarOpacity(1);
     emit toggleEnded();
 }
 

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class Clock;
+class HistoryToggleFades;
 class PanelViewActions;
 class ClipboardPanelViewState;
 
@@ -26,7 +28,8 @@ public:
 
     // No toggle while a label edit is shown or pending (actions); the
     // preview closes at once and the number badges follow the columns.
-    HistoryColumnToggle(ClipboardPanelViewState& view, PanelViewActions& actions, Timing& timing, QObject* parent = nullptr);
+    HistoryColumnToggle(ClipboardPanelViewState& view, Clock& clock, HistoryToggleFades& fades, PanelViewActions& actions,
+        Timing& timing, QObject* parent = nullptr);
 
     // Ctrl+B, Ctrl+period and the header's toggle button.
     void requestHistoryToggle();
@@ -55,6 +58,8 @@ private:
     void updateBadges();
 
     ClipboardPanelViewState& view_;
+    Clock& clock_;
+    HistoryToggleFades& fades_;
     PanelViewActions& actions_;
     Timing& timing_;
 };

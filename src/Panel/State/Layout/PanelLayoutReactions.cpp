@@ -16,9 +16,12 @@
 
 using namespace std::chrono_literals;
 
-PanelLayoutReactions::PanelLayoutReactions(ClipboardPanelViewState& view, QObject* parent)
+PanelLayoutReactions::PanelLayoutReactions(
+    ClipboardPanelViewState& view, Clock& clock, StagingDeadlines& deadlines, QObject* parent)
     : QObject(parent)
     , view_(view)
+    , clock_(clock)
+    , deadlines_(deadlines)
     , lastHistorySignature_(view.historySignature())
 {
     availabilityTimer_.setInterval(10s);
@@ -69,7 +72,7 @@ void PanelLayoutReactions::fitPanelToColumns(int count, bool wasTabMode, int pre
     } else if (count < previous && k * LayoutModes::columnWidthUnit <= window->frameWidth()) {
         // Columns that still fit: let the shrinking columns settle first.
         const QPointer<PanelLayoutReactions> self(this);
-        Clock::shared().scheduleOnce(300ms, [self] {
+        clock_.scheduleOnce(300ms, [self] {
             if (self)
                 self->refitPanelAfterShrink();
         });
@@ -127,7 +130,7 @@ LayoutModes::Decision PanelLayoutReactions::decide(double width) const
     in.isHistoryToggling = controller.isHistoryToggling();
     in.isLockedInCompact = controller.isLockedInCompact();
     in.isLockedInTabMode = controller.isLockedInTabMode();
-    in.withinResizeHold = StagingDeadlines::shared().isResizeHeld();
+    in.withinResizeHold = deadlines_.isResizeHeld();
     return LayoutModes::decide(in);
 }
 
@@ -222,7 +225,7 @@ void PanelLayoutReactions::selectTab(const QString& title)
         return;
     // Until the switch settles, the pointer and the rows answer for the new tab only.
     view_.hoverMarkerStore().setOverrideColumn(indexOfTitle(view_.cachedCategories().visible, title));
-    StagingDeadlines::shared().holdResizeFor(200ms);
+    deadlines_.holdResizeFor(200ms);
     TabSelectionState& tabs = view_.tabSelection();
     const int sequence = tabs.select(title);
     const QPointer<PanelLayoutReactions> self(this);
@@ -230,10 +233,10 @@ void PanelLayoutReactions::selectTab(const QString& title)
         if (self && self->view_.tabSelection().sequence() == sequence && self->view_.tabSelection().revealingCategory())
             self->view_.tabSelection().setRevealingCategory(std::nullopt);
     });
-    Clock::shared().scheduleOnce(150ms, [self, sequence] {
+    clock_.scheduleOnce(150ms, [self, sequence] {
         if (!self || self->view_.tabSelection().sequence() != sequence)
             return;
-        StagingDeadlines::shared().holdResizeFor(50ms);
+        self->deadlines_.holdResizeFor(50ms);
         self->view_.hoverMarkerStore().setOverrideColumn(std::nullopt);
     });
 }

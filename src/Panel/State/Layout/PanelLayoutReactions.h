@@ -8,6 +8,8 @@
 #include <QUuid>
 
 class ClipboardPanelViewState;
+class Clock;
+class StagingDeadlines;
 
 // Keeps the panel window and the column machinery in step with what the view
 // shows: fits the window to the number of visible columns, mirrors the pin
@@ -18,7 +20,8 @@ class ClipboardPanelViewState;
 class PanelLayoutReactions : public QObject {
     Q_OBJECT
 public:
-    explicit PanelLayoutReactions(ClipboardPanelViewState& view, QObject* parent = nullptr);
+    PanelLayoutReactions(
+        ClipboardPanelViewState& view, Clock& clock, StagingDeadlines& deadlines, QObject* parent = nullptr);
 
     // The decision for a width with the controller's current flags.
     LayoutModes::Decision decide(double width) const;
@@ -47,6 +50,8 @@ private:
     void updateStagingOrder(PanelChrome::Mode mode);
 
     ClipboardPanelViewState& view_;
+    Clock& clock_;
+    StagingDeadlines& deadlines_;
     QTimer availabilityTimer_;
     int lastVisibleCount_ = 0;
     QString lastHistorySignature_;
