@@ -88,7 +88,7 @@ ClipboardPanelView::ClipboardPanelView(
     , query_(new HistoryQuery(context, this))
     , state_(new ClipboardPanelViewState(controller, *query_, this))
     , reactions_(new PanelLayoutReactions(*state_, *services_.clock, *services_.stagingDeadlines, this))
-    , deletion_(new PanelItemDeletion(*state_, this))
+    , deletion_(new PanelItemDeletion(*state_, *services_.clock, *services_.highlights, services_.monitor, this))
     , historyToggle_(new HistoryColumnToggle(*state_, *services_.clock, *services_.historyFades, *this, toggleTiming_, this))
     , tabStrip_(new TabStrip(this))
     , emptyState_(new EmptyStateView(this))
@@ -609,7 +609,7 @@ void ClipboardPanelView::makePasteActions()
 
 void ClipboardPanelView::makeItemActions()
 {
-    pinToggle_ = new PanelPinToggle(*state_, context_, this);
+    pinToggle_ = new PanelPinToggle(*state_, context_, *services_.clock, services_.monitor, this);
     clearing_ = new PanelHistoryClearing(*state_, context_, this);
     new PanelClearPrompts(*state_, *clearing_, this);
     PanelColumnCallbacks::Hooks hooks;

@@ -129,7 +129,7 @@ TEST_F(PanelHistoryClearingTest, AClearKeepsAnItemPinnedAMomentAgo)
         auto justPinned = stored(QStringLiteral("just pinned"));
         auto other = stored(QStringLiteral("other"));
         showHistory();
-        PanelPinToggle pins(*state, context());
+        PanelPinToggle pins(*state, context(), clock, currentMonitor());
         pins.togglePin(justPinned);
         c.clear();
         EXPECT_TRUE(inFile(justPinned->id())) << "the alert promises that pinned items are preserved";
@@ -145,7 +145,7 @@ TEST_F(PanelHistoryClearingTest, AnItemWhoseUnpinIsNotStoredYetIsKept)
 {
     auto item = stored(QStringLiteral("being unpinned"), true);
     showHistory();
-    PanelPinToggle pins(*state, context());
+    PanelPinToggle pins(*state, context(), clock, currentMonitor());
     pins.togglePin(item);
     clearing.clearHistory();
     EXPECT_TRUE(inFile(item->id()));

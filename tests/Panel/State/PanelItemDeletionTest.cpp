@@ -1,4 +1,5 @@
 #include "PanelStoreFixture.h"
+#include "Recognition/Highlight/HighlightCacheService.h"
 
 #include "Panel/State/Actions/PanelItemDeletion.h"
 #include "support/ExpectLog.h"
@@ -15,7 +16,10 @@ using namespace std::chrono_literals;
 // engine's database actor doing the store work.
 class PanelItemDeletionTest : public PanelStoreTest {
 protected:
-    PanelItemDeletionTest() { deletion = std::make_unique<PanelItemDeletion>(*state); }
+    PanelItemDeletionTest()
+    {
+        deletion = std::make_unique<PanelItemDeletion>(*state, clock, HighlightCacheService::shared(), currentMonitor());
+    }
     ~PanelItemDeletionTest() override { deletion.reset(); }
 
     bool inStore(const QUuid& id)

@@ -1,4 +1,6 @@
 #include "Model/NotificationNames.h"
+#include "Capture/ClipboardMonitor.h"
+#include "Recognition/Highlight/HighlightCacheService.h"
 #include "Panel/State/PanelViewActions.h"
 #include "Panel/State/Selection/KeyboardNavigation.h"
 #include "Panel/State/Actions/PanelItemDeletion.h"
@@ -53,7 +55,7 @@ protected:
 
     NotificationReactions()
         : navigation(state, actions, [](int) { return std::nullopt; })
-        , deletion(state)
+        , deletion(state, Clock::shared(), HighlightCacheService::shared(), [] { return ClipboardMonitor::shared(); })
         , show(state, Clock::shared(), StagingDeadlines::shared(), navigation, deletion, actions)
         , reactions(state, show, actions, [this](const QString& title) {
             events << QStringLiteral("tab ") + title;

@@ -1,4 +1,5 @@
 #include "Panel/State/Layout/ColumnLayout.h"
+#include "Recognition/Highlight/HighlightCacheService.h"
 #include "Panel/State/Actions/PanelItemDeletion.h"
 #include "Panel/State/Actions/PanelPinToggle.h"
 #include "PanelStoreFixture.h"
@@ -12,7 +13,7 @@ using namespace std::chrono_literals;
 class PanelPinToggleTest : public PanelStoreTest {
 protected:
     PanelPinToggleTest()
-        : pins(*state, context())
+        : pins(*state, context(), clock, currentMonitor())
     {
     }
 
@@ -191,7 +192,7 @@ TEST_F(PanelPinToggleTest, ACommitWhoseItemWasDeletedMeanwhileWritesNothing)
     auto item = stored(QStringLiteral("pinned text"), true);
     auto entry = entryFor(item);
     showHistory();
-    PanelItemDeletion deletion(*state);
+    PanelItemDeletion deletion(*state, clock, HighlightCacheService::shared(), currentMonitor());
     QSignalSpy deleted(&deletion, &PanelItemDeletion::storeDeletionFinished);
     QSignalSpy committed(&pins, &PanelPinToggle::pinChangeCommitted);
 

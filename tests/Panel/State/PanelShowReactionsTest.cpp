@@ -1,4 +1,6 @@
 #include "Panel/State/Layout/ColumnLayout.h"
+#include "Capture/ClipboardMonitor.h"
+#include "Recognition/Highlight/HighlightCacheService.h"
 #include "Panel/State/Selection/KeyboardNavigation.h"
 #include "Panel/State/LastPanelHiddenAt.h"
 #include "Panel/State/Actions/PanelItemDeletion.h"
@@ -30,7 +32,7 @@ protected:
 
     ShowReactions()
         : navigation(state, actions, [](int) { return std::nullopt; })
-        , deletion(state)
+        , deletion(state, clock, HighlightCacheService::shared(), [] { return ClipboardMonitor::shared(); })
         , reactions(state, clock, StagingDeadlines::shared(), navigation, deletion, actions,
               [this] { calls << QStringLiteral("monitors"); })
     {

@@ -157,6 +157,11 @@ protected:
     std::unique_ptr<AppSettings> settings;
     std::shared_ptr<ObjectStore> store;
     std::unique_ptr<ClipboardMonitor> monitor;
+    // The capture engine as the panel's services hand it in.
+    std::function<ClipboardMonitor*()> currentMonitor()
+    {
+        return [this] { return monitor.get(); };
+    }
     PanelController controller{nullptr};
     std::unique_ptr<HistoryQuery> query;
     std::unique_ptr<ClipboardPanelViewState> state;

@@ -12,9 +12,13 @@
 
 #include <QPointer>
 
-PanelItemDeletion::PanelItemDeletion(ClipboardPanelViewState& view, QObject* parent)
+PanelItemDeletion::PanelItemDeletion(ClipboardPanelViewState& view, Clock& clock, HighlightCacheService& highlights,
+    std::function<ClipboardMonitor*()> monitor, QObject* parent)
     : QObject(parent)
     , view_(view)
+    , clock_(clock)
+    , highlights_(highlights)
+    , monitor_(std::move(monitor))
 {
 }
 
@@ -24,7 +28,7 @@ void PanelItemDeletion::deleteItem(const std::shared_ptr<ClipboardItem>& item)
         return;
     const QUuid id = item->id();
     if (isPinnedWithOverride(*item, view_.pinDisplayOverride()))
-        view_.setLastPinnedDeletionAt(Clock::shared().now());
+        view_.setLastPinnedDeletionAt(clock_.now());
     QList<QUuid> ids{id};
     for (const auto& folded : view_.foldedDuplicates({item}))
         ids << folded->id();
@@ -33,18 +37,18 @@ void PanelItemDeletion::deleteItem(const std::shared_ptr<ClipboardItem>& item)
     view_.controller().setSuppressPendingDeletionRecompute(!pending.contains(id));
     for (const QUuid& each : ids)
         pending.insert(each);
-    ClipboardMonitor* monitor = ClipboardMonitor::shared();
+    ClipboardMonitor* monitor = monitor_();
     for (const QUuid& each : ids) {
         ++inFlight_[each];
         if (monitor)
             monitor->deletingIds().insert(each);
-        HighlightCacheService::shared().removeEntries(each);
+        highlights_.removeEntries(each);
     }
     view_.setPendingDeletionIds(pending);
     view_.refreshCategories();
 
     const QPointer<PanelItemDeletion> self(this);
-    Clock::shared().scheduleOnce(storeDelay, [self, ids] {
+    clock_.scheduleOnce(storeDelay, [self, ids] {
         if (self)
             self->deleteFromStore(ids);
     });
@@ -55,7 +59,7 @@ void PanelItemDeletion::deleteFromStore(QList<QUuid> ids)
     if (ids.isEmpty())
         return;
     const QUuid id = ids.takeFirst();
-    ClipboardMonitor* monitor = ClipboardMonitor::shared();
+    ClipboardMonitor* monitor = monitor_();
     if (!monitor) {
         finish(id, false);
         deleteFromStore(ids);
@@ -76,7 +80,7 @@ void PanelItemDeletion::finish(const QUuid& id, bool deleted)
         Log::system(QStringLiteral("Panel: an item could not be deleted from the history; it is shown again"));
         QSet<QUuid> pending = view_.pendingDeletionIds();
         pending.remove(id);
-        if (ClipboardMonitor* monitor = ClipboardMonitor::shared())
+        if (ClipboardMonitor* monitor = monitor_())
             monitor->deletingIds().remove(id);
         view_.setPendingDeletionIds(pending);
     }
@@ -89,7 +93,7 @@ void PanelItemDeletion::forgetFinishedDeletions()
     for (const QUuid& id : view_.pendingDeletionIds())
         if (inFlight_.contains(id))
             pending.insert(id);
-    if (ClipboardMonitor* monitor = ClipboardMonitor::shared()) {
+    if (ClipboardMonitor* monitor = monitor_()) {
         QSet<QUuid>& deleting = monitor->deletingIds();
         for (auto it = deleting.begin(); it != deleting.end();)
             it = inFlight_.contains(*it) ? std::next(it) : deleting.erase(it);

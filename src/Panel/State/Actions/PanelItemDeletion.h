@@ -6,9 +6,13 @@
 #include <QUuid>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 class ClipboardItem;
+class ClipboardMonitor;
+class Clock;
+class HighlightCacheService;
 class ClipboardPanelViewState;
 
 // The panel's delete action. The item leaves the columns at once and the
@@ -23,7 +27,9 @@ public:
     // Longer than the rows' removal, so the store changes after they left.
     static constexpr std::chrono::milliseconds storeDelay{600};
 
-    explicit PanelItemDeletion(ClipboardPanelViewState& view, QObject* parent = nullptr);
+    // monitor: the capture engine, none before capture started.
+    PanelItemDeletion(ClipboardPanelViewState& view, Clock& clock, HighlightCacheService& highlights,
+        std::function<ClipboardMonitor*()> monitor, QObject* parent = nullptr);
 
     // Hides the item and the copies folded into it, then deletes them.
     void deleteItem(const std::shared_ptr<ClipboardItem>& item);
@@ -41,6 +47,9 @@ private:
     void finish(const QUuid& id, bool deleted);
 
     ClipboardPanelViewState& view_;
+    Clock& clock_;
+    HighlightCacheService& highlights_;
+    std::function<ClipboardMonitor*()> monitor_;
     // Per id, the store deletions asked for and not yet done.
     QHash<QUuid, int> inFlight_;
 };

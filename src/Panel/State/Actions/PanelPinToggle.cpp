@@ -44,10 +44,13 @@ void removeIds(ClipboardItemList& items, const QUuid& id, const std::optional<QU
 
 } // namespace
 
-PanelPinToggle::PanelPinToggle(ClipboardPanelViewState& view, ModelContext& context, QObject* parent)
+PanelPinToggle::PanelPinToggle(ClipboardPanelViewState& view, ModelContext& context, Clock& clock,
+    std::function<ClipboardMonitor*()> monitor, QObject* parent)
     : QObject(parent)
     , view_(view)
     , context_(context)
+    , clock_(clock)
+    , monitor_(std::move(monitor))
 {
 }
 
@@ -75,12 +78,12 @@ void PanelPinToggle::togglePin(const std::shared_ptr<ClipboardItem>& item)
     change.item = item;
     change.newPinned = !wasPinned;
     if (change.newPinned)
-        change.pinnedAt = Clock::shared().now();
+        change.pinnedAt = clock_.now();
     change.referenceId = referenceEntryId(change.newPinned, *item);
     applyPinOverride(change);
 
     const QPointer<PanelPinToggle> self(this);
-    Clock::shared().scheduleOnce(commitDelay, [self, change] {
+    clock_.scheduleOnce(commitDelay, [self, change] {
         if (self)
             self->commitPinChange(change);
     });
@@ -165,7 +168,7 @@ void PanelPinToggle::commitPinChange(const PinChange& change)
         item.rebuildSearchableText();
         if (change.referenceId)
             deleteReferenceEntry(*change.referenceId);
-        item.setTimestamp(Clock::shared().now());
+        item.setTimestamp(clock_.now());
     }
     // The History column reads the stored pin state: it takes the item in
     // (or lets it go) now, not at some later change.
@@ -201,6 +204,6 @@ void PanelPinToggle::saveAndCheckpoint()
         Log::system(QStringLiteral("Panel: a pin change could not be saved yet; it is saved with the next change"));
         return;
     }
-    if (ClipboardMonitor* monitor = ClipboardMonitor::shared())
+    if (ClipboardMonitor* monitor = monitor_())
         monitor->checkpointDatabase();
 }

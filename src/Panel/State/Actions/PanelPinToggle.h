@@ -5,10 +5,13 @@
 #include <QUuid>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class ClipboardItem;
+class ClipboardMonitor;
+class Clock;
 class ClipboardPanelViewState;
 class ModelContext;
 
@@ -24,7 +27,9 @@ public:
     // The rows' move (0.25 s) and a pause after it.
     static constexpr std::chrono::milliseconds commitDelay{750};
 
-    PanelPinToggle(ClipboardPanelViewState& view, ModelContext& context, QObject* parent = nullptr);
+    // monitor: the capture engine, none before capture started.
+    PanelPinToggle(ClipboardPanelViewState& view, ModelContext& context, Clock& clock,
+        std::function<ClipboardMonitor*()> monitor, QObject* parent = nullptr);
 
     void togglePin(const std::shared_ptr<ClipboardItem>& item);
 
@@ -52,4 +57,6 @@ private:
 
     ClipboardPanelViewState& view_;
     ModelContext& context_;
+    Clock& clock_;
+    std::function<ClipboardMonitor*()> monitor_;
 };
