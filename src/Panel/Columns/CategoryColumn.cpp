@@ -284,10 +284,14 @@ void CategoryColumn::setInputs(Inputs inputs)
     hasInputs_ = true;
     inputs_ = std::move(inputs);
     using namespace ColumnHeaderRules;
-    header_->setInputs(
-        {inputs_.title, showsHistoryToggle(bool(inputs_.onToggleHistory), inputs_.isHistoryColumn, inputs_.columnIndex),
-            inputs_.isHistoryColumn, ColumnViewModes::hasViewMode(inputs_.title), inputs_.viewMode, inputs_.onToggleHistory,
-            inputs_.onToggleViewMode, [this] { requestClear(); }});
+    header_->setInputs({.title = inputs_.title,
+        .showHistoryToggle = showsHistoryToggle(bool(inputs_.onToggleHistory), inputs_.isHistoryColumn, inputs_.columnIndex),
+        .isHistoryColumn = inputs_.isHistoryColumn,
+        .showViewModeToggle = ColumnViewModes::hasViewMode(inputs_.title),
+        .viewMode = inputs_.viewMode,
+        .onToggleHistory = inputs_.onToggleHistory,
+        .onToggleViewMode = inputs_.onToggleViewMode,
+        .onClearRequested = [this] { requestClear(); }});
     scrollMonitor_->setOnScrollOffsetUpdate(inputs_.onScrollOffsetUpdate);
     applyLayout();
     if (modeSwitch)
