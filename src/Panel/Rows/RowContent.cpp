@@ -17,6 +17,8 @@ namespace {
 
 constexpr qreal thumbnailRadius = 6;
 constexpr qreal titleSpacing = 2;
+// A title wraps over at most two lines (one in the compact form), the last cut in its middle.
+constexpr int titleLineLimit = 2;
 constexpr qreal designIconScale = 0.65;
 constexpr qreal compactCodeBlockMinimum = 22;
 
@@ -78,10 +80,10 @@ QStringList RowContent::titleLines(qreal width) const
 {
     TitleMemo& memo = titleMemo_;
     if (memo.width == width && memo.title == title && memo.fontSize == fontSize && memo.compact == compact
-        && memo.maxLines == titleMaxLines && memo.medium == titleMedium)
+        && memo.medium == titleMedium)
         return memo.lines;
-    memo = {width, title, fontSize, compact, titleMaxLines, titleMedium, {}};
-    const int maxLines = compact ? 1 : titleMaxLines;
+    memo = {width, title, fontSize, compact, titleMedium, {}};
+    const int maxLines = compact ? 1 : titleLineLimit;
     if (titleMedium) {
         memo.lines = {title};
         return memo.lines;

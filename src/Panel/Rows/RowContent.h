@@ -56,7 +56,6 @@ struct RowContent {
     // Standard content.
     Preview preview;
     QString title;
-    int titleMaxLines = 2;
     bool titleMedium = false; // the "N Items" title of several files
 
     // Link content.
@@ -91,7 +90,6 @@ private:
         QString title;
         qreal fontSize = 0;
         bool compact = false;
-        int maxLines = 0;
         bool medium = false;
         QStringList lines;
     };

@@ -234,7 +234,6 @@ TEST(RowContent, TheTitleIsLaidOutAgainWhenWhatItDependsOnChanges)
         QString title;
         qreal fontSize;
         bool compact;
-        int maxLines;
         qreal width;
     };
     const auto made = [](const Shown& shown) {
@@ -242,28 +241,24 @@ TEST(RowContent, TheTitleIsLaidOutAgainWhenWhatItDependsOnChanges)
         content.title = shown.title;
         content.fontSize = shown.fontSize;
         content.compact = shown.compact;
-        content.titleMaxLines = shown.maxLines;
         return content;
     };
     // One content changed step by step measures as one made afresh for each step.
     const Shown steps[] = {
-        {shortTitle, 20, false, 2, 300},
-        {longTitle, 20, false, 2, 300},
-        {longTitle, 20, false, 1, 300},
-        {longTitle, 20, false, 2, 300},
-        {longTitle, 20, true, 2, 300},
-        {longTitle, 20, false, 2, 300},
-        {longTitle, 13, false, 2, 300},
-        {longTitle, 20, false, 2, 2000},
+        {shortTitle, 20, false, 300},
+        {longTitle, 20, false, 300},
+        {longTitle, 20, true, 300},
+        {longTitle, 20, false, 300},
+        {longTitle, 13, false, 300},
+        {longTitle, 20, false, 2000},
     };
     RowContent reused;
     for (const Shown& step : steps) {
-        SCOPED_TRACE(testing::Message() << step.title.size() << " characters at " << step.fontSize << ", " << step.maxLines
-                                        << " lines, compact " << step.compact << ", " << step.width);
+        SCOPED_TRACE(testing::Message() << step.title.size() << " characters at " << step.fontSize << ", compact "
+                                        << step.compact << ", " << step.width);
         reused.title = step.title;
         reused.fontSize = step.fontSize;
         reused.compact = step.compact;
-        reused.titleMaxLines = step.maxLines;
         EXPECT_EQ(reused.height(step.width), made(step).height(step.width));
     }
     EXPECT_GT(made(steps[1]).height(300), made(steps[0]).height(300)) << "the long title takes a second line";
