@@ -3,6 +3,7 @@
 // acknowledgements sheet, which reads every licence notice when it opens.
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
+#include "Platform/Core/Clock.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Desktop/GlobalShortcut.h"
 #include "Platform/Store/ModelContext.h"
@@ -33,6 +34,7 @@ struct SettingsEnvironment {
         SettingsServices s;
         s.settings = &settings;
         s.shortcuts = &shortcuts;
+        s.clock = &Clock::shared();
         s.modelContext = [this] { return &store->mainContext(); };
         return s;
     }

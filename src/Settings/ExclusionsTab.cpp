@@ -15,9 +15,10 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-ExclusionsTab::ExclusionsTab(AppSettings& settings, SettingsViewState& state, QWidget* parent)
+ExclusionsTab::ExclusionsTab(AppSettings& settings, Clock& clock, SettingsViewState& state, QWidget* parent)
     : FormPage(parent)
     , settings_(settings)
+    , clock_(clock)
     , state_(state)
     , pickApps_([this] { return ApplicationPicker::pick(this); })
 {
@@ -52,7 +53,7 @@ QString ExclusionsTab::pauseCaptionText() const
 void ExclusionsTab::showPause()
 {
     const QSignalBlocker blocker(pauseToggle_);
-    pauseToggle_->setChecked(CapturePauseCaption::isToggleOn(settings_.captureResumesAt(), Clock::shared().now()));
+    pauseToggle_->setChecked(CapturePauseCaption::isToggleOn(settings_.captureResumesAt(), clock_.now()));
     capture_->setFooter(pauseCaptionText());
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 
 class AppSettings;
+class Clock;
 class ExclusionList;
 class ExclusionTextField;
 class QCheckBox;
@@ -16,7 +17,7 @@ class SettingsViewState;
 class ExclusionsTab : public FormPage {
     Q_OBJECT
 public:
-    ExclusionsTab(AppSettings& settings, SettingsViewState& state, QWidget* parent = nullptr);
+    ExclusionsTab(AppSettings& settings, Clock& clock, SettingsViewState& state, QWidget* parent = nullptr);
 
     // Validates, normalises and stores the entered pattern.
     void addExcludedURL();
@@ -52,6 +53,7 @@ private:
     void showApps();
 
     AppSettings& settings_;
+    Clock& clock_;
     SettingsViewState& state_;
     QCheckBox* pauseToggle_ = nullptr;
     FormSection* capture_ = nullptr;

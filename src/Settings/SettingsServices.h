@@ -8,6 +8,7 @@
 #include <optional>
 
 class AppSettings;
+class Clock;
 class GlobalShortcut;
 class ModelContext;
 class SyntaxHighlighter;
@@ -17,6 +18,8 @@ class SyntaxHighlighter;
 struct SettingsServices {
     AppSettings* settings = nullptr;
     GlobalShortcut* shortcuts = nullptr;
+    // The wall clock a timed capture pause is read against.
+    Clock* clock = nullptr;
     // The history store's main context; null while the store is not open.
     std::function<ModelContext*()> modelContext;
     // After the history was cleared: release the highlighter, empty the

@@ -56,7 +56,7 @@ SettingsWindow::SettingsWindow(SettingsServices services, QWidget* parent)
     colors_ = new ColorsTab(*services_.settings, state_, services_.isCompositing);
     history_ = new HistoryTab(services_, state_);
     shortcuts_ = new ShortcutsTab(services_, state_);
-    exclusions_ = new ExclusionsTab(*services_.settings, state_);
+    exclusions_ = new ExclusionsTab(*services_.settings, *services_.clock, state_);
     tabs_->addTab(general_, QStringLiteral("General"));
     tabs_->addTab(appearance_, QStringLiteral("Appearance"));
     tabs_->addTab(colors_, QStringLiteral("Colors"));

@@ -3,6 +3,7 @@
 // window and for the pictures in docs/.
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
+#include "Platform/Core/Clock.h"
 #include "Platform/Desktop/GlobalShortcut.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
@@ -67,6 +68,7 @@ int main(int argc, char** argv)
         SettingsServices services;
         services.settings = &settings;
         services.shortcuts = &shortcuts;
+        services.clock = &Clock::shared();
         services.modelContext = [&] { return &store->mainContext(); };
         services.makeHighlighter = [] { return SyntaxHighlighter::create(); };
         services.canPostEvents = [] { return true; };

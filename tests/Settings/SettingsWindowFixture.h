@@ -2,6 +2,7 @@
 
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
+#include "Platform/Core/Clock.h"
 #include "Platform/Desktop/GlobalShortcut.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
@@ -42,6 +43,7 @@ protected:
         SettingsServices s;
         s.settings = &settings;
         s.shortcuts = &shortcuts;
+        s.clock = &Clock::shared();
         s.modelContext = [this] { return &store->mainContext(); };
         s.afterHistoryCleared = [this] { ++followUps; };
         s.canPostEvents = [this] { return trusted; };
