@@ -89,10 +89,11 @@ void QuietTextButton::paintEvent(QPaintEvent*)
     painter.drawText(rect(), Qt::AlignCenter, this->text());
 }
 
-PageDots::PageDots(int count, int index, QWidget* parent)
+PageDots::PageDots(FrameClock& frames, int count, int index, QWidget* parent)
     : QWidget(parent)
     , count_(count)
     , index_(index)
+    , change_(frames)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAccessibleName(QStringLiteral("Page %1 of %2").arg(index + 1).arg(count_));

@@ -40,7 +40,7 @@ protected:
 class PageDots : public QWidget {
     Q_OBJECT
 public:
-    PageDots(int count, int index, QWidget* parent = nullptr);
+    PageDots(FrameClock& frames, int count, int index, QWidget* parent = nullptr);
     // Moves the current dot; animated, over 0.3 s.
     void setIndex(int index, bool animated = false);
     QSize sizeHint() const override;

@@ -34,12 +34,13 @@ QPainterPath roundedPath(const QRectF& area)
 
 } // namespace
 
-OnboardingMediaView::OnboardingMediaView(
-    QHash<QString, QPixmap>& posterCache, std::function<bool()> reduceMotion, QWidget* parent, BackendLoad loadBackend)
+OnboardingMediaView::OnboardingMediaView(QHash<QString, QPixmap>& posterCache, std::function<bool()> reduceMotion,
+    FrameClock& frames, QWidget* parent, BackendLoad loadBackend)
     : QWidget(parent)
     , posterCache_(posterCache)
     , reduceMotion_(std::move(reduceMotion))
     , loadBackend_(loadBackend ? std::move(loadBackend) : BackendLoad(&LoopingVideo::loadBackend))
+    , fade_(frames)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);

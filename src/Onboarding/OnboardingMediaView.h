@@ -29,8 +29,8 @@ public:
     // Loads Qt Multimedia's backend off this thread before the first player
     // is made (LoopingVideo::loadBackend unless a test passes its own).
     using BackendLoad = std::function<QFuture<void>()>;
-    OnboardingMediaView(QHash<QString, QPixmap>& posterCache, std::function<bool()> reduceMotion, QWidget* parent = nullptr,
-        BackendLoad loadBackend = {});
+    OnboardingMediaView(QHash<QString, QPixmap>& posterCache, std::function<bool()> reduceMotion, FrameClock& frames,
+        QWidget* parent = nullptr, BackendLoad loadBackend = {});
     ~OnboardingMediaView() override;
 
     // Shows page's media, fading over from the current one when fade is set.

@@ -45,9 +45,10 @@ OnboardingView::OnboardingView(OnboardingModel& model, Dependencies dependencies
     : QWidget(parent)
     , model_(model)
     , deps_(std::move(dependencies))
-    , media_(new OnboardingMediaView(model.posterCache, deps_.reduceMotion, this))
+    , media_(new OnboardingMediaView(model.posterCache, deps_.reduceMotion, *deps_.frames, this))
     , headline_(new QLabel(this))
     , body_(new QLabel(this))
+    , copyTransition_(*deps_.frames)
 {
     setFixedSize(windowWidth, mediaHeight + copyHeight + footerHeight);
     auto* column = new QVBoxLayout(this);
@@ -135,7 +136,7 @@ QWidget* OnboardingView::buildFooter()
     footer->setFixedSize(windowWidth, footerHeight);
     previous_ = new QuietTextButton(QStringLiteral("Previous"), footer);
     next_ = new AmberPillButton(QStringLiteral("Next"), false, footer);
-    dots_ = new PageDots(OnboardingPage::count, model_.index(), footer);
+    dots_ = new PageDots(*deps_.frames, OnboardingPage::count, model_.index(), footer);
     dots_->setGeometry(0, 0, windowWidth, footerHeight);
     auto* row = new QHBoxLayout(footer);
     row->setContentsMargins(20, 0, 20, 0);

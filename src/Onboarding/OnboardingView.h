@@ -30,6 +30,8 @@ public:
     struct Dependencies {
         AppSettings* settings = nullptr;
         GlobalShortcut* shortcuts = nullptr;
+        // The frames the page changes are paced by.
+        FrameClock* frames = nullptr;
         PasteAccessWatch* pasteWatch = nullptr;
         std::function<void()> onFinish;
         // Whether the desktop asks for less motion: no videos, no sliding.

@@ -65,12 +65,12 @@ void OnboardingWindowController::show()
     if (!sameBundle(frontmost, deps_.bundleIdentifier))
         returnApp_ = frontmost;
 
-    window_ = std::make_unique<OnboardingWindowWidget>();
+    window_ = std::make_unique<OnboardingWindowWidget>(*deps_.windowHints);
     if (deps_.pasteAccess.isTrusted)
         pasteWatch_ = std::make_unique<PasteAccessWatch>(deps_.pasteAccess);
     QPointer<OnboardingWindowController> self(this);
     view_ = new OnboardingView(*model_,
-        {deps_.settings, deps_.shortcuts, pasteWatch_.get(),
+        {deps_.settings, deps_.shortcuts, deps_.frames, pasteWatch_.get(),
             [self] {
                 if (self && self->window_)
                     self->window_->close();

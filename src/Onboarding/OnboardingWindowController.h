@@ -12,11 +12,13 @@
 #include <optional>
 
 class AppSettings;
+class FrameClock;
 class GlobalShortcut;
 class OnboardingModel;
 class OnboardingView;
 class OnboardingWindowWidget;
 class PanelHost;
+class WindowHints;
 
 // Builds the first-run window once, centres it on the screen under the
 // pointer, hides an unpinned panel when the window is clicked, and on close
@@ -28,6 +30,8 @@ public:
     struct Dependencies {
         AppSettings* settings = nullptr;
         GlobalShortcut* shortcuts = nullptr;
+        FrameClock* frames = nullptr;
+        WindowHints* windowHints = nullptr;
         PanelHost* panel = nullptr;
         // Whether the panel is pinned open (clicks here then leave it alone).
         std::function<bool()> isPanelPinned;

@@ -8,8 +8,9 @@
 #include <QMouseEvent>
 #include <QWindow>
 
-OnboardingWindowWidget::OnboardingWindowWidget(QWidget* parent)
+OnboardingWindowWidget::OnboardingWindowWidget(WindowHints& hints, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , hints_(hints)
 {
     setWindowTitle(QStringLiteral("Welcome to Stovary"));
     setObjectName(QStringLiteral("onboarding"));
@@ -42,7 +43,7 @@ bool OnboardingWindowWidget::eventFilter(QObject* watched, QEvent* event)
         } else if (travelled.manhattanLength() >= QApplication::startDragDistance() && windowHandle()) {
             // Dragging the background moves the window, as its title bar would.
             dragFrom_.reset();
-            WindowHints::shared().startSystemMove(*windowHandle());
+            hints_.startSystemMove(*windowHandle());
         }
     }
     if (event->type() == QEvent::MouseButtonRelease)

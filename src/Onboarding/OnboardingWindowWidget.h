@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class WindowHints;
+
 // The first-run window itself: whichever of its widgets has the focus, the
 // arrow keys page, Escape does nothing and Return presses the forward button;
 // every left press anywhere in it is reported before it is delivered, and
@@ -13,7 +15,8 @@
 class OnboardingWindowWidget : public QWidget {
     Q_OBJECT
 public:
-    explicit OnboardingWindowWidget(QWidget* parent = nullptr);
+    // Dragging the background asks the window manager through hints.
+    explicit OnboardingWindowWidget(WindowHints& hints, QWidget* parent = nullptr);
     ~OnboardingWindowWidget() override;
 
     std::function<void()> onMouseDown;
@@ -33,6 +36,7 @@ protected:
 private:
     bool handleKey(const QKeyEvent& event);
 
+    WindowHints& hints_;
     // Where a left press on the background went down, until it moves the window or is released.
     std::optional<QPointF> dragFrom_;
 };

@@ -12,19 +12,18 @@ void PageTransition::run(FrameClock::Seconds length, Step step)
             step(1);
         return;
     }
-    clock_ = &FrameClock::shared();
-    start_ = clock_->now();
+    start_ = clock_.now();
     duration_ = length;
     step_ = std::move(step);
-    token_ = clock_->addListener([this](const FrameClock::Frame& frame) { advance(frame); });
+    token_ = clock_.addListener([this](const FrameClock::Frame& frame) { advance(frame); });
     if (step_)
         step_(0);
 }
 
 void PageTransition::stop()
 {
-    if (token_ && clock_)
-        clock_->removeListener(token_);
+    if (token_)
+        clock_.removeListener(token_);
     token_ = 0;
 }
 

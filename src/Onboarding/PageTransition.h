@@ -12,7 +12,10 @@ class PageTransition {
 public:
     using Step = std::function<void(double progress)>;
 
-    PageTransition() = default;
+    explicit PageTransition(FrameClock& clock)
+        : clock_(clock)
+    {
+    }
     ~PageTransition() { stop(); }
     PageTransition(const PageTransition&) = delete;
     PageTransition& operator=(const PageTransition&) = delete;
@@ -27,7 +30,7 @@ public:
 private:
     void advance(const FrameClock::Frame& frame);
 
-    FrameClock* clock_ = nullptr;
+    FrameClock& clock_;
     FrameClock::Token token_ = 0;
     FrameClock::Seconds start_{};
     FrameClock::Seconds duration_{};

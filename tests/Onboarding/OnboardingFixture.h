@@ -4,7 +4,9 @@
 #include "Model/AppSettings.h"
 #include "Onboarding/OnboardingWindowController.h"
 #include "Platform/Core/UserDefaults.h"
+#include "Platform/Core/FrameClock.h"
 #include "Platform/Desktop/GlobalShortcut.h"
+#include "Platform/Desktop/WindowHints.h"
 #include "support/ExpectLog.h"
 #include "support/FakeKeyGrabber.h"
 #include "support/FakeLoginItem.h"
@@ -60,6 +62,8 @@ protected:
         OnboardingWindowController::Dependencies d;
         d.settings = settings.get();
         d.shortcuts = &shortcuts;
+        d.frames = &FrameClock::shared();
+        d.windowHints = &WindowHints::shared();
         d.panel = &panel;
         d.isPanelPinned = [this] { return pinned; };
         d.workspace = &workspace;

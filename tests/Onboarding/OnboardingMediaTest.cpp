@@ -65,7 +65,7 @@ public:
 struct MediaWindow {
     explicit MediaWindow(bool reduceMotion)
         : view(new OnboardingMediaView(
-            cache, [reduceMotion] { return reduceMotion; }, &window))
+            cache, [reduceMotion] { return reduceMotion; }, FrameClock::shared(), &window))
     {
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -163,7 +163,8 @@ TEST(OnboardingMediaView, VideoOnlyOnLoopPagesStayedOnWithoutReducedMotion)
     std::vector<std::unique_ptr<OnboardingMediaView>> views;
     for (const Case& c : cases) {
         const bool reduce = c.reduceMotion;
-        views.push_back(std::make_unique<OnboardingMediaView>(cache, [reduce] { return reduce; }));
+        views.push_back(std::make_unique<OnboardingMediaView>(
+            cache, [reduce] { return reduce; }, FrameClock::shared()));
         for (const int page : c.pages)
             views.back()->setPage(OnboardingPage::all().at(page), false);
         EXPECT_EQ(views.back()->video(), nullptr) << "the still shows first";
@@ -190,7 +191,7 @@ TEST(OnboardingMediaView, MakesThePlayerOnlyOnceTheMediaBackendHasLoaded)
     int loads = 0;
     QHash<QString, QPixmap> cache;
     OnboardingMediaView view(
-        cache, [] { return false; }, nullptr,
+        cache, [] { return false; }, FrameClock::shared(), nullptr,
         [&] {
             ++loads;
             return backend.future();

@@ -314,7 +314,7 @@ TEST(PageTransition, EasesFromZeroAndReportsOneOnlyOnTheLastFrame)
 {
     FakeFrameClock clock;
     std::vector<double> steps;
-    PageTransition transition;
+    PageTransition transition(clock);
     transition.run(std::chrono::milliseconds(300), [&steps](double progress) { steps.push_back(progress); });
     EXPECT_EQ(steps, std::vector<double>{0}) << "the start is reported at once";
     // Frame times of 1/60 s add up to a hair under 0.3 s: that frame is the last.
@@ -339,7 +339,7 @@ namespace {
 TEST(PageDots, OldDotNarrowsWhileTheNewOneWidensKeepingTheRowWidth)
 {
     FakeFrameClock clock;
-    PageDots dots(6, 1);
+    PageDots dots(clock, 6, 1);
     const auto widths = [&dots] {
         std::vector<double> all;
         for (int page = 0; page < 6; ++page)

@@ -7,7 +7,9 @@
 #include "Onboarding/OnboardingView.h"
 #include "Onboarding/OnboardingWindowController.h"
 #include "Platform/Core/UserDefaults.h"
+#include "Platform/Core/FrameClock.h"
 #include "Platform/Desktop/GlobalShortcut.h"
+#include "Platform/Desktop/WindowHints.h"
 #include "support/DarkPalette.h"
 #include "support/FakeKeyGrabber.h"
 #include "support/FakeLoginItem.h"
@@ -42,6 +44,8 @@ int main(int argc, char** argv)
         OnboardingWindowController::Dependencies d;
         d.settings = &settings;
         d.shortcuts = &shortcuts;
+        d.frames = &FrameClock::shared();
+        d.windowHints = &WindowHints::shared();
         d.pasteAccess = {[trusted] { return trusted; }, [] { return true; }, [] {},
             [](std::chrono::milliseconds, std::function<void()>) {}};
         d.reduceMotion = [] { return true; };
