@@ -9,9 +9,12 @@ constexpr std::uint64_t allModifiers =
     (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier).toInt();
 }
 
-DoubleTapService::DoubleTapService(ModifierTapSource* source, std::function<void()> onDoubleTap, QObject* parent)
+DoubleTapService::DoubleTapService(ModifierTapSource* source, const AppSettings& settings, const Clock& clock,
+    std::function<void()> onDoubleTap, QObject* parent)
     : QObject(parent)
     , source_(source)
+    , settings_(settings)
+    , clock_(clock)
     , onDoubleTap_(std::move(onDoubleTap))
 {
 }
@@ -37,7 +40,7 @@ bool DoubleTapService::start()
         return true;
     // The chosen modifier is refreshed from the settings after start returns,
     // whatever the outcome.
-    QTimer::singleShot(0, this, [this] { targetModifier = AppSettings::shared().doubleTapModifier(); });
+    QTimer::singleShot(0, this, [this] { targetModifier = settings_.doubleTapModifier(); });
     if (!source_ || !source_->start())
         return false;
     connect(source_, &ModifierTapSource::flagsChanged, this, &DoubleTapService::onSourceFlags);
@@ -62,7 +65,7 @@ void DoubleTapService::stop()
 
 void DoubleTapService::onSourceFlags(std::uint64_t flags)
 {
-    handleFlagsChanged(flags, Clock::shared().uptime());
+    handleFlagsChanged(flags, clock_.uptime());
 }
 
 void DoubleTapService::handleFlagsChanged(std::uint64_t flags, std::chrono::duration<double> now)

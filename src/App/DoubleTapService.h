@@ -9,6 +9,8 @@
 #include <chrono>
 #include <functional>
 
+class Clock;
+
 // Calls onDoubleTap when the chosen modifier is tapped twice, alone, with
 // the presses less than 0.4 s apart. A tap is a press and release of the
 // modifier with no other key pressed in between, so Alt+Tab or Ctrl+C twice
@@ -21,7 +23,9 @@ public:
     static constexpr std::chrono::duration<double> doubleTapThreshold{0.4};
 
     // source watches the session's modifiers; the service does not own it.
-    DoubleTapService(ModifierTapSource* source, std::function<void()> onDoubleTap, QObject* parent = nullptr);
+    // The settings name the modifier; the clock times the presses.
+    DoubleTapService(ModifierTapSource* source, const AppSettings& settings, const Clock& clock,
+        std::function<void()> onDoubleTap, QObject* parent = nullptr);
     ~DoubleTapService() override;
 
     bool start();
@@ -48,6 +52,8 @@ private:
     void fireDoubleTap();
 
     QPointer<ModifierTapSource> source_;
+    const AppSettings& settings_;
+    const Clock& clock_;
     std::function<void()> onDoubleTap_;
     bool running_ = false;
 };

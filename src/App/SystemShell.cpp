@@ -378,6 +378,7 @@ void SystemShell::openSettings()
         SettingsServices s;
         s.settings = &AppSettings::shared();
         s.shortcuts = &GlobalShortcut::shared();
+        s.clock = &Clock::shared();
         s.modelContext = [] {
             const auto store = StoreBootstrap::shared().sharedModelContainer();
             return store ? &store->mainContext() : nullptr;
@@ -410,6 +411,8 @@ OnboardingWindowController::Dependencies SystemShell::onboardingDependencies()
     OnboardingWindowController::Dependencies d;
     d.settings = &AppSettings::shared();
     d.shortcuts = &GlobalShortcut::shared();
+    d.frames = &FrameClock::shared();
+    d.windowHints = &WindowHints::shared();
     d.panel = panelShell_.get();
     d.isPanelPinned = [this] { return panelLinks_.isPinned && panelLinks_.isPinned(); };
     d.workspace = &Workspace::shared();
@@ -453,7 +456,8 @@ AppDelegate::Services SystemShell::services()
     };
     s.warmUpDetectors = [] { CodeDetectionService::warmUpDetectors(); };
     s.makeDoubleTapService = [this](std::function<void()> onDoubleTap) {
-        return std::make_unique<DoubleTapService>(tapSource_.get(), std::move(onDoubleTap));
+        return std::make_unique<DoubleTapService>(
+            tapSource_.get(), AppSettings::shared(), Clock::shared(), std::move(onDoubleTap));
     };
     // X11 has no permission gate for watching keys; a start fails only
     // without a display or the input extension.

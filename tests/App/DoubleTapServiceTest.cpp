@@ -1,4 +1,5 @@
 #include "App/DoubleTapService.h"
+#include "Platform/Core/Clock.h"
 #include "Platform/Desktop/X11/X11ModifierTapSource.h"
 #include "support/XvfbServer.h"
 
@@ -44,7 +45,7 @@ struct Step {
 int countDoubleTaps(Mod target, const std::vector<Step>& steps)
 {
     int taps = 0;
-    DoubleTapService service(nullptr, [&] { ++taps; });
+    DoubleTapService service(nullptr, AppSettings::shared(), Clock::shared(), [&] { ++taps; });
     service.targetModifier = target;
     for (const Step& s : steps) {
         if (s.flags == otherKey)
@@ -104,7 +105,7 @@ TEST(DoubleTapService, CountsCleanTapsOfTheTargetAlone)
 TEST(DoubleTapService, CallbackIsPostedNotCalledInline)
 {
     int taps = 0;
-    DoubleTapService service(nullptr, [&] { ++taps; });
+    DoubleTapService service(nullptr, AppSettings::shared(), Clock::shared(), [&] { ++taps; });
     service.handleFlagsChanged(option, 1000ms);
     service.handleFlagsChanged(0, 1100ms);
     service.handleFlagsChanged(option, 1200ms);
@@ -119,7 +120,7 @@ TEST(DoubleTapService, CallbackIsPostedNotCalledInline)
 TEST(DoubleTapService, StartAndStopFollowTheSource)
 {
     ScriptedTapSource source;
-    DoubleTapService service(&source, [] {});
+    DoubleTapService service(&source, AppSettings::shared(), Clock::shared(), [] {});
     source.allowStart = false;
     EXPECT_FALSE(service.start());
     EXPECT_FALSE(service.isRunning());
@@ -144,7 +145,7 @@ TEST(DoubleTapService, SourceEventsReachTheCounterWhileRunning)
 {
     ScriptedTapSource source;
     int taps = 0;
-    DoubleTapService service(&source, [&] { ++taps; });
+    DoubleTapService service(&source, AppSettings::shared(), Clock::shared(), [&] { ++taps; });
     ASSERT_TRUE(service.start());
     QCoreApplication::processEvents(); // settings refresh of the target
     service.targetModifier = Mod::shift;
@@ -176,7 +177,7 @@ TEST(DoubleTapService, OrdinaryShortcutsTypedOnAnXServerAreNoDoubleTap)
     qputenv("DISPLAY", server.display().toLocal8Bit());
     X11ModifierTapSource source;
     int taps = 0;
-    DoubleTapService service(&source, [&] { ++taps; });
+    DoubleTapService service(&source, AppSettings::shared(), Clock::shared(), [&] { ++taps; });
     ASSERT_TRUE(service.start());
     QCoreApplication::processEvents(); // settings refresh of the target
     int events = 0;

@@ -58,7 +58,7 @@ protected:
     bool shortcutEnabled() const { return shortcuts->isEnabled(panelName); }
     std::unique_ptr<DoubleTapService> makeService(std::function<void()> onDoubleTap)
     {
-        return std::make_unique<DoubleTapService>(&tapSource, std::move(onDoubleTap));
+        return std::make_unique<DoubleTapService>(&tapSource, *settings, clock, std::move(onDoubleTap));
     }
 
     const QString panelName = QString::fromLatin1(GlobalShortcut::togglePanel);
