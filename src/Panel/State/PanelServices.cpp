@@ -19,6 +19,7 @@
 #include "Platform/Desktop/Screens.h"
 #include "Platform/Desktop/WindowHints.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
+#include "Recognition/Links/LinkMetadataService.h"
 
 PanelServices PanelServices::sharedInstances()
 {
@@ -32,6 +33,7 @@ PanelServices PanelServices::sharedInstances()
     s.power = &PowerSourceMonitor::shared();
     s.images = &ImageCacheService::shared();
     s.highlights = &HighlightCacheService::shared();
+    s.linkMetadata = &LinkMetadataService::shared();
     s.paste = &PasteService::shared();
     s.monitor = [] { return ClipboardMonitor::shared(); };
     s.settingsLinks = &SettingsLinkHelper::shared();

@@ -13,6 +13,7 @@ class HistoryToggleFades;
 class ImageCacheService;
 class ItemDragCoordinator;
 class ItemDragState;
+class LinkMetadataService;
 class ModifierKeyManager;
 class NumberShortcutBadges;
 class PasteService;
@@ -37,6 +38,8 @@ struct PanelServices {
     PowerSourceMonitor* power = nullptr;
     ImageCacheService* images = nullptr;
     HighlightCacheService* highlights = nullptr;
+    // The links' fetched titles and pictures.
+    LinkMetadataService* linkMetadata = nullptr;
     PasteService* paste = nullptr;
     // The capture engine, once capture started (none before it).
     std::function<ClipboardMonitor*()> monitor;

@@ -610,7 +610,8 @@ void ClipboardPanelView::makePasteActions()
 void ClipboardPanelView::makeItemActions()
 {
     pinToggle_ = new PanelPinToggle(*state_, context_, *services_.clock, services_.monitor, this);
-    clearing_ = new PanelHistoryClearing(*state_, context_, this);
+    clearing_ =
+        new PanelHistoryClearing(*state_, context_, *services_.highlights, *services_.linkMetadata, services_.monitor, this);
     new PanelClearPrompts(*state_, *clearing_, this);
     PanelColumnCallbacks::Hooks hooks;
     hooks.pointerInWindow = [](QObject* window) -> std::optional<QPointF> {

@@ -73,7 +73,7 @@ protected:
     }
 
     FakeThumbnailer thumbnailer;
-    ImageCacheService service{thumbnailer};
+    ImageCacheService service{thumbnailer, MemoryPressure::shared()};
 };
 
 TEST_F(ImageCacheServiceTest, RequestsForOneKeyShareOneDecoding)
@@ -147,7 +147,7 @@ TEST_F(ImageCacheServiceTest, ALoadThatHasEndedBeforeItsAnswerIsTakenLeavesNothi
     // Decodings that have ended by the time the service takes their answer,
     // as a fast failure does on a busy machine.
     int decodings = 0;
-    ImageCacheService quick(thumbnailer, [&decodings](ImageCacheService::Decoding decoding) {
+    ImageCacheService quick(thumbnailer, MemoryPressure::shared(), [&decodings](ImageCacheService::Decoding decoding) {
         ++decodings;
         return QtFuture::makeReadyFuture(decoding());
     });

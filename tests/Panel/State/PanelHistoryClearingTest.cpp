@@ -7,6 +7,7 @@
 #include "PanelStoreFixture.h"
 #include "Platform/Highlighter/AttributedText.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
+#include "Recognition/Links/LinkMetadataService.h"
 #include "support/ExpectLog.h"
 
 #include <QSignalSpy>
@@ -18,7 +19,7 @@ using namespace std::chrono_literals;
 class PanelHistoryClearingTest : public PanelStoreTest {
 protected:
     PanelHistoryClearingTest()
-        : clearing(*state, context())
+        : clearing(*state, context(), highlights, LinkMetadataService::shared(), currentMonitor())
     {
         // Each clear ends with a compaction on the database actor: the test
         // reads the file once it is done.
@@ -42,6 +43,8 @@ protected:
         return count;
     }
 
+    // The highlighted lines the clears drop.
+    HighlightCacheService highlights;
     PanelHistoryClearing clearing;
 };
 
@@ -197,11 +200,6 @@ TEST_F(PanelHistoryClearingTest, AColumnIsClearedAsItIsShownNowNotAsItWasBuilt)
 
 TEST_F(PanelHistoryClearingTest, ClearsDropTheHighlightedLinesOfWhatTheyDelete)
 {
-    HighlightCacheService highlights;
-    HighlightCacheService::setShared(&highlights);
-    struct Uninstall {
-        ~Uninstall() { HighlightCacheService::setShared(nullptr); }
-    } uninstall;
     const auto line = [](const QUuid& id) {
         return HighlightCacheService::CacheKey{id, 0, false, QStringLiteral("theme"), HighlightContext::preview};
     };

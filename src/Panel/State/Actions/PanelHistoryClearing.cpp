@@ -12,10 +12,15 @@
 #include "Recognition/Highlight/HighlightCacheService.h"
 #include "Recognition/Links/LinkMetadataService.h"
 
-PanelHistoryClearing::PanelHistoryClearing(ClipboardPanelViewState& view, ModelContext& context, QObject* parent)
+PanelHistoryClearing::PanelHistoryClearing(ClipboardPanelViewState& view, ModelContext& context,
+    HighlightCacheService& highlights, LinkMetadataService& linkMetadata, std::function<ClipboardMonitor*()> monitor,
+    QObject* parent)
     : QObject(parent)
     , view_(view)
     , context_(context)
+    , highlights_(highlights)
+    , linkMetadata_(linkMetadata)
+    , monitor_(std::move(monitor))
 {
 }
 
@@ -35,14 +40,13 @@ void PanelHistoryClearing::clearColumn(const QString& title, const ClipboardItem
     const ClipboardItemList folded = view_.foldedDuplicates(items);
     all.insert(all.end(), folded.begin(), folded.end());
 
-    HighlightCacheService& highlights = HighlightCacheService::shared();
     QSet<QUuid> pending = view_.pendingDeletionIds();
     QSet<QUuid> hidden;
     ClipboardItemList deleted;
     for (const auto& item : all) {
         if (isKept(*item) || item->isDeleted())
             continue;
-        highlights.removeEntries(item->id());
+        highlights_.removeEntries(item->id());
         if (!pending.contains(item->id()))
             hidden.insert(item->id());
         pending.insert(item->id());
@@ -52,9 +56,9 @@ void PanelHistoryClearing::clearColumn(const QString& title, const ClipboardItem
     // The columns leave the items out at once through the pending deletions.
     view_.setPendingDeletionIds(pending);
     if (title == ColumnTitles::code)
-        highlights.releaseHighlighter();
+        highlights_.releaseHighlighter();
     if (title == ColumnTitles::links || title == ColumnTitles::history)
-        LinkMetadataService::shared().clearCache();
+        linkMetadata_.clearCache();
     saveDeletions(deleted, hidden);
 }
 
@@ -77,10 +81,9 @@ void PanelHistoryClearing::confirmClearHistory()
 
 void PanelHistoryClearing::clearHistory()
 {
-    HighlightCacheService& highlights = HighlightCacheService::shared();
-    highlights.resetMemoryCache();
-    highlights.releaseHighlighter();
-    LinkMetadataService::shared().clearCache();
+    highlights_.resetMemoryCache();
+    highlights_.releaseHighlighter();
+    linkMetadata_.clearCache();
     // The whole store, not what the columns or a search show; the columns
     // follow the store through the history query once it is saved.
     ClipboardItemList deleted;
@@ -97,7 +100,7 @@ void PanelHistoryClearing::saveDeletions(const ClipboardItemList& deleted, const
 {
     if (context_.save()) {
         // Compacting reads the file: only once the deletions are in it.
-        if (ClipboardMonitor* monitor = ClipboardMonitor::shared())
+        if (ClipboardMonitor* monitor = monitor_())
             monitor->vacuumDatabase();
         emit clearFinished(true);
         return;

@@ -5,8 +5,13 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class ClipboardItem;
+class ClipboardMonitor;
 class ClipboardPanelViewState;
+class HighlightCacheService;
+class LinkMetadataService;
 class ModelContext;
 
 // The panel's two clear actions, run after the user confirmed them: a
@@ -18,7 +23,10 @@ class ModelContext;
 class PanelHistoryClearing : public QObject {
     Q_OBJECT
 public:
-    PanelHistoryClearing(ClipboardPanelViewState& view, ModelContext& context, QObject* parent = nullptr);
+    // The caches give up what the clears delete; monitor: the capture engine,
+    // none before capture started.
+    PanelHistoryClearing(ClipboardPanelViewState& view, ModelContext& context, HighlightCacheService& highlights,
+        LinkMetadataService& linkMetadata, std::function<ClipboardMonitor*()> monitor, QObject* parent = nullptr);
 
     // The items the column shows (only the matching ones during a search)
     // and the copies folded into them.
@@ -47,4 +55,7 @@ private:
 
     ClipboardPanelViewState& view_;
     ModelContext& context_;
+    HighlightCacheService& highlights_;
+    LinkMetadataService& linkMetadata_;
+    std::function<ClipboardMonitor*()> monitor_;
 };

@@ -11,12 +11,13 @@
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
-ImageCacheService::ImageCacheService(Thumbnailer& thumbnailer, Background background, QObject* parent)
+ImageCacheService::ImageCacheService(
+    Thumbnailer& thumbnailer, MemoryPressure& pressure, Background background, QObject* parent)
     : QObject(parent)
     , thumbnailer_(thumbnailer)
     , background_(std::move(background))
 {
-    connect(&MemoryPressure::shared(), &MemoryPressure::pressure, this, [this](MemoryPressure::Level level) {
+    connect(&pressure, &MemoryPressure::pressure, this, [this](MemoryPressure::Level level) {
         if (level == MemoryPressure::Level::Critical)
             releaseDecoded();
         else
@@ -26,7 +27,7 @@ ImageCacheService::ImageCacheService(Thumbnailer& thumbnailer, Background backgr
 
 ImageCacheService& ImageCacheService::shared()
 {
-    static ImageCacheService* const service = new ImageCacheService(Thumbnailer::shared());
+    static ImageCacheService* const service = new ImageCacheService(Thumbnailer::shared(), MemoryPressure::shared());
     return *service;
 }
 

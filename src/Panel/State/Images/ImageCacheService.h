@@ -17,6 +17,7 @@
 #include <optional>
 
 class ClipboardItem;
+class MemoryPressure;
 class Thumbnailer;
 
 // Decodes each picture the panel shows once, off the GUI thread, keeps it in
@@ -49,7 +50,9 @@ public:
     // Qt's global thread pool.
     static Answer onThreadPool(Decoding decoding);
 
-    explicit ImageCacheService(Thumbnailer& thumbnailer, Background background = onThreadPool, QObject* parent = nullptr);
+    // Gives back pictures when pressure reports a lack of memory.
+    ImageCacheService(
+        Thumbnailer& thumbnailer, MemoryPressure& pressure, Background background = onThreadPool, QObject* parent = nullptr);
     // The one cache, created on first use over the desktop's thumbnailer.
     static ImageCacheService& shared();
 
