@@ -10,6 +10,7 @@
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Desktop/Pasteboard.h"
 #include "Platform/Desktop/Workspace.h"
+#include "Platform/Store/ObjectStore.h"
 
 namespace {
 ClipboardMonitor* sharedMonitor = nullptr;
@@ -23,6 +24,8 @@ ClipboardMonitor::ClipboardMonitor(std::shared_ptr<ObjectStore> modelContainer, 
     Pasteboard& pasteboard = Pasteboard::general();
     lastChangeCount_ = pasteboard.changeCount();
     sharedMonitor = this;
+    // Saves of other threads' contexts come queued to this thread.
+    connect(&modelContainer_->saveNotifier(), &StoreSaveNotifier::saved, this, &ClipboardMonitor::storeSaved);
     pasteboard.setChangeObserver([self = QPointer<ClipboardMonitor>(this)] {
         if (self)
             self->changeReported();

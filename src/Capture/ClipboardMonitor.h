@@ -5,6 +5,7 @@
 #include "Capture/CapturedItem.h"
 #include "Platform/Core/Clock.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QObject>
 #include <QSet>
@@ -128,6 +129,9 @@ private:
     // Until the next check when nothing changed or a change was taken.
     std::chrono::milliseconds pollingInterval() const;
     void scheduleRetentionTimer();
+    // Any context saved the store: what the last retention pass left is no
+    // longer known.
+    void storeSaved();
     void themeChanged();
     void runPrewarm(bool force);
     void clearSecretIfUnchanged(const QString& text);
@@ -143,6 +147,11 @@ private:
     std::unique_ptr<ClipboardDatabaseActor> databaseActor_;
     std::optional<Clock::TimerId> checkClipboardChangeTimer_;
     std::optional<Clock::TimerId> checkStaleHistoryTimer_;
+    // When the oldest unpinned item was copied, as the last retention pass
+    // left the store (invalid: none was left); unknown after any later save.
+    std::optional<QDateTime> oldestUnpinned_;
+    // Saves of the store so far (on this thread's count).
+    quint64 storeSaves_ = 0;
     qint64 lastChangeCount_ = 0;
     // The change count of our own write still to be skipped.
     std::optional<qint64> ignoredChangeCount_;

@@ -27,10 +27,28 @@ void ClipboardMonitor::pruneExpiredHistory()
     if (retention == AppSettings::HistoryRetention::never)
         return;
     const std::chrono::seconds maximumAge(AppSettings::rawValue(retention));
-    databaseActor_->deleteExpiredItems(maximumAge).then(QCoreApplication::instance(), [](bool emptiedHistory) {
-        if (emptiedHistory)
-            UserDefaults::standard().remove(panelSizeKey);
-    });
+    // What the last pass left cannot have expired yet: the pass would find
+    // nothing, so the database actor is not woken for it.
+    if (oldestUnpinned_
+        && (!oldestUnpinned_->isValid() || *oldestUnpinned_ >= ClipboardDatabaseActor::expiryCutoff(maximumAge)))
+        return;
+    const quint64 savesBefore = storeSaves_;
+    QPointer<ClipboardMonitor> self(this);
+    databaseActor_->deleteExpiredItems(maximumAge)
+        .then(QCoreApplication::instance(), [self, savesBefore](const ClipboardDatabaseActor::ExpiryPass& pass) {
+            if (pass.emptiedHistory)
+                UserDefaults::standard().remove(panelSizeKey);
+            // A save since the pass was asked for may have pinned, unpinned or
+            // added items the pass did not see.
+            if (self && pass.complete && self->storeSaves_ == savesBefore)
+                self->oldestUnpinned_ = pass.oldestUnpinned;
+        });
+}
+
+void ClipboardMonitor::storeSaved()
+{
+    ++storeSaves_;
+    oldestUnpinned_.reset();
 }
 
 QFuture<void> ClipboardMonitor::checkpointDatabase()

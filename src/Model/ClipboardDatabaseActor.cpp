@@ -34,6 +34,45 @@ sqlite3* openStoreFile(const ObjectStore& store)
     return db;
 }
 
+// An item without a pin flag is an unpinned one, as its object reads it.
+Predicate isUnpinned()
+{
+    return Predicate::equal(Key::isPinned, false) || Predicate::isNull(Key::isPinned);
+}
+
+// The row of the oldest unpinned item with its timestamp; empty when there
+// is no unpinned item.
+std::optional<std::vector<ModelContext::Row>> oldestUnpinned(ModelContext& context)
+{
+    FetchDescriptor descriptor;
+    descriptor.predicate = isUnpinned();
+    descriptor.sortBy = {{Key::timestamp, true}};
+    descriptor.limit = 1;
+    descriptor.propertiesToFetch = {Key::timestamp};
+    return context.fetchRows(ClipboardItem::entityDescription(), descriptor);
+}
+
+// Whether the row oldestUnpinned read shows that nothing has expired: there
+// is no unpinned item, or the oldest was copied no sooner than the cut-off
+// (an item exactly at the cut-off stays; one without a timestamp has expired).
+bool nothingExpired(const std::vector<ModelContext::Row>& oldest, const QDateTime& cutoff)
+{
+    if (oldest.empty())
+        return true;
+    const QDateTime copied = oldest.front().values[0].toDateTime();
+    return copied.isValid() && copied >= cutoff;
+}
+
+// The pass, told what is left when nothing left has expired.
+void noteWhatIsLeft(ClipboardDatabaseActor::ExpiryPass& pass, const std::optional<std::vector<ModelContext::Row>>& oldest,
+    const QDateTime& cutoff)
+{
+    if (!oldest || !nothingExpired(*oldest, cutoff))
+        return;
+    pass.complete = true;
+    pass.oldestUnpinned = oldest->empty() ? QDateTime() : oldest->front().values[0].toDateTime();
+}
+
 std::optional<qint64> pragmaValue(sqlite3* db, const char* pragma)
 {
     sqlite3_stmt* statement = nullptr;
@@ -79,7 +118,8 @@ QFuture<bool> ClipboardDatabaseActor::hasPinnedText(const QString& text)
     return modelExecutor_.submit([this, text] { return hasPinnedTextNow(text); });
 }
 
-QFuture<bool> ClipboardDatabaseActor::deleteExpiredItems(std::chrono::duration<double> maximumAge)
+QFuture<ClipboardDatabaseActor::ExpiryPass> ClipboardDatabaseActor::deleteExpiredItems(
+    std::chrono::duration<double> maximumAge)
 {
     return modelExecutor_.submit([this, maximumAge] { return deleteExpiredItemsNow(maximumAge); });
 }
@@ -146,31 +186,40 @@ bool ClipboardDatabaseActor::hasPinnedTextNow(const QString& text)
     return count && *count > 0;
 }
 
-bool ClipboardDatabaseActor::deleteExpiredItemsNow(std::chrono::duration<double> maximumAge)
+QDateTime ClipboardDatabaseActor::expiryCutoff(std::chrono::duration<double> maximumAge)
 {
     const double seconds = maximumAge.count();
     const double milliseconds = std::isfinite(seconds) ? seconds * 1000.0 : 0.0;
-    const QDateTime cutoff = Clock::shared().now().addMSecs(-static_cast<qint64>(std::clamp(milliseconds, -1e15, 1e15)));
-    FetchDescriptor descriptor;
-    descriptor.propertiesToFetch = {Key::timestamp, Key::isPinned};
-    const auto rows = modelContext().fetchRows(ClipboardItem::entityDescription(), descriptor);
-    if (!rows)
-        return false;
+    return Clock::shared().now().addMSecs(-static_cast<qint64>(std::clamp(milliseconds, -1e15, 1e15)));
+}
+
+// Each read goes over the timestamp index: while nothing has expired, a
+// pass reads one row.
+ClipboardDatabaseActor::ExpiryPass ClipboardDatabaseActor::deleteExpiredItemsNow(std::chrono::duration<double> maximumAge)
+{
+    const QDateTime cutoff = expiryCutoff(maximumAge);
+    ExpiryPass pass;
+    const auto oldest = oldestUnpinned(modelContext());
+    if (!oldest || nothingExpired(*oldest, cutoff)) {
+        noteWhatIsLeft(pass, oldest, cutoff);
+        return pass;
+    }
+    FetchDescriptor expired;
+    expired.predicate = isUnpinned() && (Predicate::isNull(Key::timestamp) || Predicate::less(Key::timestamp, cutoff));
+    const auto rows = modelContext().fetchRows(ClipboardItem::entityDescription(), expired);
+    const auto unpinned = rows ? modelContext().count<ClipboardItem>({.predicate = isUnpinned()}) : std::nullopt;
+    if (!unpinned || rows->empty())
+        return pass;
     std::vector<qint64> deleted;
-    int unpinned = 0;
-    for (const ModelContext::Row& row : *rows) {
-        if (row.values[1].toBool())
-            continue;
-        ++unpinned;
-        if (row.values[0].toDateTime() < cutoff) // an item exactly at the cut-off stays
-            deleted.push_back(row.persistentIdentifier);
-    }
-    if (!deleted.empty()) {
-        modelContext().remove(ClipboardItem::entityDescription(), deleted);
-        modelContext().save();
-        vacuumIfNeeded();
-    }
-    return !deleted.empty() && static_cast<int>(deleted.size()) == unpinned;
+    for (const ModelContext::Row& row : *rows)
+        deleted.push_back(row.persistentIdentifier);
+    pass.emptiedHistory = static_cast<int>(deleted.size()) == *unpinned;
+    modelContext().remove(ClipboardItem::entityDescription(), deleted);
+    const bool saved = modelContext().save();
+    vacuumIfNeeded();
+    if (saved)
+        noteWhatIsLeft(pass, oldestUnpinned(modelContext()), cutoff);
+    return pass;
 }
 
 void ClipboardDatabaseActor::runMaintenance(

@@ -2,6 +2,7 @@
 
 #include "Platform/Core/SerialExecutor.h"
 
+#include <QDateTime>
 #include <QFuture>
 #include <QString>
 #include <QUuid>
@@ -31,8 +32,21 @@ public:
     // False when the store could not be read or saved; true also when no item has the id.
     QFuture<bool> deleteItem(const QUuid& id);
     QFuture<bool> hasPinnedText(const QString& text);
-    // True when every unpinned item has just expired.
-    QFuture<bool> deleteExpiredItems(std::chrono::duration<double> maximumAge);
+    // What a pass of deleteExpiredItems did and left.
+    struct ExpiryPass {
+        // Every unpinned item has just expired.
+        bool emptiedHistory = false;
+        // False when the store could not be read or saved: then nothing is
+        // known of what is left.
+        bool complete = false;
+        // When the oldest unpinned item left was copied (invalid when none
+        // is left): nothing expires before it is older than the age limit.
+        QDateTime oldestUnpinned;
+    };
+    // Deletes the unpinned items copied before expiryCutoff(maximumAge).
+    QFuture<ExpiryPass> deleteExpiredItems(std::chrono::duration<double> maximumAge);
+    // The shared clock's now less the age limit; an item copied exactly then stays.
+    static QDateTime expiryCutoff(std::chrono::duration<double> maximumAge);
     QFuture<void> checkpointWAL();
     QFuture<void> vacuumStore();
 
@@ -46,7 +60,7 @@ private:
     void enforceHistoryLimitNow(qint64 limit);
     bool deleteItemNow(const QUuid& id);
     bool hasPinnedTextNow(const QString& text);
-    bool deleteExpiredItemsNow(std::chrono::duration<double> maximumAge);
+    ExpiryPass deleteExpiredItemsNow(std::chrono::duration<double> maximumAge);
     // waitMs: how long the statement may wait for another connection's write
     // (0: it gives way at once and says so).
     void runMaintenance(const char* statement, const QString& failurePrefix, std::chrono::milliseconds busyWait = {});

@@ -111,7 +111,7 @@ TEST_F(ClipboardDatabaseActorTest, FindsPinnedTextOfTextAndCodeItemsOnly)
 TEST_F(ClipboardDatabaseActorTest, DeletesExpiredItemsButNeverPins)
 {
     ClipboardDatabaseActor actor(store);
-    EXPECT_FALSE(actor.deleteExpiredItems(1800s).result()); // empty history
+    EXPECT_FALSE(actor.deleteExpiredItems(1800s).result().emptiedHistory); // empty history
 
     auto old = insert(ClipboardItemType::text, QStringLiteral("old"));
     old->setTimestamp(clock.now().addSecs(-3600));
@@ -122,12 +122,69 @@ TEST_F(ClipboardDatabaseActorTest, DeletesExpiredItemsButNeverPins)
     atCutoff->setTimestamp(clock.now().addSecs(-1800));
     ASSERT_TRUE(context().save());
 
-    EXPECT_FALSE(actor.deleteExpiredItems(1800s).result()); // the one at the cut-off stays unpinned
+    // The one at the cut-off stays unpinned.
+    EXPECT_FALSE(actor.deleteExpiredItems(1800s).result().emptiedHistory);
     EXPECT_EQ(storedTexts(), (QSet<QString>{"old pin", "at cut-off"}));
     clock.advance(std::chrono::seconds(1));
-    EXPECT_TRUE(actor.deleteExpiredItems(1800s).result()); // every unpinned item has now expired
+    // Every unpinned item has now expired.
+    EXPECT_TRUE(actor.deleteExpiredItems(1800s).result().emptiedHistory);
     EXPECT_EQ(storedTexts(), QSet<QString>{"old pin"});
-    EXPECT_FALSE(actor.deleteExpiredItems(1800s).result()); // pins only
+    EXPECT_FALSE(actor.deleteExpiredItems(1800s).result().emptiedHistory); // pins only
+}
+
+TEST_F(ClipboardDatabaseActorTest, AnExpiryPassTellsWhatItDeletedAndWhenTheOldestUnpinnedItemLeftWasCopied)
+{
+    struct Item {
+        const char* text;
+        int ageSeconds;
+        bool pinned = false;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Item> items;
+        // Run on the stored rows before the pass: values a damaged store may lack.
+        const char* sql;
+        QSet<QString> kept;
+        bool emptiedHistory;
+        // The age of the oldest unpinned item left; none when none is left.
+        std::optional<int> oldestUnpinnedAge;
+    };
+    const std::vector<Case> cases = {
+        {"empty history", {}, nullptr, {}, false, std::nullopt},
+        {"pins only", {{"pin", 9000, true}}, nullptr, {"pin"}, false, std::nullopt},
+        {"nothing expired, an older pin beside it", {{"pin", 9000, true}, {"young", 1000}}, nullptr, {"pin", "young"}, false,
+            1000},
+        {"exactly at the cut-off stays", {{"at", 1800}, {"past", 1801}}, nullptr, {"at"}, false, 1800},
+        {"every unpinned item expired", {{"pin", 60, true}, {"a", 1801}, {"b", 9000}}, nullptr, {"pin"}, true, std::nullopt},
+        {"a younger one stays", {{"old", 4000}, {"young", 60}}, nullptr, {"young"}, false, 60},
+        {"no timestamp is long expired", {{"undated", 60}, {"young", 30}},
+            "UPDATE ClipboardItem SET timestamp = NULL WHERE textContent = 'undated'", {"young"}, false, 30},
+        {"no pin flag is unpinned", {{"unflagged", 4000, true}, {"young", 60}},
+            "UPDATE ClipboardItem SET isPinned = NULL WHERE textContent = 'unflagged'", {"young"}, false, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto previous = context().fetch<ClipboardItem>().value();
+        for (const auto& item : previous)
+            context().remove(item);
+        for (const Item& item : c.items) {
+            auto stored = insert(ClipboardItemType::text, QString::fromUtf8(item.text));
+            stored->setTimestamp(clock.now().addSecs(-item.ageSeconds));
+            stored->setIsPinned(item.pinned);
+        }
+        ASSERT_TRUE(context().save());
+        if (c.sql) {
+            sqlite3* writer = store->openConnection(nullptr);
+            ASSERT_EQ(sqlite3_exec(writer, c.sql, nullptr, nullptr, nullptr), SQLITE_OK);
+            sqlite3_close(writer);
+        }
+        ClipboardDatabaseActor actor(store);
+        const ClipboardDatabaseActor::ExpiryPass pass = actor.deleteExpiredItems(1800s).result();
+        EXPECT_EQ(storedTexts(), c.kept);
+        EXPECT_EQ(pass.emptiedHistory, c.emptiedHistory);
+        EXPECT_TRUE(pass.complete);
+        EXPECT_EQ(pass.oldestUnpinned, c.oldestUnpinnedAge ? clock.now().addSecs(-*c.oldestUnpinnedAge) : QDateTime());
+    }
 }
 
 TEST_F(ClipboardDatabaseActorTest, CheckpointEmptiesTheLog)
