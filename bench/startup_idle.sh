@@ -94,6 +94,23 @@ tree_ticks() {
 }
 main_cpu_ns() { awk '{ print $1 }' "/proc/$1/task/$1/schedstat"; }
 main_switches() { awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }' "/proc/$1/task/$1/status"; }
+# One line per thread of a process: its id, name, run time (ns) and context
+# switches. A thread that ends while it is read is left out.
+thread_table() {
+  local t name
+  for t in /proc/"$1"/task/*; do
+    name=$(tr -c '[:alnum:]\n' _ <"$t/comm" 2>/dev/null) || continue
+    printf '%s %s %s %s\n' "${t##*/}" "$name" "$(awk '{ print $1 }' "$t/schedstat" 2>/dev/null)" \
+      "$(awk '/^(non)?voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }' "$t/status" 2>/dev/null)"
+  done
+}
+# The threads that ran between two thread tables (files), busiest first:
+# "name µs/switches" each.
+thread_wakeups() {
+  awk 'NR == FNR { cpu[$1] = $3; cs[$1] = $4; next }
+       { d = $4 - ($1 in cs ? cs[$1] : 0); if (d > 0) printf "%d %s %d\n", ($3 - ($1 in cpu ? cpu[$1] : 0)) / 1000, $2, d }' \
+    "$1" "$2" | sort -rn | awk '{ printf "%s%s %d us/%d", (NR > 1 ? ", " : ""), $2, $1, $3 } END { if (NR == 0) printf "none" }'
+}
 
 # A first run of each creates its store and settings and sees a few copies,
 # so the measured starts are normal ones with a small history on disk.
@@ -130,7 +147,7 @@ for w in "${who[@]}"; do
 done
 
 # --- idle minutes ---------------------------------------------------------------
-declare -A idle_us idle_cs idle_main running
+declare -A idle_us idle_cs idle_main idle_threads running
 for w in "${who[@]}"; do
   start "$w"
   running[$w]=$pid
@@ -141,6 +158,7 @@ for _ in $(seq "$idle_rounds"); do
   for w in "${who[@]}"; do
     p=${running[$w]}
     cpu0[$w]=$(tree_cpu_ns "$p") cs0[$w]=$(tree_switches "$p") mcpu0[$w]=$(main_cpu_ns "$p") mcs0[$w]=$(main_switches "$p")
+    thread_table "$p" >"$work/threads-$w"
   done
   sleep "$idle_seconds"
   for w in "${who[@]}"; do
@@ -148,6 +166,8 @@ for _ in $(seq "$idle_rounds"); do
     idle_us[$w]+="$(( ($(tree_cpu_ns "$p") - ${cpu0[$w]}) / 1000 )) "
     idle_cs[$w]+="$(( $(tree_switches "$p") - ${cs0[$w]} )) "
     idle_main[$w]+="$(( ($(main_cpu_ns "$p") - ${mcpu0[$w]}) / 1000 )) us/$(( $(main_switches "$p") - ${mcs0[$w]} )) "
+    thread_table "$p" >"$work/threads-$w-after"
+    idle_threads[$w]+="  [$(thread_wakeups "$work/threads-$w" "$work/threads-$w-after")]"$'\n'
   done
 done
 for w in "${who[@]}"; do
@@ -155,7 +175,9 @@ for w in "${who[@]}"; do
   echo "$w: idle ${idle_seconds} s after ${settle_seconds} s, panel hidden, $idle_rounds rounds:" \
     "CPU median $(median ${idle_us[$w]}) us (${idle_us[$w]% }), context switches median $(median ${idle_cs[$w]})" \
     "(${idle_cs[$w]% }); main thread ${idle_main[$w]% }; $(tree_pids "$p" | wc -l) processes," \
-    "$(for q in $(tree_pids "$p"); do ls /proc/"$q"/task; done | wc -l) threads"
+    "$(for q in $(tree_pids "$p"); do ls /proc/"$q"/task; done | wc -l) threads;" \
+    "threads of its first process that ran, each round:"
+  printf '%s' "${idle_threads[$w]}"
 done
 [ ${#peer[@]} -eq 0 ] || stop_tree "${running[peer]}"
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+#include <pthread.h>
+
 namespace {
 // Every executor alive. Never destroyed, so an executor may go at any time.
 std::mutex registryMutex;
@@ -92,6 +94,9 @@ bool SerialExecutor::isCurrent() const
 
 void SerialExecutor::run()
 {
+    // Named for what runs on it, so a thread list or profile tells the
+    // actors apart (the system keeps 15 bytes of a name).
+    pthread_setname_np(pthread_self(), name_.toUtf8().left(15).constData());
     for (;;) {
         std::function<void()> job;
         {
