@@ -4,7 +4,8 @@
 #  - the pointer over a row of the History column selects that row, though
 #    the panel is not the active window; Return pastes it into the window
 #    that was active before the panel;
-#  - a drag on the search bar moves the panel window;
+#  - a drag on the search bar moves the panel window; one released before
+#    the program took it up leaves the panel where it was;
 #  - a click on the search bar puts the keyboard in the search field;
 #  - the search bar's clear button still takes its click.
 # Screenshots go to $3 (a folder, made if needed).
@@ -18,6 +19,7 @@ source "$(dirname "$0")/e2e_prologue.sh"
 panel_moved_from() { [ "$(panel_origin)" != "$1" ]; }
 
 start_stovary first
+stovary_pid=$last_pid
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
 copy_text "e2e alpha first"
@@ -66,6 +68,25 @@ wait_for 30 panel_moved_from "$before" || fail "a drag on the search bar did not
 read -r px py <<<"$(panel_origin)"
 [ $((px - ${before% *})) -ge 30 ] || fail "the panel moved to $px $py, not with the pointer from $before"
 import -window root "$artifacts/pointer-dragged.png" || fail "no screenshot"
+
+# --- a drag released before the program takes it up leaves the panel behind -------
+# A busy program reads the press, the moves and the release at once: by the
+# move it would hand the window manager the button is up, and a move started
+# then would follow the pointer with no release to end it.
+read -r px py <<<"$(panel_origin)"
+before="$px $py"
+pointer_at "${search_field[@]}"
+kill -STOP "$stovary_pid"
+xdotool mousedown 1
+for step in 1 2 3 4 5 6; do xdotool mousemove_relative -- 10 6; done
+xdotool mouseup 1
+kill -CONT "$stovary_pid"
+caught_up "$(panel_window)" || fail "stovary did not answer after the released drag"
+xdotool mousemove_relative -- 120 80
+# The window manager takes up what came before a request of the target's.
+read -r _ _ tw th <<<"$(xwininfo -id "$(target_id)" | awk '/Width:/{w=$NF} /Height:/{h=$NF} END{print 0, 0, w, h}')"
+xdotool windowsize --sync "$(target_id)" $((tw + 1)) "$th" || fail "the window manager did not resize the target"
+[ "$(panel_origin)" = "$before" ] || fail "after a drag released before stovary took it up the panel followed the pointer from $before to $(panel_origin)"
 
 # --- a click on the search bar puts the caret at the end of the field ---------------
 xdotool type --delay 40 "e2e"

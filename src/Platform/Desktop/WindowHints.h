@@ -19,7 +19,8 @@ public:
     // window manager connection.
     virtual bool applyFloatingPanel(QWindow& window) = 0;
     // Starts a window-manager move that follows the pointer while the
-    // pressed button stays down; false when the window manager cannot.
+    // pressed button stays down; false when the window manager cannot, or
+    // when the button is up already.
     virtual bool startSystemMove(QWindow& window) = 0;
     // Whether a compositing manager runs, so window opacity and translucent
     // corners show.

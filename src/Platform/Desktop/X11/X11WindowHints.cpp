@@ -77,6 +77,15 @@ xcb_window_t rootOf(xcb_connection_t* connection)
     return screens.rem ? screens.data->root : xcb_window_t{XCB_WINDOW_NONE};
 }
 
+// The first pointer button is down as the display server has it now.
+bool firstButtonHeld(xcb_connection_t* connection)
+{
+    auto* reply = xcb_query_pointer_reply(connection, xcb_query_pointer(connection, rootOf(connection)), nullptr);
+    const bool held = reply && (reply->mask & XCB_BUTTON_MASK_1);
+    std::free(reply);
+    return held;
+}
+
 void sendToWindowManager(
     xcb_connection_t* connection, xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data)
 {
@@ -138,6 +147,12 @@ bool X11WindowHints::applyFloatingPanel(QWindow& window)
 
 bool X11WindowHints::startSystemMove(QWindow& window)
 {
+    // A busy GUI thread takes up a quick drag's press and moves only after
+    // the button was let go: a move started then would follow the pointer
+    // with no release left to end it. The server's button state tells.
+    xcb_connection_t* connection = qtConnection();
+    if (!connection || !firstButtonHeld(connection))
+        return false;
     return window.startSystemMove();
 }
 

@@ -6,7 +6,8 @@
 // _NET_WM_STATE atoms (SKIP_TASKBAR, SKIP_PAGER, ABOVE) and _NET_WM_DESKTOP
 // (all desktops) are written as properties, which Qt keeps when it maps
 // the window; on a mapped window the same requests go to the window
-// manager as client messages. The move is Qt's _NET_WM_MOVERESIZE.
+// manager as client messages. The move is Qt's _NET_WM_MOVERESIZE, asked
+// only while the server has the first pointer button down.
 class X11WindowHints final : public WindowHints {
 public:
     bool applyFloatingPanel(QWindow& window) override;
