@@ -55,7 +55,7 @@ void BM_ColumnFirstLayout(benchmark::State& state)
     const PanelRowState panel;
     for (auto _ : state) {
         ColumnLayoutMemo::clearSharedCache();
-        CategoryColumn column{PanelServices::sharedInstances(), panel.services};
+        CategoryColumn column{panel.panel.services(), panel.services};
         prepare(column);
         column.setInputs(inputsFor(items));
         benchmark::DoNotOptimize(column.body()->contentHeight());
@@ -67,7 +67,7 @@ void BM_ColumnScrollFrame(benchmark::State& state)
 {
     const ClipboardItemList items = makeItems(500);
     const PanelRowState panel;
-    CategoryColumn column{PanelServices::sharedInstances(), panel.services};
+    CategoryColumn column{panel.panel.services(), panel.services};
     prepare(column);
     column.setInputs(inputsFor(items));
     QScrollBar* bar = column.body()->verticalScrollBar();

@@ -5,7 +5,7 @@
 // warm panel shell.
 #include "Panel/Rows/PreviewPresenter.h"
 #include "Panel/State/PanelController.h"
-#include "Panel/State/PanelServices.h"
+#include "support/TestPanelServices.h"
 #include "Panel/Window/ClipboardPanel.h"
 #include "Panel/Window/PanelLinks.h"
 #include "Panel/Window/PanelShell.h"
@@ -76,7 +76,7 @@ public:
 
     WarmPanel(std::function<QWidget*(ClipboardPanel&)> makeContent, Options options)
         : defaults_(dir_.filePath(QStringLiteral("defaults.json")))
-        , previews_(PanelServices::sharedInstances())
+        , previews_(panel_.services())
     {
         if (options.presetDefaults)
             options.presetDefaults(defaults_);
@@ -89,7 +89,7 @@ public:
         }
         PreviewPresenter::install(&previews_);
         PanelShell::Services services;
-        services.panel = PanelServices::sharedInstances();
+        services.panel = panel_.services();
         services.previews = &previews_;
         services.links = &links_;
         services.defaults = &defaults_;
@@ -109,6 +109,7 @@ private:
     QTemporaryDir dir_;
     UserDefaults defaults_;
     PanelLinks links_;
+    TestPanelServices panel_;
     PreviewPanelManager previews_;
     std::unique_ptr<PanelShell> shell_;
 };

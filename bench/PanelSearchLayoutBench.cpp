@@ -14,6 +14,7 @@
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
+#include "support/TestPanelServices.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -94,7 +95,8 @@ void BM_SearchKeystrokeLayout(benchmark::State& state)
         context.insert(mixedItem(n, start.addSecs(n * 37)));
     context.save();
     PanelController controller(nullptr);
-    ClipboardPanelView view(controller, context, PanelServices::sharedInstances());
+    TestPanelServices panel;
+    ClipboardPanelView view(controller, context, panel.services());
     view.resize(960, 500);
     view.show();
     QApplication::processEvents();

@@ -12,6 +12,7 @@
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
+#include "support/TestPanelServices.h"
 
 #include <QApplication>
 
@@ -52,7 +53,8 @@ void BM_ShowWarmPanelView(benchmark::State& state)
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     fillHistory(store->mainContext());
     PanelController controller(nullptr);
-    ClipboardPanelView view(controller, store->mainContext(), PanelServices::sharedInstances());
+    TestPanelServices panel;
+    ClipboardPanelView view(controller, store->mainContext(), panel.services());
     view.resize(960, 520);
     view.show();
     QApplication::processEvents();
@@ -81,7 +83,8 @@ void BM_TogglePinInShownPanelView(benchmark::State& state)
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     fillHistory(store->mainContext());
     PanelController controller(nullptr);
-    ClipboardPanelView view(controller, store->mainContext(), PanelServices::sharedInstances());
+    TestPanelServices panel;
+    ClipboardPanelView view(controller, store->mainContext(), panel.services());
     view.resize(960, 520);
     view.show();
     QApplication::processEvents();
@@ -105,7 +108,8 @@ void BM_ArrowKeyInShownPanelView(benchmark::State& state)
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     fillHistory(store->mainContext());
     PanelController controller(nullptr);
-    ClipboardPanelView view(controller, store->mainContext(), PanelServices::sharedInstances());
+    TestPanelServices panel;
+    ClipboardPanelView view(controller, store->mainContext(), panel.services());
     view.resize(960, 520);
     view.show();
     QApplication::processEvents();

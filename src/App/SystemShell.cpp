@@ -8,6 +8,10 @@
 #include "Panel/Window/PanelShell.h"
 #include "Panel/Window/PreviewPanelManager.h"
 #include "Panel/State/NumberShortcutBadges.h"
+#include "Model/ModifierKeyManager.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Desktop/PowerSourceMonitor.h"
+#include "Platform/Desktop/Screens.h"
 #include "Panel/Rows/PreviewPresenter.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/Rows/LabelEditState.h"
@@ -96,6 +100,25 @@ int presentPasteExplanation(const QString& title, const QString& text, const QSt
         box.setDefaultButton(buttons.first());
     box.exec();
     return static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
+}
+
+// The process-wide services of the floors below, which the panel's own
+// services work with.
+PanelStateServices::Below panelServicesBelow()
+{
+    PanelStateServices::Below below;
+    below.settings = &AppSettings::shared();
+    below.clock = &Clock::shared();
+    below.frames = &FrameClock::shared();
+    below.screens = &Screens::shared();
+    below.windowHints = &WindowHints::shared();
+    below.activeWindow = &ActiveWindow::shared();
+    below.power = &PowerSourceMonitor::shared();
+    below.highlights = &HighlightCacheService::shared();
+    below.linkMetadata = &LinkMetadataService::shared();
+    below.modifiers = &ModifierKeyManager::shared();
+    below.monitor = [] { return ClipboardMonitor::shared(); };
+    return below;
 }
 
 // Queued: a write may fail inside a setter or before the event loop runs.
@@ -295,11 +318,11 @@ void SystemShell::linkPanel()
     };
     screenReader_ = std::make_unique<ScreenReaderStatus>();
     panelLinks_.isScreenReaderRunning = [this] { return screenReader_->isEnabled(); };
-    panelServices_ = PanelServices::sharedInstances();
-    previews_ = std::make_unique<PreviewPanelManager>(panelServices_);
+    panelState_ = std::make_unique<PanelStateServices>(panelServicesBelow());
+    previews_ = std::make_unique<PreviewPanelManager>(panelState_->services());
     PreviewPresenter::install(previews_.get());
     PanelShell::Services panel;
-    panel.panel = panelServices_;
+    panel.panel = panelState_->services();
     panel.previews = previews_.get();
     panel.links = &panelLinks_;
     panel.defaults = &UserDefaults::standard();
@@ -359,7 +382,7 @@ void SystemShell::linkPanelState(PanelController& controller)
     panelLinks_.setWarmingUpPanel = [&controller](bool on) { controller.setIsWarmingUpPanel(on); };
     panelLinks_.startColumnPrebuild = [&controller](
                                           std::function<void()> done) { controller.realizeForWarmUp(std::move(done)); };
-    panelLinks_.setCommandHeld = [](bool held) { NumberShortcutBadges::shared().setIsCommandHeld(held); };
+    panelLinks_.setCommandHeld = [badges = panelState_->services().badges](bool held) { badges->setIsCommandHeld(held); };
 }
 
 void SystemShell::startCapture(std::shared_ptr<ObjectStore> store)

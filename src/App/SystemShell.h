@@ -3,7 +3,7 @@
 #include "App/AppDelegate.h"
 #include "Panel/Window/PanelLinks.h"
 #include "Onboarding/OnboardingWindowController.h"
-#include "Panel/State/PanelServices.h"
+#include "Panel/State/PanelStateServices.h"
 #include "Panel/State/Paste/PasteJournal.h"
 #include "Platform/Desktop/Linux/PressureStallSource.h"
 #include "Platform/Desktop/Linux/XdgAutostartLoginItem.h"
@@ -74,7 +74,7 @@ private:
         QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Stovary/paste-journal")};
     PanelLinks panelLinks_;
     // The services the panel's windows and views work with.
-    PanelServices panelServices_;
+    std::unique_ptr<PanelStateServices> panelState_;
     // The rows' and tiles' hover-preview window.
     std::unique_ptr<PreviewPanelManager> previews_;
     std::unique_ptr<ScreenReaderStatus> screenReader_;

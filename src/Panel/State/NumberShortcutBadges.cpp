@@ -2,12 +2,6 @@
 
 #include "Panel/State/NotifyingAssign.h"
 
-NumberShortcutBadges& NumberShortcutBadges::shared()
-{
-    static NumberShortcutBadges* badges = new NumberShortcutBadges;
-    return *badges;
-}
-
 void NumberShortcutBadges::setIsCommandHeld(bool value)
 {
     assignNotifying(this, isCommandHeld_, value, &NumberShortcutBadges::isCommandHeldChanged);

@@ -2,15 +2,15 @@
 
 #include <QObject>
 
-// Whether Ctrl is held while the panel has
-// focus, so rows and tiles show their number badges. One shared instance;
-// notifies only on a real change. Main thread only.
+// Whether Ctrl is held while the panel has focus, so rows and tiles show
+// their number badges. The panel's services own one; notifies only on a real
+// change. Main thread only.
 class NumberShortcutBadges : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isCommandHeld READ isCommandHeld WRITE setIsCommandHeld NOTIFY isCommandHeldChanged)
 
 public:
-    static NumberShortcutBadges& shared();
+    NumberShortcutBadges() = default;
 
     bool isCommandHeld() const { return isCommandHeld_; }
     void setIsCommandHeld(bool value);
@@ -19,7 +19,5 @@ signals:
     void isCommandHeldChanged(bool value);
 
 private:
-    NumberShortcutBadges() = default;
-
     bool isCommandHeld_ = false;
 };

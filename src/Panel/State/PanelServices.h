@@ -23,10 +23,10 @@ class SettingsLinkHelper;
 class StagingDeadlines;
 class WindowHints;
 
-// The services the panel's windows, views, columns and rows work with. The
-// application makes one at start-up and hands it down with the panel; they
-// never look a service up themselves. Every pointer is set and outlives the
-// panel. Main thread only.
+// The services the panel's windows, views, columns and rows work with.
+// PanelStateServices fills one at start-up and the application hands it down
+// with the panel; they never look a service up themselves. Every pointer is
+// set and outlives the panel. Main thread only.
 struct PanelServices {
     AppSettings* settings = nullptr;
     Clock* clock = nullptr;
@@ -54,9 +54,4 @@ struct PanelServices {
     DragTemporaryFiles* dragFiles = nullptr;
     // The live state of Shift, for the previews.
     ModifierKeyManager* modifiers = nullptr;
-
-    // Each service's process-wide instance: what the application hands
-    // down at start-up, and what a test or benchmark gets over the fakes it
-    // installed before the call.
-    static PanelServices sharedInstances();
 };

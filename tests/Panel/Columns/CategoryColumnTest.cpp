@@ -78,7 +78,7 @@ protected:
     HoverMarkerStore store; // outlives the column's markers
     QWidget window;
     PanelRowState rows;
-    CategoryColumn column{PanelServices::sharedInstances(), rows.services};
+    CategoryColumn column{rows.panel.services(), rows.services};
     int made = 0;
     std::vector<bool> expandedReports;
 };

@@ -1,9 +1,9 @@
 #include "Panel/Columns/ColumnHeaderShell.h"
 #include "Panel/State/Layout/HistoryToggleFades.h"
 #include "Panel/State/Layout/PanelChrome.h"
-#include "Panel/State/PanelServices.h"
 #include "support/FakeFrameClock.h"
 #include "support/OnBattery.h"
+#include "support/TestPanelServices.h"
 
 #include <gtest/gtest.h>
 
@@ -43,21 +43,17 @@ ColumnHeaderShell::Inputs kindColumn(const QString& title, bool historyToggle)
     return inputs;
 }
 
-class ColumnHeaderShellTest : public ::testing::Test {
-protected:
-    void SetUp() override { HistoryToggleFades::shared().setToggleProgress(0); }
-    void TearDown() override { HistoryToggleFades::shared().setToggleProgress(0); }
-};
-
 } // namespace
 
-TEST_F(ColumnHeaderShellTest, WhileHistoryShowsTheNextColumnsTitleStartsWhereEveryOtherTitleStarts)
+TEST(ColumnHeaderShellTest, WhileHistoryShowsTheNextColumnsTitleStartsWhereEveryOtherTitleStarts)
 {
-    ColumnHeaderShell plain{PanelServices::sharedInstances()};
+    TestPanelServices panel;
+    HistoryToggleFades& fades = *panel.services().historyFades;
+    ColumnHeaderShell plain{panel.services()};
     plain.setInputs(kindColumn(QStringLiteral("Text"), false));
     plain.setAutoFillBackground(true);
     plain.resize(200, plain.sizeHint().height());
-    ColumnHeaderShell sliding{PanelServices::sharedInstances()};
+    ColumnHeaderShell sliding{panel.services()};
     sliding.setInputs(kindColumn(QStringLiteral("Text"), true));
     sliding.setAutoFillBackground(true);
     sliding.resize(200, sliding.sizeHint().height());
@@ -68,7 +64,7 @@ TEST_F(ColumnHeaderShellTest, WhileHistoryShowsTheNextColumnsTitleStartsWhereEve
     EXPECT_EQ(firstInkColumn(sliding), plainStart);
 
     // History hidden: the toggle stands 14 in, 24 wide, the title 6 after it.
-    HistoryToggleFades::shared().setToggleProgress(1);
+    fades.setToggleProgress(1);
     const int toggleStart = firstInkColumn(sliding);
     EXPECT_GE(toggleStart, 14);
     EXPECT_LT(toggleStart, 14 + 8);
@@ -76,9 +72,11 @@ TEST_F(ColumnHeaderShellTest, WhileHistoryShowsTheNextColumnsTitleStartsWhereEve
         plain.grab().toImage().copy(0, rowTop, 14, rowBottom - rowTop));
 }
 
-TEST_F(ColumnHeaderShellTest, TheToggleLightsUnderThePointerAndTakesClicksOnlyOnceMostlyShown)
+TEST(ColumnHeaderShellTest, TheToggleLightsUnderThePointerAndTakesClicksOnlyOnceMostlyShown)
 {
-    ColumnHeaderShell header{PanelServices::sharedInstances()};
+    TestPanelServices panel;
+    HistoryToggleFades& fades = *panel.services().historyFades;
+    ColumnHeaderShell header{panel.services()};
     int toggles = 0;
     ColumnHeaderShell::Inputs inputs = kindColumn(QStringLiteral("Text"), true);
     inputs.onToggleHistory = [&] { ++toggles; };
@@ -90,11 +88,11 @@ TEST_F(ColumnHeaderShellTest, TheToggleLightsUnderThePointerAndTakesClicksOnlyOn
     // The 24 x 24 frame of the fully shown toggle: 14 in, in the row band.
     const QPoint insideFrame(14 + 2, rowTop + 2);
 
-    HistoryToggleFades::shared().setToggleProgress(0.5);
+    fades.setToggleProgress(0.5);
     QTest::mouseClick(&header, Qt::LeftButton, {}, insideFrame);
     EXPECT_EQ(toggles, 0);
 
-    HistoryToggleFades::shared().setToggleProgress(1);
+    fades.setToggleProgress(1);
     // The pointer arrives from outside the frame: a move to where it already is brings no event.
     QTest::mouseMove(&header, QPoint(header.width() - 2, 1));
     const QRgb resting = header.grab().toImage().pixel(insideFrame);
@@ -104,12 +102,13 @@ TEST_F(ColumnHeaderShellTest, TheToggleLightsUnderThePointerAndTakesClicksOnlyOn
     EXPECT_EQ(toggles, 1);
 }
 
-TEST_F(ColumnHeaderShellTest, ClearFadesInWithTheHeadersHoverAndAppearsAtOnceOnBattery)
+TEST(ColumnHeaderShellTest, ClearFadesInWithTheHeadersHoverAndAppearsAtOnceOnBattery)
 {
     FakeFrameClock clock;
     PanelChrome chrome;
     chrome.setClearableCategories({QStringLiteral("Text")});
-    ColumnHeaderShell header{PanelServices::sharedInstances()};
+    TestPanelServices panel;
+    ColumnHeaderShell header{panel.services()};
     header.setChrome(&chrome);
     header.setInputs(kindColumn(QStringLiteral("Text"), false));
     header.setAutoFillBackground(true);
@@ -148,11 +147,13 @@ TEST_F(ColumnHeaderShellTest, ClearFadesInWithTheHeadersHoverAndAppearsAtOnceOnB
     EXPECT_EQ(inkOf(header.grab().toImage().copy(clearArea)), shown);
 }
 
-TEST_F(ColumnHeaderShellTest, AScreenReaderSeesThePaintedControlsAsButtonsItCanPress)
+TEST(ColumnHeaderShellTest, AScreenReaderSeesThePaintedControlsAsButtonsItCanPress)
 {
     PanelChrome chrome;
     chrome.setClearableCategories({QStringLiteral("Files")});
-    ColumnHeaderShell header{PanelServices::sharedInstances()};
+    TestPanelServices panel;
+    HistoryToggleFades& fades = *panel.services().historyFades;
+    ColumnHeaderShell header{panel.services()};
     header.setChrome(&chrome);
     int toggledHistory = 0;
     int cleared = 0;
@@ -164,7 +165,7 @@ TEST_F(ColumnHeaderShellTest, AScreenReaderSeesThePaintedControlsAsButtonsItCanP
     inputs.onToggleViewMode = [&] { ++toggledMode; };
     header.setInputs(inputs);
     header.resize(240, header.sizeHint().height());
-    HistoryToggleFades::shared().setToggleProgress(1); // History hidden: its toggle shows here
+    fades.setToggleProgress(1); // History hidden: its toggle shows here
 
     QAccessibleInterface* row = QAccessible::queryAccessibleInterface(&header);
     ASSERT_TRUE(row);
@@ -193,7 +194,7 @@ TEST_F(ColumnHeaderShellTest, AScreenReaderSeesThePaintedControlsAsButtonsItCanP
 
     // A column that cannot be cleared, History shown: nothing but the mode toggle.
     chrome.setClearableCategories({});
-    HistoryToggleFades::shared().setToggleProgress(0);
+    fades.setToggleProgress(0);
     ASSERT_EQ(row->childCount(), 1);
     EXPECT_EQ(row->child(0)->text(QAccessible::Name), QStringLiteral("Show as Grid"));
 }

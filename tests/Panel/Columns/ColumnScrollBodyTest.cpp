@@ -1,12 +1,12 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/ColumnScrollBody.h"
-#include "Panel/State/PanelServices.h"
 #include "support/FakeClock.h"
 #include "support/FakeFrameClock.h"
 
 #include "Model/AppSettings.h"
 #include "Platform/Core/UserDefaults.h"
 #include "support/TempDir.h"
+#include "support/TestPanelServices.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,8 @@ protected:
         body.show();
     }
 
-    ColumnScrollBody body{PanelServices::sharedInstances()};
+    TestPanelServices panel;
+    ColumnScrollBody body{panel.services()};
     int made = 0;
 };
 
@@ -89,8 +90,9 @@ TEST(ColumnScrollBody, ANewTextSizeMeasuresEveryItemAgainAlsoWhileHidden)
     AppSettings settings(defaults, AppSettings::Services{});
     AppSettings::setShared(&settings);
     {
+        TestPanelServices panel;
         QWidget window;
-        ColumnScrollBody body(PanelServices::sharedInstances(), &window);
+        ColumnScrollBody body(panel.services(), &window);
         body.resize(300, 2000);
         body.setViewFactory([](const ColumnItemSlot&, QWidget* parent) { return new TextSizedView(parent); });
         ColumnScrollBody::Content content;
@@ -536,7 +538,8 @@ TEST_F(ColumnScrollBodyTest, ContentThatShowsTheSameIsNotLaidOutAgain)
 TEST(ColumnScrollBody, ANewContentShowsItsVisiblePartAtOnceAndMakesTheViewsBelowItOneATurn)
 {
     FakeClock clock;
-    ColumnScrollBody body(PanelServices::sharedInstances());
+    TestPanelServices panel;
+    ColumnScrollBody body(panel.services());
     body.resize(300, 600);
     int made = 0;
     body.setViewFactory([&](const ColumnItemSlot& slot, QWidget* parent) {

@@ -343,9 +343,9 @@ TEST(GridItemCell, TheCornerFadeChangesAtOnceForCtrlAndWhenTheDesktopAsksForLess
     cell.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&cell));
 
-    NumberShortcutBadges::shared().setIsCommandHeld(true);
+    rows.services.badges->setIsCommandHeld(true);
     EXPECT_EQ(cell.cornerFadeSize(), QSizeF(65, 52)) << "Ctrl shows the badge at once, and the corner with it";
-    NumberShortcutBadges::shared().setIsCommandHeld(false);
+    rows.services.badges->setIsCommandHeld(false);
     EXPECT_EQ(cell.cornerFadeSize(), QSizeF(30, 60));
 
     clock.setMotionReduced(true);

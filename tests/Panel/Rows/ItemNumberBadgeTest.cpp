@@ -28,8 +28,7 @@ protected:
 
 class ItemNumberBadgeTest : public RowFixture {
 protected:
-    ~ItemNumberBadgeTest() override { NumberShortcutBadges::shared().setIsCommandHeld(false); }
-
+    NumberShortcutBadges badges;
     FakeFrameClock frames;
 };
 
@@ -37,12 +36,11 @@ TEST_F(ItemNumberBadgeTest, TheBadgeFadesWithCtrlAndKeepsItsSizeWhileHidden)
 {
     QWidget parent;
     parent.resize(200, 40);
-    ItemNumberBadge badge(NumberShortcutBadges::shared(), frames, 3, ItemNumberBadge::Style::chip,
-        ItemNumberBadge::trailingChip(12, {}), &parent);
+    ItemNumberBadge badge(badges, frames, 3, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(12, {}), &parent);
     EXPECT_EQ(badge.displayedOpacity(), 0) << "Ctrl is up";
     EXPECT_GE(badge.badgeRect().width(), 15) << "a hidden badge keeps its size";
 
-    NumberShortcutBadges::shared().setIsCommandHeld(true);
+    badges.setIsCommandHeld(true);
     frames.run(50ms);
     EXPECT_GT(badge.displayedOpacity(), 0);
     EXPECT_LT(badge.displayedOpacity(), 1) << "half way through the fade";
@@ -50,7 +48,7 @@ TEST_F(ItemNumberBadgeTest, TheBadgeFadesWithCtrlAndKeepsItsSizeWhileHidden)
     EXPECT_EQ(badge.displayedOpacity(), 1);
     EXPECT_FALSE(frames.isTicking()) << "a finished fade stops listening to frames";
 
-    NumberShortcutBadges::shared().setIsCommandHeld(false);
+    badges.setIsCommandHeld(false);
     EXPECT_EQ(badge.displayedOpacity(), 1) << "the release fades too";
     frames.run(130ms);
     EXPECT_EQ(badge.displayedOpacity(), 0);
@@ -60,9 +58,8 @@ TEST_F(ItemNumberBadgeTest, SuppressionHidesAndShowsAtOnceEvenDuringAFade)
 {
     QWidget parent;
     parent.resize(200, 40);
-    ItemNumberBadge badge(NumberShortcutBadges::shared(), frames, 1, ItemNumberBadge::Style::chip,
-        ItemNumberBadge::trailingChip(12, {}), &parent);
-    NumberShortcutBadges::shared().setIsCommandHeld(true);
+    ItemNumberBadge badge(badges, frames, 1, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(12, {}), &parent);
+    badges.setIsCommandHeld(true);
     frames.run(50ms);
     const qreal midFade = badge.keyOpacity();
 
@@ -79,12 +76,10 @@ TEST_F(ItemNumberBadgeTest, ChipsHaveAMinimumSizeAndCellsFillTheirTile)
 {
     QWidget parent;
     parent.resize(300, 40);
-    ItemNumberBadge seven(NumberShortcutBadges::shared(), frames, 7, ItemNumberBadge::Style::chip,
-        ItemNumberBadge::trailingChip(20, 6), &parent);
-    ItemNumberBadge twelve(NumberShortcutBadges::shared(), frames, 12, ItemNumberBadge::Style::chip,
-        ItemNumberBadge::trailingChip(20, 6), &parent);
-    ItemNumberBadge wide(NumberShortcutBadges::shared(), frames, 123456, ItemNumberBadge::Style::chip,
-        ItemNumberBadge::trailingChip(20, 6), &parent);
+    ItemNumberBadge seven(badges, frames, 7, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(20, 6), &parent);
+    ItemNumberBadge twelve(badges, frames, 12, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(20, 6), &parent);
+    ItemNumberBadge wide(
+        badges, frames, 123456, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(20, 6), &parent);
     EXPECT_EQ(seven.badgeSize(), QSizeF(15, 14));
     EXPECT_GE(twelve.badgeSize().width(), 15);
     EXPECT_GT(wide.badgeSize().width(), 15) << "a long number widens the chip";
@@ -93,8 +88,7 @@ TEST_F(ItemNumberBadgeTest, ChipsHaveAMinimumSizeAndCellsFillTheirTile)
 
     QWidget tile;
     tile.resize(26, 26);
-    ItemNumberBadge cell(
-        NumberShortcutBadges::shared(), frames, 4, ItemNumberBadge::Style::cell, ItemNumberBadge::filling(), &tile);
+    ItemNumberBadge cell(badges, frames, 4, ItemNumberBadge::Style::cell, ItemNumberBadge::filling(), &tile);
     EXPECT_EQ(cell.badgeRect(), QRectF(0, 0, 26, 26));
     tile.resize(30, 30);
     EXPECT_EQ(cell.badgeRect(), QRectF(0, 0, 30, 30)) << "follows the tile's size";
@@ -102,12 +96,12 @@ TEST_F(ItemNumberBadgeTest, ChipsHaveAMinimumSizeAndCellsFillTheirTile)
 
 TEST_F(ItemNumberBadgeTest, AClickOnAVisibleBadgeReachesTheViewBeneath)
 {
-    NumberShortcutBadges::shared().setIsCommandHeld(true);
+    badges.setIsCommandHeld(true);
     frames.run(200ms);
     PressCounter parent;
     parent.resize(200, 40);
-    auto* badge = new ItemNumberBadge(NumberShortcutBadges::shared(), frames, 5, ItemNumberBadge::Style::chip,
-        ItemNumberBadge::trailingChip(12, {}), &parent);
+    auto* badge =
+        new ItemNumberBadge(badges, frames, 5, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(12, {}), &parent);
     parent.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
     ASSERT_EQ(badge->displayedOpacity(), 1);

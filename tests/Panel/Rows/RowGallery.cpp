@@ -237,7 +237,7 @@ int main(int argc, char** argv)
         for (const int shown : {260, 380, 0}) {
             const bool badges = shown == 0;
             const int width = badges ? 260 : shown;
-            NumberShortcutBadges::shared().setIsCommandHeld(badges);
+            services.badges->setIsCommandHeld(badges);
             QWidget sheet;
             sheet.setAutoFillBackground(true);
             auto* layout = new QVBoxLayout(&sheet);

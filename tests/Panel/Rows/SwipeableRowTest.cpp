@@ -546,7 +546,7 @@ protected:
     PanelSelectionState selection;
     HoverMarkerStore markers;
     QWidget window;
-    CategoryColumn column{PanelServices::sharedInstances(), rows.services};
+    CategoryColumn column{rows.panel.services(), rows.services};
     std::vector<QUuid> chosen;
     std::vector<QUuid> deleted;
 };

@@ -14,12 +14,7 @@ namespace {
 
 class HistoryToggle : public PanelViewFixture {
 protected:
-    HistoryToggle()
-    {
-        HistoryToggleFades::shared().setToggleProgress(0);
-        HistoryToggleFades::shared().setSearchBarOpacity(1);
-        clock.advance(10s);
-    }
+    HistoryToggle() { clock.advance(10s); }
     void SetUp() override
     {
         add({"t", "text", 1});
@@ -38,13 +33,11 @@ protected:
         void hidePreview() override { ++test.previewHides; }
         HistoryToggle& test;
     };
-    HistoryColumnToggle makeToggle()
-    {
-        return HistoryColumnToggle(state, clock, HistoryToggleFades::shared(), actions, timing);
-    }
+    HistoryColumnToggle makeToggle() { return HistoryColumnToggle(state, clock, fades, actions, timing); }
     void endToggle() { QCoreApplication::processEvents(); }
 
     FakeClock clock;
+    HistoryToggleFades fades;
     FakeViewWindow window;
     HistoryColumnToggle::Timing timing;
     bool labelEditing = false;
@@ -55,7 +48,7 @@ protected:
 
 TEST_F(HistoryToggle, ACollapseAnimatesLandsAndEnds)
 {
-    HistoryColumnToggle toggle(state, clock, HistoryToggleFades::shared(), none, timing);
+    HistoryColumnToggle toggle(state, clock, fades, none, timing);
     state.selectionState().selectByHover(0, 1, std::nullopt);
     toggle.requestHistoryToggle();
     ASSERT_EQ(window.animations, 1);
@@ -66,28 +59,28 @@ TEST_F(HistoryToggle, ACollapseAnimatesLandsAndEnds)
     EXPECT_TRUE(state.selectionState().suppressHoverSelection());
 
     window.progress(0.1, 0.2);
-    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().toggleProgress(), 0.1);
-    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().searchBarOpacity(), 0.5);
+    EXPECT_DOUBLE_EQ(fades.toggleProgress(), 0.1);
+    EXPECT_DOUBLE_EQ(fades.searchBarOpacity(), 0.5);
     window.progress(0.6, 0.5);
-    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().searchBarOpacity(), 0);
+    EXPECT_DOUBLE_EQ(fades.searchBarOpacity(), 0);
     EXPECT_FALSE(controller.isHistoryCollapsed()) << "collapsed only at the landing";
 
     window.finish(320);
     EXPECT_TRUE(controller.isHistoryCollapsed());
     EXPECT_EQ(state.selectionState().selectedColumnIndex(), 1);
     EXPECT_EQ(state.selectionState().selectedItemIndex(), std::nullopt);
-    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().toggleProgress(), 1);
+    EXPECT_DOUBLE_EQ(fades.toggleProgress(), 1);
     EXPECT_DOUBLE_EQ(controller.currentColumnWidth(), 160);
     EXPECT_FALSE(state.selectionState().suppressHoverSelection());
     EXPECT_TRUE(controller.isHistoryToggling()) << "the end waits one turn";
     endToggle();
     EXPECT_FALSE(controller.isHistoryToggling());
-    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().searchBarOpacity(), 1);
+    EXPECT_DOUBLE_EQ(fades.searchBarOpacity(), 1);
 }
 
 TEST_F(HistoryToggle, ARestoreCountsHistoryBeforeTheWindowWidens)
 {
-    HistoryColumnToggle toggle(state, clock, HistoryToggleFades::shared(), none, timing);
+    HistoryColumnToggle toggle(state, clock, fades, none, timing);
     toggle.requestHistoryToggle();
     window.finish(320);
     endToggle();
@@ -100,10 +93,10 @@ TEST_F(HistoryToggle, ARestoreCountsHistoryBeforeTheWindowWidens)
     EXPECT_TRUE(window.expanding);
     EXPECT_EQ(window.count, 3);
     window.progress(0.25, 0.5);
-    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().toggleProgress(), 0.75);
+    EXPECT_DOUBLE_EQ(fades.toggleProgress(), 0.75);
     window.finish(480);
     endToggle();
-    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().toggleProgress(), 0);
+    EXPECT_DOUBLE_EQ(fades.toggleProgress(), 0);
     EXPECT_FALSE(controller.isHistoryToggling());
     EXPECT_EQ(state.selectionState().selectedColumnIndex(), 2) << "a restore leaves the selection alone";
 }
@@ -111,7 +104,7 @@ TEST_F(HistoryToggle, ARestoreCountsHistoryBeforeTheWindowWidens)
 TEST_F(HistoryToggle, RequestsAreSpacedByTheLastDurationPlusAThirdOfASecond)
 {
     controller.setCurrentColumnWidth(450); // 0.3 s
-    HistoryColumnToggle toggle(state, clock, HistoryToggleFades::shared(), none, timing);
+    HistoryColumnToggle toggle(state, clock, fades, none, timing);
     toggle.requestHistoryToggle();
     EXPECT_DOUBLE_EQ(timing.duration.count(), 0.3);
     window.finish(320);
@@ -166,23 +159,23 @@ TEST_F(HistoryToggle, HistoryAloneEndsAtOnceButCountsForTheSpacing)
 TEST_F(HistoryToggle, WithoutAWindowTheToggleStillEnds)
 {
     state.setWindow(nullptr);
-    HistoryColumnToggle toggle(state, clock, HistoryToggleFades::shared(), none, timing);
+    HistoryColumnToggle toggle(state, clock, fades, none, timing);
     toggle.requestHistoryToggle();
     EXPECT_TRUE(controller.isHistoryCollapsed());
     EXPECT_FALSE(controller.isHistoryToggling());
-    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().toggleProgress(), 1);
-    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().searchBarOpacity(), 1);
+    EXPECT_DOUBLE_EQ(fades.toggleProgress(), 1);
+    EXPECT_DOUBLE_EQ(fades.searchBarOpacity(), 1);
     clock.advance(1s);
     toggle.requestHistoryToggle();
     EXPECT_FALSE(controller.isHistoryCollapsed());
     EXPECT_FALSE(controller.isHistoryToggling());
-    EXPECT_DOUBLE_EQ(HistoryToggleFades::shared().toggleProgress(), 0);
+    EXPECT_DOUBLE_EQ(fades.toggleProgress(), 0);
 }
 
 TEST_F(HistoryToggle, LockedInTabsTheSwitchIsImmediate)
 {
     controller.setIsLockedInTabMode(true);
-    HistoryColumnToggle toggle(state, clock, HistoryToggleFades::shared(), none, timing);
+    HistoryColumnToggle toggle(state, clock, fades, none, timing);
     toggle.requestHistoryToggle();
     EXPECT_EQ(window.animations, 0);
     EXPECT_TRUE(controller.isHistoryCollapsed());

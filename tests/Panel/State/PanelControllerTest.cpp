@@ -185,8 +185,7 @@ TEST_F(PanelControllerTest, OnlyTheLayoutPropertiesNotifyAndOnlyOnChange)
 
 TEST(PanelSharedObjects, EqualAssignmentsNotifyNobody)
 {
-    NumberShortcutBadges& badges = NumberShortcutBadges::shared();
-    EXPECT_EQ(&NumberShortcutBadges::shared(), &badges);
+    NumberShortcutBadges badges;
     SignalCounter held(&badges, &NumberShortcutBadges::isCommandHeldChanged);
     badges.setIsCommandHeld(badges.isCommandHeld());
     EXPECT_EQ(held.count(), 0);
@@ -194,7 +193,7 @@ TEST(PanelSharedObjects, EqualAssignmentsNotifyNobody)
     badges.setIsCommandHeld(!badges.isCommandHeld());
     EXPECT_EQ(held.count(), 2);
 
-    HistoryToggleFades& fades = HistoryToggleFades::shared();
+    HistoryToggleFades fades;
     SignalCounter progress(&fades, &HistoryToggleFades::toggleProgressChanged);
     SignalCounter opacity(&fades, &HistoryToggleFades::searchBarOpacityChanged);
     fades.setSearchBarOpacity(fades.searchBarOpacity());
@@ -202,7 +201,6 @@ TEST(PanelSharedObjects, EqualAssignmentsNotifyNobody)
     fades.setToggleProgress(0.5);
     EXPECT_EQ(progress.count(), 1);
     EXPECT_EQ(opacity.count(), 0);
-    fades.setToggleProgress(0);
 }
 
 } // namespace

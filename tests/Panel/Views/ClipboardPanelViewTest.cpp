@@ -21,7 +21,7 @@
 #include "Platform/Store/ObjectStore.h"
 #include "Panel/State/Staging/ColumnPrebuild.h"
 #include "Panel/State/Staging/StagingDeadlines.h"
-#include "Panel/State/PanelServices.h"
+#include "support/TestPanelServices.h"
 #include "support/FakeClock.h"
 #include "support/PanelTestItems.h"
 
@@ -59,7 +59,7 @@ protected:
     PanelView()
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
         , controller(nullptr)
-        , view(controller, store->mainContext(), PanelServices::sharedInstances())
+        , view(controller, store->mainContext(), panel.services())
     {
         AppSettings::shared().setDetectCode(true);
         AppSettings::shared().setHistoryLimit(50);
@@ -87,6 +87,7 @@ protected:
 
     std::shared_ptr<ObjectStore> store;
     PanelController controller;
+    TestPanelServices panel;
     ClipboardPanelView view;
 };
 
@@ -445,7 +446,7 @@ TEST_F(PanelView, AViewMadeOverAStoredHistoryHasItsColumnsBeforeItIsFirstShown)
 {
     // As the warm-up lays out the panel made at start-up: laid out, never shown.
     PanelController unshownController(nullptr);
-    ClipboardPanelView unshown(unshownController, store->mainContext(), PanelServices::sharedInstances());
+    ClipboardPanelView unshown(unshownController, store->mainContext(), panel.services());
     unshown.resize(800, 420);
     settle();
     ASSERT_FALSE(unshown.isVisible());
@@ -455,7 +456,7 @@ TEST_F(PanelView, AViewMadeOverAStoredHistoryHasItsColumnsBeforeItIsFirstShown)
 
 TEST_F(PanelView, ALongHiddenPanelLetsGoOfItsRowViewsAndPicturesAndMakesTheViewsAgainAtTheNextShow)
 {
-    ImageCacheService& images = *PanelServices::sharedInstances().images;
+    ImageCacheService& images = *panel.services().images;
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

@@ -8,7 +8,7 @@
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
-#include "Panel/State/PanelServices.h"
+#include "support/TestPanelServices.h"
 #include "support/FakeClock.h"
 #include "support/PanelTestItems.h"
 
@@ -26,7 +26,7 @@ protected:
     PanelItemActionsView()
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
         , controller(nullptr)
-        , view(controller, store->mainContext(), PanelServices::sharedInstances())
+        , view(controller, store->mainContext(), panel.services())
     {
         AppSettings::shared().setHistoryLimit(50);
         for (const PanelTestItems::Spec& spec : std::vector<PanelTestItems::Spec>{
@@ -65,6 +65,7 @@ protected:
     FakeClock clock;
     std::shared_ptr<ObjectStore> store;
     PanelController controller;
+    TestPanelServices panel;
     ClipboardPanelView view;
 };
 

@@ -10,7 +10,7 @@
 #include "Panel/Views/PanelItemDragHooks.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
-#include "Panel/State/PanelServices.h"
+#include "support/TestPanelServices.h"
 #include "support/PanelTestItems.h"
 
 #include <QApplication>
@@ -41,7 +41,7 @@ protected:
             std::vector<PanelTestItems::Spec>{{"quarterly report", "text", 1}, {"meeting notes", "text", 2}})
             store->mainContext().insert(PanelTestItems::make(spec));
         EXPECT_TRUE(store->mainContext().save());
-        view = std::make_unique<ClipboardPanelView>(controller, store->mainContext(), PanelServices::sharedInstances());
+        view = std::make_unique<ClipboardPanelView>(controller, store->mainContext(), panel.services());
         view->resize(800, 420);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -90,6 +90,7 @@ protected:
 
     std::shared_ptr<ObjectStore> store;
     PanelController controller;
+    TestPanelServices panel;
     std::unique_ptr<ClipboardPanelView> view;
     std::vector<Session> sessions;
 };

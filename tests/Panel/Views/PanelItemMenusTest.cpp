@@ -15,7 +15,7 @@
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
-#include "Panel/State/PanelServices.h"
+#include "support/TestPanelServices.h"
 #include "support/ExpectLog.h"
 #include "support/FakeClock.h"
 #include "support/PanelTestItems.h"
@@ -52,7 +52,7 @@ protected:
         add({"x", "text", 4, true});
         EXPECT_TRUE(store->mainContext().save());
         QCoreApplication::processEvents();
-        view = std::make_unique<ClipboardPanelView>(controller, store->mainContext(), PanelServices::sharedInstances());
+        view = std::make_unique<ClipboardPanelView>(controller, store->mainContext(), panel.services());
         view->resize(800, 420);
         view->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
@@ -165,6 +165,7 @@ protected:
     FakeClock clock;
     std::shared_ptr<ObjectStore> store;
     PanelController controller;
+    TestPanelServices panel;
     std::unique_ptr<ClipboardPanelView> view;
 };
 

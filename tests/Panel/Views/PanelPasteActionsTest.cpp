@@ -2,7 +2,7 @@
 
 #include "Panel/State/Paste/PasteService.h"
 #include "Panel/Views/PanelPasteActions.h"
-#include "Panel/State/PanelServices.h"
+#include "support/TestPanelServices.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,7 +33,8 @@ protected:
     ~PanelPasteActionsTest() override { finishPastes(); }
 
     // Over the fixture's settings and fakes, installed by now.
-    const PanelServices services = PanelServices::sharedInstances();
+    const TestPanelServices panel;
+    const PanelServices& services = panel.services();
 
     PanelPasteActions actions()
     {

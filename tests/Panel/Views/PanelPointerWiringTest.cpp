@@ -15,7 +15,7 @@
 #include "Panel/Views/SymbolButton.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
-#include "Panel/State/PanelServices.h"
+#include "support/TestPanelServices.h"
 #include "support/FakeClock.h"
 #include "support/FakeWindowHints.h"
 #include "support/PanelTestItems.h"
@@ -35,7 +35,7 @@ protected:
     PanelPointerWiring()
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
         , controller(nullptr)
-        , view(controller, store->mainContext(), PanelServices::sharedInstances())
+        , view(controller, store->mainContext(), panel.services())
     {
         // Hover selection waits 0.15 s after the last scroll; start well past it.
         clock.advance(std::chrono::seconds(10));
@@ -94,6 +94,7 @@ protected:
     FakeWindowHints hints;
     std::shared_ptr<ObjectStore> store;
     PanelController controller;
+    TestPanelServices panel;
     ClipboardPanelView view;
 };
 

@@ -4,8 +4,8 @@
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
-#include "Panel/State/PanelServices.h"
 #include "support/FakeClock.h"
+#include "support/TestPanelServices.h"
 
 #include <QCoreApplication>
 
@@ -20,7 +20,8 @@ TEST(PanelToast, LeavesTwoSecondsAfterItAppearedWhateverItSaysMeanwhile)
     FakeClock clock;
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     PanelController controller(nullptr);
-    ClipboardPanelView view(controller, store->mainContext(), PanelServices::sharedInstances());
+    TestPanelServices panel;
+    ClipboardPanelView view(controller, store->mainContext(), panel.services());
     view.resize(600, 400);
     view.show();
     QCoreApplication::processEvents();

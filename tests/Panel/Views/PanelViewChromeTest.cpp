@@ -16,7 +16,7 @@
 #include "Panel/Views/TabStrip.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
-#include "Panel/State/PanelServices.h"
+#include "support/TestPanelServices.h"
 #include "support/PanelTestItems.h"
 
 #include <QLabel>
@@ -32,7 +32,7 @@ protected:
     PanelViewChrome()
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
         , controller(nullptr)
-        , view(controller, store->mainContext(), PanelServices::sharedInstances())
+        , view(controller, store->mainContext(), panel.services())
     {
         AppSettings::shared().setIsUpdateReady(false);
         AppSettings::shared().setShowUpdateSuccessBanner(false);
@@ -70,6 +70,7 @@ protected:
 
     std::shared_ptr<ObjectStore> store;
     PanelController controller;
+    TestPanelServices panel;
     ClipboardPanelView view;
 };
 
@@ -87,9 +88,9 @@ TEST_F(PanelViewChrome, TheSearchBarIsTheHeaderAndItsFieldTheSearchField)
     settle();
     EXPECT_EQ(view.state().appliedSearchText(), QString());
 
-    HistoryToggleFades::shared().setSearchBarOpacity(0.5);
+    panel.services().historyFades->setSearchBarOpacity(0.5);
     EXPECT_EQ(searchBar()->magnifier()->opacity(), 0.5);
-    HistoryToggleFades::shared().setSearchBarOpacity(1);
+    panel.services().historyFades->setSearchBarOpacity(1);
 }
 
 TEST_F(PanelViewChrome, PinningAndClearingGoThroughTheViewState)

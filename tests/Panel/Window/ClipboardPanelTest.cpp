@@ -12,7 +12,7 @@
 #include "support/FakeWindowHints.h"
 #include "support/GeometryPrinters.h"
 #include "support/NotificationRecorder.h"
-#include "Panel/State/PanelServices.h"
+#include "support/TestPanelServices.h"
 
 #include <QAccessible>
 #include <QLineEdit>
@@ -23,6 +23,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 class ClipboardPanelTest : public SettingsFixture {
 protected:
@@ -32,8 +34,8 @@ protected:
         AppSettings::setShared(settings.get());
         screens.add(QStringLiteral("main"), QRect(0, 0, 1440, 900));
         links.setInLiveResize = [this](bool on) { liveResizes << on; };
-        panel = std::make_unique<ClipboardPanel>(
-            links, *defaults, PanelServices::sharedInstances(), PreviewPresenter::current());
+        panelServices.emplace();
+        panel = std::make_unique<ClipboardPanel>(links, *defaults, panelServices->services(), PreviewPresenter::current());
         auto* content = new QWidget;
         (new QVBoxLayout(content))->addWidget(new QLineEdit(content));
         panel->setContent(content);
@@ -44,6 +46,7 @@ protected:
     void TearDown() override
     {
         panel.reset();
+        panelServices.reset();
         AppSettings::setShared(nullptr);
     }
 
@@ -76,6 +79,8 @@ protected:
     FakeWindowHints hints;
     PanelLinks links;
     QList<bool> liveResizes;
+    // Made in SetUp, over the settings installed there.
+    std::optional<TestPanelServices> panelServices;
     std::unique_ptr<ClipboardPanel> panel;
 };
 } // namespace

@@ -13,7 +13,7 @@
 #include "support/FakeWindowHints.h"
 #include "support/GeometryPrinters.h"
 #include "support/NotificationRecorder.h"
-#include "Panel/State/PanelServices.h"
+#include "support/TestPanelServices.h"
 #include "support/TempDir.h"
 
 #include <QApplication>
@@ -62,7 +62,7 @@ protected:
     PanelShell::Services shellServices()
     {
         PanelShell::Services services;
-        services.panel = PanelServices::sharedInstances();
+        services.panel = panelServices.services();
         services.links = &links;
         services.defaults = &defaults;
         services.previews = &PreviewPresenter::current();
@@ -82,6 +82,7 @@ protected:
     FakeScreens screens;
     FakeActiveWindow windows;
     FakeWindowHints hints;
+    TestPanelServices panelServices;
     PanelLinks links;
     std::unique_ptr<PanelShell> shell;
     ActiveWindow::WindowId editor = 0;

@@ -5,7 +5,7 @@
 #include "support/FakeScreens.h"
 #include "support/FakeWindowHints.h"
 #include "support/GeometryPrinters.h"
-#include "Panel/State/PanelServices.h"
+#include "support/TestPanelServices.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -33,7 +33,8 @@ protected:
     FakeClock clock;
     FakeFrameClock frames;
     FakeScreens screens;
-    PreviewPanelManager manager{PanelServices::sharedInstances()};
+    TestPanelServices panel;
+    PreviewPanelManager manager{panel.services()};
     const QUuid first = QUuid::createUuid();
     const QUuid second = QUuid::createUuid();
     const QRectF anchor{100, 300, 400, 40};
@@ -136,7 +137,8 @@ TEST_F(PreviewPanelManagerTest, WithoutACompositorOnlyTheCardIsShown)
 {
     FakeWindowHints hints;
     hints.compositing = false;
-    PreviewPanelManager uncomposited(PanelServices::sharedInstances());
+    TestPanelServices overHints;
+    PreviewPanelManager uncomposited(overHints.services());
     uncomposited.show(first, card(), anchor);
     const QRegion shown = uncomposited.window()->mask();
     const QRect frame = uncomposited.window()->rect();
@@ -146,7 +148,7 @@ TEST_F(PreviewPanelManagerTest, WithoutACompositorOnlyTheCardIsShown)
     EXPECT_FALSE(shown.contains(QPoint(frame.width() - 12, 12))) << "so are the rounded corners";
     uncomposited.hide(false);
 
-    PreviewPanelManager composited(PanelServices::sharedInstances());
+    PreviewPanelManager composited(overHints.services());
     hints.compositing = true;
     composited.show(second, card(), anchor);
     EXPECT_TRUE(composited.window()->mask().isEmpty()) << "a compositor draws the translucency itself";

@@ -2,12 +2,6 @@
 
 #include "Panel/State/NotifyingAssign.h"
 
-HistoryToggleFades& HistoryToggleFades::shared()
-{
-    static HistoryToggleFades* fades = new HistoryToggleFades;
-    return *fades;
-}
-
 void HistoryToggleFades::setToggleProgress(double value)
 {
     assignNotifying(this, toggleProgress_, value, &HistoryToggleFades::toggleProgressChanged);

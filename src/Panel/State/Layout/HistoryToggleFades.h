@@ -3,14 +3,15 @@
 #include <QObject>
 
 // The progress of the history-column toggle for the views that fade with
-// it. One shared instance; notifies only on a real change. Main thread only.
+// it. The panel's services own one; notifies only on a real change. Main
+// thread only.
 class HistoryToggleFades : public QObject {
     Q_OBJECT
     Q_PROPERTY(double toggleProgress READ toggleProgress WRITE setToggleProgress NOTIFY toggleProgressChanged)
     Q_PROPERTY(double searchBarOpacity READ searchBarOpacity WRITE setSearchBarOpacity NOTIFY searchBarOpacityChanged)
 
 public:
-    static HistoryToggleFades& shared();
+    HistoryToggleFades() = default;
 
     double toggleProgress() const { return toggleProgress_; }
     void setToggleProgress(double value);
@@ -22,8 +23,6 @@ signals:
     void searchBarOpacityChanged(double value);
 
 private:
-    HistoryToggleFades() = default;
-
     double toggleProgress_ = 0;
     double searchBarOpacity_ = 1;
 };

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Panel/State/Layout/HistoryToggleFades.h"
+#include "Panel/State/NumberShortcutBadges.h"
+#include "Panel/State/PanelServices.h"
+
+#include <functional>
+
+// Owns the panel's own services and hands them out as one PanelServices.
+// The application makes one at start-up and keeps it while the program
+// runs; a test or benchmark makes one per fixture, after its fakes. Main
+// thread only.
+class PanelStateServices {
+public:
+    // The services of the floors below that the panel's own work with.
+    // Every pointer is set and outlives this object.
+    struct Below {
+        AppSettings* settings = nullptr;
+        Clock* clock = nullptr;
+        FrameClock* frames = nullptr;
+        Screens* screens = nullptr;
+        WindowHints* windowHints = nullptr;
+        ActiveWindow* activeWindow = nullptr;
+        PowerSourceMonitor* power = nullptr;
+        HighlightCacheService* highlights = nullptr;
+        LinkMetadataService* linkMetadata = nullptr;
+        ModifierKeyManager* modifiers = nullptr;
+        // The capture engine, once capture started (none before it).
+        std::function<ClipboardMonitor*()> monitor;
+    };
+
+    explicit PanelStateServices(const Below& below);
+    PanelStateServices(const PanelStateServices&) = delete;
+    PanelStateServices& operator=(const PanelStateServices&) = delete;
+
+    // Every pointer set, each to a service that lives as long as this.
+    const PanelServices& services() const { return services_; }
+
+private:
+    NumberShortcutBadges badges_;
+    HistoryToggleFades historyFades_;
+    PanelServices services_;
+};

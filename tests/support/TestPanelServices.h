@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Capture/ClipboardMonitor.h"
+#include "Model/AppSettings.h"
+#include "Model/ModifierKeyManager.h"
+#include "Panel/State/PanelStateServices.h"
+#include "Platform/Core/Clock.h"
+#include "Platform/Core/FrameClock.h"
+#include "Platform/Desktop/ActiveWindow.h"
+#include "Platform/Desktop/PowerSourceMonitor.h"
+#include "Platform/Desktop/Screens.h"
+#include "Platform/Desktop/WindowHints.h"
+#include "Recognition/Highlight/HighlightCacheService.h"
+#include "Recognition/Links/LinkMetadataService.h"
+
+// The panel's own services of one test or benchmark, over the services of
+// the floors below that are installed when it is made: declare it after the
+// fakes of a fixture and before the views that use it.
+class TestPanelServices : public PanelStateServices {
+public:
+    TestPanelServices()
+        : PanelStateServices(processWide())
+    {
+    }
+
+private:
+    static Below processWide()
+    {
+        Below below;
+        below.settings = &AppSettings::shared();
+        below.clock = &Clock::shared();
+        below.frames = &FrameClock::shared();
+        below.screens = &Screens::shared();
+        below.windowHints = &WindowHints::shared();
+        below.activeWindow = &ActiveWindow::shared();
+        below.power = &PowerSourceMonitor::shared();
+        below.highlights = &HighlightCacheService::shared();
+        below.linkMetadata = &LinkMetadataService::shared();
+        below.modifiers = &ModifierKeyManager::shared();
+        below.monitor = [] { return ClipboardMonitor::shared(); };
+        return below;
+    }
+};
