@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <mutex>
 #include <vector>
@@ -11,6 +12,7 @@
 namespace {
 std::mutex expectationsMutex;
 std::vector<ExpectLog*> expectations;
+std::atomic<bool> runEnded = false;
 } // namespace
 
 ExpectLog::ExpectLog(QString pattern)
@@ -44,9 +46,16 @@ bool ExpectLog::isExpected(const QString& message)
     return false;
 }
 
+void ExpectLog::endRun()
+{
+    runEnded = true;
+}
+
 void ExpectLog::projectWarning(const QString& line)
 {
-    if (!isExpected(line))
+    if (runEnded)
+        std::fprintf(stderr, "warning line after the tests: %s\n", line.toLocal8Bit().constData());
+    else if (!isExpected(line))
         ADD_FAILURE() << "unexpected warning line: " << line.toStdString();
 }
 
@@ -57,10 +66,12 @@ void ExpectLog::handler(QtMsgType type, const QMessageLogContext&, const QString
         std::fprintf(stderr, "%s\n", text.constData());
         return;
     }
-    if (isExpected(message))
-        return;
-    std::fprintf(stderr, "unexpected log: %s\n", text.constData());
-    ADD_FAILURE() << "unexpected log message: " << text.constData();
+    if (runEnded) {
+        std::fprintf(stderr, "log after the tests: %s\n", text.constData());
+    } else if (!isExpected(message)) {
+        std::fprintf(stderr, "unexpected log: %s\n", text.constData());
+        ADD_FAILURE() << "unexpected log message: " << text.constData();
+    }
     if (type == QtFatalMsg)
         std::abort();
 }

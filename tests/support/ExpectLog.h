@@ -17,6 +17,9 @@ public:
     int matches() const { return matches_; }
 
     static void installHandler();
+    // Once every test ran, none is left to fail: the lines of the shutdown
+    // (the application's and its threads') are only written out.
+    static void endRun();
 
 private:
     static void handler(QtMsgType type, const QMessageLogContext& context, const QString& message);

@@ -34,5 +34,7 @@ int main(int argc, char** argv)
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     ExpectLog::installHandler();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    ExpectLog::endRun();
+    return result;
 }

@@ -42,6 +42,13 @@ HttpClient::HttpClient(Options options)
     manager_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     home_->moveToThread(thread_);
+}
+
+void HttpClient::startThreadLocked()
+{
+    if (threadStarted_)
+        return;
+    threadStarted_ = true;
     thread_->start();
 }
 
@@ -59,6 +66,7 @@ void HttpClient::get(Request request, RedirectCheck check, Completion done)
         done(std::nullopt);
         return;
     }
+    startThreadLocked();
     QMetaObject::invokeMethod(
         home_, [this, request = std::move(request), check = std::move(check), done = std::move(done)]() mutable {
             auto* transfer =
@@ -74,6 +82,8 @@ void HttpClient::shutdown()
         if (stopped_)
             return;
         stopped_ = true;
+        // The thread deletes what lives on it, so it runs even when no request came.
+        startThreadLocked();
     }
     // Runs after every get() queued before it, so none is left unanswered.
     QMetaObject::invokeMethod(

@@ -17,7 +17,9 @@ class QNetworkAccessManager;
 class QObject;
 class QThread;
 
-// GET requests for link previews over Qt Network, on a thread of its own: no
+// GET requests for link previews over Qt Network, on a thread of its own
+// (started with the first request, so a client that never fetches holds no
+// thread): no
 // cookies, no cache, no proxy, a time limit per request, an idle limit per
 // connection and a cap on the bytes read. The client resolves every host
 // itself, refuses to connect when any of its addresses is not allowed, and
@@ -81,9 +83,12 @@ public:
     void shutdown();
 
 private:
+    void startThreadLocked();
+
     Options options_;
     std::mutex mutex_;
     bool stopped_ = false;
+    bool threadStarted_ = false; // guarded by mutex_
     QThread* thread_;
     QNetworkAccessManager* manager_; // a child of home_
     QObject* home_; // lives on thread_; parent of the manager and the transfers;

@@ -3,6 +3,10 @@
 #include "support/LocalHttpServer.h"
 #include "support/TestNetwork.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -33,6 +37,23 @@ protected:
     std::shared_ptr<FakeHostResolver> resolver = std::make_shared<FakeHostResolver>();
     std::unique_ptr<HttpClient> client;
 };
+
+// The process's threads, and those named as the client names its own.
+QStringList threadNames()
+{
+    QStringList names;
+    for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (name.open(QIODevice::ReadOnly))
+            names.append(QString::fromUtf8(name.readAll().trimmed()));
+    }
+    return names;
+}
+
+int clientThreads()
+{
+    return int(threadNames().count(QStringLiteral("HttpClient")));
+}
 
 TEST_F(HttpClientTest, ConnectsToTheVettedAddressUnderTheHostName)
 {
@@ -162,6 +183,22 @@ TEST_F(HttpClientTest, SlowAnswersAreCutOffByTheTimeLimit)
     options.idleTimeout = 300ms;
     HttpClient impatient(options);
     EXPECT_FALSE(getAndWait(impatient, request(url("pages.example", "/stall"))));
+}
+
+TEST_F(HttpClientTest, TheThreadStartsWithTheFirstRequest)
+{
+    const qsizetype before = threadNames().size();
+    std::unique_ptr<HttpClient> unused = makeTestHttpClient(resolver);
+    EXPECT_EQ(threadNames().size(), before) << "a client that never fetched holds no thread";
+    unused.reset();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadNames().size() == before; })) << "nor leaves one behind";
+
+    server.route("/page", {200, {}, "hello"});
+    EXPECT_TRUE(getAndWait(*client, request(url("pages.example", "/page"))));
+    EXPECT_EQ(clientThreads(), 1);
+    client->shutdown();
+    // The thread has finished; the system lets it go a moment later.
+    EXPECT_TRUE(QTest::qWaitFor([] { return clientThreads() == 0; }));
 }
 
 TEST_F(HttpClientTest, ShutdownAnswersRequestsInFlightAndLater)
