@@ -284,6 +284,20 @@ bool ClipboardPanel::isCompactHintShown() const
     return hint_ && hint_->isVisible();
 }
 
+void ClipboardPanel::drawAhead()
+{
+    if (isVisible())
+        return;
+    // Shown with the native window left unmapped: the widgets are polished,
+    // laid out and shown as for a real show, and the repaint fills the
+    // buffer the first frame is copied from.
+    setAttribute(Qt::WA_DontShowOnScreen);
+    show();
+    repaint();
+    hide();
+    setAttribute(Qt::WA_DontShowOnScreen, false);
+}
+
 QLineEdit* ClipboardPanel::findSearchField() const
 {
     return content_ ? content_->findChild<QLineEdit*>() : nullptr;

@@ -104,6 +104,10 @@ public:
     // Gives every scroll area under root that scrolls upright its thin
     // overlay scroller (once), in place of a bar that takes width from the rows.
     void applyThinScrollers(QWidget* root);
+    // While hidden: the panel appears once without reaching the screen and
+    // paints into its window's buffer, so its rows start what they load on
+    // appearing and make their pictures now, not at the next show.
+    void drawAhead();
     // The first line edit of the content: the search field.
     QLineEdit* findSearchField() const;
     void focusSearchField(bool takeKeyboardToo);

@@ -97,7 +97,7 @@ void PanelShell::warmUpPanel()
     // Drawn as it will show: the columns built so far with their thin
     // scrollers, so the rows' pictures made now are the first show's.
     panel_->applyThinScrollers(panel_->content());
-    panel_->grab();
+    panel_->drawAhead();
     QPointer<PanelShell> self(this);
     afterTwoTurns(this, [self] {
         if (self)
@@ -136,8 +136,13 @@ void PanelShell::finishPanelWarmUp()
     // The columns built by the warm-up take their thin scrollers now, not at
     // the first show: the scroller widens every column's viewport, and the
     // rows laid out again at the new width would delay the first frame.
-    if (panel_)
-        panel_->applyThinScrollers(panel_->content());
+    if (!panel_)
+        return;
+    panel_->applyThinScrollers(panel_->content());
+    // The rows the warm-up built since it began appear and are drawn now,
+    // unless a show is what ends the warm-up.
+    if (!didShowPanel_)
+        panel_->drawAhead();
 }
 
 void PanelShell::togglePanel()

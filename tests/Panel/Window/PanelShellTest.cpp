@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -35,6 +36,18 @@ QWidget* searchContent()
     layout->addWidget(new QLineEdit(content));
     return content;
 }
+
+// Counts how often it appeared and was painted.
+class AppearanceProbe : public QWidget {
+public:
+    using QWidget::QWidget;
+    int shows = 0;
+    int paints = 0;
+
+protected:
+    void showEvent(QShowEvent*) override { ++shows; }
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
 
 class PanelShellTest : public ::testing::Test {
 protected:
@@ -197,6 +210,36 @@ TEST_F(PanelShellTest, TheColumnsTheWarmUpBuiltHaveTheirThinScrollersBeforeTheFi
     ASSERT_FALSE(shell->isWarmingUpPanel());
     EXPECT_NE(ThinScroller::of(*column), nullptr);
     EXPECT_EQ(column->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff) << "the rows keep the whole width";
+}
+
+TEST_F(PanelShellTest, WhatTheWarmUpBuiltAppearsAndIsDrawnBeforeTheFirstShowWithoutReachingTheScreen)
+{
+    // One view from the start, one built by the warm-up's pre-build.
+    QPointer<AppearanceProbe> early;
+    QPointer<AppearanceProbe> late;
+    links.startColumnPrebuild = [&](std::function<void()> done) {
+        late = new AppearanceProbe(panel().content());
+        panel().content()->layout()->addWidget(late);
+        done();
+    };
+    shell->setUpPanel();
+    early = new AppearanceProbe(panel().content());
+    panel().content()->layout()->addWidget(early);
+    for (int i = 0; i < 3; ++i)
+        settle();
+    ASSERT_TRUE(early && late);
+    ASSERT_FALSE(shell->isWarmingUpPanel());
+    for (AppearanceProbe* probe : {early.data(), late.data()}) {
+        EXPECT_GE(probe->shows, 1) << "appeared, so what a row loads on appearing has started";
+        EXPECT_GE(probe->paints, 1) << "drawn, so its picture is made";
+    }
+    EXPECT_FALSE(panel().isVisible());
+    ASSERT_TRUE(panel().windowHandle());
+    EXPECT_FALSE(panel().windowHandle()->isVisible()) << "the window never reached the screen";
+    EXPECT_FALSE(panel().testAttribute(Qt::WA_DontShowOnScreen));
+
+    shell->togglePanel();
+    EXPECT_TRUE(panel().windowHandle()->isVisible()) << "a show maps the window as before";
 }
 
 TEST_F(PanelShellTest, AShowDuringTheWarmUpEndsItAndTheLaterCompletionLeavesThePanelShown)
