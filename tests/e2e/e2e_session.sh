@@ -131,18 +131,18 @@ close_tray_menu() {
 }
 # A first launch shows the first-run window; Return steps through its six
 # pages, the last of which closes it.
-onboarding_window() { xdotool search --onlyvisible --name '^Welcome to Stovary$' 2>/dev/null | head -n1; }
+onboarding_window() { shown_windows --name '^Welcome to Stovary$' | head -n1; }
 finish_onboarding() {
   local id
-  wait_for 150 sh -c "xdotool search --onlyvisible --name '^Welcome to Stovary\$' >/dev/null" || return 1
+  wait_for 150 window_shown --name '^Welcome to Stovary$' || return 1
   id=$(onboarding_window)
   for _ in 1 2 3 4 5 6; do
     xdotool windowactivate --sync "$id" key Return 2>/dev/null
     caught_up
   done
-  wait_for 30 sh -c "! xdotool search --onlyvisible --name '^Welcome to Stovary\$' >/dev/null"
+  wait_for 30 window_gone --name '^Welcome to Stovary$'
 }
-visible_stovary_window_ids() { xdotool search --onlyvisible --class stovary 2>/dev/null | sort; }
+visible_stovary_window_ids() { shown_windows --class stovary | sort; }
 new_stovary_window_since() { [ -n "$(comm -13 <(echo "$1") <(visible_stovary_window_ids))" ]; }
 # Stored items, optionally those matching an SQL condition of the test's own (needs sqlite3).
 count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem${1:+ WHERE $1}" 2>/dev/null || echo 0; }

@@ -48,7 +48,7 @@ copy_text() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; }
 # A dialog window of stovary: the only ones at start are its alerts.
 alert_shown() {
   local window
-  for window in $(xdotool search --onlyvisible --class stovary 2>/dev/null); do
+  for window in $(shown_windows --class stovary); do
     xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && return 0
   done
   return 1

@@ -46,7 +46,7 @@ has_quit() { ! kill -0 "$1" 2>/dev/null; }
 # A dialog window of the process $1.
 dialog_of() {
   local window
-  for window in $(xdotool search --onlyvisible --pid "$1" 2>/dev/null); do
+  for window in $(shown_windows --pid "$1"); do
     xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && { echo "$window"; return 0; }
   done
   return 1

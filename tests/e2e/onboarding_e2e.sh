@@ -63,7 +63,7 @@ onboarding_shown || fail "opening the tray menu closed the first-run window"
 press_in_onboarding Right Right Left Return Return Return Return
 onboarding_shown || fail "the first-run window closed before its last page"
 press_in_onboarding Return
-wait_for 30 sh -c "! xdotool search --onlyvisible --name '^Welcome to Stovary\$' >/dev/null" \
+wait_for 30 window_gone --name '^Welcome to Stovary$' \
   || fail "Return on the last page did not close the first-run window"
 # The loops played through no OpenGL driver, which would stay mapped for the
 # rest of the session (the software renderer and its LLVM, some 70 MB).

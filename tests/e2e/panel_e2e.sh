@@ -17,8 +17,8 @@ source "$(dirname "$0")/e2e_prologue.sh"
 
 xterm -title e2e-target -geometry 80x20+40+40 >"$work/xterm.log" 2>&1 &
 pids+=($!)
-wait_for 50 sh -c 'xdotool search --onlyvisible --name "^e2e-target$" >/dev/null' || fail "the xterm did not appear"
-target=$(xdotool search --onlyvisible --name '^e2e-target$' | head -1)
+wait_for 50 window_shown --name '^e2e-target$' || fail "the xterm did not appear"
+target=$(shown_windows --name '^e2e-target$' | head -1)
 
 start_stovary stovary
 

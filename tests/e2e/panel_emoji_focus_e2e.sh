@@ -19,8 +19,8 @@ source "$(dirname "$0")/e2e_prologue.sh"
 geometry_of() {
   xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
 }
-picker_window() { xdotool search --onlyvisible --name '^Emoji$' 2>/dev/null | head -n1; }
-settings_window() { xdotool search --onlyvisible --name '^Stovary Settings$' 2>/dev/null | head -n1; }
+picker_window() { shown_windows --name '^Emoji$' | head -n1; }
+settings_window() { shown_windows --name '^Stovary Settings$' | head -n1; }
 clipboard_is() { [ "$(timeout 3 xclip -selection clipboard -o 2>/dev/null)" = "$1" ]; }
 # A point of the target window that the panel does not cover: the target is
 # moved to the screen's right part, the panel opens in the middle.
@@ -44,7 +44,7 @@ focus_target
 show_panel
 xdotool type --delay 40 "/emoji"
 xdotool key Return
-wait_for 50 sh -c "xdotool search --onlyvisible --name '^Emoji\$' >/dev/null" || fail "\"/emoji\" opened no picker"
+wait_for 50 window_shown --name '^Emoji$' || fail "\"/emoji\" opened no picker"
 caught_up "$(picker_window)" || fail "stovary did not answer once the picker showed"
 import -window root "$artifacts/emoji-picker.png" || fail "no screenshot"
 read -r px py pw ph <<<"$(geometry_of "$(panel_window)")"
@@ -69,11 +69,11 @@ wait_for 60 clipboard_is "e2e earlier clipboard" \
 focus_target
 show_panel
 xdotool key ctrl+comma
-wait_for 50 sh -c "xdotool search --onlyvisible --name '^Stovary Settings\$' >/dev/null" || fail "Ctrl+comma opened no settings"
+wait_for 50 window_shown --name '^Stovary Settings$' || fail "Ctrl+comma opened no settings"
 caught_up "$(settings_window)" || fail "stovary did not answer once the settings showed"
 panel_shown || fail "opening the settings hid the panel"
 xdotool windowactivate --sync "$(settings_window)" key alt+F4
-wait_for 30 sh -c "! xdotool search --onlyvisible --name '^Stovary Settings\$' >/dev/null" || fail "Alt+F4 did not close the settings"
+wait_for 30 window_gone --name '^Stovary Settings$' || fail "Alt+F4 did not close the settings"
 caught_up || fail "stovary did not answer once the settings closed"
 [ "$(xdotool getactivewindow getwindowname 2>/dev/null)" = "Stovary" ] || click_into_target
 wait_for 30 panel_hidden || fail "the panel stayed on screen after the settings were closed and another window took the keyboard"
@@ -82,7 +82,7 @@ wait_for 30 panel_hidden || fail "the panel stayed on screen after the settings 
 focus_target
 show_panel
 xdotool key ctrl+comma
-wait_for 50 sh -c "xdotool search --onlyvisible --name '^Stovary Settings\$' >/dev/null" || fail "Ctrl+comma opened no settings"
+wait_for 50 window_shown --name '^Stovary Settings$' || fail "Ctrl+comma opened no settings"
 caught_up "$(settings_window)" || fail "stovary did not answer once the settings showed"
 click_into_target
 wait_for 30 panel_hidden || fail "the panel stayed on screen after a click into another window while the settings were open"

@@ -3,7 +3,7 @@
 # tray icon); fails when none is shown.
 panel_window() {
   local id width
-  for id in $(xdotool search --onlyvisible --name '^Stovary$' 2>/dev/null); do
+  for id in $(shown_windows --name '^Stovary$'); do
     width=$(xwininfo -id "$id" 2>/dev/null | sed -n 's/^ *Width: //p')
     if [ -n "$width" ] && [ "$width" -gt 100 ]; then echo "$id"; return 0; fi
   done
@@ -48,7 +48,7 @@ press_for_panel() { xdotool key $1; wait_for 100 panel_shown; } # $1 split: seve
 # The clear confirmation: a dialog window of ours (needs xprop).
 alert_window() {
   local window
-  for window in $(xdotool search --onlyvisible --class stovary 2>/dev/null); do
+  for window in $(shown_windows --class stovary); do
     xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_DIALOG && { echo "$window"; return 0; }
   done
   return 1

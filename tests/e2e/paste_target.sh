@@ -5,7 +5,7 @@ received="$work/received.txt"
 # The target's whole text, as it last wrote it.
 target_text() { tail -n1 "$received" 2>/dev/null; }
 target_text_is() { [ "$(target_text)" = "$1" ]; }
-target_id() { xdotool search --onlyvisible --name '^Paste target$' 2>/dev/null | head -n1; }
+target_id() { shown_windows --name '^Paste target$' | head -n1; }
 focus_target() {
   xdotool windowactivate --sync "$(target_id)" 2>/dev/null
   wait_for 30 window_active "$(target_id)" || fail "the target window did not take the keyboard"
@@ -19,5 +19,5 @@ start_target() {
   : >"$received"
   "$target_window" "$received" >"$work/target.log" 2>&1 &
   pids+=($!)
-  wait_for 50 sh -c "xdotool search --onlyvisible --name '^Paste target\$' >/dev/null" || fail "the target window did not show"
+  wait_for 50 window_shown --name '^Paste target$' || fail "the target window did not show"
 }

@@ -19,7 +19,7 @@ source "$(dirname "$0")/e2e_prologue.sh"
 # The preview window: a visible tooltip-type window of ours.
 preview_window() {
   local window
-  for window in $(xdotool search --onlyvisible --class stovary 2>/dev/null); do
+  for window in $(shown_windows --class stovary); do
     xprop -id "$window" _NET_WM_WINDOW_TYPE 2>/dev/null | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP && { echo "$window"; return 0; }
   done
   return 1

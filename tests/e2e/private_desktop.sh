@@ -14,6 +14,23 @@ use_private_home() { # $1: folder
   defaults=$XDG_CONFIG_HOME/Stovary/defaults.json
 }
 
+# The shown windows that match the xdotool search in the arguments, one id a
+# line; fails when none does. xdotool quits on the X error (BadWindow) of a
+# window that goes away while it walks the window tree, with no list or only
+# part of it: the walk is then made again, so a window closing meanwhile,
+# ours or any program's, never reads as every window gone.
+shown_windows() {
+  local found
+  for _ in $(seq 20); do
+    found=$(xdotool search --onlyvisible "$@" 2>&1)
+    [[ $found == *"X Error of failed request"* ]] || { grep -E '^[0-9]+$' <<<"$found"; return; }
+  done
+  echo "xdotool search $*: a window went away during each of 20 walks" >&2
+  return 2
+}
+window_shown() { shown_windows "$@" >/dev/null; }
+window_gone() { ! window_shown "$@"; }
+
 # Waits up to $1 tenths of a second for the command after it to succeed.
 wait_for() {
   local tries=$1; shift

@@ -35,7 +35,7 @@ press_until_toggle() { # $1 log, $2 keys
   done
   return 1
 }
-settings_window() { xdotool search --onlyvisible --name '^Stovary Settings$' 2>/dev/null | head -n1; }
+settings_window() { shown_windows --name '^Stovary Settings$' | head -n1; }
 click_in() { # window-relative x y
   xdotool mousemove --window "$window" "$1" "$2" click 1
   caught_up "$window" || fail "stovary did not answer after a click at $1,$2"
@@ -50,7 +50,7 @@ press_until_toggle first super+space || fail "Super+Space did not reach the pane
 open_tray_menu
 # From the bottom: "Quit Stovary", "Check for Updates…", "Settings…".
 xdotool key Up Up Up Return
-wait_for 50 sh -c '[ -n "$(xdotool search --onlyvisible --name "^Stovary Settings$" 2>/dev/null)" ]' \
+wait_for 50 window_shown --name '^Stovary Settings$' \
   || fail "\"Settings…\" did not open the settings window"
 window=$(settings_window)
 xdotool windowactivate --sync "$window" 2>/dev/null
@@ -116,7 +116,7 @@ if [ -z "$(settings_window)" ] && wait_for 30 panel_shown; then
   wait_for 50 window_active "$(panel_window)" || fail "the panel shown from the menu did not take the keyboard"
   caught_up "$(panel_window)" || fail "stovary did not answer once the panel had the keyboard"
   xdotool key ctrl+comma
-  wait_for 50 sh -c '[ -n "$(xdotool search --onlyvisible --name "^Stovary Settings$" 2>/dev/null)" ]' \
+  wait_for 50 window_shown --name '^Stovary Settings$' \
     || fail "Ctrl+, in the panel did not open the settings window"
 fi
 grep -q '"historyLimit": 120' "$defaults" || fail "the history limit was lost at the restart"

@@ -47,7 +47,7 @@ stop_stovary() {
 count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem${1:+ WHERE $1}" 2>/dev/null || echo 0; }
 is_stored() { [ "$(count "textContent = '$1'")" -ge 1 ]; }
 copy_text() { printf '%s' "$1" | xclip -selection clipboard 2>/dev/null; }
-first_run_window_shown() { xdotool search --onlyvisible --name '^Welcome to Stovary$' >/dev/null 2>&1; }
+first_run_window_shown() { window_shown --name '^Welcome to Stovary$'; }
 copy_and_expect() { # $1: text, $2: items expected afterwards
   copy_text "$1"
   wait_for 50 is_stored "$1" || fail "run $run: \"$1\" was not stored"
