@@ -35,14 +35,19 @@
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/FrameClock.h"
 #include "Platform/Core/Log.h"
+#include "Platform/Core/MemoryPressure.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Desktop/Linux/ReduceMotion.h"
 #include "Platform/Desktop/Linux/ScreenReaderStatus.h"
 #include "Platform/Shell/FileManagerReveal.h"
 #include "Platform/Desktop/GlobalShortcut.h"
 #include "Platform/Desktop/ActiveWindow.h"
+#include "Platform/Desktop/KeyEventPoster.h"
 #include "Platform/Desktop/PasteAccess.h"
+#include "Platform/Desktop/Pasteboard.h"
+#include "Platform/Desktop/Thumbnailer.h"
 #include "Platform/Desktop/WindowHints.h"
+#include "Platform/Desktop/WindowList.h"
 #include "Platform/Shell/SoftwareUpdater.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Highlighter/SyntaxHighlighter.h"
@@ -118,6 +123,11 @@ PanelStateServices::Below panelServicesBelow()
     below.linkMetadata = &LinkMetadataService::shared();
     below.modifiers = &ModifierKeyManager::shared();
     below.monitor = [] { return ClipboardMonitor::shared(); };
+    below.windowList = &WindowList::shared();
+    below.keys = &KeyEventPoster::shared();
+    below.primarySelection = Pasteboard::primarySelection();
+    below.thumbnailer = &Thumbnailer::shared();
+    below.memoryPressure = &MemoryPressure::shared();
     return below;
 }
 
@@ -233,13 +243,13 @@ SystemShell::SystemShell(SingleInstance& instance)
     UserDefaults::standard().setWriteFailureHandler(
         [](const QString& failure) { presentWarningLater(SettingsProblemAlert::afterFailedWrite(failure)); });
 
-    PasteService::shared().setExplanationPrompt(presentPasteExplanation);
-    PasteService::shared().setJournal(&pasteJournal_);
-
     tapSource_ = std::make_unique<X11ModifierTapSource>();
     pressureSource_.start();
     updater_ = std::make_unique<SoftwareUpdater>(UserDefaults::standard(), QCoreApplication::applicationVersion());
     linkPanel();
+    PasteService& paste = *panelState_->services().paste;
+    paste.setExplanationPrompt(presentPasteExplanation);
+    paste.setJournal(&pasteJournal_);
     delegate_ = std::make_unique<AppDelegate>(services());
     SettingsOpener::setOpenAction([this] { openSettings(); });
 }
@@ -389,7 +399,7 @@ void SystemShell::startCapture(std::shared_ptr<ObjectStore> store)
 {
     // This copy holds the single-instance lock now: a paste the last run
     // could not finish gets its clipboard back before anything is captured.
-    PasteService::shared().restoreCutOffPaste();
+    panelState_->services().paste->restoreCutOffPaste();
     monitor_ = std::make_unique<ClipboardMonitor>(std::move(store));
     CapturePipeline::install(*monitor_);
     monitor_->startMonitoring();
@@ -415,7 +425,7 @@ void SystemShell::openSettings()
         };
         s.makeHighlighter = [] { return SyntaxHighlighter::create(); };
         s.canPostEvents = [] { return PasteAccess::isTrusted(); };
-        s.requestPasteAccess = [] { PasteService::shared().requestPasteAccess(); };
+        s.requestPasteAccess = [paste = panelState_->services().paste] { paste->requestPasteAccess(); };
         s.checkForUpdates = [this] { delegate_->checkForUpdates(); };
         s.updatesConfigured = [this] { return updater_ && updater_->isActive(); };
         s.isCompositing = [] { return WindowHints::shared().isCompositing(); };
@@ -464,7 +474,7 @@ AppDelegate::Services SystemShell::services()
     s.clock = &Clock::shared();
     s.workspace = &Workspace::shared();
     s.updater = updater_.get();
-    s.settingsLinks = &SettingsLinkHelper::shared();
+    s.settingsLinks = panelState_->services().settingsLinks;
     s.versionText = versionText();
     s.bundleIdentifier = QStringLiteral("stovary");
     s.terminateDuplicateInstances = [this] { takeOverFromOtherCopy(instance_); };

@@ -145,7 +145,7 @@ protected:
     std::unique_ptr<UserDefaults> updaterDefaults;
     std::unique_ptr<SoftwareUpdater> updater;
     std::vector<SoftwareUpdater::CheckOutcome> outcomes;
-    SettingsLinkHelper settingsLinks;
+    SettingsLinkHelper settingsLinks{clock};
 };
 
 TEST_F(AppDelegateTest, StartUpRunsItsStepsInOrderOnce)

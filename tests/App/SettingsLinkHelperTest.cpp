@@ -35,7 +35,7 @@ TEST(SettingsLinkHelper, RequestOpensTheSettingsAndSelectsTheTabATenthOfASecondL
     PostRecorder recorder;
     int opened = 0;
     SettingsOpener::setOpenAction([&] { ++opened; });
-    SettingsLinkHelper helper;
+    SettingsLinkHelper helper{clock};
     EXPECT_FALSE(helper.isSetup());
 
     helper.openSettings(2);

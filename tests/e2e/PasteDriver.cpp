@@ -9,11 +9,16 @@
 //
 // Usage: stovary_paste_driver <runs> <target window program> [terminal...]
 // Each terminal is "name=command" and must run its -e argument.
+#include "Capture/ClipboardMonitor.h"
+#include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
 #include "Panel/State/Drag/DragTemporaryFiles.h"
 #include "Panel/State/Drag/ItemDragCoordinator.h"
+#include "Panel/State/Drag/ItemDragState.h"
 #include "Panel/State/Paste/PasteService.h"
+#include "Platform/Core/Clock.h"
 #include "Platform/Desktop/ActiveWindow.h"
+#include "Platform/Desktop/KeyEventPoster.h"
 #include "Platform/Desktop/Pasteboard.h"
 #include "Platform/Desktop/WindowList.h"
 #include "Platform/Store/ModelContext.h"
@@ -169,7 +174,7 @@ double median(std::vector<double> values)
 // One choice: the earlier content is set by another program, the target is
 // focused, the stand-in panel takes the focus, the item is chosen. Returns
 // the milliseconds from the choice to the text's arrival.
-std::optional<double> pasteOnce(Target& target, QWindow& panel, ModelContext& context, int run)
+std::optional<double> pasteOnce(Target& target, QWindow& panel, ModelContext& context, PasteService& paste, int run)
 {
     const QString earlier = QStringLiteral("earlier-%1-%2").arg(target.name).arg(run);
     if (!::run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-i")},
@@ -202,7 +207,7 @@ std::optional<double> pasteOnce(Target& target, QWindow& panel, ModelContext& co
     QElapsedTimer choice;
     choice.start();
     panel.hide();
-    PasteService::shared().pasteItem(*item, target.window, false, PasteService::itemPasteDelay);
+    paste.pasteItem(*item, target.window, false, PasteService::itemPasteDelay);
     const bool arrived = spin(
         [&] {
             target.readAvailable();
@@ -215,7 +220,7 @@ std::optional<double> pasteOnce(Target& target, QWindow& panel, ModelContext& co
                 .arg(target.name, QString::fromUtf8(target.received.right(200))));
         return std::nullopt;
     }
-    if (!spin([] { return !PasteService::shared().isPasting(); }, 3000)) {
+    if (!spin([&] { return !paste.isPasting(); }, 3000)) {
         say(QStringLiteral("FAIL: %1: the clipboard was not restored").arg(target.name));
         return std::nullopt;
     }
@@ -233,7 +238,7 @@ std::optional<double> pasteOnce(Target& target, QWindow& panel, ModelContext& co
 // A drag of a text item from the stand-in panel onto the target window,
 // with the real pointer (XTest through xdotool): the text must arrive by the
 // drop alone, and the clipboard must stay as it was.
-bool dragOnce(Target& target, QWindow& panel, ModelContext& context, const QString& dragFolder)
+bool dragOnce(Target& target, QWindow& panel, ModelContext& context, PasteService& paste, const QString& dragFolder)
 {
     const QString token = QStringLiteral("dragged-%1").arg(target.name);
     auto item = ClipboardItem::create(ClipboardItemType::text);
@@ -241,8 +246,9 @@ bool dragOnce(Target& target, QWindow& panel, ModelContext& context, const QStri
     context.insert(item);
     const QString before = clipboardText();
 
-    DragTemporaryFiles files(dragFolder);
-    ItemDragCoordinator coordinator(files);
+    DragTemporaryFiles files(dragFolder, Clock::shared());
+    ItemDragState state;
+    ItemDragCoordinator coordinator(files, state, paste, WindowList::shared());
     coordinator.setPanelWindow(&panel);
     ItemDragCoordinator::Hooks hooks;
     hooks.hitTest = [&](const QPointF&) { return std::optional<QUuid>(item->id()); };
@@ -316,6 +322,11 @@ int main(int argc, char** argv)
                 QStringLiteral("stty raw -echo; exec cat > '@FIFO@'")});
     }
 
+    // The program's paste service over this display.
+    PasteService paste({Clock::shared(), ActiveWindow::shared(), KeyEventPoster::shared(), AppSettings::shared(),
+        [] { return ClipboardMonitor::shared(); }});
+    paste.setPrimarySelection(Pasteboard::primarySelection());
+
     QRasterWindow panel;
     panel.setTitle(QStringLiteral("Stand-in panel"));
     panel.resize(360, 300);
@@ -338,7 +349,7 @@ int main(int argc, char** argv)
                 .arg(target->window->instanceName, target->window->className));
         std::vector<double> times;
         for (int run = 0; run < runs; ++run) {
-            if (const auto elapsed = pasteOnce(*target, panel, store->mainContext(), run))
+            if (const auto elapsed = pasteOnce(*target, panel, store->mainContext(), paste, run))
                 times.push_back(*elapsed);
             else
                 ++failures;
@@ -353,7 +364,7 @@ int main(int argc, char** argv)
         }
         // Plain text windows take drops; terminals here do not.
         if (target->name == QStringLiteral("window")
-            && !dragOnce(*target, panel, store->mainContext(), work.filePath(QStringLiteral("drag"))))
+            && !dragOnce(*target, panel, store->mainContext(), paste, work.filePath(QStringLiteral("drag"))))
             ++failures;
         target->process.terminate();
         target->process.waitForFinished(3000);

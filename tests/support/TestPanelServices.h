@@ -6,10 +6,15 @@
 #include "Panel/State/PanelStateServices.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Core/FrameClock.h"
+#include "Platform/Core/MemoryPressure.h"
 #include "Platform/Desktop/ActiveWindow.h"
+#include "Platform/Desktop/KeyEventPoster.h"
+#include "Platform/Desktop/Pasteboard.h"
 #include "Platform/Desktop/PowerSourceMonitor.h"
 #include "Platform/Desktop/Screens.h"
+#include "Platform/Desktop/Thumbnailer.h"
 #include "Platform/Desktop/WindowHints.h"
+#include "Platform/Desktop/WindowList.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
 #include "Recognition/Links/LinkMetadataService.h"
 
@@ -38,6 +43,11 @@ private:
         below.linkMetadata = &LinkMetadataService::shared();
         below.modifiers = &ModifierKeyManager::shared();
         below.monitor = [] { return ClipboardMonitor::shared(); };
+        below.windowList = &WindowList::shared();
+        below.keys = &KeyEventPoster::shared();
+        below.primarySelection = Pasteboard::primarySelection();
+        below.thumbnailer = &Thumbnailer::shared();
+        below.memoryPressure = &MemoryPressure::shared();
         return below;
     }
 };

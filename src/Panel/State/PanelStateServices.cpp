@@ -1,15 +1,15 @@
 #include "Panel/State/PanelStateServices.h"
 
-#include "Panel/State/Drag/DragTemporaryFiles.h"
-#include "Panel/State/Drag/ItemDragCoordinator.h"
-#include "Panel/State/Drag/ItemDragState.h"
-#include "Panel/State/Images/ImageCacheService.h"
-#include "Panel/State/Paste/PasteService.h"
-#include "Panel/State/SettingsLinkHelper.h"
 #include "Panel/State/Staging/StagingDeadlines.h"
 
 PanelStateServices::PanelStateServices(const Below& below)
+    : dragFiles_(DragTemporaryFiles::defaultBaseFolder(), *below.clock)
+    , paste_({*below.clock, *below.activeWindow, *below.keys, *below.settings, below.monitor})
+    , dragCoordinator_(dragFiles_, dragState_, paste_, *below.windowList)
+    , settingsLinks_(*below.clock)
+    , images_(*below.thumbnailer, *below.memoryPressure)
 {
+    paste_.setPrimarySelection(below.primarySelection);
     services_.settings = below.settings;
     services_.clock = below.clock;
     services_.frames = below.frames;
@@ -23,11 +23,11 @@ PanelStateServices::PanelStateServices(const Below& below)
     services_.monitor = below.monitor;
     services_.badges = &badges_;
     services_.historyFades = &historyFades_;
-    services_.images = &ImageCacheService::shared();
-    services_.paste = &PasteService::shared();
-    services_.settingsLinks = &SettingsLinkHelper::shared();
+    services_.images = &images_;
+    services_.paste = &paste_;
+    services_.settingsLinks = &settingsLinks_;
     services_.stagingDeadlines = &StagingDeadlines::shared();
-    services_.dragState = &ItemDragState::shared();
-    services_.dragCoordinator = &ItemDragCoordinator::shared();
-    services_.dragFiles = &DragTemporaryFiles::shared();
+    services_.dragState = &dragState_;
+    services_.dragCoordinator = &dragCoordinator_;
+    services_.dragFiles = &dragFiles_;
 }

@@ -1,10 +1,22 @@
 #pragma once
 
+#include "Panel/State/Drag/DragTemporaryFiles.h"
+#include "Panel/State/Drag/ItemDragCoordinator.h"
+#include "Panel/State/Drag/ItemDragState.h"
+#include "Panel/State/Images/ImageCacheService.h"
 #include "Panel/State/Layout/HistoryToggleFades.h"
 #include "Panel/State/NumberShortcutBadges.h"
 #include "Panel/State/PanelServices.h"
+#include "Panel/State/Paste/PasteService.h"
+#include "Panel/State/SettingsLinkHelper.h"
 
 #include <functional>
+
+class KeyEventPoster;
+class MemoryPressure;
+class Pasteboard;
+class Thumbnailer;
+class WindowList;
 
 // Owns the panel's own services and hands them out as one PanelServices.
 // The application makes one at start-up and keeps it while the program
@@ -27,6 +39,14 @@ public:
         ModifierKeyManager* modifiers = nullptr;
         // The capture engine, once capture started (none before it).
         std::function<ClipboardMonitor*()> monitor;
+        // The windows under a drop, and the paste keystrokes.
+        WindowList* windowList = nullptr;
+        KeyEventPoster* keys = nullptr;
+        // The X11 PRIMARY selection, lent to terminals that paste it; may be
+        // absent (no display).
+        Pasteboard* primarySelection = nullptr;
+        Thumbnailer* thumbnailer = nullptr;
+        MemoryPressure* memoryPressure = nullptr;
     };
 
     explicit PanelStateServices(const Below& below);
@@ -39,5 +59,11 @@ public:
 private:
     NumberShortcutBadges badges_;
     HistoryToggleFades historyFades_;
+    ItemDragState dragState_;
+    DragTemporaryFiles dragFiles_;
+    PasteService paste_;
+    ItemDragCoordinator dragCoordinator_;
+    SettingsLinkHelper settingsLinks_;
+    ImageCacheService images_;
     PanelServices services_;
 };

@@ -35,10 +35,9 @@ void SettingsOpener::setOpenAction(std::function<void()> open)
     openAction() = std::move(open);
 }
 
-SettingsLinkHelper& SettingsLinkHelper::shared()
+SettingsLinkHelper::SettingsLinkHelper(Clock& clock)
+    : clock_(clock)
 {
-    static SettingsLinkHelper helper;
-    return helper;
 }
 
 void SettingsLinkHelper::installOpener()
@@ -55,7 +54,7 @@ void SettingsLinkHelper::openSettings(std::optional<int> tab)
     NotificationCenter::defaultCenter().post(NotificationName::openSettingsRequest);
     if (!tab)
         return;
-    Clock::shared().scheduleOnce(tabSelectionDelay, [index = *tab] {
+    clock_.scheduleOnce(tabSelectionDelay, [index = *tab] {
         NotificationCenter::defaultCenter().post(NotificationName::settingsSelectTab, {{NotificationKey::tab, index}});
     });
 }

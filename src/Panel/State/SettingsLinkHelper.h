@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 
+class Clock;
+
 // Answers "openSettingsRequest" by opening the settings window. The settings
 // window installs how it opens (setOpenAction); until one is installed a
 // request is only logged.
@@ -28,7 +30,8 @@ class SettingsLinkHelper {
 public:
     static constexpr std::chrono::milliseconds tabSelectionDelay{100};
 
-    static SettingsLinkHelper& shared();
+    // The tab selection waits on clock's timer.
+    explicit SettingsLinkHelper(Clock& clock);
 
     // Posts "openSettingsRequest"; with a tab, "settingsSelectTab" ("tab")
     // follows 0.1 s later so the window exists when it arrives.
@@ -41,5 +44,6 @@ public:
     SettingsOpener* opener() const { return opener_.get(); }
 
 private:
+    Clock& clock_;
     std::unique_ptr<SettingsOpener> opener_;
 };

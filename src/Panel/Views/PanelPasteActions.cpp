@@ -190,8 +190,7 @@ void PanelPasteActions::finishWithoutAccess(bool keepOpen)
     }
     const PasteService::Target previous = previousTarget();
     host_.hidePanel();
-    services_.clock->scheduleOnce(
-        explanationDelay, [paste = services_.paste, previous] { paste->explainPasteAccess(previous); });
+    services_.paste->explainPasteAccessLater(previous, explanationDelay);
 }
 
 void PanelPasteActions::finishWithoutTarget()

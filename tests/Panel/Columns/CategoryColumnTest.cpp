@@ -299,7 +299,7 @@ TEST_F(CategoryColumnTest, DraggingAPinOverAnotherMovesItThereOnDrop)
 {
     ClipboardItemList items = makeItems(6, 4); // four pins, oldest first: 0 1 2 3
     column.setInputs(inputsFor(QStringLiteral("Text"), items));
-    ItemDragState& drag = ItemDragState::shared();
+    ItemDragState& drag = *rows.panel.services().dragState;
     drag.setDraggingItemID(items[0]->id());
     ASSERT_EQ(column.draggedPin(), items[0]);
 
@@ -325,7 +325,7 @@ TEST_F(CategoryColumnTest, OnlyPinsOfThisColumnAndOfTheSameGroupTakePart)
     ClipboardItemList items = makeItems(4, 2);
     items[1]->setTextContent(QStringLiteral("★")); // a single-character pin
     column.setInputs(inputsFor(QStringLiteral("Text"), items));
-    ItemDragState& drag = ItemDragState::shared();
+    ItemDragState& drag = *rows.panel.services().dragState;
 
     drag.setDraggingItemID(items[3]->id()); // not pinned
     EXPECT_FALSE(column.draggedPin());

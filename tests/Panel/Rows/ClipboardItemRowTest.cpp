@@ -86,7 +86,7 @@ TEST_F(ClipboardItemRowTest, ALinkRowShowsTitleAddressAndItsThumbnailOnceDecoded
     const QImage picture = row->grab().toImage();
     EXPECT_TRUE(areaShows(picture, QRect(12, picture.height() / 2 - 2, 20, 4), QColor("#FF00FF")));
     // Cached under the row item's own key, so the next row starts with it.
-    EXPECT_TRUE(ImageCacheService::shared().cached(ImageCacheService::imageKey(QStringLiteral("link_"), link->id())));
+    EXPECT_TRUE(rowServices().images->cached(ImageCacheService::imageKey(QStringLiteral("link_"), link->id())));
 
     link->setLinkTitle(QStringLiteral("A fetched title"));
     row->itemDidChange();

@@ -330,7 +330,7 @@ TEST_F(ItemPreviewTest, AFileThatGivesNoPictureShowsTheOneStoredWithIt)
     auto bare = insert(ClipboardItemType::file);
     bare->setFileURLString(QUrl::fromLocalFile(dir.file(QStringLiteral("also-gone.png"))).toString());
     const auto other = shownRow(bare, false);
-    ASSERT_TRUE(waitUntil([&] { return !ImageCacheService::shared().isLoading(ItemPreview::thumbnailKey(*bare)); }));
+    ASSERT_TRUE(waitUntil([&] { return !rowServices().images->isLoading(ItemPreview::thumbnailKey(*bare)); }));
     QCoreApplication::processEvents();
     EXPECT_EQ(row->content().preview.kind, Kind::empty);
 }

@@ -164,7 +164,7 @@ TEST_F(DragTemporaryFilesTest, ALinkInPlaceOfAFolderMakesTheWriteFail)
     EXPECT_FALSE(dragFiles.write(pngBytes, *item));
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
 
-    DragTemporaryFiles linkedBase(dir.file(QStringLiteral("linked-base")));
+    DragTemporaryFiles linkedBase(dir.file(QStringLiteral("linked-base")), clock);
     ASSERT_TRUE(QFile::link(elsewhere, linkedBase.baseFolder()));
     EXPECT_FALSE(linkedBase.write(pngBytes, *item));
     EXPECT_TRUE(QDir(elsewhere).isEmpty());
@@ -197,6 +197,25 @@ TEST_F(DragTemporaryFilesTest, CleanupRemovesTheItemFoldersAMinuteLaterWithoutFo
 
     dragFiles.scheduleCleanup({});
     EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
+// The panel's services that wrote the files may be gone (a test's, at its
+// end) before the removal is due: the removal still runs, on its own.
+TEST_F(DragTemporaryFilesTest, ARemovalDueAfterTheFilesObjectIsGoneStillRuns)
+{
+    auto item = imageItem(QStringLiteral("one"));
+    std::optional<QUrl> file;
+    {
+        auto files = std::make_unique<DragTemporaryFiles>(dir.file(QStringLiteral("gone")), clock);
+        file = files->write(pngBytes, *item);
+        ASSERT_TRUE(file);
+        files->scheduleCleanup({*file});
+        // What the freed object held is taken over by another.
+        files.reset();
+        files = std::make_unique<DragTemporaryFiles>(dir.file(QStringLiteral("other")), clock);
+    }
+    clock.advance(DragTemporaryFiles::cleanupDelay);
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(file->toLocalFile()).path()));
 }
 
 TEST_F(DragTemporaryFilesTest, PurgeRemovesWhatIsAnHourOldAndKeepsHiddenAndRecentEntries)

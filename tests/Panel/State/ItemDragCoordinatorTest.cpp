@@ -50,14 +50,14 @@ protected:
         hooks.prepareForItemDrag = [this] { events << QStringLiteral("prepare"); };
         hooks.itemDragEnded = [this] {
             events << QStringLiteral("ended inside=%1 dragging=%2")
-                          .arg(ItemDragState::shared().lastDropWasInsidePanel())
-                          .arg(ItemDragState::shared().isDragging());
+                          .arg(dragState.lastDropWasInsidePanel())
+                          .arg(dragState.isDragging());
         };
         coordinator.setHooks(hooks);
         coordinator.setSessionRunner([this](std::unique_ptr<QMimeData> data, const QImage& picture) {
             events << QStringLiteral("session dragging=%1 inside=%2")
-                          .arg(ItemDragState::shared().isDragging())
-                          .arg(ItemDragState::shared().lastDropWasInsidePanel());
+                          .arg(dragState.isDragging())
+                          .arg(dragState.lastDropWasInsidePanel());
             dragged = std::move(data);
             dragPicture = picture;
             // A drag event while the session runs starts nothing.
@@ -66,7 +66,7 @@ protected:
             coordinator.handleMouseUp();
             return outcome;
         });
-        ItemDragState::shared().setLastDropWasInsidePanel(false);
+        dragState.setLastDropWasInsidePanel(false);
     }
 
     std::vector<std::shared_ptr<ClipboardItem>> items()
@@ -92,7 +92,9 @@ protected:
 
     QWindow panel;
     FakeWindowList windowList;
-    ItemDragCoordinator coordinator{dragFiles};
+    ItemDragState dragState;
+    PasteService paste{pasteServices()};
+    ItemDragCoordinator coordinator{dragFiles, dragState, paste, windowList};
     std::shared_ptr<ClipboardItem> text;
     std::shared_ptr<ClipboardItem> pressedItem;
     std::vector<std::shared_ptr<ClipboardItem>> extra;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Capture/ClipboardMonitor.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
 #include "Panel/State/Paste/PasteService.h"
@@ -72,7 +73,14 @@ protected:
     // when the paste keystroke reaches it.
     void activeWindowAsks() const { pasteboard.request(windows.activeId.value_or(0)); }
 
-    // Lets every paste of the shared service finish (its restore included)
+    // What a paste service of the fixture works with: its fakes, and the
+    // capture engine a test started.
+    PasteService::Services pasteServices()
+    {
+        return {clock, windows, keys, *settings, [] { return ClipboardMonitor::shared(); }};
+    }
+
+    // Lets every paste of the fixture's services finish (its restore included)
     // while the fakes it uses are still there.
     void finishPastes() { clock.advance(PasteService::deliveryBound + std::chrono::seconds(1)); }
 
@@ -92,5 +100,5 @@ protected:
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<AppSettings> settings;
     std::shared_ptr<ObjectStore> store;
-    DragTemporaryFiles dragFiles{dir.file(QStringLiteral("drag"))};
+    DragTemporaryFiles dragFiles{dir.file(QStringLiteral("drag")), clock};
 };

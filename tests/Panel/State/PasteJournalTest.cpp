@@ -70,7 +70,7 @@ TEST_F(PasteJournalTest, APasteCutOffIsPutBackAtTheNextStart)
     pasteboard.copyText(QStringLiteral("earlier"));
     const PasteboardSnapshot before = PasteboardSnapshot::take(pasteboard);
     {
-        PasteService killed;
+        PasteService killed{pasteServices()};
         killed.setJournal(&journal);
         auto item = insert(ClipboardItemType::text, QStringLiteral("chosen"));
         killed.pasteItem(*item, windows.windows.at(target).info, false, PasteService::itemPasteDelay);
@@ -79,7 +79,7 @@ TEST_F(PasteJournalTest, APasteCutOffIsPutBackAtTheNextStart)
     }
     // What the X server does when the owner dies: the clipboard is empty.
     pasteboard.copy({});
-    PasteService next;
+    PasteService next{pasteServices()};
     next.setJournal(&journal);
     next.restoreCutOffPaste();
     EXPECT_EQ(PasteboardSnapshot::take(pasteboard), before);
@@ -96,7 +96,7 @@ TEST_F(PasteJournalTest, AFinishedPasteLeavesNothingBehind)
     const auto target = windows.open(QStringLiteral("Gedit"));
     keys.onPost = [this](KeyEventPoster::Chord) { activeWindowAsks(); };
     pasteboard.copyText(QStringLiteral("earlier"));
-    PasteService service;
+    PasteService service{pasteServices()};
     service.setJournal(&journal);
     service.pasteItem(*insert(ClipboardItemType::text, QStringLiteral("chosen")), windows.windows.at(target).info, false,
         PasteService::itemPasteDelay);

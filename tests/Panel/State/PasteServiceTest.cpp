@@ -53,7 +53,7 @@ protected:
         service.pasteItem(*textItem(text), targetInfo(), false, delay);
     }
 
-    PasteService service;
+    PasteService service{pasteServices()};
     ActiveWindow::WindowId target = 0;
     ActiveWindow::WindowId panel = 0;
     PasteboardSnapshot before;
@@ -176,6 +176,31 @@ TEST_F(PasteServiceTest, TheExplanationWaitsWhileOurOwnWindowIsActiveAndAllowRec
     service.explainPasteAccess(targetInfo());
     EXPECT_EQ(shown, 1);
     EXPECT_EQ(UserDefaults::standard().boolValue(PasteService::requestedKey), true);
+}
+
+// The panel asks for the explanation a moment after it hid; a service gone
+// by then (a test's panel services at its end) shows nothing.
+TEST_F(PasteServiceTest, AnExplanationAskedForLaterShowsThenUnlessTheServiceIsGone)
+{
+    keys.available = false;
+    windows.activeId = target; // the panel has hidden
+    int shown = 0;
+    const auto prompt = [&](const QString&, const QString&, const QStringList&) { return ++shown, 1; };
+    {
+        auto gone = std::make_unique<PasteService>(pasteServices());
+        gone->setExplanationPrompt(prompt);
+        gone->explainPasteAccessLater(targetInfo(), 300ms);
+    }
+    clock.advance(1s);
+    EXPECT_EQ(shown, 0);
+    EXPECT_FALSE(settings->hasExplainedPasteAccess());
+
+    service.setExplanationPrompt(prompt);
+    service.explainPasteAccessLater(targetInfo(), 300ms);
+    clock.advance(299ms);
+    EXPECT_EQ(shown, 0);
+    clock.advance(1ms);
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(PasteServiceTest, NoKeystrokeGoesToAWindowThatDidNotBecomeActive)

@@ -47,8 +47,8 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowExposed(view.get()));
         settle();
 
-        ItemDragCoordinator::shared().setSessionRunner([this](std::unique_ptr<QMimeData> data, const QImage& picture) {
-            sessions.push_back({data->text(), data->formats(), picture, ItemDragState::shared().draggingItemID()});
+        coordinator().setSessionRunner([this](std::unique_ptr<QMimeData> data, const QImage& picture) {
+            sessions.push_back({data->text(), data->formats(), picture, panel.services().dragState->draggingItemID()});
             return ItemDragCoordinator::Outcome{Qt::IgnoreAction, QPoint()};
         });
     }
@@ -56,13 +56,13 @@ protected:
     {
         if (view)
             release();
-        ItemDragCoordinator::shared().setSessionRunner({});
+        coordinator().setSessionRunner({});
     }
     // Away from every row (a release on the pressed row would choose its
     // item); the pointer's way there is no drag.
     void release()
     {
-        ItemDragCoordinator::shared().handleMouseUp();
+        coordinator().handleMouseUp();
         QTest::mouseRelease(window(), Qt::LeftButton, {}, QPoint(1, 1));
     }
     void settle()
@@ -71,6 +71,7 @@ protected:
             QCoreApplication::processEvents();
     }
     QWindow* window() const { return view->windowHandle(); }
+    ItemDragCoordinator& coordinator() const { return *panel.services().dragCoordinator; }
     ClipboardItemRow* row(const QString& text) const
     {
         for (ClipboardItemRow* row : view->findChildren<ClipboardItemRow*>())
@@ -105,7 +106,7 @@ TEST_F(PanelItemDrag, AMoveOverFourPixelsFromARowDragsItsItemWithTheRowAsPicture
     const Session& session = sessions.front();
     EXPECT_EQ(session.text, QStringLiteral("meeting notes"));
     EXPECT_EQ(session.draggingID, notes->item()->id()) << "the columns see the item as dragged while the drag runs";
-    EXPECT_FALSE(ItemDragState::shared().isDragging()) << "and no longer once it ended";
+    EXPECT_FALSE(panel.services().dragState->isDragging()) << "and no longer once it ended";
     EXPECT_EQ(session.picture.deviceIndependentSize().width(), notes->width()) << "the row's own width";
     EXPECT_NE(session.picture.size(), ItemDragCoordinator::pillSize) << "a drawn row, not the fallback pill";
     bool drawn = false;
@@ -152,7 +153,7 @@ TEST_F(PanelItemDrag, APressOnAControlOfTheWindowLyingOverARowDragsNothing)
     frame.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     settle();
-    ItemDragCoordinator::shared().setPanelWindow(frame.windowHandle());
+    coordinator().setPanelWindow(frame.windowHandle());
     ClipboardItemRow* notes = row(QStringLiteral("meeting notes"));
     ASSERT_NE(notes, nullptr);
     const QPoint centre = notes->mapTo(&frame, notes->rect().center());
@@ -163,7 +164,7 @@ TEST_F(PanelItemDrag, APressOnAControlOfTheWindowLyingOverARowDragsNothing)
     const auto pressAndDrag = [&](const QPoint& start) {
         QTest::mousePress(frame.windowHandle(), Qt::LeftButton, {}, start);
         QTest::mouseMove(frame.windowHandle(), start + QPoint(20, 10));
-        ItemDragCoordinator::shared().handleMouseUp();
+        coordinator().handleMouseUp();
         QTest::mouseRelease(frame.windowHandle(), Qt::LeftButton, {}, QPoint(1, 1));
     };
     pressAndDrag(centre);
@@ -183,7 +184,7 @@ TEST_F(PanelItemDrag, ADraggedItemDeletedBeforeTheThresholdStartsNothing)
     ASSERT_TRUE(store->mainContext().save());
     QTest::mouseMove(window(), start + QPoint(10, 0));
     EXPECT_TRUE(sessions.empty());
-    EXPECT_FALSE(ItemDragCoordinator::shared().pendingItemID()) << "later moves of the press do nothing either";
+    EXPECT_FALSE(coordinator().pendingItemID()) << "later moves of the press do nothing either";
 }
 
 TEST_F(PanelItemDrag, AViewGoingAwayLeavesTheCoordinatorWithoutItsWindow)
@@ -193,8 +194,8 @@ TEST_F(PanelItemDrag, AViewGoingAwayLeavesTheCoordinatorWithoutItsWindow)
     const QPoint start = centreInWindow(notes);
     QWindow* oldWindow = window();
     view.reset();
-    ItemDragCoordinator::shared().handleMouseDown(oldWindow, start);
-    EXPECT_FALSE(ItemDragCoordinator::shared().pendingItemID()) << "the freed view's markers are not asked";
+    coordinator().handleMouseDown(oldWindow, start);
+    EXPECT_FALSE(coordinator().pendingItemID()) << "the freed view's markers are not asked";
 }
 
 } // namespace

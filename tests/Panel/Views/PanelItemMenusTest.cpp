@@ -266,7 +266,7 @@ TEST_F(PanelPinReorder, ADroppedPinIsStoredAndShownInItsNewPlaceAtOnce)
     const auto frameOf = [&](const auto& item) { return text->body()->pinnedFrame(item->id()).value_or(QRect()); };
     ASSERT_LT(frameOf(older).top(), frameOf(newer).top()) << "the older pin comes first";
 
-    ItemDragState& drag = ItemDragState::shared();
+    ItemDragState& drag = *panel.services().dragState;
     drag.setDraggingItemID(older->id());
     text->pinnedDragMoved(frameOf(newer).center() + QPoint(0, frameOf(newer).height() / 4));
     text->pinnedDropped();

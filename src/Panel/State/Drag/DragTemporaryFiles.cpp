@@ -84,17 +84,20 @@ QString fitToByteLimit(QString stem, const QString& suffix)
     return stem;
 }
 
-} // namespace
-
-DragTemporaryFiles::DragTemporaryFiles(QString baseFolder)
-    : baseFolder_(std::move(baseFolder))
+// A folder right inside base: one item's.
+bool isItemFolder(const QString& base, const QString& folder)
 {
+    const QString cleanBase = QDir::cleanPath(base);
+    const QString cleaned = QDir::cleanPath(folder);
+    return QFileInfo(cleaned).path() == cleanBase && cleaned != cleanBase;
 }
 
-DragTemporaryFiles& DragTemporaryFiles::shared()
+} // namespace
+
+DragTemporaryFiles::DragTemporaryFiles(QString baseFolder, Clock& clock)
+    : baseFolder_(std::move(baseFolder))
+    , clock_(clock)
 {
-    static DragTemporaryFiles files(defaultBaseFolder());
-    return files;
 }
 
 QString DragTemporaryFiles::defaultBaseFolder()
@@ -125,13 +128,6 @@ std::optional<QUrl> DragTemporaryFiles::write(const QByteArray& bytes, const Cli
     return QUrl::fromLocalFile(path);
 }
 
-bool DragTemporaryFiles::isItemFolder(const QString& folder) const
-{
-    const QString base = QDir::cleanPath(baseFolder_);
-    const QString cleaned = QDir::cleanPath(folder);
-    return QFileInfo(cleaned).path() == base && cleaned != base;
-}
-
 void DragTemporaryFiles::scheduleCleanup(const QList<QUrl>& files)
 {
     QStringList folders;
@@ -142,9 +138,10 @@ void DragTemporaryFiles::scheduleCleanup(const QList<QUrl>& files)
     }
     if (folders.isEmpty())
         return;
-    Clock::shared().scheduleOnce(cleanupDelay, [this, folders] {
+    // Holds nothing of this object, which may be gone by then.
+    clock_.scheduleOnce(cleanupDelay, [base = baseFolder_, folders] {
         for (const QString& folder : folders) {
-            if (isItemFolder(folder))
+            if (isItemFolder(base, folder))
                 removeTree(folder);
         }
     });
@@ -155,7 +152,7 @@ void DragTemporaryFiles::purgeStaleDragFiles()
     QDir base(baseFolder_);
     if (!base.exists())
         return;
-    const QDateTime cutoff = Clock::shared().now().addSecs(-staleAge.count());
+    const QDateTime cutoff = clock_.now().addSecs(-staleAge.count());
     const QStringList entries = base.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
     for (const QString& name : entries) {
         const QString path = base.filePath(name);

@@ -9,6 +9,7 @@
 #include <optional>
 
 class ClipboardItem;
+class Clock;
 
 // Files that an image stored without a file on disk is dragged out as, so a
 // file manager or an upload field receives a real file with a readable name.
@@ -26,11 +27,10 @@ public:
     static constexpr int labelLimit = 80;
 
     // Files under baseFolder; the folder (and its parents) is created on
-    // first use.
-    explicit DragTemporaryFiles(QString baseFolder);
+    // first use. The removals run on clock's timers and its time tells what
+    // is stale.
+    DragTemporaryFiles(QString baseFolder, Clock& clock);
 
-    // The instance over the default base folder.
-    static DragTemporaryFiles& shared();
     // $XDG_RUNTIME_DIR/stovary/drag, or stovary/drag in the cache directory
     // when there is no runtime directory.
     static QString defaultBaseFolder();
@@ -52,7 +52,6 @@ public:
     static QString imageExtension(const QByteArray& data);
 
 private:
-    bool isItemFolder(const QString& folder) const;
-
     QString baseFolder_;
+    Clock& clock_;
 };

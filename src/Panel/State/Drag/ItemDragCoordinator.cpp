@@ -45,16 +45,14 @@ constexpr std::chrono::milliseconds moveReportInterval{16};
 
 } // namespace
 
-ItemDragCoordinator::ItemDragCoordinator(DragTemporaryFiles& dragFiles, QObject* parent)
+ItemDragCoordinator::ItemDragCoordinator(
+    DragTemporaryFiles& dragFiles, ItemDragState& state, PasteService& paste, WindowList& windows, QObject* parent)
     : QObject(parent)
     , dragFiles_(dragFiles)
+    , state_(state)
+    , paste_(paste)
+    , windows_(windows)
 {
-}
-
-ItemDragCoordinator& ItemDragCoordinator::shared()
-{
-    static ItemDragCoordinator* const coordinator = new ItemDragCoordinator(DragTemporaryFiles::shared());
-    return *coordinator;
 }
 
 void ItemDragCoordinator::installMonitors()
@@ -102,7 +100,7 @@ void ItemDragCoordinator::handleMouseDown(QWindow* window, const QPointF& window
 
 bool ItemDragCoordinator::handleMouseDragged(QWindow* window, const QPointF& windowPoint)
 {
-    if (!pendingItemID_ || !downWindow_ || window != downWindow_ || ItemDragState::shared().isDragging())
+    if (!pendingItemID_ || !downWindow_ || window != downWindow_ || state_.isDragging())
         return false;
     const QPointF moved = windowPoint - downLocationInWindow_;
     if (std::hypot(moved.x(), moved.y()) <= dragThreshold)
@@ -129,9 +127,8 @@ bool ItemDragCoordinator::beginDrag(const ClipboardItem& item)
     activeTemporaryFiles_ = writers.temporaryFiles;
     activeItemID_ = item.id();
 
-    ItemDragState& state = ItemDragState::shared();
-    state.setLastDropWasInsidePanel(false);
-    state.setDraggingItemID(item.id());
+    state_.setLastDropWasInsidePanel(false);
+    state_.setDraggingItemID(item.id());
     if (hooks_.prepareRowsForDrag)
         hooks_.prepareRowsForDrag();
     if (hooks_.prepareForItemDrag)
@@ -172,9 +169,8 @@ bool ItemDragCoordinator::isOverVisiblePanel(const QPoint& screenPoint) const
 
 void ItemDragCoordinator::dragEnded(const Outcome& outcome)
 {
-    ItemDragState& state = ItemDragState::shared();
-    state.setLastDropWasInsidePanel(isOverVisiblePanel(outcome.endPoint));
-    state.setDraggingItemID(QUuid());
+    state_.setLastDropWasInsidePanel(isOverVisiblePanel(outcome.endPoint));
+    state_.setDraggingItemID(QUuid());
     dragFiles_.scheduleCleanup(activeTemporaryFiles_);
     activeTemporaryFiles_.clear();
     const QUuid id = activeItemID_;
@@ -189,14 +185,14 @@ void ItemDragCoordinator::handleDropOutsidePanel(const QPoint& screenPoint, cons
 {
     if (isOverVisiblePanel(screenPoint))
         return;
-    const auto window = WindowList::shared().windowAt(screenPoint);
+    const auto window = windows_.windowAt(screenPoint);
     if (!window || !pastesOnDrop(*window))
         return;
     const std::shared_ptr<ClipboardItem> item = hooks_.fetchItem ? hooks_.fetchItem(id) : nullptr;
     if (!item || item->type() == ClipboardItemType::file || item->type() == ClipboardItemType::media)
         return;
     // The keystroke goes only to the window the drop landed on, once it is active.
-    PasteService::shared().pasteItem(*item, window, false, PasteService::dropPasteDelay);
+    paste_.pasteItem(*item, window, false, PasteService::dropPasteDelay);
 }
 
 QImage ItemDragCoordinator::makeDragImage(const ClipboardItem& item) const

@@ -17,6 +17,9 @@
 
 class ClipboardItem;
 class DragTemporaryFiles;
+class ItemDragState;
+class PasteService;
+class WindowList;
 
 // Drags history items out of the panel. It watches the left mouse button in
 // the panel window; a press on an item followed by a move of more than 4
@@ -63,8 +66,10 @@ public:
     // Runs one drag to its end. The default runs a QDrag.
     using SessionRunner = std::function<Outcome(std::unique_ptr<QMimeData> data, const QImage& picture)>;
 
-    explicit ItemDragCoordinator(DragTemporaryFiles& dragFiles, QObject* parent = nullptr);
-    static ItemDragCoordinator& shared();
+    // Writes the drag files into dragFiles and the drag into state; a drop
+    // on the design tool (found in windows) is pasted through paste.
+    ItemDragCoordinator(DragTemporaryFiles& dragFiles, ItemDragState& state, PasteService& paste, WindowList& windows,
+        QObject* parent = nullptr);
 
     void setHooks(Hooks hooks) { hooks_ = std::move(hooks); }
     void setPanelWindow(QWindow* window) { panelWindow_ = window; }
@@ -95,6 +100,9 @@ private:
     Outcome runQDrag(std::unique_ptr<QMimeData> data, const QImage& picture);
 
     DragTemporaryFiles& dragFiles_;
+    ItemDragState& state_;
+    PasteService& paste_;
+    WindowList& windows_;
     Hooks hooks_;
     SessionRunner runSession_;
     QPointer<QWindow> panelWindow_;

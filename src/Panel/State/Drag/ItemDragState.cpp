@@ -1,11 +1,5 @@
 #include "Panel/State/Drag/ItemDragState.h"
 
-ItemDragState& ItemDragState::shared()
-{
-    static ItemDragState* const state = new ItemDragState;
-    return *state;
-}
-
 void ItemDragState::setDraggingItemID(const QUuid& id)
 {
     if (draggingItemID_ == id)

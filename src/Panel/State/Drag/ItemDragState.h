@@ -11,8 +11,6 @@ class ItemDragState : public QObject {
     Q_PROPERTY(QUuid draggingItemID READ draggingItemID NOTIFY draggingItemIDChanged)
     Q_PROPERTY(bool lastDropWasInsidePanel READ lastDropWasInsidePanel NOTIFY lastDropWasInsidePanelChanged)
 public:
-    static ItemDragState& shared();
-
     // Null while no drag runs.
     QUuid draggingItemID() const { return draggingItemID_; }
     bool isDragging() const { return !draggingItemID_.isNull(); }

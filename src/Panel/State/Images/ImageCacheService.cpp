@@ -25,12 +25,6 @@ ImageCacheService::ImageCacheService(
     });
 }
 
-ImageCacheService& ImageCacheService::shared()
-{
-    static ImageCacheService* const service = new ImageCacheService(Thumbnailer::shared(), MemoryPressure::shared());
-    return *service;
-}
-
 void ImageCacheService::releaseDecoded()
 {
     cache_.clear();

@@ -53,8 +53,6 @@ public:
     // Gives back pictures when pressure reports a lack of memory.
     ImageCacheService(
         Thumbnailer& thumbnailer, MemoryPressure& pressure, Background background = onThreadPool, QObject* parent = nullptr);
-    // The one cache, created on first use over the desktop's thumbnailer.
-    static ImageCacheService& shared();
 
     // The picture encoded in bytes; nothing without bytes.
     Answer image(const QUuid& itemID, const std::optional<QByteArray>& bytes, const QString& prefix);

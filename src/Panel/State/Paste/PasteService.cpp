@@ -22,34 +22,12 @@ bool isOwnWindow(const ActiveWindow::Info& window)
     return window.processIdentifier != 0 && window.processIdentifier == QCoreApplication::applicationPid();
 }
 
-bool isOwnWindowActive()
-{
-    const auto active = ActiveWindow::shared().active();
-    return active && isOwnWindow(*active);
-}
-
-bool isTargetActive(const PasteService::Target& target)
-{
-    const auto active = ActiveWindow::shared().active();
-    if (!target)
-        return !active || !isOwnWindow(*active);
-    return active && active->id == target->id;
-}
-
-void ignoreOwnChange(qint64 changeCount)
-{
-    if (ClipboardMonitor* monitor = ClipboardMonitor::shared())
-        monitor->ignoreNextChange(changeCount);
-}
-
-std::chrono::milliseconds now()
-{
-    return Clock::shared().uptime();
-}
-
 } // namespace
 
-PasteService::PasteService() = default;
+PasteService::PasteService(Services services)
+    : services_(std::move(services))
+{
+}
 
 PasteService::~PasteService()
 {
@@ -57,18 +35,33 @@ PasteService::~PasteService()
     if (!delivery_)
         return;
     if (delivery_->check)
-        Clock::shared().cancel(delivery_->check);
+        services_.clock.cancel(delivery_->check);
     stopWatchingRequests();
 }
 
-PasteService& PasteService::shared()
+bool PasteService::isOwnWindowActive() const
 {
-    static PasteService* const service = [] {
-        auto* created = new PasteService;
-        created->setPrimarySelection(Pasteboard::primarySelection());
-        return created;
-    }();
-    return *service;
+    const auto active = services_.windows.active();
+    return active && isOwnWindow(*active);
+}
+
+bool PasteService::isTargetActive(const Target& target) const
+{
+    const auto active = services_.windows.active();
+    if (!target)
+        return !active || !isOwnWindow(*active);
+    return active && active->id == target->id;
+}
+
+void PasteService::ignoreOwnChange(qint64 changeCount) const
+{
+    if (ClipboardMonitor* monitor = services_.monitor())
+        monitor->ignoreNextChange(changeCount);
+}
+
+std::chrono::milliseconds PasteService::now() const
+{
+    return services_.clock.uptime();
 }
 
 void PasteService::pasteItem(const ClipboardItem& chosen, const Target& target, bool plainText, Delay delay)
@@ -156,9 +149,9 @@ void PasteService::writeAndType()
     const Target target = job.target;
     const Delay delay = job.delay;
     if (target && !isTargetActive(target))
-        ActiveWindow::shared().activate(target->id);
+        services_.windows.activate(target->id);
     std::weak_ptr<bool> alive = alive_;
-    Clock::shared().scheduleOnce(delay, [this, alive, delay, target] {
+    services_.clock.scheduleOnce(delay, [this, alive, delay, target] {
         if (alive.expired())
             return;
         whenTargetActive(target, delay, [this, target] {
@@ -182,7 +175,7 @@ void PasteService::whenTargetActive(const Target& target, Delay budget, std::fun
         return;
     }
     std::weak_ptr<bool> alive = alive_;
-    Clock::shared().scheduleOnce(activationPollInterval, [this, alive, target, budget, then = std::move(then)]() mutable {
+    services_.clock.scheduleOnce(activationPollInterval, [this, alive, target, budget, then = std::move(then)]() mutable {
         if (!alive.expired())
             whenTargetActive(target, budget - activationPollInterval, std::move(then));
     });
@@ -203,7 +196,7 @@ void PasteService::typeKeystroke(const Target& target, std::function<void(bool t
     }
     // The active window is the target here; its own record names its class
     // even when the caller's did not.
-    const auto active = ActiveWindow::shared().active();
+    const auto active = services_.windows.active();
     delivery_ = Delivery{};
     delivery_->window = active ? active : target;
     const KeyEventPoster::Chord chord =
@@ -236,7 +229,7 @@ void PasteService::post(KeyEventPoster::Chord chord, std::function<void(bool typ
     watchRequests(Pasteboard::general());
     if (delivery_->primaryLent)
         watchRequests(*primarySelection_);
-    const bool typed = KeyEventPoster::shared().post(chord);
+    const bool typed = services_.keys.post(chord);
     if (!typed)
         stopWatchingRequests();
     then(typed);
@@ -275,7 +268,7 @@ void PasteService::noteRequest(Pasteboard& pasteboard, std::uint64_t requestor)
 
 void PasteService::scheduleDeliveryCheck()
 {
-    Clock& clock = Clock::shared();
+    Clock& clock = services_.clock;
     if (delivery_->check)
         clock.cancel(delivery_->check);
     const std::chrono::milliseconds due = delivery_->lastRequestAt
@@ -358,9 +351,18 @@ bool PasteService::requestPasteAccess()
     return PasteAccess::isTrusted();
 }
 
+void PasteService::explainPasteAccessLater(const Target& target, Delay delay)
+{
+    std::weak_ptr<bool> alive = alive_;
+    services_.clock.scheduleOnce(delay, [this, alive, target] {
+        if (!alive.expired())
+            explainPasteAccess(target);
+    });
+}
+
 void PasteService::explainPasteAccess(const Target& target)
 {
-    AppSettings& settings = AppSettings::shared();
+    AppSettings& settings = services_.settings;
     if (settings.hasExplainedPasteAccess() || isOwnWindowActive() || !explanationPrompt_)
         return;
     settings.setHasExplainedPasteAccess(true);
@@ -368,5 +370,5 @@ void PasteService::explainPasteAccess(const Target& target)
     if (answer == 0)
         requestPasteAccess();
     else if (target)
-        ActiveWindow::shared().activate(target->id);
+        services_.windows.activate(target->id);
 }

@@ -14,7 +14,9 @@
 #include <memory>
 #include <optional>
 
+class AppSettings;
 class ClipboardItem;
+class ClipboardMonitor;
 class Pasteboard;
 class PasteJournal;
 class QMimeData;
@@ -28,8 +30,7 @@ class QMimeData;
 // chosen while one is under way wait their turn and are typed in order; a
 // run of them restores once, after the last. Also offers the one-time
 // explanation shown when keystrokes cannot be typed. One instance for the
-// whole run; main thread only. Its delayed steps run on Clock::shared()
-// timers.
+// whole run; main thread only. Its delayed steps run on its clock's timers.
 class PasteService {
 public:
     using Target = std::optional<ActiveWindow::Info>;
@@ -57,9 +58,20 @@ public:
     static inline const QString allowButton = QStringLiteral("Allow");
     static inline const QString notNowButton = QStringLiteral("Not Now");
 
-    PasteService();
+    // What a paste works with; each outlives the service.
+    struct Services {
+        Clock& clock;
+        ActiveWindow& windows;
+        KeyEventPoster& keys;
+        // Whether the explanation was shown.
+        AppSettings& settings;
+        // The capture engine, told to skip our own writes; none before
+        // capture started.
+        std::function<ClipboardMonitor*()> monitor;
+    };
+
+    explicit PasteService(Services services);
     ~PasteService();
-    static PasteService& shared();
 
     // The clipboard contents to put back after the run of pastes in progress.
     std::optional<PasteboardSnapshot> pendingRestoreSnapshot;
@@ -83,6 +95,8 @@ public:
     // Shows the explanation once (not while our own window is active);
     // "Not Now" gives the focus back to target.
     void explainPasteAccess(const Target& target);
+    // The same after delay, unless the service is gone by then.
+    void explainPasteAccessLater(const Target& target, Delay delay);
 
     // Shows the explanation alert (title, text, buttons); returns the chosen
     // button's index. Installed by the application; without one nothing is
@@ -137,6 +151,12 @@ private:
     void checkDelivery();
     void finishDelivery();
     void finishRun();
+    bool isOwnWindowActive() const;
+    bool isTargetActive(const Target& target) const;
+    void ignoreOwnChange(qint64 changeCount) const;
+    std::chrono::milliseconds now() const;
+
+    Services services_;
 
     std::deque<Job> queue_;
     bool busy_ = false;
