@@ -36,6 +36,11 @@
 // With STOVARY_BENCH_PER_KEY=1 it also prints, for each key of the round
 // (the field's text after it), the median and the maximum GUI-thread CPU
 // over the rounds, which tells the slow keys apart.
+// With STOVARY_BENCH_PERF_CTL=<fifo>,<ack fifo> it turns a waiting
+// `perf record --control fifo:<fifo>,<ack fifo> -D -1` on and off around each
+// key (the key's own turns up to its measured end, each switch waited for),
+// and with STOVARY_BENCH_PERF_KEYS=0,1,12 only around the keys at those
+// places of the round, so a profile holds just the slow keys.
 // It runs on the offscreen platform unless another is asked for
 // (QT_QPA_PLATFORM=xcb with a window manager adds the map and the server).
 #include "PanelBenchSupport.h"
@@ -62,6 +67,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -71,6 +77,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -223,6 +230,41 @@ void fillHistory(ModelContext& context, const std::function<std::shared_ptr<Clip
 }
 
 // --- the measure ---
+
+// Turns a waiting perf record on and off around the chosen keys.
+class PerfControl {
+public:
+    PerfControl()
+    {
+        for (const QString& place : qEnvironmentVariable("STOVARY_BENCH_PERF_KEYS").split(u',', Qt::SkipEmptyParts))
+            places_.insert(place.toInt());
+        const QStringList fifos = qEnvironmentVariable("STOVARY_BENCH_PERF_CTL").split(u',');
+        if (fifos.size() != 2)
+            return;
+        control_.setFileName(fifos[0]);
+        ack_.setFileName(fifos[1]);
+        if (!control_.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || !ack_.open(QIODevice::ReadOnly))
+            control_.close();
+    }
+    void keyStarts(int place)
+    {
+        if (control_.isOpen() && (places_.isEmpty() || places_.contains(place)))
+            enabled_ = send("enable\n");
+    }
+    void keyEnds()
+    {
+        if (std::exchange(enabled_, false))
+            send("disable\n");
+    }
+
+private:
+    bool send(const char* command) { return control_.write(command) > 0 && !ack_.readLine().isEmpty(); }
+
+    QFile control_;
+    QFile ack_;
+    QSet<int> places_;
+    bool enabled_ = false;
+};
 
 // One keystroke's costs, in milliseconds.
 struct KeyCost {
@@ -423,15 +465,19 @@ void measureKeystrokes(benchmark::State& state, const std::function<std::shared_
     view->searchField()->setFocus(Qt::OtherFocusReason);
 
     KeystrokeProbe probe(*shell.panel(), *view);
+    PerfControl perf;
     std::vector<double> cpu;
     std::vector<double> wall;
     for (auto _ : state) {
         QElapsedTimer round;
         round.start();
+        int place = 0;
         for (const auto& [letter, expected] : roundOfKeys()) {
             const bool backspace = letter.isNull();
             const auto key = backspace ? Qt::Key_Backspace : Qt::Key(Qt::Key_A + (letter.unicode() - 'a'));
+            perf.keyStarts(place++);
             const auto cost = probe.press(key, backspace ? QString() : QString(letter), expected);
+            perf.keyEnds();
             if (!cost) {
                 state.SkipWithError("the search field did not take the key or the panel did not settle");
                 return;
