@@ -356,8 +356,7 @@ void CategoryColumn::applyLayout()
     const bool animateHistory = laidOut_ && firstHistory != firstHistory_ && !inputs_.suppressReorderAnimation;
     firstHistory_ = firstHistory;
     laidOut_ = true;
-    body_->setContent(std::move(content), animateHistory);
-    body_->setPinnedDisplayedHeight(pinned_.displayedHeight());
+    body_->setContent(std::move(content), animateHistory, pinned_.displayedHeight());
     updateWheelMonitor();
 }
 

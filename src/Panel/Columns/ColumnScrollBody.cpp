@@ -3,6 +3,7 @@
 #include "Model/AppSettings.h"
 #include "Panel/Columns/HoverRefresh.h"
 #include "Panel/Rows/HoverPreviewTrigger.h"
+#include "Panel/State/Staging/BeforeWaitScheduler.h"
 #include "Platform/Core/Clock.h"
 
 #include <QApplication>
@@ -96,8 +97,8 @@ void ColumnScrollBody::measureAgain()
 ColumnScrollBody::~ColumnScrollBody()
 {
     releaseClicks();
-    if (belowViewTurn_)
-        clock_.cancel(belowViewTurn_);
+    if (laterTurn_)
+        clock_.cancel(laterTurn_);
 }
 
 void ColumnScrollBody::setPinnedHeaderBar(QWidget* bar)
@@ -110,12 +111,16 @@ void ColumnScrollBody::setPinnedHeaderBar(QWidget* bar)
     relayout();
 }
 
-void ColumnScrollBody::setContent(Content content, bool animateHistory)
+void ColumnScrollBody::setContent(Content content, bool animateHistory, std::optional<qreal> pinnedDisplayedHeight)
 {
     if (!animateHistory && content == content_) {
         motion_->finish();
+        if (pinnedDisplayedHeight)
+            setPinnedDisplayedHeight(*pinnedDisplayedHeight);
         return;
     }
+    if (pinnedDisplayedHeight)
+        pinnedDisplayedHeight_ = std::max<qreal>(0, *pinnedDisplayedHeight);
     const std::optional<PointerAnchor> anchor = pointerAnchor();
     HistoryMotion::Start start;
     if (animateHistory && isVisible() && content.grid == content_.grid)
@@ -272,7 +277,7 @@ void ColumnScrollBody::keepHistoryViews(bool poolGone)
         if (!now && poolGone)
             putInPool(it.value(), was);
         else
-            deleteView(it.value());
+            retireView(it.value());
         it = historyViews_.erase(it);
     }
 }
@@ -301,7 +306,7 @@ void ColumnScrollBody::putInPool(QWidget* view, const ColumnItemSlot& slot)
     delete markers_.take(view);
     pool_.push_back({view, slot});
     if (pool_.size() > pooledViewCap) {
-        deleteView(pool_.front().view);
+        retireView(pool_.front().view);
         pool_.pop_front();
     }
 }
@@ -335,6 +340,17 @@ void ColumnScrollBody::deleteView(QWidget* view)
 {
     markers_.remove(view);
     delete view;
+}
+
+void ColumnScrollBody::retireView(QWidget* view)
+{
+    if (!view)
+        return;
+    delete markers_.take(view);
+    view->hide();
+    retired_.push_back(view);
+    if (!laterTurn_ && !inLaterTurn_)
+        scheduleLaterTurn(true);
 }
 
 void ColumnScrollBody::discardViews()
@@ -441,7 +457,7 @@ std::vector<QWidget*> ColumnScrollBody::keptOrMade(const std::vector<ColumnItemS
         views.push_back(kept ? std::exchange(oldViews[*found], nullptr) : makeView(slot, parent));
     }
     for (QWidget* view : oldViews)
-        deleteView(view);
+        retireView(view);
     return views;
 }
 
@@ -608,19 +624,45 @@ bool ColumnScrollBody::waitsForLaterTurn(qsizetype i, qreal visibleBottom)
     return false;
 }
 
-void ColumnScrollBody::makeViewsBelowView()
+void ColumnScrollBody::runLaterTurn()
 {
-    belowViewsAllowed_ = 1;
-    relayout();
-    belowViewsAllowed_ = 0;
-    emptyPoolAfterSearch();
+    laterTurn_ = 0;
+    laterTurnAfterPaint_ = false;
+    inLaterTurn_ = true;
+    const auto deleted = std::min<std::size_t>(retired_.size(), retiredPerTurn);
+    for (std::size_t i = 0; i < deleted; ++i)
+        delete retired_[i].data();
+    retired_.erase(retired_.begin(), retired_.begin() + static_cast<std::ptrdiff_t>(deleted));
+    if (viewsBelowWait_) {
+        belowViewsAllowed_ = 1;
+        relayout();
+        belowViewsAllowed_ = 0;
+        emptyPoolAfterSearch();
+    }
+    inLaterTurn_ = false;
+    if (!laterTurn_ && (viewsBelowWait_ || !retired_.empty()))
+        scheduleLaterTurn(false);
+}
+
+void ColumnScrollBody::scheduleLaterTurn(bool afterPaint)
+{
+    if (laterTurn_)
+        clock_.cancel(laterTurn_);
+    laterTurnAfterPaint_ = afterPaint;
+    laterTurn_ = clock_.scheduleOnce(afterPaint ? laterTurnWait : std::chrono::milliseconds(1), [self = QPointer(this)] {
+        if (self)
+            self->runLaterTurn();
+    });
 }
 
 void ColumnScrollBody::emptyPoolAfterSearch()
 {
     // Views still to be made below the visible part may come from the pool.
-    if (!content_.searching && !viewsBelowWait_)
-        emptyPool();
+    if (content_.searching || viewsBelowWait_)
+        return;
+    for (const PooledView& pooled : pool_)
+        retireView(pooled.view);
+    pool_.clear();
 }
 
 void ColumnScrollBody::placeHistoryViews()
@@ -670,7 +712,7 @@ void ColumnScrollBody::placeHistoryViews()
             if (content_.searching)
                 putInPool(it.value(), slot);
             else
-                deleteView(it.value());
+                retireView(it.value());
         }
         historyViews_ = std::move(kept);
         if (!heightsChanged || pass == maxMeasurePasses - 1)
@@ -682,14 +724,9 @@ void ColumnScrollBody::placeHistoryViews()
         if (const std::optional<QRectF> frame = historyFrame(heights_.rowOf(it.key())))
             it.value()->setGeometry(motion_->placeNow(it.key(), *it.value(), *frame).translated(0, -scroll).toAlignedRect());
     }
-    if (viewsBelowWait_ && !belowViewTurn_) {
-        belowViewTurn_ = clock_.scheduleOnce(std::chrono::milliseconds(1), [self = QPointer(this)] {
-            if (!self)
-                return;
-            self->belowViewTurn_ = 0;
-            self->makeViewsBelowView();
-        });
-    }
+    // What this layout changed paints first; a turn already waiting goes after it.
+    if ((viewsBelowWait_ || !retired_.empty()) && !inLaterTurn_)
+        scheduleLaterTurn(true);
 }
 
 qreal ColumnScrollBody::scrollOffset() const
@@ -933,5 +970,14 @@ bool ColumnScrollBody::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest)
         relayout();
+    // The new content is painted: the later turns begin once the event
+    // loop has done the rest of this pass and is about to wait.
+    if (event->type() == QEvent::Paint && laterTurnAfterPaint_) {
+        laterTurnAfterPaint_ = false;
+        runOnceBeforeRunLoopWaits([self = QPointer(this)] {
+            if (self && self->laterTurn_ && !self->laterTurnAfterPaint_)
+                self->scheduleLaterTurn(false);
+        });
+    }
     return QAbstractScrollArea::viewportEvent(event);
 }

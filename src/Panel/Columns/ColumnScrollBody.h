@@ -52,6 +52,12 @@ public:
     // turn (every column's turns fall together), so a new content shows at
     // once however much of it is new and no turn grows long.
     static constexpr int overscan = 400;
+    // The later turns begin once the viewport painted the new content and
+    // the event loop is about to wait, so they never hold up its frame;
+    // when nothing paints, after this wait.
+    static constexpr std::chrono::milliseconds laterTurnWait{50};
+    // How many views that went out of use a later turn deletes.
+    static constexpr int retiredPerTurn = 8;
     // How many views of history items that a search took out of view wait
     // hidden for their item to come back.
     static constexpr int pooledViewCap = 24;
@@ -71,8 +77,9 @@ public:
     void setPinnedHeaderBar(QWidget* bar);
     // With animateHistory the history moves to its new order (a new first item).
     // Views of items that stay are kept (a content that shows the same is
-    // not laid out again).
-    void setContent(Content content, bool animateHistory = false);
+    // not laid out again). A pinned height given takes effect in the same
+    // layout (as setPinnedDisplayedHeight).
+    void setContent(Content content, bool animateHistory = false, std::optional<qreal> pinnedDisplayedHeight = {});
     // Drops every item view; the next content makes them all anew (views
     // carry what their factory read when they were made).
     void discardViews();
@@ -102,6 +109,8 @@ public:
     // Views of history items that exist now (for tests and benchmarks).
     int madeHistoryViewCount() const { return static_cast<int>(historyViews_.size()); }
     int pooledViewCount() const { return static_cast<int>(pool_.size()); }
+    // Views out of use, hidden, that later turns delete.
+    int retiredViewCount() const { return static_cast<int>(retired_.size()); }
     qreal contentHeight() const;
 
     // --- pin reordering: drops of the panel's own drag on the pinned section ---
@@ -171,6 +180,8 @@ private:
     QWidget* makeView(const ColumnItemSlot& slot, QWidget* parent);
     void addMarker(QWidget* view, const ColumnItemSlot& slot);
     void deleteView(QWidget* view);
+    // Hides a view out of use and leaves its deletion to a later turn.
+    void retireView(QWidget* view);
     bool follows(QWidget* view, const ColumnItemSlot& was, const ColumnItemSlot& now);
     void keepHistoryViews(bool poolGone);
     void putInPool(QWidget* view, const ColumnItemSlot& slot);
@@ -186,7 +197,10 @@ private:
     // Whether the view for history item i waits for a later turn: the item
     // lies below the visible part and this turn has made its one view there.
     bool waitsForLaterTurn(qsizetype i, qreal visibleBottom);
-    void makeViewsBelowView();
+    // A later turn: deletes some retired views and makes one view below the visible part.
+    void runLaterTurn();
+    // The next later turn: after the viewport's next paint (or the wait), or in the next turn.
+    void scheduleLaterTurn(bool afterPaint);
     // Once a search ended and every view is made, the pooled ones go.
     void emptyPoolAfterSearch();
     qreal historyTop() const;
@@ -231,7 +245,11 @@ private:
     // While making the views below the visible part: how many this turn may still make.
     int belowViewsAllowed_ = 0;
     bool viewsBelowWait_ = false;
-    std::uint64_t belowViewTurn_ = 0;
+    std::uint64_t laterTurn_ = 0;
+    // The next later turn waits for the viewport's paint.
+    bool laterTurnAfterPaint_ = false;
+    bool inLaterTurn_ = false;
+    std::vector<QPointer<QWidget>> retired_;
     bool historyReleased_ = false;
     std::optional<std::chrono::milliseconds> clicksHeldUntil_;
     std::uint64_t clickRelease_ = 0;

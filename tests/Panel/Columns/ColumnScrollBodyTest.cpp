@@ -10,9 +10,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QEventLoop>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -48,6 +50,12 @@ std::vector<ColumnItemSlot> makeSlots(int count, ColumnItemSlot::Role role, bool
     for (int i = 0; i < count; ++i)
         made.push_back({ClipboardItem::create(ClipboardItemType::text), i, pinned, role});
     return made;
+}
+
+// A view out of use is hidden at once and deleted in a later turn.
+bool goesAway(const QPointer<QWidget>& view)
+{
+    return (!view || view->isHidden()) && QTest::qWaitFor([&] { return view.isNull(); });
 }
 
 class ColumnScrollBodyTest : public ::testing::Test {
@@ -287,14 +295,14 @@ TEST_F(ColumnScrollBodyTest, NewContentKeepsTheViewsOfPinsAndLeadingRowsWhoseSlo
         slot.role = ColumnItemSlot::Role::tile;
     body.setContent(content);
     EXPECT_EQ(body.viewFor(content.leadingRows[0].id()), nullptr) << "grid mode shows no leading rows";
-    EXPECT_TRUE(listPin.isNull()) << "a row does not stand for a tile";
+    EXPECT_TRUE(goesAway(listPin)) << "a row does not stand for a tile";
     QPointer<QWidget> tile = viewOf(content.pinnedRegular[0]);
     ASSERT_TRUE(tile);
     content.hasPinnedSection = false;
     content.pinnedSingleCharacters.clear();
     content.pinnedRegular.clear();
     body.setContent(content);
-    EXPECT_TRUE(tile.isNull()) << "the views of a section no longer shown are deleted";
+    EXPECT_TRUE(goesAway(tile)) << "the views of a section no longer shown are deleted";
 }
 
 TEST_F(ColumnScrollBodyTest, AClickBesideEveryItemIsABackgroundClick)
@@ -486,7 +494,7 @@ TEST_F(ColumnScrollBodyTest, ASearchGetsBackTheViewsItNarrowedAwayAndTheyAnswerN
     ColumnScrollBody::Content without = all;
     without.history.erase(without.history.begin() + 4);
     body.setContent(without);
-    EXPECT_TRUE(stays.isNull());
+    EXPECT_TRUE(goesAway(stays));
     EXPECT_EQ(body.pooledViewCount(), 0);
 }
 
@@ -508,7 +516,20 @@ TEST_F(ColumnScrollBodyTest, AtMostACappedNumberOfViewsWaitForTheirItems)
     none.searching = true;
     body.setContent(none);
     EXPECT_EQ(body.pooledViewCount(), ColumnScrollBody::pooledViewCap);
-    EXPECT_TRUE(firstToGo.isNull()) << "the view that waited longest goes first";
+    EXPECT_TRUE(goesAway(firstToGo)) << "the view that waited longest goes first";
+}
+
+TEST_F(ColumnScrollBodyTest, APinnedHeightGivenWithTheContentPlacesTheHistoryBelowIt)
+{
+    ColumnScrollBody::Content content;
+    content.hasPinnedSection = true;
+    content.pinnedRegular = makeSlots(2, ColumnItemSlot::Role::row, true);
+    content.history = makeSlots(3, ColumnItemSlot::Role::row);
+    const auto firstRowTop = [&] { return body.viewFor(content.history[0].id())->y(); };
+    body.setContent(content, false, 30);
+    EXPECT_EQ(firstRowTop(), 10 + 30);
+    body.setContent(content, false, 50);
+    EXPECT_EQ(firstRowTop(), 10 + 50) << "also when the content is the same";
 }
 
 TEST_F(ColumnScrollBodyTest, ContentThatShowsTheSameIsNotLaidOutAgain)
@@ -533,6 +554,61 @@ TEST_F(ColumnScrollBodyTest, ContentThatShowsTheSameIsNotLaidOutAgain)
     content.history.pop_back();
     body.setContent(content);
     EXPECT_GT(measuredNow(), before);
+}
+
+TEST(ColumnScrollBody, TheTurnsAfterANewContentWaitUntilItIsPaintedOrForAWhileWhenNothingPaints)
+{
+    using namespace std::chrono_literals;
+    FakeClock clock;
+    TestPanelServices panel;
+    ColumnScrollBody body(panel.services());
+    body.resize(300, 600);
+    int made = 0;
+    body.setViewFactory([&](const ColumnItemSlot& slot, QWidget* parent) {
+        ++made;
+        return new FixedView(slot.id(), 40, parent);
+    });
+    body.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&body));
+    ColumnScrollBody::Content first;
+    first.history = makeSlots(40, ColumnItemSlot::Role::row);
+    body.setContent(first);
+    ASSERT_EQ(made, 15);
+    clock.advance(10ms);
+    EXPECT_EQ(made, 15) << "nothing below the visible part before the new content painted";
+    body.viewport()->repaint();
+    clock.advance(1ms);
+    EXPECT_EQ(made, 15) << "nor before the event loop waits after the paint";
+    QEventLoop wait;
+    QTimer::singleShot(5, &wait, &QEventLoop::quit);
+    wait.exec();
+    clock.advance(1ms);
+    EXPECT_EQ(made, 16) << "the first view below comes in the turn after that";
+
+    // Another content, not painted: its views below come after the wait,
+    // and its old views, hidden at once, are deleted a few a turn.
+    std::vector<QPointer<QWidget>> old;
+    for (const ColumnItemSlot& slot : first.history)
+        if (QWidget* view = body.viewFor(slot.id()))
+            old.emplace_back(view);
+    ColumnScrollBody::Content second;
+    second.history = makeSlots(40, ColumnItemSlot::Role::row);
+    made = 0;
+    body.setContent(second);
+    ASSERT_EQ(made, 15);
+    const auto deleted = [&] {
+        return std::count_if(old.begin(), old.end(), [](const auto& view) { return view.isNull(); });
+    };
+    EXPECT_TRUE(std::all_of(old.begin(), old.end(), [](const auto& view) { return view && view->isHidden(); }));
+    EXPECT_EQ(deleted(), 0) << "views out of use are deleted in later turns";
+    clock.advance(ColumnScrollBody::laterTurnWait - 1ms);
+    EXPECT_EQ(made, 15);
+    clock.advance(1ms);
+    EXPECT_EQ(made, 16);
+    EXPECT_EQ(deleted(), ColumnScrollBody::retiredPerTurn);
+    clock.advance(100ms);
+    EXPECT_EQ(deleted(), std::ssize(old));
+    EXPECT_EQ(body.retiredViewCount(), 0);
 }
 
 TEST(ColumnScrollBody, ANewContentShowsItsVisiblePartAtOnceAndMakesTheViewsBelowItOneATurn)

@@ -571,6 +571,8 @@ TEST_F(SwipeRowInColumnTest, ListRowsAreSwipeableAndTheHoveredOneTakesOver)
     EXPECT_NE(previews.manager.currentItemId(), a->id()) << "no hover preview while a row is open";
 
     show(QStringLiteral("Swipe grid"), {insert(ClipboardItemType::media)}, AppSettings::ColumnViewMode::grid);
+    // The list's rows go in the turns after the new content.
+    clock.advance(1s);
     EXPECT_TRUE(column.findChildren<SwipeableRow*>().isEmpty()) << "grid tiles are not swipeable";
 }
 

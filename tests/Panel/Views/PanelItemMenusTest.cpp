@@ -194,7 +194,7 @@ TEST_F(PanelItemMenus, AChoiceThatDropsTheItemsOwnViewActsOnTheItem)
         QPointer<QWidget> watched(itemView);
         withMenuOf(itemView, [&](QMenu* menu) { choose(menu, c.entry); });
         EXPECT_TRUE(runUntil(c.done));
-        EXPECT_TRUE(watched.isNull()) << "the choice dropped the view that opened the menu";
+        EXPECT_TRUE(runUntil([&] { return watched.isNull(); })) << "the choice dropped the view that opened the menu";
         EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     }
 }
