@@ -35,10 +35,47 @@ QPainterPath rounded(const QRectF& rect, qreal radius)
     return path;
 }
 
+// How many characters of a text are surely wider than a line of the width,
+// as far as the font's average character tells; each use checks it.
+qsizetype lineSpan(const QFontMetricsF& metrics, qreal width)
+{
+    return 2 * static_cast<qsizetype>(std::ceil(width / std::max<qreal>(1, metrics.averageCharWidth()))) + 8;
+}
+
 // Middle truncation of a text that ran out of lines: start and end stay.
+// Only the two ends of a long text can show, so a head and a tail, each
+// wider than the line, elide to what the whole text elides to, and only
+// they are shaped.
 QString elidedMiddle(const QString& text, const QFont& font, qreal width)
 {
-    return QFontMetricsF(font).elidedText(text, Qt::ElideMiddle, width);
+    const QFontMetricsF metrics(font);
+    const qsizetype span = lineSpan(metrics, width);
+    if (text.size() > 2 * span) {
+        const QString head = text.left(span);
+        const QString tail = text.right(span);
+        if (metrics.horizontalAdvance(head) > width && metrics.horizontalAdvance(tail) > width)
+            return metrics.elidedText(head + tail, Qt::ElideMiddle, width);
+    }
+    return metrics.elidedText(text, Qt::ElideMiddle, width);
+}
+
+// The first count lines of text wrapped at width, and where they end.
+QStringList wrappedLines(const QString& text, const QFont& font, qreal width, int count, qsizetype& consumed)
+{
+    QTextLayout layout(text, font);
+    layout.beginLayout();
+    QStringList lines;
+    consumed = 0;
+    while (lines.size() < count) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(std::max<qreal>(width, 1));
+        lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
+        consumed = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    return lines;
 }
 
 } // namespace
@@ -89,19 +126,15 @@ QStringList RowContent::titleLines(qreal width) const
         return memo.lines;
     }
     const QFont font = textFont(fontSize);
-    QTextLayout layout(title, font);
-    layout.beginLayout();
-    QStringList lines;
+    // The full lines of a long title are wrapped from its head; when they
+    // reach the head's end (a word longer than the lines) from the whole.
+    const qsizetype head = lineSpan(QFontMetricsF(font), width) * (maxLines - 1);
     qsizetype consumed = 0;
-    while (lines.size() < maxLines - 1) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(std::max<qreal>(width, 1));
-        lines.append(title.mid(line.textStart(), line.textLength()).trimmed());
-        consumed = line.textStart() + line.textLength();
-    }
-    layout.endLayout();
+    QStringList lines;
+    if (maxLines > 1 && title.size() > head)
+        lines = wrappedLines(title.left(head), font, width, maxLines - 1, consumed);
+    if (maxLines > 1 && (title.size() <= head || consumed >= head))
+        lines = wrappedLines(title, font, width, maxLines - 1, consumed);
     const QString rest = title.mid(consumed);
     if (!rest.isEmpty() || lines.isEmpty())
         lines.append(elidedMiddle(rest, font, width));

@@ -81,6 +81,9 @@ struct RowContent {
     void paint(QPainter& painter, qreal width) const;
     // Where the label chip lies (the editor is placed over it).
     QRectF labelChipRect(qreal width) const;
+    // The title as it shows in text of the width: wrapped over its lines,
+    // the last cut in its middle.
+    QStringList titleLines(qreal width) const;
 
 private:
     // The title's lines as last laid out: measuring and painting a row ask
@@ -99,7 +102,6 @@ private:
     qreal chipBlockHeight() const;
     qreal diagnosticsHeight() const;
     qreal mainLineHeight(qreal width) const;
-    QStringList titleLines(qreal width) const;
     void paintChip(QPainter& painter, const QRectF& rect) const;
     void paintPreview(QPainter& painter, const QRectF& square) const;
     void paintStandard(QPainter& painter, const QRectF& line) const;

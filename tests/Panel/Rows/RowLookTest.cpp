@@ -4,8 +4,10 @@
 #include "Panel/Rows/RowGlyphStack.h"
 #include "Panel/Rows/RowLook.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainterPath>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,6 +223,57 @@ TEST(RowCard, TheCardCopiedFromItsPictureIsTheCardDrawnDirectly)
                 RowCard::paintBorder(painter, c.size, c.radius, *c.border);
             painter.end();
             EXPECT_LE(largestDifference(copied, direct), 1) << "pass " << pass;
+        }
+    }
+}
+
+// The title's lines as laying out and eliding the whole title gives them.
+QStringList wholeTitleLines(const QString& title, const QFont& font, qreal width, int maxLines)
+{
+    QTextLayout layout(title, font);
+    layout.beginLayout();
+    QStringList lines;
+    qsizetype consumed = 0;
+    while (lines.size() < maxLines - 1) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid())
+            break;
+        line.setLineWidth(width);
+        lines.append(title.mid(line.textStart(), line.textLength()).trimmed());
+        consumed = line.textStart() + line.textLength();
+    }
+    layout.endLayout();
+    const QString rest = title.mid(consumed);
+    if (!rest.isEmpty() || lines.isEmpty())
+        lines.append(QFontMetricsF(font).elidedText(rest, Qt::ElideMiddle, width));
+    return lines;
+}
+
+TEST(RowContent, ALongTitleShowsTheLinesTheWholeTitleGives)
+{
+    const QString prose = QStringLiteral("The meeting moved to Thursday afternoon; please bring the figures for the "
+                                         "third quarter and the notes from the careful review of last month's shipments. ");
+    const QString cases[] = {
+        QStringLiteral("A short title"),
+        prose.repeated(3),
+        // One word longer than every line, then words.
+        QStringLiteral("https://example.org/").append(QString(300, u'x')) + u' ' + prose,
+        QString(400, u'i') + u' ' + QString(400, u'W'),
+        QString(400, u'W') + u' ' + QString(400, u'i'),
+        QStringLiteral("Grüße aus Köln \U0001F600 \u0645\u0631\u062D\u0628\u0627 ").repeated(12),
+        prose.repeated(3) + QString(200, u'.'),
+    };
+    for (const QString& title : cases) {
+        for (const bool compact : {false, true}) {
+            for (const qreal width : {40.0, 137.0, 300.0}) {
+                SCOPED_TRACE(testing::Message() << title.left(20).toStdString() << "… (" << title.size()
+                                                << " characters), compact " << compact << ", width " << width);
+                RowContent content;
+                content.title = title;
+                content.fontSize = 13;
+                content.compact = compact;
+                EXPECT_EQ(content.titleLines(width), wholeTitleLines(title, content.textFont(13), width, compact ? 1 : 2));
+            }
         }
     }
 }
