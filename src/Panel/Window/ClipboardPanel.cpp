@@ -368,12 +368,6 @@ void ClipboardPanel::confirmPosition()
         window->setPosition(*onScreen);
 }
 
-void ClipboardPanel::hideEvent(QHideEvent* event)
-{
-    QWidget::hideEvent(event);
-    backgroundPicture_.release();
-}
-
 PanelBackground ClipboardPanel::backgroundFor(bool compositing) const
 {
     return {PanelBackground::formFor(useGlass_, compositing)};

@@ -26,12 +26,11 @@ struct PanelBackground {
 // rasterizer over every edge of the panel (and wakes the raster thread pool
 // for the tall spans), at each repaint of any row; a copy of the damaged
 // part costs a fraction of that. Painted anew when the size, the form, the
-// radius, the colours or the scale change.
+// radius, the colours or the scale change. Kept while the panel is hidden,
+// as the window's buffer is: painting it costs every show a few milliseconds.
 class PanelBackgroundPicture {
 public:
     const QImage& picture(const PanelBackground& background, QSize size, qreal radius, const QPalette& palette, qreal dpr);
-    // Gives the picture's memory back (while the panel is hidden).
-    void release() { image_ = {}; }
 
 private:
     struct Key {
