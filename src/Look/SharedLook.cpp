@@ -4,6 +4,8 @@
 #include <QLinearGradient>
 #include <QPalette>
 
+#include <algorithm>
+
 namespace SharedLook {
 
 namespace {
@@ -127,6 +129,15 @@ QColor mix(const QColor& from, const QColor& to, qreal amount)
     const auto between = [amount](float a, float b) { return a + (b - a) * float(amount); };
     return QColor::fromRgbF(between(from.redF(), to.redF()), between(from.greenF(), to.greenF()),
         between(from.blueF(), to.blueF()), between(from.alphaF(), to.alphaF()));
+}
+
+void fillInBands(QPainter& painter, const QRect& rect, const QColor& color)
+{
+    // A band stays under 96 device rows at the painter's scale.
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const int band = std::max(1, int(64 / scale));
+    for (int top = rect.top(); top <= rect.bottom(); top += band)
+        painter.fillRect(QRect(rect.left(), top, rect.width(), std::min(band, rect.bottom() + 1 - top)), color);
 }
 
 } // namespace SharedLook

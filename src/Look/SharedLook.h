@@ -46,6 +46,13 @@ QColor primaryAt(const QPalette& palette, double opacity);
 // base at a size in logical pixels (the panel's "points") and a weight.
 QFont sizedFont(const QFont& base, double pixels, QFont::Weight weight);
 
+// Fills rect with color a band of rows at a time. The raster engine hands
+// a fill of more than about 96 rows to its thread pool in pieces and waits
+// for them: for a tall, narrow fill (a column's tint, a divider) the
+// wake-ups cost more than the fill, and on a busy machine the wait for a
+// worker to get a processor holds up the whole paint.
+void fillInBands(QPainter& painter, const QRect& rect, const QColor& color);
+
 // A strip that erases the content under it in proportion to its alpha:
 // nothing at its leading edge, fully (times opacity) from 35% of its width.
 struct EdgeFadeStrip {

@@ -1,6 +1,7 @@
 #include "Look/SharedLook.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPalette>
 #include <gtest/gtest.h>
 
@@ -76,4 +77,27 @@ TEST(SharedLookLinks, AddressesStayReadableOnADarkPanel)
     light.setColor(QPalette::WindowText, QColor(10, 10, 10));
     light.setColor(QPalette::Link, QColor(0, 0, 255));
     EXPECT_EQ(SharedLook::linkText(light), QColor(0, 0, 255)) << "a light panel keeps its link colour";
+}
+
+TEST(SharedLookFills, AFillInBandsCoversTheRectOnceAtEveryScale)
+{
+    // A see-through colour shows a row filled twice or missed.
+    const QColor tint(255, 255, 255, 20);
+    for (const qreal scale : {1.0, 2.0, 3.0}) {
+        QImage banded(QSize(40, 260) * scale, QImage::Format_ARGB32_Premultiplied);
+        banded.setDevicePixelRatio(scale);
+        banded.fill(QColor(40, 80, 120));
+        QImage whole = banded.copy();
+        whole.setDevicePixelRatio(scale);
+        const QRect rect(3, 5, 30, 251);
+        {
+            QPainter painter(&banded);
+            SharedLook::fillInBands(painter, rect, tint);
+        }
+        {
+            QPainter painter(&whole);
+            painter.fillRect(rect, tint);
+        }
+        EXPECT_EQ(banded, whole) << "at scale " << scale;
+    }
 }

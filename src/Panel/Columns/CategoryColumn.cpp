@@ -551,10 +551,10 @@ void CategoryColumn::paintEvent(QPaintEvent*)
         const bool dark = SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark;
         QColor tint = dark ? QColor(Qt::black) : QColor(Qt::white);
         tint.setAlphaF(dark ? darkTintOpacity : lightTintOpacity);
-        painter.fillRect(rect(), tint);
+        SharedLook::fillInBands(painter, rect(), tint);
     }
     if (painted.divider) {
-        painter.fillRect(dividerRect(), SharedLook::primaryAt(palette(), dividerOpacity));
+        SharedLook::fillInBands(painter, dividerRect(), SharedLook::primaryAt(palette(), dividerOpacity));
     }
 }
 
