@@ -189,6 +189,9 @@ void PanelShell::showPanel()
     }
 
     const bool takesKeyboard = !PanelLinks::ask(services_.links->isPinned) || panel.isLockedInCompact();
+    // Asked before the map: the window manager holds the display while it
+    // takes the new window on, and a question asked then waits for it.
+    const Qt::KeyboardModifiers held = QGuiApplication::queryKeyboardModifiers();
     panel.setAttribute(Qt::WA_ShowWithoutActivating, !takesKeyboard);
     panel.setGeometry(placement.frame.toRect());
     panel.show();
@@ -220,8 +223,8 @@ void PanelShell::showPanel()
     });
 
     installWatchers();
-    residual_ = takesKeyboard ? QGuiApplication::queryKeyboardModifiers() & shortcutModifiers : Qt::NoModifier;
-    updateNumberShortcutBadges();
+    residual_ = takesKeyboard ? held & shortcutModifiers : Qt::NoModifier;
+    updateNumberShortcutBadges(held);
 }
 
 void PanelShell::hidePanel(bool restoreFocus)

@@ -71,10 +71,10 @@ bool X11ActiveWindow::activate(WindowId window)
     message.data.data32[0] = sourceIsPager;
     message.data.data32[1] = XCB_CURRENT_TIME;
     message.data.data32[2] = XCB_WINDOW_NONE; // the requester's own active window: none
-    const auto cookie = xcb_send_event_checked(connection, 0, x11_.root(),
-        XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT, reinterpret_cast<const char*>(&message));
-    xcb_generic_error_t* error = xcb_request_check(connection, cookie);
-    const bool sent = error == nullptr;
-    std::free(error);
-    return sent;
+    // Sent to the root window, which is always there, so no answer is waited
+    // for: right after a map the window manager holds the display while it
+    // takes the window on, and a wait for the answer would last as long.
+    xcb_send_event(connection, 0, x11_.root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+        reinterpret_cast<const char*>(&message));
+    return xcb_flush(connection) > 0;
 }
