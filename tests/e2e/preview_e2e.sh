@@ -46,15 +46,12 @@ preview_of() {
   xdotool mousemove $((px + 150)) $((py + 40))
   wait_for 30 preview_hidden || fail "a preview stayed up away from the rows"
   pointer_x=$((px + $1)) pointer_y=$((py + $2))
-  # Under a heavy load the first moves may go by before the row follows the
-  # pointer: rest, and move within the row again until the preview opens.
-  for _ in 1 2 3; do
-    xdotool mousemove "$pointer_x" "$pointer_y"
-    xdotool mousemove $((pointer_x + 2)) "$pointer_y"
-    caught_up "$(panel_window)" || fail "stovary did not answer over $3"
-    wait_for 40 preview_shown && break
-  done
-  preview_shown || fail "no preview opened over $3"
+  # One rest on the row opens its preview: a row that lost its hover timer
+  # while still hovered would open none however the pointer moves within it.
+  xdotool mousemove "$pointer_x" "$pointer_y"
+  xdotool mousemove $((pointer_x + 2)) "$pointer_y"
+  caught_up "$(panel_window)" || fail "stovary did not answer over $3"
+  wait_for 60 preview_shown || fail "no preview opened over $3"
   wait_for 10 preview_settled || fail "the preview over $3 did not hold still"
   read -r wx wy ww wh <<<"$(preview_geometry)"
   import -window root "$artifacts/preview-$3.png" || fail "no screenshot"
