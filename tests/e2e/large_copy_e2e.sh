@@ -7,7 +7,8 @@
 #    thread running at most 150 ms for each answer, and the text is then
 #    stored whole;
 #  - a large copy replaced by a small one while it is on its way is dropped,
-#    and the small one is taken.
+#    and the small one is taken;
+#  - quitting while a large copy is on its way ends cleanly.
 # Prints the times from key press to the panel mapped and unmapped, and the
 # GUI thread's CPU time over each.
 # Usage: large_copy_e2e.sh <path to stovary> <stovary_key_answer_timer>.
@@ -89,4 +90,21 @@ wait_for 200 sh -c "[ \"\$(sqlite3 'file:$store?mode=ro' \"SELECT count(*) FROM 
   || fail "the copy that replaced the large one was not stored"
 # Reads run in the order asked, so the replaced copy has been dropped by now.
 [ "$(stored_size "$replaced_head")" -eq 0 ] || fail "the large copy replaced while on its way was stored"
+
+# --- quitting while a large copy is on its way ends cleanly ------------------------
+# The read and its filters run on a thread of their own; the process's
+# statics they use are destroyed after the program quit.
+make_text 37500000 "$work/quit.txt"
+# The program's CPU time so far, in clock ticks (hundredths of a second).
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$stovary_pid/stat"; }
+cpu_ticks_reach() { [ "$(cpu_ticks)" -ge "$1" ]; }
+ticks=$(cpu_ticks)
+xclip -selection clipboard -i "$work/quit.txt"
+# A twentieth of a second of work on it: the read is under way, its filters yet to come.
+wait_for 100 cpu_ticks_reach $((ticks + 5)) || fail "stovary did not start on the large copy"
+kill -TERM "$stovary_pid"
+gone() { ! kill -0 "$stovary_pid" 2>/dev/null; }
+# The read at work ends first: a few seconds on a busy machine.
+wait_for 300 gone || fail "stovary did not quit while a large copy was on its way"
+wait "$stovary_pid" || fail "stovary did not quit cleanly while a large copy was on its way"
 echo "PASS"

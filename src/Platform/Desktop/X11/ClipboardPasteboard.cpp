@@ -22,6 +22,10 @@ ClipboardPasteboard::ClipboardPasteboard(QClipboard::Mode mode, QObject* parent)
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
         return;
     reader_ = std::make_unique<X11SelectionReader>();
+    // The readers' threads end with the event loop: a read at work after it
+    // would use the capture's filters, statics of the process, while the
+    // process destroys them before this object.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &ClipboardPasteboard::endReads);
     requests_ = std::make_unique<X11SelectionRequestWatch>();
     const auto watched = mode == QClipboard::Selection ? X11SelectionRequestWatch::Selection::primary
                                                        : X11SelectionRequestWatch::Selection::clipboard;
@@ -32,6 +36,12 @@ ClipboardPasteboard::ClipboardPasteboard(QClipboard::Mode mode, QObject* parent)
 }
 
 ClipboardPasteboard::~ClipboardPasteboard() = default;
+
+void ClipboardPasteboard::endReads()
+{
+    backgroundReader_.reset();
+    reader_.reset();
+}
 
 bool ClipboardPasteboard::ownsContent() const
 {

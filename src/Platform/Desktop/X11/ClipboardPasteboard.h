@@ -39,6 +39,9 @@ public:
 
 private:
     void clipboardChanged();
+    // Waits for the read at work to end and leaves the queued ones; later
+    // fetches read through Qt.
+    void endReads();
     bool ownsContent() const;
     QByteArray selectionName() const;
 
