@@ -40,7 +40,7 @@ dump_logs() {
 source "$(dirname "${BASH_SOURCE[0]}")/private_desktop.sh"
 use_private_home "$work"
 
-start_desktop "$work" || skip "Xvfb did not start"
+start_desktop "$work" || skip "Xvfb or openbox did not start"
 trayer --edge top --align right --widthtype request --height 24 >"$work/trayer.log" 2>&1 &
 pids+=($!)
 wait_for 50 sh -c 'xwininfo -root -tree | grep -q "\"panel\": (\"panel\" \"trayer\")"' || skip "the tray host did not start"

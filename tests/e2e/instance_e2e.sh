@@ -36,7 +36,7 @@ source "$(dirname "$0")/private_desktop.sh"
 use_private_home "$work"
 socket=$XDG_RUNTIME_DIR/stovary/stovary.socket
 
-start_desktop "$work" || skip "Xvfb did not start"
+start_desktop "$work" || skip "Xvfb or openbox did not start"
 
 count() { sqlite3 "file:$store?mode=ro" "SELECT count(*) FROM ClipboardItem${1:+ WHERE $1}" 2>/dev/null || echo 0; }
 is_stored() { [ "$(count "textContent = '$1'")" -ge 1 ]; }

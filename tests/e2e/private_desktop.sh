@@ -55,10 +55,14 @@ start_xvfb() { # $1: folder, $2: log file
 }
 
 # Xvfb with openbox, their messages in $1/xvfb.log and $1/openbox.log, their
-# pids added to pids. Fails when Xvfb did not start.
+# pids added to pids; returns once openbox has taken over the screen (it
+# tells the desktops' number then): until it has, a window is never made
+# active and the keys typed go to the window under the pointer. Fails when
+# Xvfb did not start or openbox did not take over within 10 s.
 start_desktop() { # $1: folder
   start_xvfb "$1" "$1/xvfb.log" || return 1
   pids+=("$xvfb_pid")
   openbox >"$1/openbox.log" 2>&1 &
   pids+=($!)
+  wait_for 100 sh -c 'xdotool get_num_desktops >/dev/null 2>&1'
 }

@@ -30,7 +30,7 @@ dump_logs() { for f in "$work"/*.log; do echo "--- $f"; tail -n 30 "$f"; done; }
 source "$(dirname "$0")/private_desktop.sh"
 use_private_home "$work"
 
-start_desktop "$work" || skip "Xvfb did not start"
+start_desktop "$work" || skip "Xvfb or openbox did not start"
 
 run=0
 start_stovary() {
