@@ -9,6 +9,7 @@
 #include "Platform/Desktop/Screens.h"
 #include "Platform/Core/NotificationCenter.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QCursor>
 #include <QKeyEvent>
@@ -151,7 +152,10 @@ void PanelShell::handleDeactivation()
 // While one of our own windows (the settings, an alert, a menu, the emoji
 // picker) has the keyboard the panel stays; the panel has lost the keyboard
 // already, so the keyboard going on from there to another program is seen
-// only by looking again.
+// only by looking again. Qt names our window that took the keyboard as soon
+// as it has it; the window manager names the active window only once it has
+// caught up, and until then tells of none or of the one before, which on a
+// busy machine may be long after the settle time.
 void PanelShell::checkKeyboardOwner()
 {
     ownWindowWatch_.stop();
@@ -163,7 +167,7 @@ void PanelShell::checkKeyboardOwner()
     if (tray.contains(services_.panel.screens->pointer()))
         return;
     const auto active = services_.panel.activeWindow->active();
-    if (active && active->processIdentifier == QCoreApplication::applicationPid()) {
+    if (QApplication::activeWindow() || (active && active->processIdentifier == QCoreApplication::applicationPid())) {
         ownWindowWatch_.start(ownWindowCheckInterval);
         return;
     }

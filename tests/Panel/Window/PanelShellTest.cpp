@@ -84,6 +84,9 @@ protected:
     PanelFrameMemory memory() { return PanelFrameMemory(defaults); }
     ClipboardPanel& panel() { return *shell->panel(); }
     void settle() { QCoreApplication::processEvents(); }
+    // The keyboard leaves the program, for another program's window or for
+    // none: Qt names none of our windows active any more.
+    static void keyboardLeavesTheProgram() { QApplication::setActiveWindow(nullptr); }
 
     // The offscreen platform has no window manager: it can neither raise a window, nor pass size
     // limits on, nor set a window's opacity.
@@ -328,33 +331,37 @@ TEST_F(PanelShellTest, LosingTheKeyboardHidesForAnotherProgramButNotForOurOwnWin
 {
     struct Case {
         const char* what;
-        std::function<void()> arrange;
+        std::function<void()> arrange; // what the window manager names active
+        bool ourWindowTakesIt;
         bool staysShown;
         bool focusReturned;
     };
+    const auto ownWindow = [this] {
+        const auto own = windows.open(QStringLiteral("Stovary"));
+        windows.windows[own].info.processIdentifier = QCoreApplication::applicationPid();
+        windows.activeId = own;
+    };
     const Case cases[] = {
-        {"another program's window took it", [this] { windows.open(QStringLiteral("Terminal")); }, false, false},
-        {"nobody took it (a click on the desktop)", [this] { windows.activeId.reset(); }, false, true},
-        {"our own settings window took it",
-            [this] {
-                const auto own = windows.open(QStringLiteral("Stovary"));
-                windows.windows[own].info.processIdentifier = QCoreApplication::applicationPid();
-                windows.activeId = own;
-            },
-            true, false},
+        {"another program's window took it", [this] { windows.open(QStringLiteral("Terminal")); }, false, false, false},
+        {"nobody took it (a click on the desktop)", [this] { windows.activeId.reset(); }, false, false, true},
+        {"our own settings window took it", ownWindow, true, true, false},
+        // On a busy machine the window manager names the alert active long
+        // after the alert has the keyboard, telling of no active window meanwhile.
+        {"our own alert took it before the window manager named it", [this] { windows.activeId.reset(); }, true, true,
+            false},
         {"a pinned panel",
             [this] {
                 pinned = true;
                 windows.open(QStringLiteral("Terminal"));
             },
-            true, false},
+            false, true, false},
         {"the pointer on the tray icon",
             [this] {
                 links.statusItemGeometry = [] { return QRect(1400, 0, 24, 24); };
                 screens.pointerAt = QPoint(1410, 10);
                 windows.open(QStringLiteral("Terminal"));
             },
-            true, false},
+            false, true, false},
     };
     for (const Case& c : cases) {
         pinned = false;
@@ -364,9 +371,13 @@ TEST_F(PanelShellTest, LosingTheKeyboardHidesForAnotherProgramButNotForOurOwnWin
         ASSERT_TRUE(QTest::qWaitForWindowActive(&panel())) << c.what;
         c.arrange();
         windows.activations.clear();
-        QWidget other;
-        other.show();
-        other.activateWindow(); // the panel loses the keyboard
+        QWidget own;
+        if (c.ourWindowTakesIt) {
+            own.show();
+            own.activateWindow();
+        } else {
+            keyboardLeavesTheProgram();
+        }
         ASSERT_TRUE(QTest::qWaitFor([&] { return !panel().isActiveWindow(); })) << c.what;
         if (c.staysShown) {
             QTest::qWait(150); // longer than the settle time; nothing may happen
@@ -395,8 +406,9 @@ TEST_F(PanelShellTest, AfterOurOwnWindowHadTheKeyboardAnotherProgramTakingItHide
     ASSERT_TRUE(shell->isPanelVisible());
 
     // The keyboard goes from the settings to another program's window; the
-    // program is told nothing of it.
+    // panel is told nothing of it.
     windows.open(QStringLiteral("Terminal"));
+    keyboardLeavesTheProgram();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !shell->isPanelVisible(); }));
     EXPECT_TRUE(windows.activations.empty() || windows.activations.back() != editor)
         << "the other window keeps the keyboard";
