@@ -73,27 +73,13 @@ void ClipboardMonitor::setCodePreviewPrewarm(std::function<void(bool force)> pre
 
 void ClipboardMonitor::startMonitoring()
 {
-    if (!AppSettings::shared().isCapturePaused())
+    if (!AppSettings::shared().isCapturePaused()) {
+        watching_ = true;
         scheduleNextCheck(activePollingInterval);
+    }
     pruneToHistoryLimit();
     pruneExpiredHistory();
-    scheduleRetentionTimer();
-}
-
-// The retention tick carries the safety-net check (see below).
-static_assert(ClipboardMonitor::safetyNetPollingInterval >= ClipboardMonitor::retentionInterval);
-
-void ClipboardMonitor::scheduleRetentionTimer()
-{
-    checkStaleHistoryTimer_ = Clock::shared().scheduleOnce(retentionInterval, [this] {
-        scheduleRetentionTimer();
-        pruneExpiredHistory();
-        // The safety-net check of a pasteboard that reports its changes
-        // comes as often as this tick: it runs here, in the same wake-up,
-        // and its own timer, pushed on each time, never fires idle.
-        if (checkClipboardChangeTimer_ && Pasteboard::general().reportsChanges())
-            checkForChanges();
-    });
+    connect(&AppSettings::shared(), &AppSettings::historyRetentionChanged, this, &ClipboardMonitor::scheduleExpiryPass);
 }
 
 void ClipboardMonitor::scheduleNextCheck(std::chrono::milliseconds delay)
@@ -109,14 +95,14 @@ void ClipboardMonitor::scheduleNextCheck(std::chrono::milliseconds delay)
 
 void ClipboardMonitor::changeReported()
 {
-    // While paused no check is pending, and none is armed.
-    if (checkClipboardChangeTimer_)
+    if (watching_)
         scheduleNextCheck(std::chrono::milliseconds(0));
 }
 
-std::chrono::milliseconds ClipboardMonitor::pollingInterval() const
+void ClipboardMonitor::scheduleNextPoll()
 {
-    return Pasteboard::general().reportsChanges() ? safetyNetPollingInterval : activePollingInterval;
+    if (!Pasteboard::general().reportsChanges())
+        scheduleNextCheck(activePollingInterval);
 }
 
 void ClipboardMonitor::checkForChanges()
@@ -125,7 +111,7 @@ void ClipboardMonitor::checkForChanges()
     const qint64 changeCount = pasteboard.changeCount();
     if (changeCount == lastChangeCount_) {
         ++idleTicks_;
-        scheduleNextCheck(pollingInterval());
+        scheduleNextPoll();
         return;
     }
     // Spacing is measured on the continuous clock, so a change of the wall
@@ -138,7 +124,7 @@ void ClipboardMonitor::checkForChanges()
     }
     lastChangeCount_ = changeCount;
     idleTicks_ = 0;
-    scheduleNextCheck(pollingInterval());
+    scheduleNextPoll();
     lastProcessedUptime_ = now;
     if (takeIgnoredChange(changeCount))
         return;
@@ -167,10 +153,12 @@ void ClipboardMonitor::syncCaptureState()
         if (checkClipboardChangeTimer_)
             Clock::shared().cancel(*checkClipboardChangeTimer_);
         checkClipboardChangeTimer_.reset();
+        watching_ = false;
         return;
     }
-    if (checkClipboardChangeTimer_)
+    if (watching_)
         return;
+    watching_ = true;
     lastChangeCount_ = Pasteboard::general().changeCount();
     idleTicks_ = 0;
     scheduleNextCheck(activePollingInterval);

@@ -38,13 +38,14 @@ public:
     // The poll of a pasteboard that does not report its changes, at this
     // rate whether it is busy or idle.
     static constexpr std::chrono::milliseconds activePollingInterval{100};
-    // The poll of a pasteboard that reports its changes. Each report arms a
-    // check at once, so this poll is only a safety net for a change no
-    // report announced; as rare as the retention timer, so an idle minute
-    // costs a handful of wake-ups.
-    static constexpr std::chrono::milliseconds safetyNetPollingInterval{30000};
+    // A pasteboard that reports its changes is checked on its reports only:
+    // its change count moves with a report, so a poll would find nothing
+    // the report did not announce.
     // A change is taken no sooner than this after the previous one.
     static constexpr std::chrono::milliseconds minimumChangeSpacing{250};
+    // A retention pass comes when the oldest unpinned item left expires, or
+    // this long after a save of the store, or after a pass that could not
+    // read the store: an item goes within this time after it expired.
     static constexpr std::chrono::milliseconds retentionInterval{30000};
     static constexpr std::chrono::milliseconds themeDebounce{1000};
     // The prewarm of code previews after creation waits until start-up has
@@ -63,8 +64,8 @@ public:
     // it is destroyed). Callers do nothing when it is absent.
     static ClipboardMonitor* shared();
 
-    // Arms polling (unless capture is paused), prunes the history and starts
-    // the 30-second retention timer. Called once.
+    // Arms polling (unless capture is paused), prunes the history and arms
+    // the next retention pass. Called once.
     void startMonitoring();
     // Replaces any pending check with one after delay.
     void scheduleNextCheck(std::chrono::milliseconds delay);
@@ -117,8 +118,8 @@ public:
     // When the poll last took a change, on the continuous clock
     // (Clock::uptime); absent until the first one.
     std::optional<std::chrono::milliseconds> lastProcessedUptime() const { return lastProcessedUptime_; }
-    // Whether a check of the change count is pending (false while paused).
-    bool isPolling() const { return checkClipboardChangeTimer_.has_value(); }
+    // Whether changes are checked for (false while paused).
+    bool isPolling() const { return watching_; }
     bool hasPendingSecretClear() const { return secretClearTask_.has_value(); }
 
 private:
@@ -126,9 +127,11 @@ private:
     // event loop (a report may come from inside a write whose caller has yet
     // to mark it as ours).
     void changeReported();
-    // Until the next check when nothing changed or a change was taken.
-    std::chrono::milliseconds pollingInterval() const;
-    void scheduleRetentionTimer();
+    // Arms the next poll of a pasteboard that does not report its changes.
+    void scheduleNextPoll();
+    // Arms the next retention pass from what the last one left (see
+    // retentionInterval); none while nothing can expire before a save.
+    void scheduleExpiryPass();
     // Any context saved the store: what the last retention pass left is no
     // longer known.
     void storeSaved();
@@ -146,7 +149,11 @@ private:
     std::shared_ptr<ObjectStore> modelContainer_;
     std::unique_ptr<ClipboardDatabaseActor> databaseActor_;
     std::optional<Clock::TimerId> checkClipboardChangeTimer_;
+    // Capture runs (not paused): a report arms a check.
+    bool watching_ = false;
+    // The next retention pass, on the wall clock.
     std::optional<Clock::TimerId> checkStaleHistoryTimer_;
+    QDateTime nextExpiryPass_;
     // When the oldest unpinned item was copied, as the last retention pass
     // left the store (invalid: none was left); unknown after any later save.
     std::optional<QDateTime> oldestUnpinned_;

@@ -30,25 +30,52 @@ void ClipboardMonitor::pruneExpiredHistory()
     // What the last pass left cannot have expired yet: the pass would find
     // nothing, so the database actor is not woken for it.
     if (oldestUnpinned_
-        && (!oldestUnpinned_->isValid() || *oldestUnpinned_ >= ClipboardDatabaseActor::expiryCutoff(maximumAge)))
+        && (!oldestUnpinned_->isValid() || *oldestUnpinned_ >= ClipboardDatabaseActor::expiryCutoff(maximumAge))) {
+        scheduleExpiryPass();
         return;
+    }
     const quint64 savesBefore = storeSaves_;
     QPointer<ClipboardMonitor> self(this);
     databaseActor_->deleteExpiredItems(maximumAge)
         .then(QCoreApplication::instance(), [self, savesBefore](const ClipboardDatabaseActor::ExpiryPass& pass) {
             if (pass.emptiedHistory)
                 UserDefaults::standard().remove(panelSizeKey);
+            if (!self)
+                return;
             // A save since the pass was asked for may have pinned, unpinned or
             // added items the pass did not see.
-            if (self && pass.complete && self->storeSaves_ == savesBefore)
+            if (pass.complete && self->storeSaves_ == savesBefore)
                 self->oldestUnpinned_ = pass.oldestUnpinned;
+            self->scheduleExpiryPass();
         });
+}
+
+void ClipboardMonitor::scheduleExpiryPass()
+{
+    Clock& clock = Clock::shared();
+    if (checkStaleHistoryTimer_)
+        clock.cancel(*checkStaleHistoryTimer_);
+    checkStaleHistoryTimer_.reset();
+    const AppSettings::HistoryRetention retention = AppSettings::shared().historyRetention();
+    if (retention == AppSettings::HistoryRetention::never || (oldestUnpinned_ && !oldestUnpinned_->isValid()))
+        return; // nothing can expire before a save or a change of the setting
+    // The oldest unpinned item goes once the cut-off has passed it: an item
+    // exactly at the cut-off stays.
+    nextExpiryPass_ = oldestUnpinned_ ? oldestUnpinned_->addSecs(AppSettings::rawValue(retention)).addMSecs(1)
+                                      : clock.now().addMSecs(retentionInterval.count());
+    checkStaleHistoryTimer_ = clock.scheduleAt(nextExpiryPass_, [this] {
+        checkStaleHistoryTimer_.reset();
+        pruneExpiredHistory();
+    });
 }
 
 void ClipboardMonitor::storeSaved()
 {
     ++storeSaves_;
     oldestUnpinned_.reset();
+    // A pass due sooner stays; a burst of saves is looked at once.
+    if (!checkStaleHistoryTimer_ || nextExpiryPass_ > Clock::shared().now().addMSecs(retentionInterval.count()))
+        scheduleExpiryPass();
 }
 
 QFuture<void> ClipboardMonitor::checkpointDatabase()

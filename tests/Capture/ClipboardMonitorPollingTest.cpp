@@ -1,7 +1,10 @@
 #include "MonitorFixture.h"
 
+#include "Model/ClipboardDatabaseActor.h"
 #include "Model/NotificationNames.h"
 #include "Platform/Core/NotificationCenter.h"
+
+#include <QTest>
 
 namespace {
 
@@ -165,7 +168,7 @@ protected:
     ReportedChangesTest() { pasteboard.reporting = true; }
 };
 
-TEST_F(ReportedChangesTest, ACopyIsTakenOnTheNextTurnAndAnIdleMinuteCostsTwoWakeUps)
+TEST_F(ReportedChangesTest, ACopyIsTakenOnTheNextTurnAndAnIdleHourCostsNoWakeUp)
 {
     ClipboardMonitor& m = startMonitor();
     clock.advance(ms(100)); // the first check after start
@@ -175,12 +178,18 @@ TEST_F(ReportedChangesTest, ACopyIsTakenOnTheNextTurnAndAnIdleMinuteCostsTwoWake
     EXPECT_EQ(capturedTexts(), QStringList{QStringLiteral("copied")});
 
     clock.advance(ClipboardMonitor::startupPrewarmDelay); // past the start-up prewarm
+    // The first retention pass has answered (nothing is stored that can expire).
+    auto barrier = m.databaseActor().hasPinnedText(QStringLiteral("barrier"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return barrier.isFinished(); }, 5000));
+    QCoreApplication::processEvents();
     const std::size_t wakeUpsBefore = clock.wakeUps();
-    clock.advance(ms(60000));
-    EXPECT_EQ(m.idleTicks(), 2);
-    EXPECT_EQ(clock.wakeUps() - wakeUpsBefore, 2u) << "the safety-net check rides on the retention tick";
+    clock.advance(ms(3600000));
+    EXPECT_EQ(clock.wakeUps() - wakeUpsBefore, 0u);
+    EXPECT_EQ(clock.pendingTimers(), 0u);
     EXPECT_TRUE(m.isPolling());
-    EXPECT_EQ(clock.pendingTimers(), 2u); // the safety-net check and the retention timer
+    pasteboard.copyText(QStringLiteral("an hour later"));
+    clock.advance(ms(0));
+    EXPECT_EQ(capturedTexts(), (QStringList{QStringLiteral("copied"), QStringLiteral("an hour later")}));
 }
 
 TEST_F(ReportedChangesTest, AChangeTooSoonIsTakenWhenTheSpacingHasPassed)

@@ -31,6 +31,21 @@ Clock::TimerId FakeClock::scheduleOnce(std::chrono::milliseconds delay, std::fun
     return id;
 }
 
+Clock::TimerId FakeClock::scheduleAt(const QDateTime& when, std::function<void()> action)
+{
+    const TimerId id = nextId_++;
+    timers_.emplace(id, Timer{{}, id, std::move(action), when});
+    return id;
+}
+
+std::chrono::milliseconds FakeClock::dueOf(const Timer& timer) const
+{
+    if (!timer.wallDue)
+        return timer.due;
+    // No sooner than the next turn, as for a moment already past.
+    return std::max(uptime_, std::chrono::milliseconds(wallStart_.msecsTo(*timer.wallDue)) - wallOffset_);
+}
+
 void FakeClock::cancel(TimerId id)
 {
     timers_.erase(id);
@@ -40,12 +55,14 @@ void FakeClock::advance(std::chrono::milliseconds by)
 {
     const auto target = uptime_ + by;
     for (;;) {
-        auto next = std::min_element(timers_.begin(), timers_.end(), [](const auto& a, const auto& b) {
-            return a.second.due != b.second.due ? a.second.due < b.second.due : a.first < b.first;
+        auto next = std::min_element(timers_.begin(), timers_.end(), [this](const auto& a, const auto& b) {
+            const auto dueA = dueOf(a.second);
+            const auto dueB = dueOf(b.second);
+            return dueA != dueB ? dueA < dueB : a.first < b.first;
         });
-        if (next == timers_.end() || next->second.due > target)
+        if (next == timers_.end() || dueOf(next->second) > target)
             break;
-        uptime_ = std::max(uptime_, next->second.due);
+        uptime_ = std::max(uptime_, dueOf(next->second));
         if (lastFiredAt_ != uptime_)
             ++wakeUps_;
         lastFiredAt_ = uptime_;

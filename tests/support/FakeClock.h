@@ -16,6 +16,7 @@ public:
     QDateTime now() const override;
     std::chrono::milliseconds uptime() const override;
     TimerId scheduleOnce(std::chrono::milliseconds delay, std::function<void()> action) override;
+    TimerId scheduleAt(const QDateTime& when, std::function<void()> action) override;
     void cancel(TimerId id) override;
 
     void advance(std::chrono::milliseconds by);
@@ -33,7 +34,11 @@ private:
         std::chrono::milliseconds due;
         TimerId id;
         std::function<void()> action;
+        // A wall-clock alarm's moment; due follows it whenever the wall clock is set.
+        std::optional<QDateTime> wallDue;
     };
+    // When the timer falls due on the continuous clock.
+    std::chrono::milliseconds dueOf(const Timer& timer) const;
 
     QDateTime wallStart_;
     std::chrono::milliseconds wallOffset_{0};

@@ -4,9 +4,15 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
+#include <QSocketNotifier>
 #include <QTimerEvent>
 
 #include <algorithm>
+#include <memory>
+#include <unordered_map>
+
+#include <sys/timerfd.h>
+#include <unistd.h>
 
 namespace {
 Clock* installedClock = nullptr;
@@ -25,7 +31,46 @@ void Clock::setShared(Clock* clock)
     installedClock = clock;
 }
 
-// Every pending action is a timer of the event dispatcher on this one
+namespace {
+// A wall-clock alarm: a timer of the kernel's real-time clock set for an
+// absolute time, which the kernel moves with every setting of the clock and
+// which comes due when a sleep of the system passed it.
+class WallClockAlarm final {
+public:
+    // False when the kernel gave no timer.
+    bool arm(const QDateTime& when, std::function<void()> action, QObject* parent)
+    {
+        fd_ = timerfd_create(CLOCK_REALTIME, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (fd_ < 0)
+            return false;
+        const qint64 ms = std::max<qint64>(when.toMSecsSinceEpoch(), 1); // 0 would disarm it
+        itimerspec due{};
+        due.it_value.tv_sec = static_cast<time_t>(ms / 1000);
+        due.it_value.tv_nsec = static_cast<long>(ms % 1000) * 1000000;
+        if (timerfd_settime(fd_, TFD_TIMER_ABSTIME, &due, nullptr) != 0)
+            return false;
+        notifier_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read, parent);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, parent, std::move(action));
+        return true;
+    }
+    // May run inside the notifier's own signal: the notifier goes later.
+    ~WallClockAlarm()
+    {
+        if (notifier_) {
+            notifier_->setEnabled(false);
+            notifier_.release()->deleteLater();
+        }
+        if (fd_ >= 0)
+            close(fd_);
+    }
+
+private:
+    int fd_ = -1;
+    std::unique_ptr<QSocketNotifier> notifier_;
+};
+} // namespace
+
+// Every pending delay is a timer of the event dispatcher on this one
 // object, so arming one makes no QTimer object. Actions are keyed by ids of
 // our own, which are never reused as the dispatcher's are.
 struct SystemClock::Timers final : QObject {
@@ -33,6 +78,7 @@ struct SystemClock::Timers final : QObject {
     TimerId nextId = 1;
     QHash<TimerId, int> dispatcherIds;
     QHash<int, std::pair<TimerId, std::function<void()>>> pending;
+    std::unordered_map<TimerId, std::unique_ptr<WallClockAlarm>> alarms;
 
     void timerEvent(QTimerEvent* event) override
     {
@@ -82,8 +128,31 @@ Clock::TimerId SystemClock::scheduleOnce(std::chrono::milliseconds delay, std::f
     return id;
 }
 
+Clock::TimerId SystemClock::scheduleAt(const QDateTime& when, std::function<void()> action)
+{
+    auto alarm = std::make_unique<WallClockAlarm>();
+    const TimerId id = timers_->nextId++;
+    const bool armed = alarm->arm(
+        when,
+        [this, id, action] {
+            // Taken first: the action may arm the next alarm.
+            const auto alarm = timers_->alarms.extract(id);
+            action();
+        },
+        timers_);
+    if (armed) {
+        timers_->alarms.emplace(id, std::move(alarm));
+        return id;
+    }
+    // Without a kernel timer, the continuous clock stands in (it misses a
+    // setting of the clock and stands still while the system sleeps).
+    const auto delay = std::chrono::milliseconds(std::max<qint64>(now().msecsTo(when), 0));
+    return scheduleOnce(delay, std::move(action));
+}
+
 void SystemClock::cancel(TimerId id)
 {
+    timers_->alarms.erase(id);
     const auto found = timers_->dispatcherIds.constFind(id);
     if (found == timers_->dispatcherIds.constEnd())
         return;

@@ -24,6 +24,11 @@ public:
     // longestDelay (a timer holds no more): a caller waiting longer re-arms.
     virtual TimerId scheduleOnce(std::chrono::milliseconds delay, std::function<void()> action) = 0;
     static constexpr std::chrono::milliseconds longestDelay{std::numeric_limits<int>::max()};
+    // Runs action once when the wall clock reaches when (on the next turn
+    // when it has already): later if the clock is set back, sooner if it is
+    // set forward, and at once after a sleep of the system that passed it.
+    // Main thread only; cancel takes the returned id.
+    virtual TimerId scheduleAt(const QDateTime& when, std::function<void()> action) = 0;
     virtual void cancel(TimerId id) = 0;
 
     // The clock in use: the system clock unless a test installed another.
@@ -40,6 +45,7 @@ public:
     QDateTime now() const override;
     std::chrono::milliseconds uptime() const override;
     TimerId scheduleOnce(std::chrono::milliseconds delay, std::function<void()> action) override;
+    TimerId scheduleAt(const QDateTime& when, std::function<void()> action) override;
     void cancel(TimerId id) override;
 
 private:

@@ -82,3 +82,48 @@ TEST(SystemClock, CancellingAFiredTimerLeavesALaterOneAlone)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_TRUE(secondFired);
 }
+
+TEST(FakeClock, AWallClockAlarmFollowsTheSettingOfTheWallClock)
+{
+    FakeClock clock;
+    std::vector<QString> fired;
+    const QDateTime start = clock.now();
+    clock.scheduleAt(start.addSecs(3600), [&] { fired.push_back(QStringLiteral("in an hour")); });
+    clock.scheduleAt(start.addSecs(-1), [&] { fired.push_back(QStringLiteral("past")); });
+    clock.advance(0ms);
+    EXPECT_EQ(fired, std::vector<QString>{QStringLiteral("past")});
+
+    clock.setNow(start.addSecs(7200)); // set forward past the alarm
+    clock.advance(0ms);
+    EXPECT_EQ(fired.size(), 2u);
+
+    clock.scheduleAt(clock.now().addSecs(10), [&] { fired.push_back(QStringLiteral("set back")); });
+    clock.setNow(clock.now().addSecs(-3600));
+    clock.advance(10s);
+    EXPECT_EQ(fired.size(), 2u) << "the wall clock is an hour short of the alarm";
+    clock.advance(3600s);
+    EXPECT_EQ(fired.back(), QStringLiteral("set back"));
+    EXPECT_EQ(clock.pendingTimers(), 0u);
+}
+
+TEST(SystemClock, AWallClockAlarmRunsOnceItsMomentHasComeUnlessCancelled)
+{
+    SystemClock clock;
+    std::vector<QString> fired;
+    const auto cancelled = clock.scheduleAt(clock.now().addMSecs(5), [&] { fired.push_back(QStringLiteral("cancelled")); });
+    clock.cancel(cancelled);
+    const QDateTime due = clock.now().addMSecs(20);
+    QDateTime firedAt;
+    clock.scheduleAt(due, [&] {
+        firedAt = QDateTime::currentDateTime();
+        fired.push_back(QStringLiteral("due"));
+        // An action may arm the next alarm, as the retention pass does.
+        clock.scheduleAt(clock.now().addSecs(-60), [&] { fired.push_back(QStringLiteral("past")); });
+    });
+    QElapsedTimer wait;
+    wait.start();
+    while (fired.size() < 2 && wait.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(fired, (std::vector<QString>{QStringLiteral("due"), QStringLiteral("past")}));
+    EXPECT_GE(firedAt, due);
+}
