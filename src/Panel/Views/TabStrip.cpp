@@ -9,6 +9,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <utility>
+
 namespace {
 constexpr int dragThreshold = 6;
 }
@@ -52,26 +54,41 @@ TabStrip::TabStrip(QWidget* parent)
 void TabStrip::setTabs(const QStringList& titles, std::optional<int> selectedIndex, bool isDark)
 {
     if (titles != titles_) {
-        qDeleteAll(buttons_);
-        buttons_.clear();
-        titles_ = titles;
+        // A search narrows and widens the set of tabs at every key: the
+        // buttons of tabs that stay are kept, only new ones are made.
+        QList<TabButton*> old = std::exchange(buttons_, {});
+        const QStringList oldTitles = std::exchange(titles_, titles);
         for (qsizetype i = 0; i < titles.size(); ++i) {
-            auto* button = new TabButton(titles.at(i), false, isDark, row_);
-            button->installEventFilter(this);
-            const QString title = titles.at(i);
-            connect(button, &QAbstractButton::clicked, this, [this, title] {
-                if (onActivateTab)
-                    onActivateTab(title);
-            });
+            TabButton* button = nullptr;
+            for (qsizetype j = 0; j < old.size() && !button; ++j) {
+                if (old.at(j) && oldTitles.at(j) == titles.at(i))
+                    button = std::exchange(old[j], nullptr);
+            }
+            if (button)
+                rowLayout_->removeWidget(button);
+            else
+                button = makeButton(titles.at(i), isDark);
             rowLayout_->insertWidget(static_cast<int>(i), button);
             buttons_ << button;
         }
+        qDeleteAll(old);
         updateRowMinimumWidth();
     }
     for (qsizetype i = 0; i < buttons_.size(); ++i) {
         buttons_.at(i)->setSelected(selectedIndex == i);
         buttons_.at(i)->setDark(isDark);
     }
+}
+
+TabButton* TabStrip::makeButton(const QString& title, bool isDark)
+{
+    auto* button = new TabButton(title, false, isDark, row_);
+    button->installEventFilter(this);
+    connect(button, &QAbstractButton::clicked, this, [this, title] {
+        if (onActivateTab)
+            onActivateTab(title);
+    });
+    return button;
 }
 
 void TabStrip::setColumnWidth(double width)

@@ -21,7 +21,7 @@ class TabStrip : public QWidget {
 public:
     explicit TabStrip(QWidget* parent = nullptr);
 
-    // Rebuilds the buttons when the titles changed.
+    // Follows a new set of titles: keeps the buttons of titles that stay, in the new order.
     void setTabs(const QStringList& titles, std::optional<int> selectedIndex, bool isDark);
     // The row is at least the column width less 20 px wide.
     void setColumnWidth(double width);
@@ -42,6 +42,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    TabButton* makeButton(const QString& title, bool isDark);
     void updateRowMinimumWidth();
 
     QScrollArea* scroll_;

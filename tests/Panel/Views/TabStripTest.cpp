@@ -2,7 +2,9 @@
 #include "Panel/Views/TabStrip.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -75,6 +77,37 @@ TEST_F(Strip, DraggingRightNeverScrollsBelowZeroAndANewDragStartsWhereTheLastEnd
     strip.setScrollOffset(30);
     drag(strip.buttons().at(2), -20);
     EXPECT_EQ(strip.scrollOffset(), 50) << "from the offset scrolling left, not the first drag's anchor";
+}
+
+TEST_F(Strip, ANewSetOfTabsKeepsTheButtonsOfTabsThatStayInTheNewOrder)
+{
+    const auto titlesOf = [](const QList<TabButton*>& buttons) {
+        QStringList titles;
+        for (TabButton* button : buttons)
+            titles << button->text();
+        return titles;
+    };
+    QHash<QString, QPointer<TabButton>> before;
+    for (TabButton* button : strip.buttons())
+        before.insert(button->text(), button);
+    const QStringList narrowed = {QStringLiteral("History"), QStringLiteral("Code"), QStringLiteral("Text")};
+    strip.setTabs(narrowed, 2, false);
+    EXPECT_EQ(titlesOf(strip.buttons()), narrowed);
+    for (const QString& title : narrowed)
+        EXPECT_EQ(strip.buttons().at(narrowed.indexOf(title)), before.value(title).data()) << title.toStdString();
+    EXPECT_TRUE(before.value(QStringLiteral("Media")).isNull()) << "the button of a tab that went is deleted";
+    EXPECT_TRUE(strip.buttons().at(2)->isSelected());
+    EXPECT_FALSE(strip.buttons().at(0)->isSelected());
+
+    const QStringList widened = {QStringLiteral("History"), QStringLiteral("Links"), QStringLiteral("Code")};
+    strip.setTabs(widened, 1, false);
+    EXPECT_EQ(titlesOf(strip.buttons()), widened);
+    EXPECT_EQ(strip.buttons().at(0), before.value(QStringLiteral("History")).data());
+    QCoreApplication::processEvents();
+    EXPECT_LT(strip.buttons().at(0)->x(), strip.buttons().at(1)->x()) << "laid out in the new order";
+    EXPECT_LT(strip.buttons().at(1)->x(), strip.buttons().at(2)->x());
+    drag(strip.buttons().at(1), 0);
+    EXPECT_EQ(activated, QStringList{QStringLiteral("Links")}) << "a new button activates its own tab";
 }
 
 TEST(TabStripWidth, AStripNarrowerThanItsTabsScrollsInsteadOfSqueezingThem)
