@@ -556,19 +556,28 @@ TEST_F(ColumnScrollBodyTest, ContentThatShowsTheSameIsNotLaidOutAgain)
     EXPECT_GT(measuredNow(), before);
 }
 
-TEST(ColumnScrollBody, TheTurnsAfterANewContentWaitUntilItIsPaintedOrForAWhileWhenNothingPaints)
-{
-    using namespace std::chrono_literals;
+// A shown body on a fake clock whose views are 40 high, counting the views made.
+class TimedBodyTest : public ::testing::Test {
+protected:
+    TimedBodyTest()
+    {
+        body.resize(300, 600);
+        body.setViewFactory([this](const ColumnItemSlot& slot, QWidget* parent) {
+            ++made;
+            return new FixedView(slot.id(), 40, parent);
+        });
+        body.show();
+    }
+
     FakeClock clock;
     TestPanelServices panel;
-    ColumnScrollBody body(panel.services());
-    body.resize(300, 600);
+    ColumnScrollBody body{panel.services()};
     int made = 0;
-    body.setViewFactory([&](const ColumnItemSlot& slot, QWidget* parent) {
-        ++made;
-        return new FixedView(slot.id(), 40, parent);
-    });
-    body.show();
+};
+
+TEST_F(TimedBodyTest, TheTurnsAfterANewContentWaitUntilItIsPaintedOrForAWhileWhenNothingPaints)
+{
+    using namespace std::chrono_literals;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&body));
     ColumnScrollBody::Content first;
     first.history = makeSlots(40, ColumnItemSlot::Role::row);
@@ -611,18 +620,8 @@ TEST(ColumnScrollBody, TheTurnsAfterANewContentWaitUntilItIsPaintedOrForAWhileWh
     EXPECT_EQ(body.retiredViewCount(), 0);
 }
 
-TEST(ColumnScrollBody, ANewContentShowsItsVisiblePartAtOnceAndMakesTheViewsBelowItOneATurn)
+TEST_F(TimedBodyTest, ANewContentShowsItsVisiblePartAtOnceAndMakesTheViewsBelowItOneATurn)
 {
-    FakeClock clock;
-    TestPanelServices panel;
-    ColumnScrollBody body(panel.services());
-    body.resize(300, 600);
-    int made = 0;
-    body.setViewFactory([&](const ColumnItemSlot& slot, QWidget* parent) {
-        ++made;
-        return new FixedView(slot.id(), 40, parent);
-    });
-    body.show();
     ColumnScrollBody::Content content;
     content.history = makeSlots(40, ColumnItemSlot::Role::row);
     body.setContent(content);
