@@ -1,6 +1,6 @@
 #include "Panel/Columns/AdaptiveGridLayout.h"
 
-#include "Panel/Columns/GridGeomMemo.h"
+#include "Panel/State/Layout/GridGeomMemo.h"
 
 #include <bit>
 #include <cmath>
@@ -15,8 +15,10 @@ constexpr qreal maxColumns = 100000;
 
 } // namespace
 
-AdaptiveGridLayout::AdaptiveGridLayout(qreal minItemWidth, qreal spacing, bool stretch, qreal displayScale)
-    : minItemWidth_(minItemWidth)
+AdaptiveGridLayout::AdaptiveGridLayout(
+    GridGeomMemo& memo, qreal minItemWidth, qreal spacing, bool stretch, qreal displayScale)
+    : memo_(memo)
+    , minItemWidth_(minItemWidth)
     , spacing_(spacing)
     , stretch_(stretch)
     , displayScale_(displayScale)
@@ -58,7 +60,7 @@ void AdaptiveGridLayout::resolveGeometry(qreal w0, int tileCount, const MeasureT
         return;
 
     const GridGeomKey key{minItemWidth_, spacing_, stretch_, displayScale_, width, tileCount, fingerprint};
-    std::optional<GridGeom> geometry = GridGeomMemo::shared().lookup(key);
+    std::optional<GridGeom> geometry = memo_.lookup(key);
     if (!geometry) {
         GridGeom made{columns, cellWidth, {}, 0};
         for (int start = 0; start < tileCount; start += columns) {
@@ -71,7 +73,7 @@ void AdaptiveGridLayout::resolveGeometry(qreal w0, int tileCount, const MeasureT
         }
         if (!made.rowHeights.isEmpty())
             made.totalHeight += spacing_ * (made.rowHeights.size() - 1);
-        GridGeomMemo::shared().store(key, made);
+        memo_.store(key, made);
         geometry = made;
     }
 

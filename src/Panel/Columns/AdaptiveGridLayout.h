@@ -8,10 +8,12 @@
 #include <functional>
 #include <optional>
 
+class GridGeomMemo;
+
 // Tiles in as many equal columns of at least minItemWidth as fit the offered
 // width, filled row by row from the leading edge, each row as tall as its
 // tallest tile. Widths snap to device pixels. The geometry of a pass is kept
-// in the caller's Cache and, across columns, in GridGeomMemo.
+// in the caller's Cache and, across columns, in the memo it is handed.
 class AdaptiveGridLayout {
 public:
     // The geometry last resolved, stamped with the inputs it was made from.
@@ -28,7 +30,7 @@ public:
     // The height tile `index` takes when offered `width` and no height.
     using MeasureTile = std::function<qreal(int index, qreal width)>;
 
-    AdaptiveGridLayout(qreal minItemWidth, qreal spacing, bool stretch, qreal displayScale);
+    AdaptiveGridLayout(GridGeomMemo& memo, qreal minItemWidth, qreal spacing, bool stretch, qreal displayScale);
 
     // The grid's size for an offered width (none counts as 0): the whole
     // floored width and the height of all rows; 0 by 0 without tiles.
@@ -42,6 +44,7 @@ public:
     int columnCount(qreal flooredWidth) const;
 
 private:
+    GridGeomMemo& memo_;
     qreal minItemWidth_;
     qreal spacing_;
     bool stretch_;

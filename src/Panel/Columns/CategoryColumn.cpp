@@ -72,7 +72,7 @@ CategoryColumn::CategoryColumn(PanelServices services, RowServices rows, QWidget
     , header_(new ColumnHeaderShell(services_, this))
     , body_(new ColumnScrollBody(services_, this))
     , pinnedBar_(new PinnedSectionHeader)
-    , wheelMonitor_(new MouseWheelExpandMonitor(this))
+    , wheelMonitor_(new MouseWheelExpandMonitor(*services_.menus, this))
     , scrollMonitor_(new ScrollOffsetMonitor(*services_.clock, this))
     , clearConfirmation_(new ClearConfirmation(this))
 {

@@ -182,7 +182,7 @@ private:
     QPointer<PanelSelectionState> selection_;
     HoverMarkerStore* markerStore_ = nullptr;
     ColumnLayoutMemo memo_;
-    PinnedSectionState pinned_{*services_.clock};
+    PinnedSectionState pinned_{*services_.clock, {*services_.pinnedHeights, *services_.pinnedHeightSeeds}};
     ColumnHeaderShell* header_ = nullptr;
     ColumnScrollBody* body_ = nullptr;
     PinnedSectionHeader* pinnedBar_ = nullptr;

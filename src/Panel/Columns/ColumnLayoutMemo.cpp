@@ -2,7 +2,7 @@
 
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/PinnedSectionMotion.h"
-#include "Panel/Columns/StoreOrderedCache.h"
+#include "Panel/State/Layout/StoreOrderedCache.h"
 
 #include <QStringList>
 

@@ -67,6 +67,7 @@ QList<QUuid> idsOf(const std::vector<ColumnItemSlot>& entries)
 ColumnScrollBody::ColumnScrollBody(const PanelServices& services, QWidget* parent)
     : QAbstractScrollArea(parent)
     , clock_(*services.clock)
+    , gridGeoms_(*services.gridGeoms)
     , overscroll_(clock_, [this](qreal) { emit scrollOffsetChanged(scrollOffset()); })
 {
     setFrameShape(QFrame::NoFrame);
@@ -494,7 +495,7 @@ void ColumnScrollBody::layoutPinned()
     const auto regular = static_cast<int>(content_.pinnedRegular.size());
     qreal y = 0;
     const auto placeGrid = [&](int first, int count, qreal minWidth, bool stretch) {
-        AdaptiveGridLayout grid(minWidth, 0, stretch, displayScale_);
+        AdaptiveGridLayout grid(gridGeoms_, minWidth, 0, stretch, displayScale_);
         AdaptiveGridLayout::Cache cache;
         const auto tileHeight = [&](int i, qreal cell) { return measure(pinnedViews_[first + i], cell); };
         const QList<QRectF> frames = grid.placeTiles(QRectF(0, y, width, 0), count, tileHeight, cache);
@@ -560,7 +561,7 @@ void ColumnScrollBody::updateHistoryHeights()
         gridFrames_.clear();
         return;
     }
-    AdaptiveGridLayout grid(gridTileWidth, 0, true, displayScale_);
+    AdaptiveGridLayout grid(gridGeoms_, gridTileWidth, 0, true, displayScale_);
     const qreal width = innerWidth() - 2 * historyGridInset;
     const auto tileHeight = [this](int i, qreal) { return heights_.heightAt(i); };
     gridFrames_ = grid.placeTiles(

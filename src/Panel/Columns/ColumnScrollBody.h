@@ -153,6 +153,8 @@ protected:
 
 private:
     Clock& clock_;
+    // The grid geometries all the panel's columns share.
+    GridGeomMemo& gridGeoms_;
     // The item under a pointer resting on the body and where its top stands
     // in the viewport, before new content moves things.
     struct Place {

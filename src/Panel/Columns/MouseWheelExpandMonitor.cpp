@@ -1,13 +1,14 @@
 #include "Panel/Columns/MouseWheelExpandMonitor.h"
 
-#include "Panel/Columns/ApplicationMenuTracker.h"
+#include "Panel/State/Pointer/ApplicationMenuTracker.h"
 #include "Panel/Rows/WheelPhaseAdapter.h"
 
 #include <QCoreApplication>
 #include <QWheelEvent>
 
-MouseWheelExpandMonitor::MouseWheelExpandMonitor(QObject* parent)
+MouseWheelExpandMonitor::MouseWheelExpandMonitor(ApplicationMenuTracker& menus, QObject* parent)
     : QObject(parent)
+    , menus_(menus)
 {
 }
 
@@ -22,10 +23,9 @@ void MouseWheelExpandMonitor::start()
         return;
     started_ = true;
     QCoreApplication::instance()->installEventFilter(this);
-    ApplicationMenuTracker& menus = ApplicationMenuTracker::shared();
-    menus.addWatcher();
-    menuBegan_ = connect(&menus, &ApplicationMenuTracker::trackingBegan, this, [this] { setMenuOpen(true); });
-    menuEnded_ = connect(&menus, &ApplicationMenuTracker::trackingEnded, this, [this] { setMenuOpen(false); });
+    menus_.addWatcher();
+    menuBegan_ = connect(&menus_, &ApplicationMenuTracker::trackingBegan, this, [this] { setMenuOpen(true); });
+    menuEnded_ = connect(&menus_, &ApplicationMenuTracker::trackingEnded, this, [this] { setMenuOpen(false); });
 }
 
 void MouseWheelExpandMonitor::stop()
@@ -37,7 +37,7 @@ void MouseWheelExpandMonitor::stop()
     QCoreApplication::instance()->removeEventFilter(this);
     disconnect(menuBegan_);
     disconnect(menuEnded_);
-    ApplicationMenuTracker::shared().removeWatcher();
+    menus_.removeWatcher();
 }
 
 bool MouseWheelExpandMonitor::eventFilter(QObject* watched, QEvent* event)

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+class ApplicationMenuTracker;
 class QWheelEvent;
 
 // Turns a classic mouse wheel, turned towards the top over a hovered column
@@ -22,7 +23,8 @@ public:
     // Points of one wheel notch (120 eighths of a degree).
     static constexpr qreal pointsPerNotch = 4;
 
-    explicit MouseWheelExpandMonitor(QObject* parent = nullptr);
+    // menus: the panel's tracker; an open menu holds the expansion back.
+    explicit MouseWheelExpandMonitor(ApplicationMenuTracker& menus, QObject* parent = nullptr);
     ~MouseWheelExpandMonitor() override;
 
     void start();
@@ -50,6 +52,7 @@ protected:
 private:
     void setMenuOpen(bool open);
 
+    ApplicationMenuTracker& menus_;
     bool started_ = false;
     QMetaObject::Connection menuBegan_;
     QMetaObject::Connection menuEnded_;

@@ -1,14 +1,15 @@
 #include "Panel/Columns/PinnedSectionState.h"
 
-#include "Panel/Columns/PinnedHeightCache.h"
+#include "Panel/State/Layout/PinnedHeightCache.h"
 #include "Panel/Columns/PinnedSectionMotion.h"
 #include "Panel/State/Layout/ColumnPinnedHeights.h"
 #include "Platform/Core/Transition.h"
 
 #include <QEasingCurve>
 
-PinnedSectionState::PinnedSectionState(Clock& clock)
+PinnedSectionState::PinnedSectionState(Clock& clock, Records records)
     : clock_(clock)
+    , records_(records)
     , owner_(QUuid::createUuid())
 {
 }
@@ -28,14 +29,14 @@ FrameClock::Seconds PinnedSectionState::now() const
 
 ColumnPinnedHeights& PinnedSectionState::heights() const
 {
-    return *ColumnPinnedHeights::forColumn(inputs_.title);
+    return *records_.columns.forColumn(inputs_.title);
 }
 
 qreal PinnedSectionState::seedHeight() const
 {
     const PinnedHeightCache::Key key{inputs_.title, inputs_.viewMode, PinnedSectionMotion::pinSignature(inputs_.pinned),
         PinnedSectionMotion::roundedWidth(inputs_.columnWidth)};
-    return PinnedHeightCache::shared().lookup(key).value_or(0);
+    return records_.seeds.lookup(key).value_or(0);
 }
 
 qreal PinnedSectionState::cachedPinnedHeight() const
@@ -67,7 +68,7 @@ void PinnedSectionState::measured(QSizeF size)
         return;
     const PinnedHeightCache::Key key{inputs_.title, inputs_.viewMode, PinnedSectionMotion::pinSignature(inputs_.pinned),
         PinnedSectionMotion::roundedWidth(size.width())};
-    PinnedHeightCache::shared().store(key, size.height());
+    records_.seeds.store(key, size.height());
     // After a pinned item was deleted the section glides to its new height,
     // once per deletion.
     if (isDeletionAnimationDue() && recorded.lastAnimatedDeletion() != inputs_.lastPinnedDeletionAt) {

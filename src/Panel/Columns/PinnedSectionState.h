@@ -13,7 +13,9 @@
 #include <functional>
 #include <optional>
 
+class ColumnPinnedHeightRegistry;
 class ColumnPinnedHeights;
+class PinnedHeightCache;
 
 // How far a column's pinned section is open and how it gets there: the
 // height recorded for this column view or remembered for these pins and
@@ -38,7 +40,15 @@ public:
     static constexpr std::chrono::milliseconds deletionWindow{350};
     static constexpr std::chrono::milliseconds scrollExpansionLatch{350};
 
-    explicit PinnedSectionState(Clock& clock);
+    // The panel's records: each column title's recorded heights, and what
+    // its columns measured, which seeds a section this view has not
+    // measured yet.
+    struct Records {
+        ColumnPinnedHeightRegistry& columns;
+        PinnedHeightCache& seeds;
+    };
+
+    PinnedSectionState(Clock& clock, Records records);
     ~PinnedSectionState();
 
     void setInputs(Inputs inputs) { inputs_ = std::move(inputs); }
@@ -68,6 +78,7 @@ public:
 
 private:
     Clock& clock_;
+    Records records_;
     bool isGrid() const { return inputs_.viewMode == AppSettings::ColumnViewMode::grid; }
     bool onBattery() const { return onBattery_ && onBattery_(); }
     FrameClock::Seconds now() const;

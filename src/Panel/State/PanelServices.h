@@ -4,10 +4,13 @@
 
 class ActiveWindow;
 class AppSettings;
+class ApplicationMenuTracker;
 class ClipboardMonitor;
 class Clock;
+class ColumnPinnedHeightRegistry;
 class DragTemporaryFiles;
 class FrameClock;
+class GridGeomMemo;
 class HighlightCacheService;
 class HistoryToggleFades;
 class ImageCacheService;
@@ -17,6 +20,7 @@ class LinkMetadataService;
 class ModifierKeyManager;
 class NumberShortcutBadges;
 class PasteService;
+class PinnedHeightCache;
 class PowerSourceMonitor;
 class Screens;
 class SettingsLinkHelper;
@@ -54,4 +58,11 @@ struct PanelServices {
     DragTemporaryFiles* dragFiles = nullptr;
     // The live state of Shift, for the previews.
     ModifierKeyManager* modifiers = nullptr;
+    // What the columns share: the tracker of open menus, the pinned
+    // sections' heights (recorded per column title, and measured per pins
+    // and width) and the grid geometries.
+    ApplicationMenuTracker* menus = nullptr;
+    ColumnPinnedHeightRegistry* pinnedHeights = nullptr;
+    PinnedHeightCache* pinnedHeightSeeds = nullptr;
+    GridGeomMemo* gridGeoms = nullptr;
 };

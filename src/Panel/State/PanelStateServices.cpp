@@ -23,6 +23,10 @@ PanelStateServices::PanelStateServices(const Below& below)
     services_.monitor = below.monitor;
     services_.badges = &badges_;
     services_.historyFades = &historyFades_;
+    services_.menus = &menus_;
+    services_.pinnedHeights = &pinnedHeights_;
+    services_.pinnedHeightSeeds = &pinnedHeightSeeds_;
+    services_.gridGeoms = &gridGeoms_;
     services_.images = &images_;
     services_.paste = &paste_;
     services_.settingsLinks = &settingsLinks_;

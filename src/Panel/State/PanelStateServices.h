@@ -4,11 +4,15 @@
 #include "Panel/State/Drag/ItemDragCoordinator.h"
 #include "Panel/State/Drag/ItemDragState.h"
 #include "Panel/State/Images/ImageCacheService.h"
+#include "Panel/State/Layout/ColumnPinnedHeights.h"
+#include "Panel/State/Layout/GridGeomMemo.h"
 #include "Panel/State/Layout/HistoryToggleFades.h"
+#include "Panel/State/Layout/PinnedHeightCache.h"
 #include "Panel/State/NumberShortcutBadges.h"
 #include "Panel/State/PanelServices.h"
 #include "Panel/State/Paste/PasteService.h"
 #include "Panel/State/SettingsLinkHelper.h"
+#include "Panel/State/Pointer/ApplicationMenuTracker.h"
 
 #include <functional>
 
@@ -65,5 +69,10 @@ private:
     ItemDragCoordinator dragCoordinator_;
     SettingsLinkHelper settingsLinks_;
     ImageCacheService images_;
+    // What the columns share.
+    ApplicationMenuTracker menus_;
+    ColumnPinnedHeightRegistry pinnedHeights_;
+    PinnedHeightCache pinnedHeightSeeds_;
+    GridGeomMemo gridGeoms_;
     PanelServices services_;
 };

@@ -1,5 +1,5 @@
 #include "Panel/Columns/AdaptiveGridLayout.h"
-#include "Panel/Columns/GridGeomMemo.h"
+#include "Panel/State/Layout/GridGeomMemo.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +21,10 @@ struct Tiles {
     }
 };
 
+// Each test's columns share a memo of their own.
 class AdaptiveGridLayoutTest : public ::testing::Test {
 protected:
-    void SetUp() override { GridGeomMemo::shared().clear(); }
+    GridGeomMemo memo;
 };
 
 } // namespace
@@ -51,7 +52,8 @@ TEST_F(AdaptiveGridLayoutTest, ColumnsAndCellsSnapToPixels)
         SCOPED_TRACE(testing::Message() << c.minWidth << " " << c.width);
         Tiles tiles{{10}};
         AdaptiveGridLayout::Cache cache;
-        AdaptiveGridLayout(c.minWidth, c.spacing, c.stretch, c.scale).resolveGeometry(c.width, 1, tiles.measure(), cache);
+        AdaptiveGridLayout(memo, c.minWidth, c.spacing, c.stretch, c.scale)
+            .resolveGeometry(c.width, 1, tiles.measure(), cache);
         EXPECT_EQ(cache.columns, c.columns);
         EXPECT_DOUBLE_EQ(cache.cellWidth, c.cell);
     }
@@ -60,7 +62,7 @@ TEST_F(AdaptiveGridLayoutTest, ColumnsAndCellsSnapToPixels)
 TEST_F(AdaptiveGridLayoutTest, RowsAreAsTallAsTheirTallestTileAndStackWithSpacing)
 {
     Tiles tiles{{10, 30, 20, 5, 5, 40, 12}};
-    AdaptiveGridLayout grid(50, 4, true, 2);
+    AdaptiveGridLayout grid(memo, 50, 4, true, 2);
     AdaptiveGridLayout::Cache cache;
     const QList<QRectF> frames = grid.placeTiles(QRectF(10, 100, 162, 0), 7, tiles.measure(), cache);
     ASSERT_EQ(cache.columns, 3);
@@ -77,16 +79,16 @@ TEST_F(AdaptiveGridLayoutTest, NoTilesTakeNoRoomAndTouchNoCache)
 {
     Tiles tiles;
     AdaptiveGridLayout::Cache cache;
-    EXPECT_EQ(AdaptiveGridLayout(50, 4, true, 2).sizeThatFits(300, 0, tiles.measure(), cache), QSizeF(0, 0));
+    EXPECT_EQ(AdaptiveGridLayout(memo, 50, 4, true, 2).sizeThatFits(300, 0, tiles.measure(), cache), QSizeF(0, 0));
     EXPECT_EQ(cache.count, -1);
-    EXPECT_EQ(GridGeomMemo::shared().size(), 0u);
+    EXPECT_EQ(memo.size(), 0u);
 }
 
 TEST_F(AdaptiveGridLayoutTest, AProposalWithoutWidthIsOneZeroWideColumn)
 {
     Tiles tiles{{10, 10}};
     AdaptiveGridLayout::Cache cache;
-    const QSizeF size = AdaptiveGridLayout(50, 4, true, 2).sizeThatFits(std::nullopt, 2, tiles.measure(), cache);
+    const QSizeF size = AdaptiveGridLayout(memo, 50, 4, true, 2).sizeThatFits(std::nullopt, 2, tiles.measure(), cache);
     EXPECT_EQ(size, QSizeF(0, 24));
     EXPECT_EQ(cache.columns, 1);
     EXPECT_EQ(cache.cellWidth, 0);
@@ -96,7 +98,7 @@ TEST_F(AdaptiveGridLayoutTest, ATileThatGrowsLaterIsNeverLaidOutAtItsOldHeight)
 {
     // Another column with the same width, count and first tile must not hand
     // over row heights measured for other tiles.
-    AdaptiveGridLayout grid(50, 0, true, 2);
+    AdaptiveGridLayout grid(memo, 50, 0, true, 2);
     Tiles first{{20, 20, 20, 20}};
     AdaptiveGridLayout::Cache a;
     grid.resolveGeometry(100, 4, first.measure(), a);
@@ -114,7 +116,7 @@ TEST_F(AdaptiveGridLayoutTest, ATileThatGrowsLaterIsNeverLaidOutAtItsOldHeight)
 
 TEST_F(AdaptiveGridLayoutTest, UnchangedInputsKeepTheCacheAndEqualInputsShareTheMemo)
 {
-    AdaptiveGridLayout grid(50, 0, true, 2);
+    AdaptiveGridLayout grid(memo, 50, 0, true, 2);
     Tiles tiles{{20, 30}};
     AdaptiveGridLayout::Cache cache;
     grid.resolveGeometry(100, 2, tiles.measure(), cache);
@@ -122,8 +124,8 @@ TEST_F(AdaptiveGridLayoutTest, UnchangedInputsKeepTheCacheAndEqualInputsShareThe
     grid.resolveGeometry(100.2, 2, tiles.measure(), cache);
     EXPECT_EQ(cache.totalHeight, -7);
 
-    GridGeomMemo::shared().clear();
-    GridGeomMemo::shared().store({50, 0, true, 2, 100, 2, cache.heightsFingerprint}, {2, 50, {99}, 99});
+    memo.clear();
+    memo.store({50, 0, true, 2, 100, 2, cache.heightsFingerprint}, {2, 50, {99}, 99});
     AdaptiveGridLayout::Cache other;
     grid.resolveGeometry(100, 2, tiles.measure(), other);
     EXPECT_EQ(other.rowHeights, QList<qreal>{99}) << "the stored geometry of equal inputs is taken";
@@ -131,7 +133,6 @@ TEST_F(AdaptiveGridLayoutTest, UnchangedInputsKeepTheCacheAndEqualInputsShareThe
 
 TEST_F(AdaptiveGridLayoutTest, TheMemoEmptiesWholesaleBeyondItsCap)
 {
-    GridGeomMemo& memo = GridGeomMemo::shared();
     for (int i = 0; i < 257; ++i)
         memo.store({50, 0, true, 2, qreal(i), 1, 0}, {});
     EXPECT_EQ(memo.size(), 257u);

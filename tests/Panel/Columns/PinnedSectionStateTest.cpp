@@ -1,5 +1,5 @@
 #include "Model/ClipboardItem.h"
-#include "Panel/Columns/PinnedHeightCache.h"
+#include "Panel/State/Layout/PinnedHeightCache.h"
 #include "Panel/Columns/PinnedSectionState.h"
 #include "Panel/State/Layout/ColumnPinnedHeights.h"
 #include "support/FakeClock.h"
@@ -14,9 +14,7 @@ class PinnedSectionStateTest : public ::testing::Test {
 protected:
     PinnedSectionStateTest()
     {
-        PinnedHeightCache::shared().clear();
-        static int column = 0;
-        inputs.title = QStringLiteral("Column %1").arg(++column); // a fresh height record per test
+        inputs.title = QStringLiteral("Text");
         inputs.columnWidth = 240;
         inputs.pinned = {ClipboardItem::create(ClipboardItemType::text)};
         inputs.setPinnedExpanded = [this](bool expanded) {
@@ -29,8 +27,10 @@ protected:
     }
 
     FakeClock clock;
+    ColumnPinnedHeightRegistry columns;
+    PinnedHeightCache seeds;
     PinnedSectionState::Inputs inputs;
-    PinnedSectionState state{clock};
+    PinnedSectionState state{clock, {columns, seeds}};
     double seconds = 100;
     std::vector<bool> reported;
 };
@@ -104,7 +104,7 @@ TEST_F(PinnedSectionStateTest, AScrollExpansionLatchesForItsDuration)
 TEST_F(PinnedSectionStateTest, ANarrowerMeasurementOfTheSamePinsSeedsANewColumnView)
 {
     state.measured({220, 150});
-    PinnedSectionState other(clock);
+    PinnedSectionState other(clock, {columns, seeds});
     other.setInputs(inputs);
     EXPECT_EQ(other.seedHeight(), 150);
     EXPECT_EQ(other.cachedPinnedHeight(), 150) << "another owner sees the cache, not the record";

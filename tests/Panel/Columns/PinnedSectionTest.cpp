@@ -1,6 +1,6 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/ColumnLayoutMemo.h"
-#include "Panel/Columns/PinnedHeightCache.h"
+#include "Panel/State/Layout/PinnedHeightCache.h"
 #include "Panel/Columns/PinnedSectionMotion.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,6 @@
 #include "Panel/Columns/MouseWheelExpandMonitor.h"
 #include "Panel/Columns/ScrollOffsetMonitor.h"
+#include "Panel/State/Pointer/ApplicationMenuTracker.h"
 #include "support/ExpectLog.h"
 #include "support/FakeClock.h"
 #include "support/SignalCounter.h"
@@ -14,7 +15,8 @@ using namespace std::chrono_literals;
 namespace {
 
 struct ArmedWheel {
-    MouseWheelExpandMonitor monitor;
+    ApplicationMenuTracker menus;
+    MouseWheelExpandMonitor monitor{menus};
     int expansions = 0;
 
     ArmedWheel()

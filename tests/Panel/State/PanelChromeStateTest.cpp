@@ -88,16 +88,18 @@ TEST(PanelChromeState, AnUnsetEnvironmentReadsAsTheDefaults)
     EXPECT_FALSE(environment.columnShowsNumberBadges);
 }
 
-TEST(ColumnPinnedHeights, OneObjectPerTitleForTheLifeOfTheProcess)
+TEST(ColumnPinnedHeights, OneObjectPerTitleForTheLifeOfTheRegistry)
 {
-    ColumnPinnedHeights* first = ColumnPinnedHeights::forColumn(QStringLiteral("registry-title"));
-    EXPECT_EQ(ColumnPinnedHeights::forColumn(QStringLiteral("registry-title")), first);
-    EXPECT_NE(ColumnPinnedHeights::forColumn(QStringLiteral("another-title")), first);
+    ColumnPinnedHeightRegistry registry;
+    ColumnPinnedHeights* first = registry.forColumn(QStringLiteral("registry-title"));
+    EXPECT_EQ(registry.forColumn(QStringLiteral("registry-title")), first);
+    EXPECT_NE(registry.forColumn(QStringLiteral("another-title")), first);
 }
 
 TEST(ColumnPinnedHeights, HeightsBelongToTheOwnerThatRecordedThem)
 {
-    ColumnPinnedHeights* heights = ColumnPinnedHeights::forColumn(QStringLiteral("owner-title"));
+    ColumnPinnedHeightRegistry registry;
+    ColumnPinnedHeights* heights = registry.forColumn(QStringLiteral("owner-title"));
     const QUuid first = QUuid::createUuid();
     const QUuid second = QUuid::createUuid();
     EXPECT_EQ(heights->height(false, first), std::nullopt);

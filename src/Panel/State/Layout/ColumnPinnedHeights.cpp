@@ -1,13 +1,8 @@
 #include "Panel/State/Layout/ColumnPinnedHeights.h"
 
-#include <QHash>
-
-#include <memory>
-
-ColumnPinnedHeights* ColumnPinnedHeights::forColumn(const QString& title)
+ColumnPinnedHeights* ColumnPinnedHeightRegistry::forColumn(const QString& title)
 {
-    static QHash<QString, std::shared_ptr<ColumnPinnedHeights>> registry;
-    auto& entry = registry[title];
+    auto& entry = heights_[title];
     if (!entry)
         entry.reset(new ColumnPinnedHeights);
     return entry.get();

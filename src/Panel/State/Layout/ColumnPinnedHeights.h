@@ -1,24 +1,22 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QUuid>
 
+#include <memory>
 #include <optional>
 
-// The measured height of one column's pinned section, per mode, kept for the
-// life of the process so that a column built again for the same title finds
-// it. Heights belong to the column instance (owner) that recorded them.
-// Main thread only.
+// The measured height of one column's pinned section, per mode, kept in the
+// panel's registry so that a column built again for the same title finds it.
+// Heights belong to the column instance (owner) that recorded them. Main
+// thread only.
 class ColumnPinnedHeights : public QObject {
     Q_OBJECT
 
 public:
-    // The registry's object for a title, created empty on first request; the
-    // registry never removes one.
-    static ColumnPinnedHeights* forColumn(const QString& title);
-
     std::optional<double> list() const { return list_; }
     std::optional<double> grid() const { return grid_; }
     std::optional<QUuid> owner() const { return owner_; }
@@ -37,10 +35,23 @@ signals:
     void gridChanged();
 
 private:
+    friend class ColumnPinnedHeightRegistry;
     ColumnPinnedHeights() = default;
 
     std::optional<double> list_;
     std::optional<double> grid_;
     std::optional<QUuid> owner_;
     std::optional<QDateTime> lastAnimatedDeletion_;
+};
+
+// The pinned-section heights of the panel's columns, one object per column
+// title. The panel has one for as long as it runs.
+class ColumnPinnedHeightRegistry {
+public:
+    // The object for a title, created empty on first request; the registry
+    // never removes one.
+    ColumnPinnedHeights* forColumn(const QString& title);
+
+private:
+    QHash<QString, std::shared_ptr<ColumnPinnedHeights>> heights_;
 };

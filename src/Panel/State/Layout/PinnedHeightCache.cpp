@@ -1,16 +1,10 @@
-#include "Panel/Columns/PinnedHeightCache.h"
+#include "Panel/State/Layout/PinnedHeightCache.h"
 
 #include <QHashFunctions>
 
 size_t qHash(const PinnedHeightCache::Key& key, size_t seed)
 {
     return qHashMulti(seed, key.title, AppSettings::rawValue(key.viewMode), key.pinSignature, key.width);
-}
-
-PinnedHeightCache& PinnedHeightCache::shared()
-{
-    static PinnedHeightCache cache;
-    return cache;
 }
 
 std::optional<qreal> PinnedHeightCache::lookup(const Key& key) const

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Model/AppSettings.h"
-#include "Panel/Columns/StoreOrderedCache.h"
+#include "Panel/State/Layout/StoreOrderedCache.h"
 
 #include <QString>
 
@@ -10,7 +10,7 @@
 
 // How tall the expanded pinned section of a column was, with exactly these
 // pins in this mode at a width, whichever column view measured it. Holds the
-// 32 heights stored last.
+// 32 heights stored last. The panel has one, which all its columns share.
 class PinnedHeightCache {
 public:
     struct Key {
@@ -23,8 +23,6 @@ public:
     };
 
     static constexpr qsizetype capacity = 32;
-
-    static PinnedHeightCache& shared();
 
     // The height stored for the same title, mode and pins at the widest
     // width not above the key's: a section measured narrower seeds a wider

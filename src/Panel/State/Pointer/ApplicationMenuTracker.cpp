@@ -1,14 +1,7 @@
-#include "Panel/Columns/ApplicationMenuTracker.h"
+#include "Panel/State/Pointer/ApplicationMenuTracker.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QMenu>
-
-ApplicationMenuTracker& ApplicationMenuTracker::shared()
-{
-    static ApplicationMenuTracker tracker;
-    return tracker;
-}
 
 void ApplicationMenuTracker::addWatcher()
 {
@@ -27,7 +20,8 @@ void ApplicationMenuTracker::removeWatcher()
 bool ApplicationMenuTracker::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if ((type == QEvent::Show || type == QEvent::Hide) && qobject_cast<QMenu*>(watched)) {
+    // Known by its class name: the panel's state links no widgets.
+    if ((type == QEvent::Show || type == QEvent::Hide) && watched->inherits("QMenu")) {
         if (type == QEvent::Show && openMenus_++ == 0)
             emit trackingBegan();
         else if (type == QEvent::Hide && openMenus_ > 0 && --openMenus_ == 0)

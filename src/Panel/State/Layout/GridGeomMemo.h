@@ -34,13 +34,11 @@ struct GridGeom {
     qreal totalHeight = 0;
 };
 
-// Grid geometries shared by every column of the process. Emptied wholesale
+// Grid geometries shared by every column of the panel. Emptied wholesale
 // before a store once it holds the cap, so it never grows past it.
 class GridGeomMemo {
 public:
     static constexpr std::size_t capacity = 257;
-
-    static GridGeomMemo& shared();
 
     std::optional<GridGeom> lookup(const GridGeomKey& key) const;
     void store(const GridGeomKey& key, const GridGeom& geometry);

@@ -1,4 +1,4 @@
-#include "Panel/Columns/GridGeomMemo.h"
+#include "Panel/State/Layout/GridGeomMemo.h"
 
 #include <QHashFunctions>
 
@@ -7,12 +7,6 @@ std::size_t GridGeomKeyHash::operator()(const GridGeomKey& key) const
     // qHash of a qreal hashes +0 and -0 alike, as the key's equality demands.
     return qHashMulti(
         0, key.minItemWidth, key.spacing, key.stretch, key.displayScale, key.width, key.count, key.heightsFingerprint);
-}
-
-GridGeomMemo& GridGeomMemo::shared()
-{
-    static GridGeomMemo memo;
-    return memo;
 }
 
 std::optional<GridGeom> GridGeomMemo::lookup(const GridGeomKey& key) const
