@@ -87,6 +87,12 @@ protected:
     // The keyboard leaves the program, for another program's window or for
     // none: Qt names none of our windows active any more.
     static void keyboardLeavesTheProgram() { QApplication::setActiveWindow(nullptr); }
+    // Opens a window of this program, which the window manager names active.
+    void openOwnWindow(const QString& className)
+    {
+        const auto own = windows.open(className);
+        windows.windows[own].info.processIdentifier = QCoreApplication::applicationPid();
+    }
 
     // The offscreen platform has no window manager: it can neither raise a window, nor pass size
     // limits on, nor set a window's opacity.
@@ -336,15 +342,10 @@ TEST_F(PanelShellTest, LosingTheKeyboardHidesForAnotherProgramButNotForOurOwnWin
         bool staysShown;
         bool focusReturned;
     };
-    const auto ownWindow = [this] {
-        const auto own = windows.open(QStringLiteral("Stovary"));
-        windows.windows[own].info.processIdentifier = QCoreApplication::applicationPid();
-        windows.activeId = own;
-    };
     const Case cases[] = {
         {"another program's window took it", [this] { windows.open(QStringLiteral("Terminal")); }, false, false, false},
         {"nobody took it (a click on the desktop)", [this] { windows.activeId.reset(); }, false, false, true},
-        {"our own settings window took it", ownWindow, true, true, false},
+        {"our own settings window took it", [this] { openOwnWindow(QStringLiteral("Stovary")); }, true, true, false},
         // On a busy machine the window manager names the alert active long
         // after the alert has the keyboard, telling of no active window meanwhile.
         {"our own alert took it before the window manager named it", [this] { windows.activeId.reset(); }, true, true,
@@ -395,9 +396,7 @@ TEST_F(PanelShellTest, AfterOurOwnWindowHadTheKeyboardAnotherProgramTakingItHide
     shell->togglePanel();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&panel()));
     // The settings window takes the keyboard: the panel stays.
-    const auto own = windows.open(QStringLiteral("Stovary Settings"));
-    windows.windows[own].info.processIdentifier = QCoreApplication::applicationPid();
-    windows.activeId = own;
+    openOwnWindow(QStringLiteral("Stovary Settings"));
     QWidget settings;
     settings.show();
     settings.activateWindow();
