@@ -1,5 +1,6 @@
 #include "Onboarding/LoopingVideo.h"
 
+#include "Platform/Core/LibraryPages.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/ProgramModules.h"
 #include "Platform/Desktop/VideoLoopPlayer.h"
@@ -10,9 +11,20 @@
 #include <atomic>
 
 namespace {
+std::atomic<bool> moduleAsked = false;
+
+// The files mapped before the module was first asked for.
+const LibraryPages::MappedFiles& filesBeforeTheModule()
+{
+    static const LibraryPages::MappedFiles files = LibraryPages::mappedFiles();
+    return files;
+}
+
 VideoLoopModule* videoLoopModule()
 {
     static std::atomic<bool> reported = false;
+    filesBeforeTheModule();
+    moduleAsked = true;
     QString error;
     auto* module = ProgramModules::load<VideoLoopModule>(QString::fromLatin1(VideoLoopModule::moduleName), &error);
     if (!module && !reported.exchange(true))
@@ -28,6 +40,12 @@ QFuture<void> LoopingVideo::loadBackend()
             module->loadBackend();
     });
     return loaded;
+}
+
+void LoopingVideo::releaseBackendPages()
+{
+    if (moduleAsked)
+        LibraryPages::pageOutMappedSince(filesBeforeTheModule());
 }
 
 LoopingVideo::LoopingVideo(const QString& path, QObject* parent)

@@ -27,6 +27,12 @@ public:
     // both on a worker thread, once; a player made after the future has
     // finished costs this thread a few milliseconds. Any thread may ask.
     static QFuture<void> loadBackend();
+    // Once the last player is gone (the first-run window closed): asks the
+    // kernel to reclaim the read-only pages of the module and of every
+    // library it brought in (the media framework, its plugins and codecs),
+    // which stay loaded for the process's life. They are read in again from
+    // their files if a loop plays again. Nothing when no module was loaded.
+    static void releaseBackendPages();
 
     // An empty path makes no player at all.
     explicit LoopingVideo(const QString& path, QObject* parent = nullptr);

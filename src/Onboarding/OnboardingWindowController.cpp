@@ -4,6 +4,7 @@
 
 #include "Panel/State/PanelHost.h"
 #include "Model/AppSettings.h"
+#include "Onboarding/LoopingVideo.h"
 #include "Onboarding/OnboardingModel.h"
 #include "Onboarding/OnboardingView.h"
 #include "Onboarding/OnboardingWindowWidget.h"
@@ -159,8 +160,12 @@ void OnboardingWindowController::finishClose()
         // heap goes back to the system, not only to the allocator, once their
         // streaming threads have let go of their buffers too.
         QObject* window = window_.release();
-        connect(window, &QObject::destroyed,
-            [] { QTimer::singleShot(std::chrono::seconds(2), [] { MemoryPressure::returnFreeHeap(); }); });
+        connect(window, &QObject::destroyed, [] {
+            QTimer::singleShot(std::chrono::seconds(2), [] {
+                MemoryPressure::returnFreeHeap();
+                LoopingVideo::releaseBackendPages();
+            });
+        });
         window->deleteLater();
         view_ = nullptr;
     }

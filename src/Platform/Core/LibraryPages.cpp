@@ -36,41 +36,73 @@ bool parse(const QByteArray& line, Mapping& mapping)
     return startOk && endOk && mapping.start < mapping.end;
 }
 
+QByteArray fileOf(const Mapping& mapping)
+{
+    return mapping.inode == "0" ? QByteArray() : mapping.device + ' ' + mapping.inode;
+}
+
+QList<Mapping> currentMappings()
+{
+    QList<Mapping> mappings;
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return mappings;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        Mapping mapping;
+        if (parse(line, mapping))
+            mappings.append(mapping);
+    }
+    return mappings;
+}
+
+// Asks for the read-only mappings of the files that take; the bytes asked for.
+template <typename Take> std::size_t pageOutFiles(const QList<Mapping>& mappings, Take take)
+{
+    std::size_t advised = 0;
+#ifdef MADV_PAGEOUT
+    for (const Mapping& mapping : mappings) {
+        const QByteArray file = fileOf(mapping);
+        if (mapping.writable || file.isEmpty() || !take(file))
+            continue;
+        if (madvise(reinterpret_cast<void*>(mapping.start), mapping.end - mapping.start, MADV_PAGEOUT) == 0)
+            advised += mapping.end - mapping.start;
+    }
+#else
+    (void)mappings;
+    (void)take;
+#endif
+    return advised;
+}
+
 } // namespace
 
 namespace LibraryPages {
 
 std::size_t pageOut(const void* address)
 {
-#ifdef MADV_PAGEOUT
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    if (!maps.open(QIODevice::ReadOnly))
-        return 0;
-    QList<Mapping> mappings;
-    Mapping owner;
+    const QList<Mapping> mappings = currentMappings();
     const auto at = reinterpret_cast<std::uintptr_t>(address);
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        Mapping mapping;
-        if (!parse(line, mapping))
-            continue;
+    QByteArray owner;
+    for (const Mapping& mapping : mappings)
         if (mapping.start <= at && at < mapping.end)
-            owner = mapping;
-        mappings.append(mapping);
-    }
-    if (owner.inode.isEmpty() || owner.inode == "0")
+            owner = fileOf(mapping);
+    if (owner.isEmpty())
         return 0; // anonymous memory, not a file
-    std::size_t advised = 0;
-    for (const Mapping& mapping : mappings) {
-        if (mapping.writable || mapping.device != owner.device || mapping.inode != owner.inode)
-            continue;
-        if (madvise(reinterpret_cast<void*>(mapping.start), mapping.end - mapping.start, MADV_PAGEOUT) == 0)
-            advised += mapping.end - mapping.start;
-    }
-    return advised;
-#else
-    (void)address;
-    return 0;
-#endif
+    return pageOutFiles(mappings, [&owner](const QByteArray& file) { return file == owner; });
+}
+
+MappedFiles mappedFiles()
+{
+    MappedFiles files;
+    for (const Mapping& mapping : currentMappings())
+        if (const QByteArray file = fileOf(mapping); !file.isEmpty())
+            files.insert(file);
+    return files;
+}
+
+std::size_t pageOutMappedSince(const MappedFiles& before)
+{
+    return pageOutFiles(currentMappings(), [&before](const QByteArray& file) { return !before.contains(file); });
 }
 
 } // namespace LibraryPages

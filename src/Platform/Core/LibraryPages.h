@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QSet>
+
 #include <cstddef>
 
 // The resident pages of a shared library's code and constants. Once a large
@@ -14,5 +17,13 @@ namespace LibraryPages {
 // Returns the bytes of the mappings asked for; 0 when the address lies in
 // no mapped file or the kernel refuses.
 std::size_t pageOut(const void* address);
+
+// The files mapped into the process now, each by its device and inode.
+using MappedFiles = QSet<QByteArray>;
+MappedFiles mappedFiles();
+// The same request for every read-only mapping of a file that was not mapped
+// when before was taken: what a module and the libraries it brought in
+// touched, once it is no longer used. Returns the bytes asked for.
+std::size_t pageOutMappedSince(const MappedFiles& before);
 
 } // namespace LibraryPages

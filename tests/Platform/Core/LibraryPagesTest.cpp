@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
@@ -42,6 +44,44 @@ TEST(LibraryPages, AsksForTheReadOnlyPagesOfTheLibraryThatHoldsAnAddress)
     const std::size_t stack = LibraryPages::pageOut(&onTheStack);
     EXPECT_EQ(stack, 0u); // no file
     EXPECT_EQ(LibraryPages::pageOut(nullptr), 0u);
+}
+
+// A file of pages pages, mapped read-only (or writable); unmapped and removed with the object.
+struct MappedFile {
+    explicit MappedFile(long pages, bool writable = false)
+    {
+        size = std::size_t(pages * sysconf(_SC_PAGESIZE));
+        char name[] = "/tmp/library-pages-XXXXXX";
+        const int file = mkstemp(name);
+        path = name;
+        const std::vector<char> bytes(size, 'x');
+        EXPECT_EQ(write(file, bytes.data(), size), ssize_t(size));
+        address = mmap(nullptr, size, writable ? PROT_READ | PROT_WRITE : PROT_READ, MAP_PRIVATE, file, 0);
+        close(file);
+        EXPECT_NE(address, MAP_FAILED);
+        EXPECT_EQ(static_cast<const char*>(address)[size - 1], 'x'); // read in
+    }
+    ~MappedFile()
+    {
+        munmap(address, size);
+        unlink(path.c_str());
+    }
+    std::size_t size = 0;
+    void* address = nullptr;
+    std::string path;
+};
+
+TEST(LibraryPages, AsksForTheReadOnlyPagesOfTheFilesMappedSinceAMomentOnly)
+{
+    if (!kernelPagesOut())
+        GTEST_SKIP() << "this kernel does not reclaim pages on request";
+    const MappedFile before(3);
+    const LibraryPages::MappedFiles files = LibraryPages::mappedFiles();
+    const MappedFile since(5);
+    const MappedFile writable(2, /*writable=*/true);
+    EXPECT_EQ(LibraryPages::pageOutMappedSince(files), since.size);
+    EXPECT_EQ(static_cast<const char*>(since.address)[0], 'x'); // read in again
+    EXPECT_EQ(LibraryPages::pageOutMappedSince(LibraryPages::mappedFiles()), 0u);
 }
 
 } // namespace
