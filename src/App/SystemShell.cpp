@@ -113,6 +113,7 @@ PanelStateServices::Below panelServicesBelow()
 {
     PanelStateServices::Below below;
     below.settings = &AppSettings::shared();
+    below.defaults = &UserDefaults::standard();
     below.clock = &Clock::shared();
     below.frames = &FrameClock::shared();
     below.screens = &Screens::shared();
@@ -125,6 +126,7 @@ PanelStateServices::Below panelServicesBelow()
     below.monitor = [] { return ClipboardMonitor::shared(); };
     below.windowList = &WindowList::shared();
     below.keys = &KeyEventPoster::shared();
+    below.clipboard = &Pasteboard::general();
     below.primarySelection = Pasteboard::primarySelection();
     below.thumbnailer = &Thumbnailer::shared();
     below.memoryPressure = &MemoryPressure::shared();

@@ -19,6 +19,7 @@
 #include "Platform/Core/Clock.h"
 #include "Platform/Desktop/ActiveWindow.h"
 #include "Platform/Desktop/KeyEventPoster.h"
+#include "Platform/Core/UserDefaults.h"
 #include "Platform/Desktop/Pasteboard.h"
 #include "Platform/Desktop/WindowList.h"
 #include "Platform/Store/ModelContext.h"
@@ -323,8 +324,8 @@ int main(int argc, char** argv)
     }
 
     // The program's paste service over this display.
-    PasteService paste({Clock::shared(), ActiveWindow::shared(), KeyEventPoster::shared(), AppSettings::shared(),
-        [] { return ClipboardMonitor::shared(); }});
+    PasteService paste({Clock::shared(), Pasteboard::general(), ActiveWindow::shared(), KeyEventPoster::shared(),
+        AppSettings::shared(), UserDefaults::standard(), [] { return ClipboardMonitor::shared(); }});
     paste.setPrimarySelection(Pasteboard::primarySelection());
 
     QRasterWindow panel;

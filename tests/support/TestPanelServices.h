@@ -9,6 +9,7 @@
 #include "Platform/Core/MemoryPressure.h"
 #include "Platform/Desktop/ActiveWindow.h"
 #include "Platform/Desktop/KeyEventPoster.h"
+#include "Platform/Core/UserDefaults.h"
 #include "Platform/Desktop/Pasteboard.h"
 #include "Platform/Desktop/PowerSourceMonitor.h"
 #include "Platform/Desktop/Screens.h"
@@ -33,6 +34,7 @@ private:
     {
         Below below;
         below.settings = &AppSettings::shared();
+        below.defaults = &UserDefaults::standard();
         below.clock = &Clock::shared();
         below.frames = &FrameClock::shared();
         below.screens = &Screens::shared();
@@ -45,6 +47,7 @@ private:
         below.monitor = [] { return ClipboardMonitor::shared(); };
         below.windowList = &WindowList::shared();
         below.keys = &KeyEventPoster::shared();
+        below.clipboard = &Pasteboard::general();
         below.primarySelection = Pasteboard::primarySelection();
         below.thumbnailer = &Thumbnailer::shared();
         below.memoryPressure = &MemoryPressure::shared();

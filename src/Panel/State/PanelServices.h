@@ -19,6 +19,7 @@ class ItemDragState;
 class LinkMetadataService;
 class ModifierKeyManager;
 class NumberShortcutBadges;
+class Pasteboard;
 class PasteService;
 class PinnedHeightCache;
 class PowerSourceMonitor;
@@ -34,6 +35,8 @@ class WindowHints;
 struct PanelServices {
     AppSettings* settings = nullptr;
     Clock* clock = nullptr;
+    // The clipboard.
+    Pasteboard* clipboard = nullptr;
     // The animations' ticks at the screen's refresh.
     FrameClock* frames = nullptr;
     Screens* screens = nullptr;

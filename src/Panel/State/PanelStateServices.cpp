@@ -4,7 +4,8 @@
 
 PanelStateServices::PanelStateServices(const Below& below)
     : dragFiles_(DragTemporaryFiles::defaultBaseFolder(), *below.clock)
-    , paste_({*below.clock, *below.activeWindow, *below.keys, *below.settings, below.monitor})
+    , paste_({*below.clock, *below.clipboard, *below.activeWindow, *below.keys, *below.settings, *below.defaults,
+          below.monitor})
     , dragCoordinator_(dragFiles_, dragState_, paste_, *below.windowList)
     , settingsLinks_(*below.clock)
     , images_(*below.thumbnailer, *below.memoryPressure)
@@ -12,6 +13,7 @@ PanelStateServices::PanelStateServices(const Below& below)
     paste_.setPrimarySelection(below.primarySelection);
     services_.settings = below.settings;
     services_.clock = below.clock;
+    services_.clipboard = below.clipboard;
     services_.frames = below.frames;
     services_.screens = below.screens;
     services_.windowHints = below.windowHints;

@@ -20,6 +20,7 @@ class KeyEventPoster;
 class MemoryPressure;
 class Pasteboard;
 class Thumbnailer;
+class UserDefaults;
 class WindowList;
 
 // Owns the panel's own services and hands them out as one PanelServices.
@@ -32,6 +33,8 @@ public:
     // Every pointer is set and outlives this object.
     struct Below {
         AppSettings* settings = nullptr;
+        // The stored preferences the settings do not name (the paste access request).
+        UserDefaults* defaults = nullptr;
         Clock* clock = nullptr;
         FrameClock* frames = nullptr;
         Screens* screens = nullptr;
@@ -46,6 +49,8 @@ public:
         // The windows under a drop, and the paste keystrokes.
         WindowList* windowList = nullptr;
         KeyEventPoster* keys = nullptr;
+        // The clipboard, which pastes write and restore.
+        Pasteboard* clipboard = nullptr;
         // The X11 PRIMARY selection, lent to terminals that paste it; may be
         // absent (no display).
         Pasteboard* primarySelection = nullptr;

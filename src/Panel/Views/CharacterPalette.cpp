@@ -41,8 +41,9 @@ std::optional<CharacterPalette::DesktopPicker> CharacterPalette::installedDeskto
     return std::nullopt;
 }
 
-CharacterPalette::CharacterPalette(QObject* parent)
+CharacterPalette::CharacterPalette(Pasteboard& clipboard, QObject* parent)
     : QObject(parent)
+    , clipboard_(clipboard)
     , desktopPicker_(installedDesktopPicker())
     , emojiListPath_(EmojiCatalog::systemListPath)
 {
@@ -104,7 +105,7 @@ bool CharacterPalette::openDesktopPicker(const DesktopPicker& picker)
         stopWatching();
         openOwnWindow();
     });
-    clipboardCountAtStart_ = Pasteboard::general().changeCount();
+    clipboardCountAtStart_ = clipboard_.changeCount();
     pollsAfterExit_ = -1;
     process_->start();
     if (!process_->waitForStarted(int(pickerStartLimit.count()))) {
@@ -125,7 +126,7 @@ void CharacterPalette::pollClipboard()
 {
     if (!poll_->isActive())
         return;
-    Pasteboard& pasteboard = Pasteboard::general();
+    Pasteboard& pasteboard = clipboard_;
     if (pasteboard.changeCount() != clipboardCountAtStart_) {
         clipboardCountAtStart_ = pasteboard.changeCount();
         // The picker's copy is read off this thread, like any program's.

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class Pasteboard;
 class QProcess;
 class QTimer;
 class EmojiPickerWindow;
@@ -34,7 +35,8 @@ public:
     // in PATH); nothing when there is none.
     static std::optional<DesktopPicker> installedDesktopPicker(const FindExecutable& find = {});
 
-    explicit CharacterPalette(QObject* parent = nullptr);
+    // clipboard: where a desktop picker puts what was picked.
+    explicit CharacterPalette(Pasteboard& clipboard, QObject* parent = nullptr);
     ~CharacterPalette() override;
 
     // Replaces the desktop picker (tests; nothing opens our own window).
@@ -58,6 +60,7 @@ private:
     bool openOwnWindow();
     void stopWatching();
 
+    Pasteboard& clipboard_;
     std::optional<DesktopPicker> desktopPicker_;
     QString emojiListPath_;
     QRect beside_;

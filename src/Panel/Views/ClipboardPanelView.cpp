@@ -632,7 +632,7 @@ void ClipboardPanelView::makeKeyHandling()
     navigation_ = std::make_unique<KeyboardNavigation>(*state_, *this);
     keys_ = std::make_unique<PanelKeyCommands>(*state_, *this, [this] {
         if (!palette_)
-            palette_ = new CharacterPalette(this);
+            palette_ = new CharacterPalette(*services_.clipboard, this);
         palette_->open([this](const QString& emoji) { state_->searchState().setText(emoji); }, window()->frameGeometry());
     });
     dragHooks_ = new PanelItemDragHooks(*this, state_->hoverMarkerStore(), context_, state_->controller(), services_,

@@ -117,7 +117,7 @@ bool PanelPasteActions::checkFiles(const std::shared_ptr<ClipboardItem>& item)
 void PanelPasteActions::writeItem(const ClipboardItem& item, bool plainText)
 {
     const std::shared_ptr<ClipboardItem> reference = item.pinnedReference();
-    ignoreNextChange(PasteService::writeItemToPasteboard(reference ? *reference : item, Pasteboard::general(), plainText));
+    ignoreNextChange(PasteService::writeItemToPasteboard(reference ? *reference : item, *services_.clipboard, plainText));
 }
 
 void PanelPasteActions::pasteItem(const std::shared_ptr<ClipboardItem>& item, bool fromClick)
@@ -156,7 +156,7 @@ void PanelPasteActions::writeText(const QString& text)
 {
     auto mime = std::make_unique<QMimeData>();
     mime->setText(text);
-    ignoreNextChange(Pasteboard::general().setContents(mime.release()));
+    ignoreNextChange(services_.clipboard->setContents(mime.release()));
 }
 
 // Like an item, the text goes back off the clipboard once the target took it.

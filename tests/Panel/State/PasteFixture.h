@@ -77,7 +77,7 @@ protected:
     // capture engine a test started.
     PasteService::Services pasteServices()
     {
-        return {clock, windows, keys, *settings, [] { return ClipboardMonitor::shared(); }};
+        return {clock, pasteboard, windows, keys, *settings, *defaults, [] { return ClipboardMonitor::shared(); }};
     }
 
     // Lets every paste of the fixture's services finish (its restore included)

@@ -175,7 +175,7 @@ TEST_F(PasteServiceTest, TheExplanationWaitsWhileOurOwnWindowIsActiveAndAllowRec
     windows.activeId = target;
     service.explainPasteAccess(targetInfo());
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(UserDefaults::standard().boolValue(PasteService::requestedKey), true);
+    EXPECT_EQ(defaults->boolValue(PasteService::requestedKey), true);
 }
 
 // The panel asks for the explanation a moment after it hid; a service gone

@@ -93,7 +93,7 @@ TEST_F(CharacterPaletteTest, WithoutADesktopPickerOpensOurOwnWindowOverTheList)
     TempDir dir;
     const QString listPath = writeFixture(dir);
 
-    CharacterPalette palette;
+    CharacterPalette palette{Pasteboard::general()};
     palette.setDesktopPicker(std::nullopt);
     palette.setEmojiListPath(listPath);
     QStringList picked;
@@ -129,7 +129,7 @@ TEST(CharacterPalette, TakesTheEmojiADesktopPickerCopies)
 {
     FakePasteboard pasteboard;
     pasteboard.copyText(QString::fromUtf8("😀")); // on the clipboard before: not a choice
-    CharacterPalette palette;
+    CharacterPalette palette{pasteboard};
     // Stands in for a picker that stays open while the user chooses.
     palette.setDesktopPicker(CharacterPalette::DesktopPicker{QStringLiteral("/bin/sleep"), {QStringLiteral("5")}});
     QStringList picked;
@@ -152,7 +152,7 @@ TEST(CharacterPalette, TakesTheEmojiADesktopPickerCopies)
 TEST(CharacterPalette, StopsWatchingSoonAfterThePickerEnds)
 {
     FakePasteboard pasteboard;
-    CharacterPalette palette;
+    CharacterPalette palette{pasteboard};
     palette.setDesktopPicker(CharacterPalette::DesktopPicker{QStringLiteral("/bin/true"), {}});
     ASSERT_TRUE(palette.open([](const QString&) {}));
     EXPECT_TRUE(palette.isWatchingClipboard());
@@ -165,14 +165,14 @@ TEST_F(CharacterPaletteTest, APickerThatCannotStartOrFailsFallsBackToOurWindow)
     const QString listPath = writeFixture(dir);
     FakePasteboard pasteboard;
 
-    CharacterPalette missing;
+    CharacterPalette missing{pasteboard};
     missing.setDesktopPicker(CharacterPalette::DesktopPicker{dir.file(QStringLiteral("no-such-picker")), {}});
     missing.setEmojiListPath(listPath);
     ASSERT_TRUE(missing.open([](const QString&) {}));
     EXPECT_TRUE(missing.window());
     EXPECT_FALSE(missing.isWatchingClipboard());
 
-    CharacterPalette failing;
+    CharacterPalette failing{pasteboard};
     failing.setDesktopPicker(CharacterPalette::DesktopPicker{QStringLiteral("/bin/false"), {}});
     failing.setEmojiListPath(listPath);
     ASSERT_TRUE(failing.open([](const QString&) {}));

@@ -84,7 +84,7 @@ qint64 PasteService::writeItemToPasteboard(const ClipboardItem& item, Pasteboard
 
 qint64 PasteService::writePasteboardObjects(const PasteboardSnapshot& snapshot)
 {
-    const qint64 changeCount = Pasteboard::general().setContents(snapshot.mimeData().release());
+    const qint64 changeCount = services_.clipboard.setContents(snapshot.mimeData().release());
     ignoreOwnChange(changeCount);
     return changeCount;
 }
@@ -108,7 +108,7 @@ void PasteService::startNext()
         return;
     }
     busy_ = true;
-    Pasteboard& pasteboard = Pasteboard::general();
+    Pasteboard& pasteboard = services_.clipboard;
     const bool clipboardMovedOn = ownWriteChangeCount_ && *ownWriteChangeCount_ != pasteboard.changeCount();
     if (runOpen_ && !clipboardMovedOn) {
         writeAndType();
@@ -142,7 +142,7 @@ void PasteService::writeAndType()
 {
     Job job = std::move(queue_.front());
     queue_.pop_front();
-    const qint64 changeCount = Pasteboard::general().setContents(job.content.release());
+    const qint64 changeCount = services_.clipboard.setContents(job.content.release());
     ignoreOwnChange(changeCount);
     ownWriteChangeCount_ = changeCount;
 
@@ -216,7 +216,7 @@ void PasteService::typeKeystroke(const Target& target, std::function<void(bool t
             if (previous)
                 delivery_->previousPrimary = PasteboardSnapshot::of(previous);
             delivery_->primaryChangeCount =
-                primarySelection_->setContents(PasteboardSnapshot::take(Pasteboard::general()).mimeData().release());
+                primarySelection_->setContents(PasteboardSnapshot::take(services_.clipboard).mimeData().release());
             post(chord, std::move(then));
         });
 }
@@ -226,7 +226,7 @@ void PasteService::typeKeystroke(const Target& target, std::function<void(bool t
 void PasteService::post(KeyEventPoster::Chord chord, std::function<void(bool typed)> then)
 {
     delivery_->keystrokeAt = now();
-    watchRequests(Pasteboard::general());
+    watchRequests(services_.clipboard);
     if (delivery_->primaryLent)
         watchRequests(*primarySelection_);
     const bool typed = services_.keys.post(chord);
@@ -242,7 +242,7 @@ void PasteService::watchRequests(Pasteboard& pasteboard)
 
 void PasteService::stopWatchingRequests()
 {
-    Pasteboard::general().setRequestObserver(nullptr);
+    services_.clipboard.setRequestObserver(nullptr);
     if (delivery_ && delivery_->primaryLent)
         primarySelection_->setRequestObserver(nullptr);
 }
@@ -325,7 +325,7 @@ void PasteService::finishRun()
     const std::optional<PasteboardSnapshot> snapshot = std::exchange(pendingRestoreSnapshot, std::nullopt);
     // Nothing typed: the content stays for the user to paste by hand. A
     // copy made since our write is kept.
-    if (!snapshot || !lastTyped_ || Pasteboard::general().changeCount() != ownWriteChangeCount_)
+    if (!snapshot || !lastTyped_ || services_.clipboard.changeCount() != ownWriteChangeCount_)
         return;
     writePasteboardObjects(*snapshot);
     ownWriteChangeCount_.reset();
@@ -337,7 +337,7 @@ void PasteService::restoreCutOffPaste()
     if (!left)
         return;
     std::weak_ptr<bool> alive = alive_;
-    Pasteboard::general().fetch(Pasteboard::ReadPurpose::capture, [this, alive, left](const QMimeData* now) {
+    services_.clipboard.fetch(Pasteboard::ReadPurpose::capture, [this, alive, left](const QMimeData* now) {
         if (alive.expired() || (now && !now->formats().isEmpty()))
             return;
         writePasteboardObjects(*left);
@@ -347,7 +347,7 @@ void PasteService::restoreCutOffPaste()
 
 bool PasteService::requestPasteAccess()
 {
-    UserDefaults::standard().setValue(requestedKey, true);
+    services_.defaults.setValue(requestedKey, true);
     return PasteAccess::isTrusted();
 }
 

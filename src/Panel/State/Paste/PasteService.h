@@ -20,6 +20,7 @@ class ClipboardMonitor;
 class Pasteboard;
 class PasteJournal;
 class QMimeData;
+class UserDefaults;
 
 // Pastes a chosen history item (or a text that is no item) into another
 // window: the content goes on the clipboard, the target window is activated
@@ -61,10 +62,14 @@ public:
     // What a paste works with; each outlives the service.
     struct Services {
         Clock& clock;
+        // The clipboard a paste writes and restores.
+        Pasteboard& clipboard;
         ActiveWindow& windows;
         KeyEventPoster& keys;
         // Whether the explanation was shown.
         AppSettings& settings;
+        // Where the request for paste access is remembered.
+        UserDefaults& defaults;
         // The capture engine, told to skip our own writes; none before
         // capture started.
         std::function<ClipboardMonitor*()> monitor;
