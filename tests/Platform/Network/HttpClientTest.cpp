@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -38,21 +39,30 @@ protected:
     std::unique_ptr<HttpClient> client;
 };
 
-// The process's threads, and those named as the client names its own.
-QStringList threadNames()
+// The process's threads by id, with their names.
+QMap<QString, QString> threads()
 {
-    QStringList names;
+    QMap<QString, QString> names;
     for (const QString& task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
         if (name.open(QIODevice::ReadOnly))
-            names.append(QString::fromUtf8(name.readAll().trimmed()));
+            names.insert(task, QString::fromUtf8(name.readAll().trimmed()));
     }
     return names;
 }
 
+// The threads started since `before` was read (others may have ended).
+int threadsSince(const QMap<QString, QString>& before)
+{
+    int count = 0;
+    for (const QString& task : threads().keys())
+        count += before.contains(task) ? 0 : 1;
+    return count;
+}
+
 int clientThreads()
 {
-    return int(threadNames().count(QStringLiteral("HttpClient")));
+    return int(threads().values().count(QStringLiteral("HttpClient")));
 }
 
 TEST_F(HttpClientTest, ConnectsToTheVettedAddressUnderTheHostName)
@@ -187,11 +197,11 @@ TEST_F(HttpClientTest, SlowAnswersAreCutOffByTheTimeLimit)
 
 TEST_F(HttpClientTest, TheThreadStartsWithTheFirstRequest)
 {
-    const qsizetype before = threadNames().size();
+    const QMap<QString, QString> before = threads();
     std::unique_ptr<HttpClient> unused = makeTestHttpClient(resolver);
-    EXPECT_EQ(threadNames().size(), before) << "a client that never fetched holds no thread";
+    EXPECT_EQ(threadsSince(before), 0) << "a client that never fetched holds no thread";
     unused.reset();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return threadNames().size() == before; })) << "nor leaves one behind";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return threadsSince(before) == 0; })) << "nor leaves one behind";
 
     server.route("/page", {200, {}, "hello"});
     EXPECT_TRUE(getAndWait(*client, request(url("pages.example", "/page"))));
