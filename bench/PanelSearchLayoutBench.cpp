@@ -94,8 +94,8 @@ void BM_SearchKeystrokeLayout(benchmark::State& state)
     for (int n = 0; n < 200; ++n)
         context.insert(mixedItem(n, start.addSecs(n * 37)));
     context.save();
-    PanelController controller(nullptr);
     TestPanelServices panel;
+    PanelController controller(nullptr, panel.clock(), panel.stagingDeadlines());
     ClipboardPanelView view(controller, context, panel.services());
     view.resize(960, 500);
     view.show();

@@ -52,8 +52,8 @@ void BM_ShowWarmPanelView(benchmark::State& state)
 {
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     fillHistory(store->mainContext());
-    PanelController controller(nullptr);
     TestPanelServices panel;
+    PanelController controller(nullptr, panel.clock(), panel.stagingDeadlines());
     ClipboardPanelView view(controller, store->mainContext(), panel.services());
     view.resize(960, 520);
     view.show();
@@ -82,8 +82,8 @@ void BM_TogglePinInShownPanelView(benchmark::State& state)
 {
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     fillHistory(store->mainContext());
-    PanelController controller(nullptr);
     TestPanelServices panel;
+    PanelController controller(nullptr, panel.clock(), panel.stagingDeadlines());
     ClipboardPanelView view(controller, store->mainContext(), panel.services());
     view.resize(960, 520);
     view.show();
@@ -107,8 +107,8 @@ void BM_ArrowKeyInShownPanelView(benchmark::State& state)
 {
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     fillHistory(store->mainContext());
-    PanelController controller(nullptr);
     TestPanelServices panel;
+    PanelController controller(nullptr, panel.clock(), panel.stagingDeadlines());
     ClipboardPanelView view(controller, store->mainContext(), panel.services());
     view.resize(960, 520);
     view.show();

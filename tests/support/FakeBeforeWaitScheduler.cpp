@@ -1,15 +1,5 @@
 #include "support/FakeBeforeWaitScheduler.h"
 
-FakeBeforeWaitScheduler::FakeBeforeWaitScheduler()
-{
-    BeforeWaitScheduler::setShared(this);
-}
-
-FakeBeforeWaitScheduler::~FakeBeforeWaitScheduler()
-{
-    BeforeWaitScheduler::setShared(nullptr);
-}
-
 void FakeBeforeWaitScheduler::runOnceBeforeWaiting(std::function<void()> work)
 {
     pending_.push_back(std::move(work));

@@ -5,13 +5,9 @@
 #include <vector>
 
 // Collects "before the event loop waits" work until the test says the loop
-// is about to wait (runPending). Installs itself as the shared scheduler for
-// its lifetime.
+// is about to wait (runPending).
 class FakeBeforeWaitScheduler final : public BeforeWaitScheduler {
 public:
-    FakeBeforeWaitScheduler();
-    ~FakeBeforeWaitScheduler() override;
-
     void runOnceBeforeWaiting(std::function<void()> work) override;
 
     // Runs the work collected so far, in order; work added meanwhile waits

@@ -29,6 +29,10 @@ public:
     {
     }
 
+    // What a panel controller is made with.
+    Clock& clock() const { return *services().clock; }
+    StagingDeadlines& stagingDeadlines() const { return *services().stagingDeadlines; }
+
 private:
     static Below processWide()
     {

@@ -7,12 +7,14 @@
 
 #include <utility>
 
-PanelController::PanelController(PanelWindowStatus* panel, QObject* parent)
+PanelController::PanelController(PanelWindowStatus* panel, Clock& clock, StagingDeadlines& deadlines, QObject* parent)
     : QObject(parent)
     , panel_(panel)
     , panelObject_(dynamic_cast<QObject*>(panel))
-    , columnPrebuild_(new ColumnPrebuild(this))
-    , columnItemsTrickle_(new ColumnItemsTrickle(this))
+    , clock_(clock)
+    , deadlines_(deadlines)
+    , columnPrebuild_(new ColumnPrebuild(clock, this))
+    , columnItemsTrickle_(new ColumnItemsTrickle(clock, deadlines, this))
 {
     if (PanelWindowStatus* window = this->panel()) {
         setIsLockedInTabMode(window->isLockedInTabMode());
@@ -57,7 +59,7 @@ void PanelController::setIsLockedInCompact(bool value)
 
 void PanelController::noteSearchTextChanged()
 {
-    lastSearchTextChangeAt_ = Clock::shared().uptime();
+    lastSearchTextChangeAt_ = clock_.uptime();
 }
 
 void PanelController::setColumnStagingOrder(const QStringList& value)
@@ -85,7 +87,7 @@ PanelController::LayoutLock PanelController::layoutLock() const
 
 bool PanelController::isTypingSearch() const
 {
-    return lastSearchTextChangeAt_ && Clock::shared().uptime() - *lastSearchTextChangeAt_ < searchTypingWindow;
+    return lastSearchTextChangeAt_ && clock_.uptime() - *lastSearchTextChangeAt_ < searchTypingWindow;
 }
 
 bool PanelController::isPrebuildBlocked() const
@@ -95,7 +97,7 @@ bool PanelController::isPrebuildBlocked() const
 
 bool PanelController::isStagingBlocked() const
 {
-    return inLiveResize_ || isHistoryToggling_ || isSearchRebuilding_ || StagingDeadlines::shared().isResizeHeld()
+    return inLiveResize_ || isHistoryToggling_ || isSearchRebuilding_ || deadlines_.isResizeHeld()
         || columnPrebuild_->isStaging() || isTypingSearch();
 }
 

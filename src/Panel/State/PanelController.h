@@ -13,7 +13,9 @@
 #include <functional>
 #include <optional>
 
+class Clock;
 class PanelWindowStatus;
+class StagingDeadlines;
 
 // The one state object of a panel window that the window side and the view
 // side both read and write. The four properties that change the layout
@@ -33,7 +35,8 @@ public:
     static constexpr std::chrono::milliseconds searchTypingWindow{500};
 
     // panel must be a QObject (see PanelWindowStatus); it is held weakly.
-    explicit PanelController(PanelWindowStatus* panel, QObject* parent = nullptr);
+    // The search typing window and the stagers' steps run on clock.
+    PanelController(PanelWindowStatus* panel, Clock& clock, StagingDeadlines& deadlines, QObject* parent = nullptr);
     ~PanelController() override;
 
     // The panel window, or null once it is gone.
@@ -102,6 +105,8 @@ private:
 
     PanelWindowStatus* panel_ = nullptr;
     QPointer<QObject> panelObject_;
+    Clock& clock_;
+    StagingDeadlines& deadlines_;
     bool isPinned_ = false;
     bool inLiveResize_ = false;
     bool isLockedInTabMode_ = false;

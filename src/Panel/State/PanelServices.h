@@ -5,6 +5,7 @@
 class ActiveWindow;
 class AppSettings;
 class ApplicationMenuTracker;
+class BeforeWaitScheduler;
 class ClipboardMonitor;
 class Clock;
 class ColumnPinnedHeightRegistry;
@@ -52,9 +53,11 @@ struct PanelServices {
     std::function<ClipboardMonitor*()> monitor;
     SettingsLinkHelper* settingsLinks = nullptr;
     // Panel-wide state the views share: the number badges, the staging
-    // deadlines, the History toggle's fades, the item drag.
+    // deadlines and the event loop's "before waiting" they end at, the
+    // History toggle's fades, the item drag.
     NumberShortcutBadges* badges = nullptr;
     StagingDeadlines* stagingDeadlines = nullptr;
+    BeforeWaitScheduler* beforeWait = nullptr;
     HistoryToggleFades* historyFades = nullptr;
     ItemDragState* dragState = nullptr;
     ItemDragCoordinator* dragCoordinator = nullptr;

@@ -1,9 +1,8 @@
 #include "Panel/State/PanelStateServices.h"
 
-#include "Panel/State/Staging/StagingDeadlines.h"
-
 PanelStateServices::PanelStateServices(const Below& below)
-    : dragFiles_(DragTemporaryFiles::defaultBaseFolder(), *below.clock)
+    : stagingDeadlines_(*below.clock, beforeWait_)
+    , dragFiles_(DragTemporaryFiles::defaultBaseFolder(), *below.clock)
     , paste_({*below.clock, *below.clipboard, *below.activeWindow, *below.keys, *below.settings, *below.defaults,
           below.monitor})
     , dragCoordinator_(dragFiles_, dragState_, paste_, *below.windowList)
@@ -29,10 +28,11 @@ PanelStateServices::PanelStateServices(const Below& below)
     services_.pinnedHeights = &pinnedHeights_;
     services_.pinnedHeightSeeds = &pinnedHeightSeeds_;
     services_.gridGeoms = &gridGeoms_;
+    services_.stagingDeadlines = &stagingDeadlines_;
+    services_.beforeWait = &beforeWait_;
     services_.images = &images_;
     services_.paste = &paste_;
     services_.settingsLinks = &settingsLinks_;
-    services_.stagingDeadlines = &StagingDeadlines::shared();
     services_.dragState = &dragState_;
     services_.dragCoordinator = &dragCoordinator_;
     services_.dragFiles = &dragFiles_;

@@ -13,6 +13,8 @@
 #include "Panel/State/Paste/PasteService.h"
 #include "Panel/State/SettingsLinkHelper.h"
 #include "Panel/State/Pointer/ApplicationMenuTracker.h"
+#include "Panel/State/Staging/BeforeWaitScheduler.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 
 #include <functional>
 
@@ -68,6 +70,8 @@ public:
 private:
     NumberShortcutBadges badges_;
     HistoryToggleFades historyFades_;
+    DispatcherBeforeWaitScheduler beforeWait_;
+    StagingDeadlines stagingDeadlines_;
     ItemDragState dragState_;
     DragTemporaryFiles dragFiles_;
     PasteService paste_;

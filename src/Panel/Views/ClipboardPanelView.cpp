@@ -87,7 +87,8 @@ ClipboardPanelView::ClipboardPanelView(
     , rowServices_(RowServices::of(services_, labelEdits_, swipes_))
     , query_(new HistoryQuery(context, this))
     , state_(new ClipboardPanelViewState(controller, *query_, this))
-    , reactions_(new PanelLayoutReactions(*state_, *services_.clock, *services_.stagingDeadlines, this))
+    , reactions_(
+          new PanelLayoutReactions(*state_, *services_.clock, *services_.stagingDeadlines, *services_.beforeWait, this))
     , deletion_(new PanelItemDeletion(*state_, *services_.clock, *services_.highlights, services_.monitor, this))
     , historyToggle_(new HistoryColumnToggle(*state_, *services_.clock, *services_.historyFades, *this, toggleTiming_, this))
     , tabStrip_(new TabStrip(this))

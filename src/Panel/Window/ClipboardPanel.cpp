@@ -59,7 +59,7 @@ ClipboardPanel::ClipboardPanel(PanelLinks& links, UserDefaults& defaults, PanelS
     const int width = main ? static_cast<int>(main->geometry.width() * 0.8) : 1536;
     resize(width, 500);
     memory_.migrateCompactLock();
-    controller_ = new PanelController(this, this);
+    controller_ = new PanelController(this, *services_.clock, *services_.stagingDeadlines, this);
     controller_->setIsLockedInTabMode(memory_.tabModeLock());
     controller_->setIsLockedInCompact(memory_.compactLock());
     setMinimumSize(minimumPanelSize);

@@ -1,5 +1,6 @@
 #include "Model/ClipboardItem.h"
 #include "Panel/Columns/ColumnChangeGate.h"
+#include "Panel/State/Staging/BeforeWaitScheduler.h"
 #include "Panel/State/Staging/StagingDeadlines.h"
 #include "support/FakeClock.h"
 
@@ -24,23 +25,25 @@ CategoryColumn::Inputs baseInputs()
 TEST(ColumnChangeGate, OutsideTheSettlingWindowsEveryColumnCountsAsChanged)
 {
     FakeClock clock;
-    StagingDeadlines::shared().setResizeHoldUntil(0ms);
+    DispatcherBeforeWaitScheduler beforeWait;
+    StagingDeadlines deadlines(clock, beforeWait);
+    deadlines.setResizeHoldUntil(0ms);
     const CategoryColumn::Inputs inputs = baseInputs();
-    EXPECT_FALSE(ColumnChangeGate::isUnchanged(StagingDeadlines::shared(), inputs, inputs));
+    EXPECT_FALSE(ColumnChangeGate::isUnchanged(deadlines, inputs, inputs));
     CategoryColumn::Inputs geometry = inputs;
     geometry.geometryPassOnly = true;
-    EXPECT_FALSE(ColumnChangeGate::isUnchanged(StagingDeadlines::shared(), inputs, geometry))
-        << "one geometry pass alone opens nothing";
+    EXPECT_FALSE(ColumnChangeGate::isUnchanged(deadlines, inputs, geometry)) << "one geometry pass alone opens nothing";
     CategoryColumn::Inputs both = geometry;
     both.columnWidth = 300;
-    EXPECT_TRUE(ColumnChangeGate::isUnchanged(StagingDeadlines::shared(), geometry, both))
-        << "a width change alone is no change";
+    EXPECT_TRUE(ColumnChangeGate::isUnchanged(deadlines, geometry, both)) << "a width change alone is no change";
 }
 
 TEST(ColumnChangeGate, InsideAResizeHoldOnlyWhatTheColumnShowsCounts)
 {
     FakeClock clock;
-    StagingDeadlines::shared().holdResizeFor(50ms);
+    DispatcherBeforeWaitScheduler beforeWait;
+    StagingDeadlines deadlines(clock, beforeWait);
+    deadlines.holdResizeFor(50ms);
     const CategoryColumn::Inputs base = baseInputs();
     struct Case {
         const char* name;
@@ -68,9 +71,8 @@ TEST(ColumnChangeGate, InsideAResizeHoldOnlyWhatTheColumnShowsCounts)
         SCOPED_TRACE(c.name);
         CategoryColumn::Inputs changed = base;
         c.change(changed);
-        EXPECT_EQ(ColumnChangeGate::isUnchanged(StagingDeadlines::shared(), base, changed), c.unchanged);
+        EXPECT_EQ(ColumnChangeGate::isUnchanged(deadlines, base, changed), c.unchanged);
     }
     clock.advance(60ms);
-    EXPECT_FALSE(ColumnChangeGate::isUnchanged(StagingDeadlines::shared(), base, base))
-        << "an expired hold opens the gate no longer";
+    EXPECT_FALSE(ColumnChangeGate::isUnchanged(deadlines, base, base)) << "an expired hold opens the gate no longer";
 }

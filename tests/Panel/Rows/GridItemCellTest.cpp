@@ -262,7 +262,7 @@ TEST(GridItemCell, ThePreviewHoldsBackWhileThePanelChangesAndHidesAfterTheGrace)
     PanelRowState rows;
     const ExpectLog offscreen(QStringLiteral("This plugin does not support"));
     PanelSelectionState selection;
-    PanelController controller(nullptr);
+    PanelController controller(nullptr, rows.panel.clock(), rows.panel.stagingDeadlines());
     auto item = makeItem(ClipboardItemType::text, QStringLiteral("A tile to preview"));
     QWidget window;
     window.resize(200, 200);

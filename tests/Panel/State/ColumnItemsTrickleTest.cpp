@@ -33,7 +33,7 @@ protected:
     QHash<QString, ClipboardItemList> overflow;
     QHash<QString, int> overflowTotals;
     QSet<QString> expandedPinned;
-    ColumnItemsTrickle trickle;
+    ColumnItemsTrickle trickle{clock, deadlines};
 };
 
 TEST_F(ColumnItemsTrickleTest, AColumnSeenForTheFirstTimeShowsItsContentsAtOnce)
@@ -136,7 +136,6 @@ TEST_F(ColumnItemsTrickleTest, ThePendingColumnsFollowTheStagingOrder)
 TEST_F(ColumnItemsTrickleTest, HandsOverOneColumnPerStepWithAPauseEach)
 {
     SignalCounter generations(&trickle, &ColumnItemsTrickle::generationChanged);
-    StagingDeadlines& deadlines = StagingDeadlines::shared();
     stage(history);
     change(text);
     change(links);
@@ -184,13 +183,13 @@ TEST_F(ColumnItemsTrickleTest, TheResizeHoldDelaysHandOverButNotRealisation)
 {
     FakePanelWindow window;
     window.onScreen = true;
-    PanelController controller(&window);
+    PanelController controller(&window, clock, deadlines);
     ColumnItemsTrickle& owned = controller.columnItemsTrickle();
     std::vector<ColumnItemsTrickle::Column> columns{{history, contents[history]}, {text, contents[text]}};
     owned.stage(columns, {}, {}, false, {}, history, {});
     columns[1].items.push_back(textItem("t2"));
 
-    StagingDeadlines::shared().holdResizeFor(200ms);
+    deadlines.holdResizeFor(200ms);
     owned.stage(columns, {}, {}, false, {}, history, {});
     controller.columnPrebuild().startRealizing({text});
 

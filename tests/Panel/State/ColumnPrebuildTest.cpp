@@ -25,7 +25,7 @@ protected:
         return [&calls] { ++calls; };
     }
 
-    ColumnPrebuild prebuild;
+    ColumnPrebuild prebuild{clock};
     bool blocked = false;
     bool visible = true;
 
@@ -188,7 +188,7 @@ TEST_F(ColumnPrebuildTest, CancelKeepsWhatIsRealisedAndDeliversTheCompletion)
 
 TEST_F(ColumnPrebuildTest, WithoutInstalledTestsItRunsUnblockedAndVisible)
 {
-    ColumnPrebuild bare;
+    ColumnPrebuild bare{clock};
     bare.startRealizing({A});
     clock.advance(100ms);
     EXPECT_TRUE(bare.flag(A)->isRealized());
@@ -206,7 +206,7 @@ TEST_F(ColumnPrebuildTest, AFlagIsCreatedOnceAndNeverNotifiesOnRequest)
 
 TEST_F(ColumnPrebuildTest, ADestroyedStagerIgnoresItsScheduledSteps)
 {
-    auto doomed = std::make_unique<ColumnPrebuild>();
+    auto doomed = std::make_unique<ColumnPrebuild>(clock);
     int completions = 0;
     doomed->startRealizing({A, B}, counting(completions));
     doomed->scheduleRealizing(50ms);

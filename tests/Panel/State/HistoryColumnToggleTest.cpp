@@ -36,7 +36,6 @@ protected:
     HistoryColumnToggle makeToggle() { return HistoryColumnToggle(state, clock, fades, actions, timing); }
     void endToggle() { QCoreApplication::processEvents(); }
 
-    FakeClock clock;
     HistoryToggleFades fades;
     FakeViewWindow window;
     HistoryColumnToggle::Timing timing;

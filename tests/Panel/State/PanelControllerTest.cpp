@@ -15,7 +15,7 @@ namespace {
 class PanelControllerTest : public PanelStateTest {
 protected:
     FakePanelWindow window;
-    PanelController controller{&window};
+    PanelController controller{&window, clock, deadlines};
 };
 
 enum class Busy { none, liveResize, historyToggling, searchRebuilding, typedJustNow, resizeHold, prebuildStaging };
@@ -52,7 +52,7 @@ TEST_P(PanelControllerBlocking, EachBusyStateBlocksTheTestsThatWaitForIt)
         controller.noteSearchTextChanged();
         break;
     case Busy::resizeHold:
-        StagingDeadlines::shared().holdResizeFor(200ms);
+        deadlines.holdResizeFor(200ms);
         break;
     case Busy::prebuildStaging:
         controller.columnPrebuild().startRealizing({QStringLiteral("Text")});
@@ -91,7 +91,7 @@ TEST_F(PanelControllerTest, TheSearchTypingWindowLastsHalfASecondOnTheContinuous
 TEST_F(PanelControllerTest, SettingTheWallClockBackNeverFreezesStaging)
 {
     controller.noteSearchTextChanged();
-    StagingDeadlines::shared().holdResizeFor(200ms);
+    deadlines.holdResizeFor(200ms);
     clock.setNow(clock.now().addDays(-1));
     clock.advance(600ms);
     EXPECT_FALSE(controller.isPrebuildBlocked());
@@ -112,7 +112,7 @@ TEST_F(PanelControllerTest, LayoutLockPrefersCompact)
 TEST_F(PanelControllerTest, StartsWithThePanelsLocks)
 {
     window.lockedInTabMode = true;
-    PanelController locked(&window);
+    PanelController locked(&window, clock, deadlines);
     EXPECT_TRUE(locked.isLockedInTabMode());
     EXPECT_FALSE(locked.isLockedInCompact());
     EXPECT_EQ(locked.layoutLock(), PanelController::LayoutLock::tabs);
@@ -133,7 +133,7 @@ TEST_F(PanelControllerTest, AGonePanelIsNotVisibleAndIsNotAskedAgain)
 {
     auto gone = std::make_unique<FakePanelWindow>();
     gone->onScreen = true;
-    PanelController orphan(gone.get());
+    PanelController orphan(gone.get(), clock, deadlines);
     EXPECT_TRUE(orphan.isPanelVisible());
     gone.reset();
     EXPECT_EQ(orphan.panel(), nullptr);

@@ -33,7 +33,7 @@ const QStringList five{QStringLiteral("History"), QStringLiteral("Text"), QStrin
 class LayoutReactions : public PanelViewFixture {
 protected:
     LayoutReactions()
-        : reactions(state, clock, StagingDeadlines::shared())
+        : reactions(state, clock, deadlines, fakeBeforeWait)
     {
         state.setWindow(&window);
     }
@@ -44,8 +44,8 @@ protected:
         QCoreApplication::processEvents();
     }
 
-    FakeClock clock;
     FakeViewWindow window;
+    FakeBeforeWaitScheduler fakeBeforeWait;
     PanelLayoutReactions reactions;
 };
 
@@ -184,25 +184,24 @@ TEST_F(LayoutReactions, TheClearablesAndTheStagingOrderFollowTheLayout)
 
 TEST_F(LayoutReactions, OnlyTheLatestOfTwoQuickTabSwitchesEndsTheReveal)
 {
-    FakeBeforeWaitScheduler beforeWait;
-    StagingDeadlines::shared().setResizeHoldUntil(std::chrono::milliseconds(0));
+    deadlines.setResizeHoldUntil(std::chrono::milliseconds(0));
     showColumns(3);
     state.hoverMarkerStore().setOverrideColumn(2);
     reactions.selectTab(QStringLiteral("Text"));
     clock.advance(100ms);
     reactions.selectTab(QStringLiteral("Code"));
     EXPECT_EQ(state.tabSelection().revealingCategory(), QStringLiteral("Code"));
-    beforeWait.runPending();
+    fakeBeforeWait.runPending();
     EXPECT_EQ(state.tabSelection().revealingCategory(), std::nullopt) << "the second switch's step B";
 
     clock.advance(50ms); // the first switch's step C is due, and superseded
     EXPECT_EQ(state.hoverMarkerStore().overrideColumn(), 2);
-    EXPECT_TRUE(StagingDeadlines::shared().isResizeHeld()) << "the second switch holds 0.2 s";
+    EXPECT_TRUE(deadlines.isResizeHeld()) << "the second switch holds 0.2 s";
     clock.advance(100ms);
     EXPECT_EQ(state.hoverMarkerStore().overrideColumn(), std::nullopt);
-    EXPECT_TRUE(StagingDeadlines::shared().isResizeHeld()) << "held for 0.05 s";
+    EXPECT_TRUE(deadlines.isResizeHeld()) << "held for 0.05 s";
     clock.advance(50ms);
-    EXPECT_FALSE(StagingDeadlines::shared().isResizeHeld());
+    EXPECT_FALSE(deadlines.isResizeHeld());
 }
 
 TEST(ColumnSlots, TheActiveColumnMovesLastWhenAsked)

@@ -55,8 +55,8 @@ protected:
 
     NotificationReactions()
         : navigation(state, actions, [](int) { return std::nullopt; })
-        , deletion(state, Clock::shared(), HighlightCacheService::shared(), [] { return ClipboardMonitor::shared(); })
-        , show(state, Clock::shared(), StagingDeadlines::shared(), navigation, deletion, actions)
+        , deletion(state, clock, HighlightCacheService::shared(), [] { return ClipboardMonitor::shared(); })
+        , show(state, clock, deadlines, navigation, deletion, actions)
         , reactions(state, show, actions, [this](const QString& title) {
             events << QStringLiteral("tab ") + title;
             state.tabSelection().select(title);

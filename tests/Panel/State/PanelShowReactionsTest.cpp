@@ -33,8 +33,7 @@ protected:
     ShowReactions()
         : navigation(state, actions, [](int) { return std::nullopt; })
         , deletion(state, clock, HighlightCacheService::shared(), [] { return ClipboardMonitor::shared(); })
-        , reactions(state, clock, StagingDeadlines::shared(), navigation, deletion, actions,
-              [this] { calls << QStringLiteral("monitors"); })
+        , reactions(state, clock, deadlines, navigation, deletion, actions, [this] { calls << QStringLiteral("monitors"); })
     {
         LastPanelHiddenAt::reset();
         add({"quarterly report", "text", 1});
@@ -53,7 +52,6 @@ protected:
         reactions.handlePanelWillShow();
     }
 
-    FakeClock clock;
     QStringList calls;
     Actions actions{calls};
     KeyboardNavigation navigation;
@@ -187,20 +185,20 @@ TEST_F(ShowReactions, AShowBeforeFiveMinutesKeepsWhatThePanelShowed)
 
 TEST_F(ShowReactions, EndingATabRevealSupersedesTheSwitchesDeferredSteps)
 {
-    StagingDeadlines::shared().setResizeHoldUntil(0ms);
+    deadlines.setResizeHoldUntil(0ms);
     state.hoverMarkerStore().setOverrideColumn(1);
     reactions.endTabReveal();
     EXPECT_FALSE(state.hoverMarkerStore().overrideColumn());
-    EXPECT_FALSE(StagingDeadlines::shared().isResizeHeld()) << "no reveal, no hold";
+    EXPECT_FALSE(deadlines.isResizeHeld()) << "no reveal, no hold";
 
     TabSelectionState& tabs = state.tabSelection();
     const int sequence = tabs.select(QStringLiteral("Links"));
     reactions.endTabReveal();
     EXPECT_EQ(tabs.sequence(), sequence + 1);
     EXPECT_FALSE(tabs.revealingCategory());
-    EXPECT_TRUE(StagingDeadlines::shared().isResizeHeld());
+    EXPECT_TRUE(deadlines.isResizeHeld());
     clock.advance(50ms);
-    EXPECT_FALSE(StagingDeadlines::shared().isResizeHeld());
+    EXPECT_FALSE(deadlines.isResizeHeld());
 }
 
 TEST_F(ShowReactions, HidingWithoutASearchEndsTheTabRevealAndSetsNoTimer)

@@ -1,17 +1,5 @@
 #include "PanelStateFixture.h"
 
-#include "Panel/State/Staging/StagingDeadlines.h"
-
-PanelStateTest::PanelStateTest()
-{
-    StagingDeadlines::shared() = StagingDeadlines{};
-}
-
-PanelStateTest::~PanelStateTest()
-{
-    StagingDeadlines::shared() = StagingDeadlines{};
-}
-
 namespace {
 void setPin(ClipboardItem& item, bool pinned, const std::optional<QDateTime>& pinnedAt)
 {

@@ -2,6 +2,7 @@
 
 #include "Model/ClipboardItem.h"
 #include "Panel/State/Items/ClipboardItemList.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 #include "support/FakeBeforeWaitScheduler.h"
 #include "support/FakeClock.h"
 
@@ -12,15 +13,12 @@
 
 using namespace std::chrono_literals;
 
-// A fake clock and before-wait scheduler, and fresh process-wide staging
-// deadlines for every test.
+// A fake clock and before-wait scheduler, and staging deadlines over them.
 class PanelStateTest : public ::testing::Test {
 protected:
-    PanelStateTest();
-    ~PanelStateTest() override;
-
     FakeClock clock;
     FakeBeforeWaitScheduler beforeWait;
+    StagingDeadlines deadlines{clock, beforeWait};
 };
 
 // A text item (not in any store) with the given pin state.

@@ -7,6 +7,7 @@
 #include "Panel/State/Items/HistoryQuery.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/Layout/PanelLayoutReactions.h"
+#include "Panel/State/Staging/BeforeWaitScheduler.h"
 #include "Panel/State/Staging/StagingDeadlines.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Store/ModelContext.h"
@@ -40,7 +41,7 @@ protected:
         monitor = std::make_unique<ClipboardMonitor>(store);
         query = std::make_unique<HistoryQuery>(context());
         state = std::make_unique<ClipboardPanelViewState>(controller, *query);
-        reactions = std::make_unique<PanelLayoutReactions>(*state, clock, StagingDeadlines::shared());
+        reactions = std::make_unique<PanelLayoutReactions>(*state, clock, deadlines, beforeWait);
     }
 
     ~PanelStoreTest() override
@@ -153,6 +154,8 @@ protected:
 
     TempDir dir;
     FakeClock clock;
+    DispatcherBeforeWaitScheduler beforeWait;
+    StagingDeadlines deadlines{clock, beforeWait};
     std::unique_ptr<UserDefaults> defaults;
     std::unique_ptr<AppSettings> settings;
     std::shared_ptr<ObjectStore> store;
@@ -162,7 +165,7 @@ protected:
     {
         return [this] { return monitor.get(); };
     }
-    PanelController controller{nullptr};
+    PanelController controller{nullptr, clock, deadlines};
     std::unique_ptr<HistoryQuery> query;
     std::unique_ptr<ClipboardPanelViewState> state;
     std::unique_ptr<PanelLayoutReactions> reactions;

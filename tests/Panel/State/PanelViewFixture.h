@@ -4,21 +4,25 @@
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/Items/HistoryQuery.h"
 #include "Panel/State/PanelController.h"
+#include "Panel/State/Staging/BeforeWaitScheduler.h"
+#include "Panel/State/Staging/StagingDeadlines.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Store/ObjectStore.h"
+#include "support/FakeClock.h"
 #include "support/PanelTestItems.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-// A history store in memory with the panel view's state over it.
+// A history store in memory with the panel view's state over it, on a
+// fake clock.
 class PanelViewFixture : public ::testing::Test {
 protected:
     PanelViewFixture()
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
         , query(store->mainContext())
-        , controller(nullptr)
+        , controller(nullptr, clock, deadlines)
         , state(controller, query)
     {
     }
@@ -36,6 +40,9 @@ protected:
         query.refetch();
     }
 
+    FakeClock clock;
+    DispatcherBeforeWaitScheduler beforeWait;
+    StagingDeadlines deadlines{clock, beforeWait};
     std::shared_ptr<ObjectStore> store;
     HistoryQuery query;
     PanelController controller;

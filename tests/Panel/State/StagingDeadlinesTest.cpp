@@ -7,12 +7,11 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 
-class StagingDeadlinesTest : public PanelStateTest {
-protected:
-    StagingDeadlines& deadlines = StagingDeadlines::shared();
-};
+class StagingDeadlinesTest : public PanelStateTest { };
 
 TEST_F(StagingDeadlinesTest, AStaleReleaseNeverEndsANewerPause)
 {
@@ -77,6 +76,28 @@ TEST(DispatcherBeforeWaitScheduler, RunsTheWorkOnceAfterTheCurrentTurn)
 
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(ranAfterTheTurn);
+}
+
+TEST(DispatcherBeforeWaitScheduler, WorkStillWaitingWhenTheSchedulerGoesNeverRuns)
+{
+    // The deadlines a pause would end belong to the same panel services as
+    // the scheduler, and are gone with it.
+    auto scheduler = std::make_unique<DispatcherBeforeWaitScheduler>();
+    int runs = 0;
+    scheduler->runOnceBeforeWaiting([&] { ++runs; });
+    scheduler.reset();
+    // The loop waits: work asked for after the first is gone runs, the first not.
+    DispatcherBeforeWaitScheduler later;
+    QEventLoop loop;
+    bool laterRan = false;
+    later.runOnceBeforeWaiting([&] {
+        laterRan = true;
+        loop.quit();
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    loop.exec();
+    ASSERT_TRUE(laterRan);
+    EXPECT_EQ(runs, 0);
 }
 
 } // namespace

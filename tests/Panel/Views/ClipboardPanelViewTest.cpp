@@ -58,7 +58,7 @@ class PanelView : public ::testing::Test {
 protected:
     PanelView()
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
-        , controller(nullptr)
+        , controller(nullptr, panel.clock(), panel.stagingDeadlines())
         , view(controller, store->mainContext(), panel.services())
     {
         AppSettings::shared().setDetectCode(true);
@@ -86,8 +86,8 @@ protected:
     }
 
     std::shared_ptr<ObjectStore> store;
-    PanelController controller;
     TestPanelServices panel;
+    PanelController controller;
     ClipboardPanelView view;
 };
 
@@ -166,7 +166,7 @@ TEST_F(PanelView, NumberBadgesGoToTheHistoryColumnOrToTheColumnShownAlone)
 
 TEST_F(PanelView, WhileResizingLiveAColumnThatShowsTheSameOnlyTakesItsNewWidth)
 {
-    StagingDeadlines::shared().setResizeHoldUntil(StagingDeadlines::Instant{0}); // a tab switch before
+    panel.stagingDeadlines().setResizeHoldUntil(StagingDeadlines::Instant{0}); // a tab switch before
     view.relayout();
     CategoryColumn* text = view.shownColumns().at(1);
     EXPECT_FALSE(text->inputs().geometryPassOnly);
@@ -202,34 +202,40 @@ QStringList builtColumns(const ClipboardPanelView& view)
 TEST_F(PanelView, AsTabsTheColumnsBehindAreBuiltOnePerStepOfThePrebuild)
 {
     using namespace std::chrono_literals;
+    // A view of its own over the fixture's store, its steps on a fake clock.
     FakeClock clock;
-    StagingDeadlines::shared().setResizeHoldUntil(StagingDeadlines::Instant{0});
-    EXPECT_EQ(builtColumns(view).size(), 5) << "side by side every column is built at once";
-    controller.setIsLockedInTabMode(true);
+    TestPanelServices onClock;
+    PanelController tabs(nullptr, onClock.clock(), onClock.stagingDeadlines());
+    ClipboardPanelView tabsView(tabs, store->mainContext(), onClock.services());
+    tabsView.resize(800, 420);
+    tabsView.show();
     settle();
-    EXPECT_EQ(builtColumns(view), QStringList{"History(5)"}) << "none of the others is realised yet";
+    EXPECT_EQ(builtColumns(tabsView).size(), 5) << "side by side every column is built at once";
+    tabs.setIsLockedInTabMode(true);
+    settle();
+    EXPECT_EQ(builtColumns(tabsView), QStringList{"History(5)"}) << "none of the others is realised yet";
 
-    controller.setIsWarmingUpPanel(true);
-    controller.columnPrebuild().startRealizing(controller.columnStagingOrder());
+    tabs.setIsWarmingUpPanel(true);
+    tabs.columnPrebuild().startRealizing(tabs.columnStagingOrder());
     clock.advance(100ms);
     settle();
-    EXPECT_EQ(builtColumns(view).size(), 1) << "the first step realises History, which is in front";
+    EXPECT_EQ(builtColumns(tabsView).size(), 1) << "the first step realises History, which is in front";
     for (int step = 1; step <= 4; ++step) {
         clock.advance(100ms);
         settle();
-        EXPECT_EQ(builtColumns(view).size(), 1 + step) << "one column per step";
+        EXPECT_EQ(builtColumns(tabsView).size(), 1 + step) << "one column per step";
     }
-    EXPECT_EQ(builtColumns(view), (QStringList{"Code(1)", "Colors(1)", "History(5)", "Links(1)", "Text(3)"}));
-    EXPECT_EQ(titles(view.shownColumns()), QStringList{"History(5)"});
+    EXPECT_EQ(builtColumns(tabsView), (QStringList{"Code(1)", "Colors(1)", "History(5)", "Links(1)", "Text(3)"}));
+    EXPECT_EQ(titles(tabsView.shownColumns()), QStringList{"History(5)"});
 
     // A new copy: the column in front shows it at once, the one behind at its step.
     store->mainContext().insert(PanelTestItems::make({"fresh note", "text", 9}));
     ASSERT_TRUE(store->mainContext().save());
     settle();
-    EXPECT_EQ(builtColumns(view), (QStringList{"Code(1)", "Colors(1)", "History(6)", "Links(1)", "Text(3)"}));
+    EXPECT_EQ(builtColumns(tabsView), (QStringList{"Code(1)", "Colors(1)", "History(6)", "Links(1)", "Text(3)"}));
     clock.advance(100ms);
     settle();
-    EXPECT_EQ(builtColumns(view), (QStringList{"Code(1)", "Colors(1)", "History(6)", "Links(1)", "Text(4)"}));
+    EXPECT_EQ(builtColumns(tabsView), (QStringList{"Code(1)", "Colors(1)", "History(6)", "Links(1)", "Text(4)"}));
 }
 
 TEST_F(PanelView, NarrowWhileResizingGivesTheCompactHistory)
@@ -445,7 +451,7 @@ TEST_F(PanelView, ALayoutPassOrAKeystrokeThatChangesNothingShownRepaintsNoColumn
 TEST_F(PanelView, AViewMadeOverAStoredHistoryHasItsColumnsBeforeItIsFirstShown)
 {
     // As the warm-up lays out the panel made at start-up: laid out, never shown.
-    PanelController unshownController(nullptr);
+    PanelController unshownController(nullptr, panel.clock(), panel.stagingDeadlines());
     ClipboardPanelView unshown(unshownController, store->mainContext(), panel.services());
     unshown.resize(800, 420);
     settle();

@@ -25,7 +25,7 @@ class PanelItemActionsView : public ::testing::Test {
 protected:
     PanelItemActionsView()
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
-        , controller(nullptr)
+        , controller(nullptr, panel.clock(), panel.stagingDeadlines())
         , view(controller, store->mainContext(), panel.services())
     {
         AppSettings::shared().setHistoryLimit(50);
@@ -64,8 +64,8 @@ protected:
 
     FakeClock clock;
     std::shared_ptr<ObjectStore> store;
-    PanelController controller;
     TestPanelServices panel;
+    PanelController controller;
     ClipboardPanelView view;
 };
 

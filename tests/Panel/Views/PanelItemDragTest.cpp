@@ -34,7 +34,7 @@ protected:
 
     PanelItemDrag()
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
-        , controller(nullptr)
+        , controller(nullptr, panel.clock(), panel.stagingDeadlines())
     {
         AppSettings::shared().setHistoryLimit(50);
         for (const PanelTestItems::Spec& spec :
@@ -90,8 +90,8 @@ protected:
     }
 
     std::shared_ptr<ObjectStore> store;
-    PanelController controller;
     TestPanelServices panel;
+    PanelController controller;
     std::unique_ptr<ClipboardPanelView> view;
     std::vector<Session> sessions;
 };

@@ -42,7 +42,7 @@ class PanelItemMenus : public ::testing::Test {
 protected:
     PanelItemMenus()
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
-        , controller(nullptr)
+        , controller(nullptr, panel.clock(), panel.stagingDeadlines())
     {
         AppSettings::shared().setHistoryLimit(50);
         AppSettings::shared().setColorsViewMode(AppSettings::ColumnViewMode::grid);
@@ -164,8 +164,8 @@ protected:
                                        "an item could not be deleted from the history")};
     FakeClock clock;
     std::shared_ptr<ObjectStore> store;
-    PanelController controller;
     TestPanelServices panel;
+    PanelController controller;
     std::unique_ptr<ClipboardPanelView> view;
 };
 

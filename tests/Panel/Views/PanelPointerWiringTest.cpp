@@ -34,7 +34,7 @@ class PanelPointerWiring : public ::testing::Test {
 protected:
     PanelPointerWiring()
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
-        , controller(nullptr)
+        , controller(nullptr, panel.clock(), panel.stagingDeadlines())
         , view(controller, store->mainContext(), panel.services())
     {
         // Hover selection waits 0.15 s after the last scroll; start well past it.
@@ -93,8 +93,8 @@ protected:
     FakeClock clock;
     FakeWindowHints hints;
     std::shared_ptr<ObjectStore> store;
-    PanelController controller;
     TestPanelServices panel;
+    PanelController controller;
     ClipboardPanelView view;
 };
 

@@ -19,8 +19,8 @@ TEST(PanelToast, LeavesTwoSecondsAfterItAppearedWhateverItSaysMeanwhile)
 {
     FakeClock clock;
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
-    PanelController controller(nullptr);
     TestPanelServices panel;
+    PanelController controller(nullptr, panel.clock(), panel.stagingDeadlines());
     ClipboardPanelView view(controller, store->mainContext(), panel.services());
     view.resize(600, 400);
     view.show();

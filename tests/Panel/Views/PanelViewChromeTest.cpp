@@ -31,7 +31,7 @@ class PanelViewChrome : public ::testing::Test {
 protected:
     PanelViewChrome()
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
-        , controller(nullptr)
+        , controller(nullptr, panel.clock(), panel.stagingDeadlines())
         , view(controller, store->mainContext(), panel.services())
     {
         AppSettings::shared().setIsUpdateReady(false);
@@ -69,8 +69,8 @@ protected:
     }
 
     std::shared_ptr<ObjectStore> store;
-    PanelController controller;
     TestPanelServices panel;
+    PanelController controller;
     ClipboardPanelView view;
 };
 

@@ -4,6 +4,7 @@
 #include "Panel/State/Search/SearchFieldState.h"
 #include "Panel/State/Staging/StagingDeadlines.h"
 #include "Panel/Views/SearchTextObserver.h"
+#include "Platform/Core/Clock.h"
 #include "support/FakeBeforeWaitScheduler.h"
 
 #include <QStringList>
@@ -32,7 +33,8 @@ public:
     std::function<void()> duringCompute;
     std::unique_ptr<SearchTextChangeHandler> handler;
 
-    explicit FakePanel(bool realHandoffPause = false)
+    // With deadlines, an applied result starts their hand-over pause.
+    explicit FakePanel(StagingDeadlines* realHandoffPause = nullptr)
     {
         SearchTextChangeHandler::PanelHooks hooks;
         hooks.clearSelection = [this] { calls << "clearSelection"; };
@@ -56,7 +58,7 @@ public:
         hooks.selectFirstSearchResult = [this] { calls << "selectFirst"; };
         hooks.isSingleColumnLayout = [this] { return singleColumnLayout; };
         if (realHandoffPause) {
-            hooks.armHandoffPause = [] { StagingDeadlines::shared().startHandoffPause(); };
+            hooks.armHandoffPause = [realHandoffPause] { realHandoffPause->startHandoffPause(); };
         } else {
             hooks.armHandoffPause = [this] {
                 ++handoffPauses;
@@ -230,8 +232,8 @@ TEST(SearchTextChangeHandler, HandoffPauseOnlyInSingleColumnLayouts)
 TEST(SearchTextChangeHandler, AnAppliedResultPausesTheHandOverUntilTheEventLoopWaits)
 {
     FakeBeforeWaitScheduler beforeWait;
-    StagingDeadlines& deadlines = StagingDeadlines::shared();
-    FakePanel panel(true);
+    StagingDeadlines deadlines(Clock::shared(), beforeWait);
+    FakePanel panel(&deadlines);
     panel.singleColumnLayout = true;
     const auto tokenBefore = deadlines.handoffPauseToken();
     panel.typeText(QStringLiteral("x"));

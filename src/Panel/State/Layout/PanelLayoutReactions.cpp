@@ -16,12 +16,13 @@
 
 using namespace std::chrono_literals;
 
-PanelLayoutReactions::PanelLayoutReactions(
-    ClipboardPanelViewState& view, Clock& clock, StagingDeadlines& deadlines, QObject* parent)
+PanelLayoutReactions::PanelLayoutReactions(ClipboardPanelViewState& view, Clock& clock, StagingDeadlines& deadlines,
+    BeforeWaitScheduler& beforeWait, QObject* parent)
     : QObject(parent)
     , view_(view)
     , clock_(clock)
     , deadlines_(deadlines)
+    , beforeWait_(beforeWait)
     , lastHistorySignature_(view.historySignature())
 {
     availabilityTimer_.setInterval(10s);
@@ -229,7 +230,7 @@ void PanelLayoutReactions::selectTab(const QString& title)
     TabSelectionState& tabs = view_.tabSelection();
     const int sequence = tabs.select(title);
     const QPointer<PanelLayoutReactions> self(this);
-    runOnceBeforeRunLoopWaits([self, sequence] {
+    beforeWait_.runOnceBeforeWaiting([self, sequence] {
         if (self && self->view_.tabSelection().sequence() == sequence && self->view_.tabSelection().revealingCategory())
             self->view_.tabSelection().setRevealingCategory(std::nullopt);
     });

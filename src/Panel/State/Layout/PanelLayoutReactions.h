@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QUuid>
 
+class BeforeWaitScheduler;
 class ClipboardPanelViewState;
 class Clock;
 class StagingDeadlines;
@@ -20,8 +21,8 @@ class StagingDeadlines;
 class PanelLayoutReactions : public QObject {
     Q_OBJECT
 public:
-    PanelLayoutReactions(
-        ClipboardPanelViewState& view, Clock& clock, StagingDeadlines& deadlines, QObject* parent = nullptr);
+    PanelLayoutReactions(ClipboardPanelViewState& view, Clock& clock, StagingDeadlines& deadlines,
+        BeforeWaitScheduler& beforeWait, QObject* parent = nullptr);
 
     // The decision for a width with the controller's current flags.
     LayoutModes::Decision decide(double width) const;
@@ -52,6 +53,7 @@ private:
     ClipboardPanelViewState& view_;
     Clock& clock_;
     StagingDeadlines& deadlines_;
+    BeforeWaitScheduler& beforeWait_;
     QTimer availabilityTimer_;
     int lastVisibleCount_ = 0;
     QString lastHistorySignature_;

@@ -6,21 +6,6 @@
 
 #include <memory>
 
-namespace {
-BeforeWaitScheduler* installedScheduler = nullptr;
-}
-
-BeforeWaitScheduler& BeforeWaitScheduler::shared()
-{
-    static DispatcherBeforeWaitScheduler dispatcherScheduler;
-    return installedScheduler ? *installedScheduler : dispatcherScheduler;
-}
-
-void BeforeWaitScheduler::setShared(BeforeWaitScheduler* scheduler)
-{
-    installedScheduler = scheduler;
-}
-
 void DispatcherBeforeWaitScheduler::runOnceBeforeWaiting(std::function<void()> work)
 {
     QCoreApplication* app = QCoreApplication::instance();
@@ -32,13 +17,8 @@ void DispatcherBeforeWaitScheduler::runOnceBeforeWaiting(std::function<void()> w
     // work runs once even when it re-enters the event loop.
     auto connection = std::make_shared<QMetaObject::Connection>();
     *connection = QObject::connect(
-        dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [connection, work = std::move(work)] {
+        dispatcher, &QAbstractEventDispatcher::aboutToBlock, &connections_, [connection, work = std::move(work)] {
             QObject::disconnect(*connection);
             work();
         });
-}
-
-void runOnceBeforeRunLoopWaits(std::function<void()> work)
-{
-    BeforeWaitScheduler::shared().runOnceBeforeWaiting(std::move(work));
 }

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 
-ColumnItemsTrickle::ColumnItemsTrickle(QObject* parent)
+ColumnItemsTrickle::ColumnItemsTrickle(Clock& clock, StagingDeadlines& deadlines, QObject* parent)
     : QObject(parent)
+    , clock_(clock)
+    , deadlines_(deadlines)
 {
 }
 
@@ -79,7 +81,7 @@ void ColumnItemsTrickle::scheduleNextStep()
         return;
     chainScheduled_ = true;
     const bool blocked = isBlocked_ && isBlocked_();
-    Clock::shared().scheduleOnce(blocked ? blockedStepDelay : stepDelay, [self = QPointer<ColumnItemsTrickle>(this)] {
+    clock_.scheduleOnce(blocked ? blockedStepDelay : stepDelay, [self = QPointer<ColumnItemsTrickle>(this)] {
         if (!self)
             return;
         self->chainScheduled_ = false;
@@ -97,7 +99,7 @@ void ColumnItemsTrickle::performStep()
         return;
     const QString title = pending_.takeFirst();
     if (staged_.remove(title) > 0) {
-        StagingDeadlines::shared().startHandoffPause();
+        deadlines_.startHandoffPause();
         ++generation_;
         emit generationChanged(generation_);
     }

@@ -13,11 +13,14 @@
 #include <optional>
 #include <vector>
 
+class Clock;
+class StagingDeadlines;
+
 // Hands new contents over to the columns that are not in front, one column
 // per step: the column in front shows its live contents at once, every other
 // column keeps its previous (staged) contents until its turn. Each hand-over
 // raises generation, the one observed value, and starts a hand-over pause.
-// Steps are one-shot timers of Clock::shared(), 0.1 s apart, 0.25 s while
+// Steps are one-shot timers of the clock, 0.1 s apart, 0.25 s while
 // the owner's isBlocked test holds. Main thread only.
 class ColumnItemsTrickle : public QObject {
     Q_OBJECT
@@ -32,7 +35,7 @@ public:
     static constexpr std::chrono::milliseconds stepDelay{100};
     static constexpr std::chrono::milliseconds blockedStepDelay{250};
 
-    explicit ColumnItemsTrickle(QObject* parent = nullptr);
+    ColumnItemsTrickle(Clock& clock, StagingDeadlines& deadlines, QObject* parent = nullptr);
     ~ColumnItemsTrickle() override;
 
     // Takes the contents just computed for every column (in column order).
@@ -61,6 +64,8 @@ private:
     void performStep();
     void sortPending(const QStringList& order);
 
+    Clock& clock_;
+    StagingDeadlines& deadlines_;
     int generation_ = 0;
     QHash<QString, ColumnItemsSnapshot> staged_;
     QStringList pending_;

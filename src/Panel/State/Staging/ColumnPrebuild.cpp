@@ -4,8 +4,9 @@
 
 #include <QPointer>
 
-ColumnPrebuild::ColumnPrebuild(QObject* parent)
+ColumnPrebuild::ColumnPrebuild(Clock& clock, QObject* parent)
     : QObject(parent)
+    , clock_(clock)
 {
 }
 
@@ -50,7 +51,7 @@ void ColumnPrebuild::startRealizing(const QStringList& order, std::function<void
 void ColumnPrebuild::scheduleRealizing(std::chrono::milliseconds delay)
 {
     const int generation = ++startGeneration_;
-    Clock::shared().scheduleOnce(delay, [self = QPointer<ColumnPrebuild>(this), generation] {
+    clock_.scheduleOnce(delay, [self = QPointer<ColumnPrebuild>(this), generation] {
         if (!self || self->startGeneration_ != generation)
             return;
         self->startRealizing(self->orderProvider_ ? self->orderProvider_() : QStringList());
@@ -85,7 +86,7 @@ void ColumnPrebuild::finish()
     if (!realizeCompletion_)
         return;
     // Called on a later turn, never from inside the step that ended the run.
-    Clock::shared().scheduleOnce(std::chrono::milliseconds(0), std::move(realizeCompletion_));
+    clock_.scheduleOnce(std::chrono::milliseconds(0), std::move(realizeCompletion_));
     realizeCompletion_ = nullptr;
 }
 
@@ -98,7 +99,7 @@ void ColumnPrebuild::scheduleNextStep()
         return;
     }
     chainScheduled_ = true;
-    Clock::shared().scheduleOnce(blocked() ? blockedStepDelay : stepDelay, [self = QPointer<ColumnPrebuild>(this)] {
+    clock_.scheduleOnce(blocked() ? blockedStepDelay : stepDelay, [self = QPointer<ColumnPrebuild>(this)] {
         if (!self)
             return;
         self->chainScheduled_ = false;

@@ -10,9 +10,11 @@
 #include <chrono>
 #include <functional>
 
+class Clock;
+
 // Realises the panel's columns one per step, and tears them down again one
 // per step, so that no turn of the main event loop builds or drops more than
-// one column. Steps are one-shot timers of Clock::shared(), 0.1 s apart, or
+// one column. Steps are one-shot timers of the clock, 0.1 s apart, or
 // 0.25 s apart while the owner's isBlocked test holds. The owner
 // (PanelController) installs the three tests. Main thread only.
 class ColumnPrebuild : public QObject {
@@ -22,7 +24,7 @@ public:
     static constexpr std::chrono::milliseconds stepDelay{100};
     static constexpr std::chrono::milliseconds blockedStepDelay{250};
 
-    explicit ColumnPrebuild(QObject* parent = nullptr);
+    explicit ColumnPrebuild(Clock& clock, QObject* parent = nullptr);
     ~ColumnPrebuild() override;
 
     // The flag of a title, created unrealised on first request and kept.
@@ -57,6 +59,7 @@ private:
     void finish();
     bool blocked() const;
 
+    Clock& clock_;
     QHash<QString, ColumnRealizedFlag*> flags_;
     QStringList pendingRealize_;
     QStringList pendingTeardown_;

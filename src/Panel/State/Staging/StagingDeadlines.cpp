@@ -3,32 +3,32 @@
 #include "Panel/State/Staging/BeforeWaitScheduler.h"
 #include "Platform/Core/Clock.h"
 
-StagingDeadlines& StagingDeadlines::shared()
+StagingDeadlines::StagingDeadlines(Clock& clock, BeforeWaitScheduler& beforeWait)
+    : clock_(clock)
+    , beforeWait_(beforeWait)
 {
-    static StagingDeadlines deadlines;
-    return deadlines;
 }
 
 void StagingDeadlines::holdResizeFor(std::chrono::milliseconds duration)
 {
-    resizeHoldUntil_ = Clock::shared().uptime() + duration;
+    resizeHoldUntil_ = clock_.uptime() + duration;
 }
 
 bool StagingDeadlines::isResizeHeld() const
 {
-    return Clock::shared().uptime() < resizeHoldUntil_;
+    return clock_.uptime() < resizeHoldUntil_;
 }
 
 bool StagingDeadlines::isHandoffPaused() const
 {
-    return Clock::shared().uptime() < handoffPauseDeadline_;
+    return clock_.uptime() < handoffPauseDeadline_;
 }
 
 void StagingDeadlines::startHandoffPause()
 {
-    handoffPauseDeadline_ = Clock::shared().uptime() + handoffPauseLength;
+    handoffPauseDeadline_ = clock_.uptime() + handoffPauseLength;
     const std::uint64_t token = ++handoffPauseToken_;
-    runOnceBeforeRunLoopWaits([this, token] { releaseHandoffPause(token); });
+    beforeWait_.runOnceBeforeWaiting([this, token] { releaseHandoffPause(token); });
 }
 
 void StagingDeadlines::releaseHandoffPause(std::uint64_t token)

@@ -3,7 +3,10 @@
 #include <chrono>
 #include <cstdint>
 
-// The process-wide deadlines that coordinate the column staging with the
+class BeforeWaitScheduler;
+class Clock;
+
+// The panel's deadlines that coordinate the column staging with the
 // rest of the panel: the resize hold, during which content hand-over waits,
 // and the hand-over pause, which starts with each hand-over and ends when
 // the main event loop is next about to wait (or at its deadline). Instants
@@ -15,7 +18,7 @@ public:
 
     static constexpr std::chrono::milliseconds handoffPauseLength{400};
 
-    static StagingDeadlines& shared();
+    StagingDeadlines(Clock& clock, BeforeWaitScheduler& beforeWait);
 
     Instant resizeHoldUntil() const { return resizeHoldUntil_; }
     void setResizeHoldUntil(Instant value) { resizeHoldUntil_ = value; }
@@ -37,6 +40,8 @@ public:
     void releaseHandoffPause(std::uint64_t token);
 
 private:
+    Clock& clock_;
+    BeforeWaitScheduler& beforeWait_;
     Instant resizeHoldUntil_{0};
     Instant handoffPauseDeadline_{0};
     std::uint64_t handoffPauseToken_ = 0;
