@@ -118,9 +118,10 @@ void BM_OrderAndBucketHistory(benchmark::State& state)
     FullHistory& h = history();
     const QSet<QUuid> pending;
     const PinOverrides overrides;
-    DisplayItemOrder::computeDisplayItems(h.items, pending, overrides);
+    DisplayItemOrder::computeDisplayItems(FileAvailabilityService::shared(), h.items, pending, overrides);
     for (auto _ : state) {
-        const auto ordered = DisplayItemOrder::computeDisplayItems(h.items, pending, overrides);
+        const auto ordered =
+            DisplayItemOrder::computeDisplayItems(FileAvailabilityService::shared(), h.items, pending, overrides);
         const CategoryCache cache = ColumnBucketing::computeCategories({ordered.items, overrides, QString(), 200, true});
         benchmark::DoNotOptimize(cache.tabs.size());
     }
@@ -133,7 +134,7 @@ void BM_SearchKeystroke(benchmark::State& state)
 {
     FullHistory& h = history();
     const PinOverrides overrides;
-    const auto ordered = DisplayItemOrder::computeDisplayItems(h.items, {}, overrides);
+    const auto ordered = DisplayItemOrder::computeDisplayItems(FileAvailabilityService::shared(), h.items, {}, overrides);
     for (const std::shared_ptr<ClipboardItem>& item : ordered.items)
         item->searchableText();
     const QString searches[] = {QStringLiteral("r"), QStringLiteral("re"), QStringLiteral("rep"), QStringLiteral("repo"),

@@ -8,6 +8,7 @@
 #include "Panel/Window/PanelShell.h"
 #include "Panel/Window/PreviewPanelManager.h"
 #include "Panel/State/NumberShortcutBadges.h"
+#include "Model/FileAvailabilityService.h"
 #include "Model/ModifierKeyManager.h"
 #include "Platform/Core/Clock.h"
 #include "Platform/Desktop/PowerSourceMonitor.h"
@@ -122,6 +123,7 @@ PanelStateServices::Below panelServicesBelow()
     below.power = &PowerSourceMonitor::shared();
     below.highlights = &HighlightCacheService::shared();
     below.linkMetadata = &LinkMetadataService::shared();
+    below.fileAvailability = &FileAvailabilityService::shared();
     below.modifiers = &ModifierKeyManager::shared();
     below.monitor = [] { return ClipboardMonitor::shared(); };
     below.windowList = &WindowList::shared();

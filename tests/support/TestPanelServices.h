@@ -2,6 +2,7 @@
 
 #include "Capture/ClipboardMonitor.h"
 #include "Model/AppSettings.h"
+#include "Model/FileAvailabilityService.h"
 #include "Model/ModifierKeyManager.h"
 #include "Panel/State/PanelStateServices.h"
 #include "Platform/Core/Clock.h"
@@ -47,6 +48,7 @@ private:
         below.power = &PowerSourceMonitor::shared();
         below.highlights = &HighlightCacheService::shared();
         below.linkMetadata = &LinkMetadataService::shared();
+        below.fileAvailability = &FileAvailabilityService::shared();
         below.modifiers = &ModifierKeyManager::shared();
         below.monitor = [] { return ClipboardMonitor::shared(); };
         below.windowList = &WindowList::shared();

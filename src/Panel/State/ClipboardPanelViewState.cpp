@@ -21,10 +21,13 @@ bool sameIdentifiers(const ClipboardItemList& a, const ClipboardItemList& b)
 
 } // namespace
 
-ClipboardPanelViewState::ClipboardPanelViewState(PanelController& controller, HistoryQuery& query, QObject* parent)
+ClipboardPanelViewState::ClipboardPanelViewState(PanelController& controller, HistoryQuery& query,
+    const AppSettings& settings, FileAvailabilityService& availability, QObject* parent)
     : QObject(parent)
     , controller_(controller)
     , query_(query)
+    , settings_(settings)
+    , availability_(availability)
     , panelChrome_(new PanelChrome(this))
     , searchState_(new SearchFieldState(QString(), this))
     , tabSelection_(new TabSelectionState(std::nullopt, this))
@@ -45,9 +48,8 @@ void ClipboardPanelViewState::setCachedCategories(CategoryCache categories)
 
 CategoryCache ClipboardPanelViewState::computeCategories() const
 {
-    const AppSettings& settings = AppSettings::shared();
     return ColumnBucketing::computeCategories(
-        {cachedFilteredItems_, pinDisplayOverride_, searchState_->text(), settings.historyLimit(), settings.detectCode(),
+        {cachedFilteredItems_, pinDisplayOverride_, searchState_->text(), settings_.historyLimit(), settings_.detectCode(),
             [this](const ClipboardItemList& items, const QString& text) { return matcher_->filter(items, text); }});
 }
 
@@ -58,7 +60,7 @@ void ClipboardPanelViewState::prepareSearch(SearchMatcher::Cancellation cancelle
 
 DisplayItemOrder::DisplayItems ClipboardPanelViewState::computeDisplayItems() const
 {
-    return DisplayItemOrder::computeDisplayItems(query_.items(), pendingDeletionIds_, pinDisplayOverride_);
+    return DisplayItemOrder::computeDisplayItems(availability_, query_.items(), pendingDeletionIds_, pinDisplayOverride_);
 }
 
 ClipboardItemList ClipboardPanelViewState::foldedDuplicates(const ClipboardItemList& items) const

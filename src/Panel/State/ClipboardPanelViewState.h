@@ -15,6 +15,8 @@
 
 #include <optional>
 
+class AppSettings;
+class FileAvailabilityService;
 class HistoryQuery;
 class PanelChrome;
 class PanelController;
@@ -31,11 +33,15 @@ class TabSelectionState;
 class ClipboardPanelViewState : public QObject {
     Q_OBJECT
 public:
-    ClipboardPanelViewState(PanelController& controller, HistoryQuery& query, QObject* parent = nullptr);
+    // The columns follow settings; the items whose files are gone are left out.
+    ClipboardPanelViewState(PanelController& controller, HistoryQuery& query, const AppSettings& settings,
+        FileAvailabilityService& availability, QObject* parent = nullptr);
     ~ClipboardPanelViewState() override;
 
     PanelController& controller() const { return controller_; }
     HistoryQuery& query() const { return query_; }
+    const AppSettings& settings() const { return settings_; }
+    FileAvailabilityService& fileAvailability() const { return availability_; }
     PanelChrome& panelChrome() const { return *panelChrome_; }
     SearchFieldState& searchState() const { return *searchState_; }
     TabSelectionState& tabSelection() const { return *tabSelection_; }
@@ -144,6 +150,8 @@ signals:
 private:
     PanelController& controller_;
     HistoryQuery& query_;
+    const AppSettings& settings_;
+    FileAvailabilityService& availability_;
     PanelChrome* panelChrome_;
     SearchFieldState* searchState_;
     TabSelectionState* tabSelection_;

@@ -10,6 +10,7 @@ class ClipboardMonitor;
 class Clock;
 class ColumnPinnedHeightRegistry;
 class DragTemporaryFiles;
+class FileAvailabilityService;
 class FrameClock;
 class GridGeomMemo;
 class HighlightCacheService;
@@ -45,6 +46,8 @@ struct PanelServices {
     ActiveWindow* activeWindow = nullptr;
     PowerSourceMonitor* power = nullptr;
     ImageCacheService* images = nullptr;
+    // Whether the files of file and media items still exist.
+    FileAvailabilityService* fileAvailability = nullptr;
     HighlightCacheService* highlights = nullptr;
     // The links' fetched titles and pictures.
     LinkMetadataService* linkMetadata = nullptr;

@@ -20,6 +20,7 @@ PanelStateServices::PanelStateServices(const Below& below)
     services_.power = below.power;
     services_.highlights = below.highlights;
     services_.linkMetadata = below.linkMetadata;
+    services_.fileAvailability = below.fileAvailability;
     services_.modifiers = below.modifiers;
     services_.monitor = below.monitor;
     services_.badges = &badges_;

@@ -45,6 +45,7 @@ public:
         PowerSourceMonitor* power = nullptr;
         HighlightCacheService* highlights = nullptr;
         LinkMetadataService* linkMetadata = nullptr;
+        FileAvailabilityService* fileAvailability = nullptr;
         ModifierKeyManager* modifiers = nullptr;
         // The capture engine, once capture started (none before it).
         std::function<ClipboardMonitor*()> monitor;

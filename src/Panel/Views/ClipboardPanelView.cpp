@@ -86,7 +86,7 @@ ClipboardPanelView::ClipboardPanelView(
     , swipes_(*services_.clock, *services_.power)
     , rowServices_(RowServices::of(services_, labelEdits_, swipes_))
     , query_(new HistoryQuery(context, this))
-    , state_(new ClipboardPanelViewState(controller, *query_, this))
+    , state_(new ClipboardPanelViewState(controller, *query_, *services_.settings, *services_.fileAvailability, this))
     , reactions_(
           new PanelLayoutReactions(*state_, *services_.clock, *services_.stagingDeadlines, *services_.beforeWait, this))
     , deletion_(new PanelItemDeletion(*state_, *services_.clock, *services_.highlights, services_.monitor, this))
@@ -107,7 +107,7 @@ ClipboardPanelView::ClipboardPanelView(
     noResults_->setAttribute(Qt::WA_TransparentForMouseEvents);
     buildHeader();
     pointerLayers_ = new PanelPointerLayers(*this, *searchBar_, state_->selectionState(), state_->hoverMarkerStore(),
-        *services_.windowHints, [this] { return host_; });
+        *services_.windowHints, *services_.clock, [this] { return host_; });
     makeKeyHandling();
     tabStrip_->hide();
     tabStrip_->onActivateTab = [this](const QString& title) {

@@ -2,10 +2,11 @@
 
 #include <QMouseEvent>
 
-MouseMovedDetector::MouseMovedDetector(
-    QWidget* trackedArea, PanelSelectionState* selectionState, HoverMarkerStore* markerStore, QObject* parent)
+MouseMovedDetector::MouseMovedDetector(const Clock& clock, QWidget* trackedArea, PanelSelectionState* selectionState,
+    HoverMarkerStore* markerStore, QObject* parent)
     : QObject(parent)
     , trackedArea_(trackedArea)
+    , coordinator_(clock)
 {
     coordinator_.setSelectionState(selectionState);
     coordinator_.setMarkerStore(markerStore);

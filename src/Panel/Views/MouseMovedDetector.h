@@ -9,6 +9,7 @@
 
 #include <functional>
 
+class Clock;
 class HoverMarkerStore;
 class PanelSelectionState;
 
@@ -20,8 +21,8 @@ class MouseMovedDetector : public QObject {
     Q_OBJECT
 
 public:
-    MouseMovedDetector(
-        QWidget* trackedArea, PanelSelectionState* selectionState, HoverMarkerStore* markerStore, QObject* parent = nullptr);
+    MouseMovedDetector(const Clock& clock, QWidget* trackedArea, PanelSelectionState* selectionState,
+        HoverMarkerStore* markerStore, QObject* parent = nullptr);
 
     void setSelectionState(PanelSelectionState* selectionState);
     // Called with the keyboard modifiers on every move over the area, before

@@ -9,13 +9,13 @@
 #include <QEvent>
 
 PanelPointerLayers::PanelPointerLayers(QWidget& view, QWidget& searchBar, PanelSelectionState& selectionState,
-    HoverMarkerStore& markerStore, WindowHints& hints, std::function<PanelHost*()> host)
+    HoverMarkerStore& markerStore, WindowHints& hints, const Clock& clock, std::function<PanelHost*()> host)
     : QObject(&view)
     , view_(view)
     , searchBar_(searchBar)
     , clickThrough_(new ClickThroughLayer(&view))
     , overlay_(new DraggableOverlay(hints, &searchBar))
-    , detector_(new MouseMovedDetector(&view, &selectionState, &markerStore, this))
+    , detector_(new MouseMovedDetector(clock, &view, &selectionState, &markerStore, this))
 {
     clickThrough_->lower();
     clickThrough_->setGeometry(view.rect());

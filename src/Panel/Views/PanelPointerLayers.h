@@ -9,6 +9,7 @@ class DraggableOverlay;
 class ClickThroughLayer;
 class HoverMarkerStore;
 class MouseMovedDetector;
+class Clock;
 class PanelHost;
 class WindowHints;
 class PanelSelectionState;
@@ -24,7 +25,7 @@ class PanelPointerLayers : public QObject {
 public:
     // host answers the panel's shell at the time of each call.
     PanelPointerLayers(QWidget& view, QWidget& searchBar, PanelSelectionState& selectionState, HoverMarkerStore& markerStore,
-        WindowHints& hints, std::function<PanelHost*()> host);
+        WindowHints& hints, const Clock& clock, std::function<PanelHost*()> host);
 
     // The search bar's trailing controls the overlay lets clicks through to.
     void setSearchBarControls(bool showClearButton, bool isPinned);

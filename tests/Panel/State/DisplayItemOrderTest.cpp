@@ -30,7 +30,7 @@ protected:
     }
     DisplayItems compute(const ClipboardItemList& all, const QSet<QUuid>& pending = {}, const PinOverrides& overrides = {})
     {
-        return computeDisplayItems(all, pending, overrides);
+        return computeDisplayItems(FileAvailabilityService::shared(), all, pending, overrides);
     }
 
     TempDir dir;

@@ -3,6 +3,7 @@
 #include "Capture/ClipboardMonitor.h"
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
+#include "Model/FileAvailabilityService.h"
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/Items/HistoryQuery.h"
 #include "Panel/State/PanelController.h"
@@ -40,7 +41,7 @@ protected:
         store = ObjectStore::open({&ClipboardItem::entityDescription()}, configuration);
         monitor = std::make_unique<ClipboardMonitor>(store);
         query = std::make_unique<HistoryQuery>(context());
-        state = std::make_unique<ClipboardPanelViewState>(controller, *query);
+        state = std::make_unique<ClipboardPanelViewState>(controller, *query, *settings, FileAvailabilityService::shared());
         reactions = std::make_unique<PanelLayoutReactions>(*state, clock, deadlines, beforeWait);
     }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
+#include "Model/FileAvailabilityService.h"
 #include "Panel/State/ClipboardPanelViewState.h"
 #include "Panel/State/Items/HistoryQuery.h"
 #include "Panel/State/PanelController.h"
@@ -23,7 +25,7 @@ protected:
         : store(ObjectStore::openInMemory({&ClipboardItem::entityDescription()}))
         , query(store->mainContext())
         , controller(nullptr, clock, deadlines)
-        , state(controller, query)
+        , state(controller, query, AppSettings::shared(), FileAvailabilityService::shared())
     {
     }
     ModelContext& context() { return store->mainContext(); }

@@ -29,7 +29,7 @@ protected:
     QUuid secondID = QUuid::createUuid();
     HoverMarkerStore store;
     PanelSelectionState selection;
-    MouseMovedCoordinator coordinator;
+    MouseMovedCoordinator coordinator{clock};
     SignalCounter indexChanges{&selection, &PanelSelectionState::selectedItemIndexChanged};
     SignalCounter hoveredChanges{&selection, &PanelSelectionState::hoveredItemIDChanged};
     SignalCounter columnChanges{&selection, &PanelSelectionState::selectedColumnIndexChanged};
@@ -127,7 +127,7 @@ TEST_F(MouseMovedCoordinatorTest, LeavingClearsTheSelection)
 
 TEST_F(MouseMovedCoordinatorTest, WithoutASelectionModelOnlyTheLastMatchMoves)
 {
-    MouseMovedCoordinator bare;
+    MouseMovedCoordinator bare{clock};
     bare.setMarkerStore(&store);
     bare.handleMouseMoved(onSecond);
     ASSERT_TRUE(bare.lastMatch());

@@ -26,7 +26,7 @@ protected:
             row->setGeometry(0, i * 40, 160, 40);
             new HoverMarkerView(store, 0, i, ids.back(), false, row);
         }
-        detector = new MouseMovedDetector(area, &selection, &store, &window);
+        detector = new MouseMovedDetector(clock, area, &selection, &store, &window);
         detector->setModifiersHandler([this](Qt::KeyboardModifiers modifiers) { lastModifiers = modifiers; });
         window.show();
     }

@@ -52,10 +52,9 @@ bool containsMultiFileItem(const ClipboardItemList& items)
     return std::any_of(items.begin(), items.end(), [](const auto& item) { return isMultiFileItem(*item); });
 }
 
-DisplayItems computeDisplayItems(
-    const ClipboardItemList& allItems, const QSet<QUuid>& pendingDeletionIds, const PinOverrides& pinOverrides)
+DisplayItems computeDisplayItems(FileAvailabilityService& availability, const ClipboardItemList& allItems,
+    const QSet<QUuid>& pendingDeletionIds, const PinOverrides& pinOverrides)
 {
-    FileAvailabilityService& availability = FileAvailabilityService::shared();
     ClipboardItemList kept;
     kept.reserve(allItems.size());
     for (const std::shared_ptr<ClipboardItem>& item : allItems) {

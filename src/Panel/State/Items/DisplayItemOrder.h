@@ -10,6 +10,8 @@
 
 #include <optional>
 
+class FileAvailabilityService;
+
 // The one ordered list the panel works on, made from the stored history:
 // items whose files are gone and items being deleted left out, an item just
 // unpinned first, then newest first, copies of the same set of files folded
@@ -25,8 +27,9 @@ struct DisplayItems {
     bool availabilityChanged = false;
 };
 
-DisplayItems computeDisplayItems(
-    const ClipboardItemList& allItems, const QSet<QUuid>& pendingDeletionIds, const PinOverrides& pinOverrides);
+// The items whose files availability finds, without the pending deletions.
+DisplayItems computeDisplayItems(FileAvailabilityService& availability, const ClipboardItemList& allItems,
+    const QSet<QUuid>& pendingDeletionIds, const PinOverrides& pinOverrides);
 
 // Whether any of the items is a file entry of two or more files.
 bool containsMultiFileItem(const ClipboardItemList& items);

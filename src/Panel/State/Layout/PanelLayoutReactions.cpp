@@ -26,8 +26,7 @@ PanelLayoutReactions::PanelLayoutReactions(ClipboardPanelViewState& view, Clock&
     , lastHistorySignature_(view.historySignature())
 {
     availabilityTimer_.setInterval(10s);
-    connect(
-        &availabilityTimer_, &QTimer::timeout, this, [] { FileAvailabilityService::shared().refreshMountedVolumes(true); });
+    connect(&availabilityTimer_, &QTimer::timeout, this, [this] { view_.fileAvailability().refreshMountedVolumes(true); });
     connect(&view_, &ClipboardPanelViewState::categoriesChanged, this, [this] {
         const int count = static_cast<int>(view_.cachedCategories().visible.size());
         if (count != lastVisibleCount_) {

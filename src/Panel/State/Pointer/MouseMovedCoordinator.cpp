@@ -3,6 +3,11 @@
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "Platform/Core/Clock.h"
 
+MouseMovedCoordinator::MouseMovedCoordinator(const Clock& clock)
+    : clock_(clock)
+{
+}
+
 void MouseMovedCoordinator::select(const HoverMarkerStore::ItemIdentity& match)
 {
     selectionState_->selectByHover(match.columnIndex, match.itemIndex, match.itemID);
@@ -16,7 +21,7 @@ void MouseMovedCoordinator::handleMouseMoved(const QPointF& pointInWindow)
             return;
         // A wipe time in the future (earlier than zero elapsed) also counts as too recent.
         const auto wipe = state->lastScrollWipeTime();
-        if (wipe && Clock::shared().uptime() - *wipe < scrollWipeQuietTime)
+        if (wipe && clock_.uptime() - *wipe < scrollWipeQuietTime)
             return;
     }
     const std::optional<HoverMarkerStore::ItemIdentity> match =

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <optional>
 
+class Clock;
+
 // Turns pointer moves over the columns into hover selection: asks the marker
 // registry which item lies under the pointer and selects it, or clears the
 // selection over a gap. Writes nothing while the pointer stays on the row it
@@ -17,6 +19,9 @@ class MouseMovedCoordinator {
 public:
     // Moves this soon after a scroll cleared the hover selection are ignored.
     static constexpr std::chrono::milliseconds scrollWipeQuietTime{150};
+
+    // The quiet time after a scroll is on clock.
+    explicit MouseMovedCoordinator(const Clock& clock);
 
     void setSelectionState(PanelSelectionState* state) { selectionState_ = state; }
     void setMarkerStore(HoverMarkerStore* store) { markerStore_ = store; }
@@ -30,6 +35,7 @@ public:
 private:
     void select(const HoverMarkerStore::ItemIdentity& match);
 
+    const Clock& clock_;
     QPointer<PanelSelectionState> selectionState_;
     HoverMarkerStore* markerStore_ = nullptr;
     std::optional<HoverMarkerStore::ItemIdentity> lastMatch_;

@@ -69,7 +69,7 @@ std::optional<CategoryEntry> KeyboardNavigation::selectedColumn() const
 GridSections KeyboardNavigation::sectionsOf(const CategoryEntry& column) const
 {
     return GridNavigation::gridSections(view_.columnLayout(column.title, column.items),
-        view_.controller().currentColumnWidth(), ColumnViewModes::isGrid(AppSettings::shared(), column.title));
+        view_.controller().currentColumnWidth(), ColumnViewModes::isGrid(view_.settings(), column.title));
 }
 
 int KeyboardNavigation::wrapColumn() const
