@@ -3,16 +3,12 @@
 #include "App/CodeItemRecheck.h"
 #include "App/ActivationModeController.h"
 #include "App/DoubleTapService.h"
+#include "App/ProcessWidePanelServices.h"
 #include "Panel/Window/PanelColumnCount.h"
 #include "Panel/Window/ClipboardPanel.h"
 #include "Panel/Window/PanelShell.h"
 #include "Panel/Window/PreviewPanelManager.h"
 #include "Panel/State/NumberShortcutBadges.h"
-#include "Model/FileAvailabilityService.h"
-#include "Model/ModifierKeyManager.h"
-#include "Platform/Core/Clock.h"
-#include "Platform/Desktop/PowerSourceMonitor.h"
-#include "Platform/Desktop/Screens.h"
 #include "Panel/Rows/PreviewPresenter.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/Rows/LabelEditState.h"
@@ -36,19 +32,14 @@
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/FrameClock.h"
 #include "Platform/Core/Log.h"
-#include "Platform/Core/MemoryPressure.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Desktop/Linux/ReduceMotion.h"
 #include "Platform/Desktop/Linux/ScreenReaderStatus.h"
 #include "Platform/Shell/FileManagerReveal.h"
 #include "Platform/Desktop/GlobalShortcut.h"
 #include "Platform/Desktop/ActiveWindow.h"
-#include "Platform/Desktop/KeyEventPoster.h"
 #include "Platform/Desktop/PasteAccess.h"
-#include "Platform/Desktop/Pasteboard.h"
-#include "Platform/Desktop/Thumbnailer.h"
 #include "Platform/Desktop/WindowHints.h"
-#include "Platform/Desktop/WindowList.h"
 #include "Platform/Shell/SoftwareUpdater.h"
 #include "Platform/Core/UserDefaults.h"
 #include "Platform/Highlighter/SyntaxHighlighter.h"
@@ -106,33 +97,6 @@ int presentPasteExplanation(const QString& title, const QString& text, const QSt
         box.setDefaultButton(buttons.first());
     box.exec();
     return static_cast<int>(buttons.indexOf(qobject_cast<QPushButton*>(box.clickedButton())));
-}
-
-// The process-wide services of the floors below, which the panel's own
-// services work with.
-PanelStateServices::Below panelServicesBelow()
-{
-    PanelStateServices::Below below;
-    below.settings = &AppSettings::shared();
-    below.defaults = &UserDefaults::standard();
-    below.clock = &Clock::shared();
-    below.frames = &FrameClock::shared();
-    below.screens = &Screens::shared();
-    below.windowHints = &WindowHints::shared();
-    below.activeWindow = &ActiveWindow::shared();
-    below.power = &PowerSourceMonitor::shared();
-    below.highlights = &HighlightCacheService::shared();
-    below.linkMetadata = &LinkMetadataService::shared();
-    below.fileAvailability = &FileAvailabilityService::shared();
-    below.modifiers = &ModifierKeyManager::shared();
-    below.monitor = [] { return ClipboardMonitor::shared(); };
-    below.windowList = &WindowList::shared();
-    below.keys = &KeyEventPoster::shared();
-    below.clipboard = &Pasteboard::general();
-    below.primarySelection = Pasteboard::primarySelection();
-    below.thumbnailer = &Thumbnailer::shared();
-    below.memoryPressure = &MemoryPressure::shared();
-    return below;
 }
 
 // Queued: a write may fail inside a setter or before the event loop runs.
@@ -332,7 +296,7 @@ void SystemShell::linkPanel()
     };
     screenReader_ = std::make_unique<ScreenReaderStatus>();
     panelLinks_.isScreenReaderRunning = [this] { return screenReader_->isEnabled(); };
-    panelState_ = std::make_unique<PanelStateServices>(panelServicesBelow());
+    panelState_ = std::make_unique<PanelStateServices>(processWidePanelServices());
     previews_ = std::make_unique<PreviewPanelManager>(panelState_->services());
     PreviewPresenter::install(previews_.get());
     PanelShell::Services panel;
