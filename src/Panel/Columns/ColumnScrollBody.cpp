@@ -67,6 +67,7 @@ QList<QUuid> idsOf(const std::vector<ColumnItemSlot>& entries)
 ColumnScrollBody::ColumnScrollBody(const PanelServices& services, QWidget* parent)
     : QAbstractScrollArea(parent)
     , clock_(*services.clock)
+    , beforeWait_(*services.beforeWait)
     , gridGeoms_(*services.gridGeoms)
     , overscroll_(clock_, [this](qreal) { emit scrollOffsetChanged(scrollOffset()); })
 {
@@ -975,7 +976,7 @@ bool ColumnScrollBody::viewportEvent(QEvent* event)
     // loop has done the rest of this pass and is about to wait.
     if (event->type() == QEvent::Paint && laterTurnAfterPaint_) {
         laterTurnAfterPaint_ = false;
-        runOnceBeforeRunLoopWaits([self = QPointer(this)] {
+        beforeWait_.runOnceBeforeWaiting([self = QPointer(this)] {
             if (self && self->laterTurn_ && !self->laterTurnAfterPaint_)
                 self->scheduleLaterTurn(false);
         });

@@ -153,6 +153,7 @@ protected:
 
 private:
     Clock& clock_;
+    BeforeWaitScheduler& beforeWait_;
     // The grid geometries all the panel's columns share.
     GridGeomMemo& gridGeoms_;
     // The item under a pointer resting on the body and where its top stands
