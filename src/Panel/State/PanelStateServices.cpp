@@ -10,19 +10,7 @@ PanelStateServices::PanelStateServices(const Below& below)
     , images_(*below.thumbnailer, *below.memoryPressure)
 {
     paste_.setPrimarySelection(below.primarySelection);
-    services_.settings = below.settings;
-    services_.clock = below.clock;
-    services_.clipboard = below.clipboard;
-    services_.frames = below.frames;
-    services_.screens = below.screens;
-    services_.windowHints = below.windowHints;
-    services_.activeWindow = below.activeWindow;
-    services_.power = below.power;
-    services_.highlights = below.highlights;
-    services_.linkMetadata = below.linkMetadata;
-    services_.fileAvailability = below.fileAvailability;
-    services_.modifiers = below.modifiers;
-    services_.monitor = below.monitor;
+    static_cast<Below&>(services_) = below;
     services_.badges = &badges_;
     services_.historyFades = &historyFades_;
     services_.menus = &menus_;

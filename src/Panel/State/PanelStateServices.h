@@ -18,13 +18,6 @@
 
 #include <functional>
 
-class KeyEventPoster;
-class MemoryPressure;
-class Pasteboard;
-class Thumbnailer;
-class UserDefaults;
-class WindowList;
-
 // Owns the panel's own services and hands them out as one PanelServices.
 // The application makes one at start-up and keeps it while the program
 // runs; a test or benchmark makes one per fixture, after its fakes. Main
@@ -32,34 +25,7 @@ class WindowList;
 class PanelStateServices {
 public:
     // The services of the floors below that the panel's own work with.
-    // Every pointer is set and outlives this object.
-    struct Below {
-        AppSettings* settings = nullptr;
-        // The stored preferences the settings do not name (the paste access request).
-        UserDefaults* defaults = nullptr;
-        Clock* clock = nullptr;
-        FrameClock* frames = nullptr;
-        Screens* screens = nullptr;
-        WindowHints* windowHints = nullptr;
-        ActiveWindow* activeWindow = nullptr;
-        PowerSourceMonitor* power = nullptr;
-        HighlightCacheService* highlights = nullptr;
-        LinkMetadataService* linkMetadata = nullptr;
-        FileAvailabilityService* fileAvailability = nullptr;
-        ModifierKeyManager* modifiers = nullptr;
-        // The capture engine, once capture started (none before it).
-        std::function<ClipboardMonitor*()> monitor;
-        // The windows under a drop, and the paste keystrokes.
-        WindowList* windowList = nullptr;
-        KeyEventPoster* keys = nullptr;
-        // The clipboard, which pastes write and restore.
-        Pasteboard* clipboard = nullptr;
-        // The X11 PRIMARY selection, lent to terminals that paste it; may be
-        // absent (no display).
-        Pasteboard* primarySelection = nullptr;
-        Thumbnailer* thumbnailer = nullptr;
-        MemoryPressure* memoryPressure = nullptr;
-    };
+    using Below = PanelServicesBelow;
 
     explicit PanelStateServices(const Below& below);
     PanelStateServices(const PanelStateServices&) = delete;
