@@ -18,6 +18,7 @@
 #include "Panel/Rows/RowCard.h"
 #include "Panel/Rows/RowFadeMask.h"
 #include "Panel/Rows/RowGlyphStack.h"
+#include "Panel/Rows/RowImageCache.h"
 #include "Panel/Rows/RowInsets.h"
 #include "Panel/Rows/SwipeableRow.h"
 #include "Panel/State/Images/ImageCacheService.h"
@@ -446,12 +447,7 @@ const QImage& ClipboardItemRow::contentImage(qreal dpr)
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
     if (imageVersion_ == contentVersion_ && contentImage_.size() == pixels)
         return contentImage_;
-    contentImage_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-    contentImage_.setDevicePixelRatio(dpr);
-    contentImage_.fill(Qt::transparent);
-    QPainter painter(&contentImage_);
-    painter.setRenderHint(QPainter::Antialiasing);
-    content_.paint(painter, width());
+    contentImage_ = services_.rowImages->image(item_->id(), content_, width(), pixels, dpr);
     imageVersion_ = contentVersion_;
     return contentImage_;
 }

@@ -35,7 +35,8 @@ class ItemSelectionFlags;
 // selection fill, the fades under the corner glyphs and the number badge,
 // the pin, menu and delete glyphs. A click chooses the item. The row watches
 // only its own two selection flags, so moving the selection repaints just
-// the rows it leaves and enters. Painting draws a cached content image.
+// the rows it leaves and enters. Painting draws the content image that the
+// panel keeps for the item (RowImageCache).
 class Transition;
 
 class ClipboardItemRow : public QWidget {

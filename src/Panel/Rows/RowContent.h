@@ -37,10 +37,14 @@ struct RowContent {
         // A thumbnail in square: the picture cut to its rounded shape, its
         // shading when bordered, the play badge; rows and grid tiles alike.
         void paintThumbnail(QPainter& painter, const QRectF& square, const QColor& primary, bool dark) const;
+
+        friend bool operator==(const Preview&, const Preview&) = default;
     };
     struct CodeLine {
         QString shownIndent;
         AttributedText rest;
+
+        friend bool operator==(const CodeLine&, const CodeLine&) = default;
     };
 
     RowLook::Variant variant = RowLook::Variant::other;
@@ -85,6 +89,10 @@ struct RowContent {
     // the last cut in its middle.
     QStringList titleLines(qreal width) const;
 
+    // Two contents are equal when they show the same: they measure and
+    // paint alike.
+    friend bool operator==(const RowContent&, const RowContent&) = default;
+
 private:
     // The title's lines as last laid out: measuring and painting a row ask
     // for the same lines (several times), and laying out a title is costly.
@@ -95,6 +103,9 @@ private:
         bool compact = false;
         bool medium = false;
         QStringList lines;
+
+        // What was laid out last does not change what shows.
+        friend bool operator==(const TitleMemo&, const TitleMemo&) { return true; }
     };
     mutable TitleMemo titleMemo_;
 

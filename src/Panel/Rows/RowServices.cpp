@@ -2,7 +2,8 @@
 
 #include "Panel/State/PanelServices.h"
 
-RowServices RowServices::of(const PanelServices& panel, LabelEditState& labelEdits, SwipeStateManager& swipes)
+RowServices RowServices::of(
+    const PanelServices& panel, LabelEditState& labelEdits, SwipeStateManager& swipes, RowImageCache& rowImages)
 {
     RowServices s;
     s.settings = panel.settings;
@@ -17,5 +18,6 @@ RowServices RowServices::of(const PanelServices& panel, LabelEditState& labelEdi
     s.settingsLinks = panel.settingsLinks;
     s.labelEdits = &labelEdits;
     s.swipes = &swipes;
+    s.rowImages = &rowImages;
     return s;
 }

@@ -10,15 +10,16 @@ class LabelEditState;
 class ModifierKeyManager;
 class NumberShortcutBadges;
 class PowerSourceMonitor;
+class RowImageCache;
 class SettingsLinkHelper;
 class SwipeStateManager;
 struct PanelServices;
 
 // What the item views (rows, tiles, single characters, previews, swipes,
 // badges and menus) work with: the panel's services they read, and the
-// panel's own label edit and swipe tracker. The panel view makes one and its
-// columns hand it to every view they make; each view keeps a copy. Every
-// pointer is set and outlives the views. Main thread only.
+// panel's own label edit, swipe tracker and rows' content images. The panel
+// view makes one and its columns hand it to every view they make; each view
+// keeps a copy. Every pointer is set and outlives the views. Main thread only.
 struct RowServices {
     AppSettings* settings = nullptr;
     Clock* clock = nullptr;
@@ -32,6 +33,8 @@ struct RowServices {
     SettingsLinkHelper* settingsLinks = nullptr;
     LabelEditState* labelEdits = nullptr;
     SwipeStateManager* swipes = nullptr;
+    RowImageCache* rowImages = nullptr;
 
-    static RowServices of(const PanelServices& panel, LabelEditState& labelEdits, SwipeStateManager& swipes);
+    static RowServices of(
+        const PanelServices& panel, LabelEditState& labelEdits, SwipeStateManager& swipes, RowImageCache& rowImages);
 };

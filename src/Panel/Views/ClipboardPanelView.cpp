@@ -84,7 +84,7 @@ ClipboardPanelView::ClipboardPanelView(
     , services_(std::move(services))
     , labelEdits_(*services_.clock)
     , swipes_(*services_.clock, *services_.power)
-    , rowServices_(RowServices::of(services_, labelEdits_, swipes_))
+    , rowServices_(RowServices::of(services_, labelEdits_, swipes_, rowImages_))
     , query_(new HistoryQuery(context, this))
     , state_(new ClipboardPanelViewState(controller, *query_, *services_.settings, *services_.fileAvailability, this))
     , reactions_(
@@ -697,6 +697,7 @@ void ClipboardPanelView::releaseShownOnly()
     for (CategoryColumn* column : findChildren<CategoryColumn*>())
         column->body()->releaseHistoryViews();
     services_.images->releaseDecoded();
+    rowImages_.clear();
     services_.highlights->resetMemoryCache();
     // The allocator keeps what was freed for reuse unless asked to give it back.
     MemoryPressure::returnFreeHeap();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Panel/Rows/LabelEditState.h"
+#include "Panel/Rows/RowImageCache.h"
 #include "Panel/Rows/RowServices.h"
 #include "Panel/Rows/SwipeStateManager.h"
 #include "Panel/State/Layout/HistoryColumnToggle.h"
@@ -151,9 +152,10 @@ private:
 
     ModelContext& context_;
     const PanelServices services_;
-    // Declared before the columns, so that both outlive the rows as the view goes.
+    // Declared before the columns, so that they outlive the rows as the view goes.
     LabelEditState labelEdits_;
     SwipeStateManager swipes_;
+    RowImageCache rowImages_;
     const RowServices rowServices_;
     HistoryQuery* query_;
     ClipboardPanelViewState* state_;

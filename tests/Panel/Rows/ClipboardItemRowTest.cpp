@@ -2,6 +2,7 @@
 
 #include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/Rows/ItemNumberBadge.h"
+#include "Panel/Rows/RowImageCache.h"
 #include "Panel/State/Images/ImageCacheService.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "support/FakeFrameClock.h"
@@ -367,4 +368,49 @@ TEST_F(ClipboardItemRowTest, TheRelativeTimeIsWorkedOutOnlyWhileTheDiagnosticsLi
 
     const auto later = makeRow(item);
     EXPECT_EQ(later->content().diagnostics, row->cachedTimestamp()) << "a row shown with the line on has it at once";
+}
+
+TEST_F(ClipboardItemRowTest, ARowOfAnItemShownBeforeDrawsWhatARowPaintedAnewDraws)
+{
+    const auto item = insert(ClipboardItemType::text, QStringLiteral("Buy oat milk"));
+    RowImageCache& kept = *rowServices().rowImages;
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(40, 40, 44));
+    dark.setColor(QPalette::WindowText, QColor(235, 235, 235));
+    const std::function<void(ClipboardItemRow&)> asMade = [](ClipboardItemRow&) {};
+    const auto grabbed = [&](const std::function<void(ClipboardItemRow&)>& change) {
+        const auto row = makeRow(item);
+        change(*row);
+        return row->grab().toImage();
+    };
+    const auto paintedAnew = [&](const std::function<void(ClipboardItemRow&)>& change) {
+        kept.clear();
+        return grabbed(change);
+    };
+    struct Case {
+        const char* change;
+        std::function<void(ClipboardItemRow&)> row;
+        std::function<void()> item;
+    };
+    const Case cases[] = {
+        {"none", asMade, [] {}},
+        {"the theme", [&](ClipboardItemRow& row) { row.setPalette(dark); }, [] {}},
+        {"the width", [](ClipboardItemRow& row) { row.resize(240, row.heightForWidth(240)); }, [] {}},
+        {"the item's label", asMade,
+            [&] {
+                item->setIsPinned(true);
+                item->setPinnedLabel(QStringLiteral("home"));
+            }},
+    };
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.change);
+        kept.clear();
+        item->setIsPinned(false);
+        item->setPinnedLabel(std::nullopt);
+        grabbed(asMade);
+        ASSERT_EQ(kept.count(), 1) << "the row's content image is kept for its item";
+        step.item();
+        const QImage shown = grabbed(step.row);
+        EXPECT_EQ(shown, paintedAnew(step.row));
+    }
 }

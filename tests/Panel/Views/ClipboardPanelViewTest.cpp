@@ -6,6 +6,7 @@
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "Panel/State/Search/SearchFieldState.h"
 #include "Panel/Views/ClipboardPanelView.h"
+#include "Panel/Rows/RowImageCache.h"
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Columns/ClearConfirmation.h"
 #include "Panel/Columns/ColumnScrollBody.h"
@@ -479,11 +480,14 @@ TEST_F(PanelView, ALongHiddenPanelLetsGoOfItsRowViewsAndPicturesAndMakesTheViews
     };
     const int shown = madeViews();
     ASSERT_GT(shown, 0);
+    const RowImageCache& rowImages = *view.rowServices().rowImages;
+    ASSERT_GT(rowImages.count(), 0) << "the rows shown keep their content images";
 
     view.hide();
     view.releaseShownOnly();
     EXPECT_EQ(madeViews(), 0);
     EXPECT_FALSE(images.cached(key)) << "decoded again when next asked for";
+    EXPECT_EQ(rowImages.bytes(), 0) << "painted again when next shown";
 
     view.show();
     settle();

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "Panel/Rows/RowContent.h"
+
+#include <QCache>
+#include <QFont>
+#include <QImage>
+#include <QSize>
+#include <QUuid>
+
+// The content images of the rows, kept per item for a while after its view
+// went away: a search that takes an item away and gives it back, or a view
+// bound to another item and back, then draws the image it drew before
+// instead of shaping and painting the content again. An image is handed out
+// only while it shows what painting anew would show: the same content (its
+// texts, colours, fonts, pictures), the same size and scale, the same
+// application font. Capped by the bytes of the images; the panel empties it
+// once it has been hidden for a while. Main thread only.
+class RowImageCache {
+public:
+    static constexpr qsizetype defaultMaxBytes = 6 * 1024 * 1024;
+
+    explicit RowImageCache(qsizetype maxBytes = defaultMaxBytes);
+
+    // The content painted for the item into an image of width logical
+    // points, pixels large at the scale dpr.
+    QImage image(const QUuid& item, const RowContent& content, qreal width, QSize pixels, qreal dpr);
+    void clear();
+    qsizetype bytes() const { return images_.totalCost(); }
+    qsizetype count() const { return images_.count(); }
+
+private:
+    struct Key {
+        QUuid item;
+        QSize pixels;
+        qreal dpr = 1;
+        friend bool operator==(const Key&, const Key&) = default;
+        friend size_t qHash(const Key& key, size_t seed = 0)
+        {
+            return qHashMulti(seed, key.item, key.pixels.width(), key.pixels.height(), key.dpr);
+        }
+    };
+    struct Kept {
+        RowContent content;
+        qreal width = 0;
+        QFont font;
+        QImage image;
+    };
+
+    QCache<Key, Kept> images_;
+};

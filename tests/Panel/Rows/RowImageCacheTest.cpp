@@ -1,0 +1,127 @@
+#include "Panel/Rows/RowImageCache.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+RowContent textContent(const QString& title)
+{
+    RowContent content;
+    content.title = title;
+    content.preview.kind = RowContent::Preview::Kind::symbol;
+    content.preview.symbol = QStringLiteral("text.alignleft");
+    content.primary = QColor(20, 20, 20);
+    content.secondary = QColor(20, 20, 20, 140);
+    content.preview.color = content.secondary;
+    return content;
+}
+
+QImage paintedAnew(const RowContent& content, qreal width, QSize pixels, qreal dpr)
+{
+    QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    content.paint(painter, width);
+    return image;
+}
+
+} // namespace
+
+TEST(RowImageCache, HandsOutTheKeptImageOnlyWhileItShowsWhatPaintingAnewShows)
+{
+    const QUuid item = QUuid::createUuid();
+    const RowContent base = textContent(QStringLiteral("Buy oat milk and bread"));
+    struct Case {
+        const char* change;
+        std::function<void(RowContent&)> content;
+        qreal width = 320;
+        QSize pixels{320, 48};
+        qreal dpr = 1;
+        QUuid other;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"nothing", [](RowContent&) {}, 320, {320, 48}, 1, {}, true},
+        {"the title", [](RowContent& c) { c.title = QStringLiteral("Buy oat milk"); }, 320, {320, 48}, 1, {}, false},
+        {"dark colours",
+            [](RowContent& c) {
+                c.dark = true;
+                c.primary = QColor(235, 235, 235);
+            },
+            320, {320, 48}, 1, {}, false},
+        {"the text size", [](RowContent& c) { c.fontSize = 16; }, 320, {320, 48}, 1, {}, false},
+        {"a label", [](RowContent& c) { c.showsLabel = true, c.label = QStringLiteral("work"); }, 320, {320, 48}, 1, {},
+            false},
+        {"the preview's picture",
+            [](RowContent& c) {
+                c.preview.kind = RowContent::Preview::Kind::thumbnail;
+                c.preview.image = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
+                c.preview.image.fill(Qt::red);
+            },
+            320, {320, 48}, 1, {}, false},
+        {"the width", [](RowContent&) {}, 200, {200, 48}, 1, {}, false},
+        {"the height", [](RowContent&) {}, 320, {320, 60}, 1, {}, false},
+        {"the scale", [](RowContent&) {}, 320, {640, 96}, 2, {}, false},
+        {"another item showing the same", [](RowContent&) {}, 320, {320, 48}, 1, QUuid::createUuid(), false},
+    };
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.change);
+        RowImageCache cache;
+        const QImage first = cache.image(item, base, 320, {320, 48}, 1);
+        RowContent changed = base;
+        step.content(changed);
+        const QImage again =
+            cache.image(step.other.isNull() ? item : step.other, changed, step.width, step.pixels, step.dpr);
+        EXPECT_EQ(again.cacheKey() == first.cacheKey(), step.kept);
+        EXPECT_EQ(again, paintedAnew(changed, step.width, step.pixels, step.dpr));
+        EXPECT_EQ(again.devicePixelRatio(), step.dpr);
+    }
+}
+
+TEST(RowImageCache, AnotherApplicationFontPaintsAnew)
+{
+    RowImageCache cache;
+    const QUuid item = QUuid::createUuid();
+    const RowContent content = textContent(QStringLiteral("Buy oat milk"));
+    const QImage first = cache.image(item, content, 320, {320, 48}, 1);
+    const QFont before = QApplication::font();
+    QFont wider = before;
+    wider.setLetterSpacing(QFont::AbsoluteSpacing, 3);
+    QApplication::setFont(wider);
+    const QImage again = cache.image(item, content, 320, {320, 48}, 1);
+    const QImage fresh = paintedAnew(content, 320, {320, 48}, 1);
+    QApplication::setFont(before);
+    EXPECT_NE(again.cacheKey(), first.cacheKey());
+    EXPECT_EQ(again, fresh);
+}
+
+TEST(RowImageCache, KeepsNoMoreThanItsBytesAndLetsGoOfTheLeastRecentlyDrawn)
+{
+    const QSize pixels(320, 48);
+    const qsizetype one = qsizetype(pixels.width()) * pixels.height() * 4;
+    RowImageCache cache(3 * one);
+    const RowContent content = textContent(QStringLiteral("row"));
+    QList<QUuid> items;
+    QList<qint64> keys;
+    for (int n = 0; n < 5; ++n) {
+        items.append(QUuid::createUuid());
+        keys.append(cache.image(items.back(), content, 320, pixels, 1).cacheKey());
+        if (n == 3)
+            cache.image(items[1], content, 320, pixels, 1); // drawn again: the most recent now
+        EXPECT_LE(cache.bytes(), 3 * one);
+    }
+    EXPECT_EQ(cache.count(), 3);
+    EXPECT_EQ(cache.image(items[1], content, 320, pixels, 1).cacheKey(), keys[1]);
+    EXPECT_EQ(cache.image(items[4], content, 320, pixels, 1).cacheKey(), keys[4]);
+    EXPECT_NE(cache.image(items[0], content, 320, pixels, 1).cacheKey(), keys[0]) << "let go of, painted anew";
+
+    cache.clear();
+    EXPECT_EQ(cache.bytes(), 0);
+    EXPECT_EQ(cache.count(), 0);
+}
