@@ -9,7 +9,6 @@
 #include "Platform/Desktop/PowerSourceMonitor.h"
 #include "Platform/Shell/Symbols.h"
 
-#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -119,10 +118,10 @@ qreal ColumnHeaderShell::wideIdealWidth() const
         leadingPadding(inputs_.showHistoryToggle, inputs_.isHistoryColumn) + trailingPadding(inputs_.showViewModeToggle);
     if (inputs_.showHistoryToggle)
         width += toggleSide + spacing + (inputs_.isHistoryColumn ? 0 : slidingToggleInset);
-    width += QFontMetricsF(titleFont(font())).horizontalAdvance(inputs_.title);
+    width += texts_.advance(inputs_.title, titleFont(font()));
     const RowContent wide = rowContent(false, inputs_.showViewModeToggle, isClearable(), false);
     if (wide.clearPresent)
-        width += spacing + QFontMetricsF(clearFont(font())).horizontalAdvance(clearText());
+        width += spacing + texts_.advance(clearText(), clearFont(font()));
     if (wide.togglePresent)
         width += spacing + (wide.clearPresent ? 2 : 0) + toggleSide;
     return width;
@@ -194,8 +193,7 @@ ColumnHeaderShell::Areas ColumnHeaderShell::areas() const
         right -= toggleSide + (row.clearPresent ? 2 : 0) + spacing;
     }
     if (row.clearPresent) {
-        const qreal clearWidth =
-            std::min(QFontMetricsF(clearFont(font())).horizontalAdvance(clearText()), std::max<qreal>(0, right - left));
+        const qreal clearWidth = std::min(texts_.advance(clearText(), clearFont(font())), std::max<qreal>(0, right - left));
         result.clear = QRectF(right - clearWidth, top, clearWidth, rowHeight);
         right -= clearWidth + spacing;
     }
@@ -238,18 +236,18 @@ void ColumnHeaderShell::paintEvent(QPaintEvent*)
         painter.setOpacity(1);
     }
 
-    painter.setFont(titleFont(font()));
+    const QFont title = titleFont(font());
+    painter.setFont(title);
     painter.setPen(secondary);
-    const QString title =
-        painter.fontMetrics().elidedText(inputs_.title, Qt::ElideRight, static_cast<int>(area.title.width()));
-    painter.drawText(area.title, Qt::AlignLeft | Qt::AlignVCenter, title);
+    painter.drawText(area.title, Qt::AlignLeft | Qt::AlignVCenter,
+        texts_.elided(inputs_.title, title, static_cast<int>(area.title.width())));
 
     if (!area.clear.isEmpty() && clearShown_->value() > 0) {
-        painter.setFont(clearFont(font()));
+        const QFont clear = clearFont(font());
+        painter.setFont(clear);
         painter.setOpacity(clearShown_->value() * (clearHovering_ ? clearOpacityHovered : clearOpacityResting));
-        const QString clear =
-            painter.fontMetrics().elidedText(clearText(), Qt::ElideRight, static_cast<int>(std::ceil(area.clear.width())));
-        painter.drawText(area.clear, Qt::AlignCenter, clear);
+        painter.drawText(
+            area.clear, Qt::AlignCenter, texts_.elided(clearText(), clear, static_cast<int>(std::ceil(area.clear.width()))));
         painter.setOpacity(1);
     }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Look/MeasuredTexts.h"
 #include "Panel/State/PanelServices.h"
 #include "Model/AppSettings.h"
 #include "Panel/State/Layout/PanelChrome.h"
@@ -104,4 +105,6 @@ private:
     bool toggleHovering_ = false;
     bool historyToggleHovering_ = false;
     bool yieldsToClear_ = false;
+    // The title and "Clear", measured once per text and font.
+    MeasuredTexts texts_;
 };

@@ -198,3 +198,38 @@ TEST(ColumnHeaderShellTest, AScreenReaderSeesThePaintedControlsAsButtonsItCanPre
     ASSERT_EQ(row->childCount(), 1);
     EXPECT_EQ(row->child(0)->text(QAccessible::Name), QStringLiteral("Show as Grid"));
 }
+
+TEST(ColumnHeaderShellTest, AHeaderWhoseTitleFontOrWidthChangedPaintsWhatAHeaderMadeSoPaints)
+{
+    TestPanelServices panel;
+    QFont larger;
+    larger.setPointSizeF(larger.pointSizeF() * 1.5);
+    struct Step {
+        const char* change;
+        QString title;
+        int width;
+        std::optional<QFont> font;
+    };
+    const Step steps[] = {
+        {"as made", QStringLiteral("Text"), 200, std::nullopt},
+        {"a longer title, cut", QStringLiteral("A title far too long for the header"), 200, std::nullopt},
+        {"narrower", QStringLiteral("A title far too long for the header"), 120, std::nullopt},
+        {"a larger font", QStringLiteral("A title far too long for the header"), 120, larger},
+        {"the short title again", QStringLiteral("Text"), 120, larger},
+    };
+    const auto look = [&](ColumnHeaderShell& header, const Step& step) {
+        header.setInputs(kindColumn(step.title, false));
+        if (step.font)
+            header.setFont(*step.font);
+        header.setAutoFillBackground(true);
+        header.resize(step.width, header.sizeHint().height());
+        return header.grab().toImage();
+    };
+    ColumnHeaderShell shown{panel.services()};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        const QImage painted = look(shown, step);
+        ColumnHeaderShell made{panel.services()};
+        EXPECT_EQ(painted, look(made, step));
+    }
+}
