@@ -43,7 +43,16 @@ ClipboardPanelViewState::~ClipboardPanelViewState() = default;
 void ClipboardPanelViewState::setCachedCategories(CategoryCache categories)
 {
     cachedCategories_ = std::move(categories);
+    laidOutWith_ = LaidOutWith{!appliedSearchText_.isEmpty(), suppressRebucketAnimation_};
     emit categoriesChanged();
+}
+
+void ClipboardPanelViewState::setSearchResult(CategoryCache categories)
+{
+    if (laidOutWith_ == LaidOutWith{!appliedSearchText_.isEmpty(), suppressRebucketAnimation_}
+        && categories == cachedCategories_)
+        return;
+    setCachedCategories(std::move(categories));
 }
 
 CategoryCache ClipboardPanelViewState::computeCategories() const

@@ -61,6 +61,12 @@ public:
     // Replaces the columns; always notifies, so that storing the same value
     // makes the view lay itself out anew.
     void setCachedCategories(CategoryCache categories);
+    // Stores a search's result, after its text and the suppressed animation
+    // were set. A result the columns show already (the same columns with the
+    // same items, laid out while a search was applied or not as now and with
+    // the animation suppressed) notifies nobody, so a keystroke that changes
+    // no column lays nothing out again.
+    void setSearchResult(CategoryCache categories);
     // The columns of the current item list, search and pin overrides.
     CategoryCache computeCategories() const;
     // Gets the search of the live search text over the current item list
@@ -163,6 +169,13 @@ private:
 
     ClipboardItemList cachedFilteredItems_;
     CategoryCache cachedCategories_;
+    // What the last notified categories were laid out with.
+    struct LaidOutWith {
+        bool searching = false;
+        bool suppressedAnimation = false;
+        bool operator==(const LaidOutWith&) const = default;
+    };
+    std::optional<LaidOutWith> laidOutWith_;
     QString appliedSearchText_;
     QUuid availabilityRefreshToken_ = QUuid::createUuid();
     std::optional<QString> toastMessage_;

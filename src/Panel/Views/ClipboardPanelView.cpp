@@ -189,7 +189,7 @@ void ClipboardPanelView::buildHeader()
                               auto cancelled, auto ready) { state_->prepareSearch(std::move(cancelled), std::move(ready)); };
     hooks.computeCategories = [this] {
         return std::function<void()>(
-            [this, categories = state_->computeCategories()] { state_->setCachedCategories(categories); });
+            [this, categories = state_->computeCategories()] { state_->setSearchResult(categories); });
     };
     hooks.applyResult = [this](const std::function<void()>& install, const QString& appliedText) {
         state_->setSuppressRebucketAnimation(true);

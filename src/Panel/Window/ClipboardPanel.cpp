@@ -300,7 +300,11 @@ void ClipboardPanel::drawAhead()
 
 QLineEdit* ClipboardPanel::findSearchField() const
 {
-    return content_ ? content_->findChild<QLineEdit*>() : nullptr;
+    if (!content_)
+        return nullptr;
+    if (!searchField_ || !content_->isAncestorOf(searchField_))
+        searchField_ = content_->findChild<QLineEdit*>();
+    return searchField_;
 }
 
 void ClipboardPanel::takeKeyboard()

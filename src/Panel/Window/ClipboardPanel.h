@@ -108,7 +108,8 @@ public:
     // paints into its window's buffer, so its rows start what they load on
     // appearing and make their pictures now, not at the next show.
     void drawAhead();
-    // The first line edit of the content: the search field.
+    // The first line edit of the content: the search field (kept while it
+    // stays in the content).
     QLineEdit* findSearchField() const;
     void focusSearchField(bool takeKeyboardToo);
     // The window takes the keyboard.
@@ -155,6 +156,9 @@ private:
     PanelFrameMemory memory_;
     QWidget* clip_ = nullptr;
     QPointer<QWidget> content_;
+    // The content's search field once found: looking it up walks the whole
+    // content, and the shell asks at every key.
+    mutable QPointer<QLineEdit> searchField_;
     bool revealing_ = false;
     bool useGlass_ = true;
     bool scrollViewsDirty_ = false;

@@ -45,9 +45,13 @@ PersistentModel::~PersistentModel() = default;
 QVariant PersistentModel::value(int attribute) const
 {
     Slot& slot = slots_.at(static_cast<std::size_t>(attribute));
+    // A loaded value answers at once: the panel reads the same few fields of
+    // every item on each keystroke.
+    if (slot.loaded)
+        return slot.value;
     const auto written = writtenFiles_.constFind(attribute);
     const bool inFile = written != writtenFiles_.cend() || fileNames_.contains(attribute);
-    if (!slot.loaded && !inFile && context_)
+    if (!inFile && context_)
         context_->fulfilFault(const_cast<PersistentModel&>(*this));
     if (!slot.loaded) {
         const QString name = written != writtenFiles_.cend() ? *written : fileNames_.value(attribute);

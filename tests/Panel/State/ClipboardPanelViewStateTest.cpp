@@ -149,6 +149,46 @@ TEST_F(ViewState, TheSearchNarrowsTheColumnsItKeeps)
     EXPECT_EQ(titles(state.cachedCategories().tabs), QStringLiteral("History Links"));
 }
 
+TEST_F(ViewState, ASearchResultTheColumnsShowAlreadyNotifiesNobody)
+{
+    add({"alpha one", "text", 1});
+    add({"alpha two", "link", 2});
+    add({"beta", "text", 3});
+    save();
+    state.rebuildCategories();
+    SignalCounter notified(&state, &ClipboardPanelViewState::categoriesChanged);
+    // Each text applied as the search task applies it, and whether the
+    // columns hear of it.
+    const struct {
+        const char* text;
+        bool notifies;
+    } keys[] = {
+        {"a", true}, // every item matches, but now a search is applied
+        {"al", true}, // beta left
+        {"alp", false}, {"alpha", false}, {"alpha ", false}, {"alphas", true}, // nothing matches
+        {"alpha", true}, {"", true}, // no search any more
+    };
+    int expected = 0;
+    for (const auto& key : keys) {
+        state.searchState().setText(QString::fromUtf8(key.text));
+        state.setSuppressRebucketAnimation(true);
+        state.setAppliedSearchText(QString::fromUtf8(key.text));
+        const CategoryCache result = state.computeCategories();
+        state.setSearchResult(result);
+        expected += key.notifies ? 1 : 0;
+        EXPECT_EQ(notified.count(), expected) << key.text;
+        EXPECT_TRUE(state.cachedCategories() == result) << key.text;
+    }
+
+    // A rebuild laid the columns out with the animation on: the same result
+    // reaches them again.
+    state.setSuppressRebucketAnimation(false);
+    state.setCachedCategories(state.computeCategories());
+    state.setSuppressRebucketAnimation(true);
+    state.setSearchResult(state.computeCategories());
+    EXPECT_EQ(notified.count(), expected + 2);
+}
+
 TEST_F(ViewState, NoClearIsAskedWithoutASelectedTab)
 {
     state.requestClearSelectedTab();

@@ -22,6 +22,8 @@ inline const QString colors = QStringLiteral("Colors");
 struct CategoryEntry {
     QString title;
     ClipboardItemList items;
+    // Items by object identity.
+    bool operator==(const CategoryEntry&) const = default;
 };
 using CategoryEntries = std::vector<CategoryEntry>;
 
@@ -34,6 +36,7 @@ struct CategoryCache {
     CategoryEntries display;
     CategoryEntries visible;
     CategoryEntries tabs;
+    bool operator==(const CategoryCache&) const = default;
 };
 
 // The position of the first entry with this title.
