@@ -12,7 +12,9 @@
 #include "Panel/Columns/ColumnHeaderShell.h"
 #include "Panel/Columns/ColumnScrollBody.h"
 #include "Panel/Columns/HoverRefresh.h"
+#include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/Rows/ItemSelectionFlags.h"
+#include "Panel/Rows/SwipeableRow.h"
 #include "Panel/Rows/GridItemCell.h"
 #include "Panel/Rows/SingleCharButton.h"
 #include "Panel/Columns/MouseWheelExpandMonitor.h"
@@ -84,19 +86,34 @@ CategoryColumn::CategoryColumn(PanelServices services, RowServices rows, QWidget
     body_->setPinnedHeaderBar(pinnedBar_);
     body_->setViewFactory([this](const ColumnItemSlot& slot, QWidget* parent) { return makeItemView(slot, parent); });
     body_->setViewRebinder([this](QWidget* view, const ColumnItemSlot& slot) { return rebindItemView(view, slot); });
-    pinnedBar_->setOnTap([this] { togglePinnedSection(); });
-    body_->setMarkerFactory([this](const ColumnItemSlot& slot, QWidget* view) -> QWidget* {
-        if (!markerStore_ || !slot.itemIndex)
-            return nullptr;
-        const bool grid = inputs_.viewMode == AppSettings::ColumnViewMode::grid;
-        // A view moved to another place (a new item above it) keeps its
-        // marker: registered anew, not made again for each of hundreds of pins.
-        if (auto* marker = view->findChild<HoverMarkerView*>(QString(), Qt::FindDirectChildrenOnly)) {
-            marker->setItem(inputs_.columnIndex, *slot.itemIndex, slot.id(), grid);
-            return marker;
+    body_->setUseNotifier([](QWidget* view, bool inUse) {
+        if (auto* wrapper = qobject_cast<SwipeableRow*>(view)) {
+            if (auto* row = qobject_cast<ClipboardItemRow*>(wrapper->content()))
+                row->setInUse(inUse);
+        } else if (auto* cell = qobject_cast<GridItemCell*>(view); cell && !inUse) {
+            cell->leaveUse();
         }
-        return new HoverMarkerView(*markerStore_, inputs_.columnIndex, *slot.itemIndex, slot.id(), grid, view);
     });
+    pinnedBar_->setOnTap([this] { togglePinnedSection(); });
+    body_->setMarkerFactory(
+        [this](const ColumnItemSlot& slot, QWidget* view) -> QWidget* {
+            if (!markerStore_ || !slot.itemIndex)
+                return nullptr;
+            const bool grid = inputs_.viewMode == AppSettings::ColumnViewMode::grid;
+            // A view moved to another place (a new item above it) keeps its
+            // marker: registered anew, not made again for each of hundreds of pins.
+            if (auto* marker = view->findChild<HoverMarkerView*>(QString(), Qt::FindDirectChildrenOnly)) {
+                marker->setItem(inputs_.columnIndex, *slot.itemIndex, slot.id(), grid);
+                return marker;
+            }
+            return new HoverMarkerView(*markerStore_, inputs_.columnIndex, *slot.itemIndex, slot.id(), grid, view);
+        },
+        [](QWidget* marker) {
+            if (auto* own = qobject_cast<HoverMarkerView*>(marker))
+                own->release();
+            else
+                delete marker;
+        });
 
     pinned_.setTimeSource([frames = services_.frames] { return frames->now(); });
     // The section changes height at once on battery, and when the desktop asks for less motion.
@@ -176,12 +193,21 @@ bool CategoryColumn::rebindItemView(QWidget* view, const ColumnItemSlot& slot)
 {
     if (rebinder_ && rebinder_(view, slot))
         return true;
-    // The column's own pieces watch the flags of their new place.
+    // The column's own pieces watch the flags of their new place; a tile
+    // turns into the tile of another item where it stands.
     const std::optional<int> badge = ItemSelectionFlags::numberBadge(slot.itemIndex, environment_.columnShowsNumberBadges);
     if (auto* button = qobject_cast<SingleCharButton*>(view)) {
+        if (button->item() != slot.item)
+            return false;
         button->watchSelection(selection_, inputs_.columnIndex, slot.itemIndex);
         button->setNumberBadge(badge);
     } else if (auto* cell = qobject_cast<GridItemCell*>(view)) {
+        if (cell->item() != slot.item) {
+            if (slot.role != ColumnItemSlot::Role::tile || !slot.item)
+                return false;
+            cell->rebind(slot.item, slot.pinned, cellActions(slot.item));
+            cell->setPanelController(environment_.panelController);
+        }
         cell->watchSelection(selection_, inputs_.columnIndex, slot.itemIndex);
         cell->setNumberBadge(badge);
     } else {
@@ -189,6 +215,13 @@ bool CategoryColumn::rebindItemView(QWidget* view, const ColumnItemSlot& slot)
     }
     view->update();
     return true;
+}
+
+GridItemCell::Actions CategoryColumn::cellActions(const std::shared_ptr<ClipboardItem>& item)
+{
+    const QUuid id = item->id();
+    return {itemAction(inputs_.onItemSelected, id), itemAction(inputs_.onItemDeleted, id),
+        itemAction(inputs_.onItemPinToggled, id), inputs_.onPasteString};
 }
 
 QWidget* CategoryColumn::makeItemView(const ColumnItemSlot& slot, QWidget* parent)
@@ -212,10 +245,7 @@ QWidget* CategoryColumn::makeItemView(const ColumnItemSlot& slot, QWidget* paren
         return button;
     }
     if (slot.role == ColumnItemSlot::Role::tile) {
-        auto* cell = new GridItemCell(rowServices_, item, slot.pinned,
-            {call(inputs_.onItemSelected, item), call(inputs_.onItemDeleted, item), call(inputs_.onItemPinToggled, item),
-                inputs_.onPasteString},
-            parent);
+        auto* cell = new GridItemCell(rowServices_, item, slot.pinned, cellActions(item), parent);
         cell->watchSelection(selection_, inputs_.columnIndex, slot.itemIndex);
         cell->setPanelController(environment_.panelController);
         cell->setNumberBadge(ItemSelectionFlags::numberBadge(slot.itemIndex, environment_.columnShowsNumberBadges));

@@ -6,6 +6,7 @@
 #include "Panel/Columns/PinReorder.h"
 #include "Panel/Columns/PinnedSectionState.h"
 #include "Panel/State/Layout/ColumnEnvironment.h"
+#include "Panel/Rows/GridItemCell.h"
 #include "Panel/Rows/RowServices.h"
 #include "Panel/State/PanelServices.h"
 
@@ -145,6 +146,7 @@ private:
     ColumnLayoutInputs layoutInputs() const;
     QWidget* makeItemView(const ColumnItemSlot& slot, QWidget* parent);
     bool rebindItemView(QWidget* view, const ColumnItemSlot& slot);
+    GridItemCell::Actions cellActions(const std::shared_ptr<ClipboardItem>& item);
     void applyLayout();
     void updatePinnedInputs();
     void updateWheelMonitor();

@@ -53,6 +53,13 @@ private:
     const std::optional<QRectF>& bar_;
 };
 
+// Whether one view can stand for both slots: rows do not stand for tiles,
+// nor views of pins for others.
+bool sameKind(const ColumnItemSlot& one, const ColumnItemSlot& other)
+{
+    return one.role == other.role && one.pinned == other.pinned;
+}
+
 QList<QUuid> idsOf(const std::vector<ColumnItemSlot>& entries)
 {
     QList<QUuid> ids;
@@ -131,14 +138,17 @@ void ColumnScrollBody::setContent(Content content, bool animateHistory, std::opt
     keepOrMakeFixedViews(old);
     keepHistoryViews(old.searching || content_.searching);
     // Rows do not stand for tiles, nor tiles for rows.
-    if (content_.grid != old.grid)
+    if (content_.grid != old.grid) {
+        releaseFreeHistoryViews();
         emptyPool();
+    }
     heights_.setRows(idsOf(content_.history));
     if (start.before.isEmpty())
         motion_->finish();
     else
         motion_->start(std::move(start));
     relayout();
+    releaseFreeHistoryViews();
     emptyPoolAfterSearch();
     holdUnderPointer(anchor);
 }
@@ -263,6 +273,7 @@ HistoryMotion::Start ColumnScrollBody::historyMotionStart(const Content& next) c
 void ColumnScrollBody::keepHistoryViews(bool poolGone)
 {
     // A view whose item stays keeps standing for it, also at another index;
+    // one whose item left may stand for an item that needs a view, else the
     // one whose item a search took away waits in the pool for it to come back.
     QHash<QUuid, const ColumnItemSlot*> wanted;
     wanted.reserve(static_cast<qsizetype>(content_.history.size()));
@@ -276,10 +287,7 @@ void ColumnScrollBody::keepHistoryViews(bool poolGone)
             ++it;
             continue;
         }
-        if (!now && poolGone)
-            putInPool(it.value(), was);
-        else
-            retireView(it.value());
+        freeHistory_.push_back({it.value(), was, !now && poolGone, now && sameKind(was, *now)});
         it = historyViews_.erase(it);
     }
 }
@@ -288,9 +296,8 @@ bool ColumnScrollBody::follows(QWidget* view, const ColumnItemSlot& was, const C
 {
     if (was == now)
         return true;
-    // Only a move in the keyboard order is followed; another pin state or
-    // kind of view, or another object for the item, needs a new view.
-    if (was.item != now.item || was.pinned != now.pinned || was.role != now.role || !rebinder_ || !rebinder_(view, now))
+    // Another pin state or kind of view needs another view.
+    if (!sameKind(was, now) || !rebinder_ || !rebinder_(view, now))
         return false;
     addMarker(view, now);
     return true;
@@ -303,9 +310,9 @@ void ColumnScrollBody::putInPool(QWidget* view, const ColumnItemSlot& slot)
         deleteView(view);
         return;
     }
-    view->hide();
-    // Hidden, the view answers no pointer: its marker goes until it is shown again.
-    delete markers_.take(view);
+    // Out of use its marker stands for nothing, until the view is taken back.
+    releaseMarker(view);
+    parkView(view);
     pool_.push_back({view, slot});
     if (pool_.size() > pooledViewCap) {
         retireView(pool_.front().view);
@@ -327,7 +334,11 @@ QWidget* ColumnScrollBody::takeFromPool(const ColumnItemSlot& slot)
         deleteView(pooled.view);
         return nullptr;
     }
-    pooled.view->show();
+    // A running motion may have hidden it.
+    if (pooled.view->isHidden())
+        pooled.view->show();
+    if (useNotifier_)
+        useNotifier_(pooled.view, true);
     return pooled.view;
 }
 
@@ -348,11 +359,20 @@ void ColumnScrollBody::retireView(QWidget* view)
 {
     if (!view)
         return;
-    delete markers_.take(view);
-    view->hide();
+    releaseMarker(view);
+    parkView(view);
     retired_.push_back(view);
     if (!laterTurn_ && !inLaterTurn_)
         scheduleLaterTurn(true);
+}
+
+void ColumnScrollBody::parkView(QWidget* view)
+{
+    if (useNotifier_)
+        useNotifier_(view, false);
+    // Far above the content, so that no scroll or resize brings it into view.
+    constexpr int parkedDistance = 100000;
+    view->move(view->x(), -parkedDistance - view->height());
 }
 
 void ColumnScrollBody::discardViews()
@@ -445,6 +465,44 @@ void ColumnScrollBody::addMarker(QWidget* view, const ColumnItemSlot& slot)
     }
 }
 
+void ColumnScrollBody::releaseMarker(QWidget* view)
+{
+    QWidget* marker = markers_.take(view);
+    if (marker && markerReleaser_)
+        markerReleaser_(marker);
+    else
+        delete marker;
+}
+
+QWidget* ColumnScrollBody::rebindFree(std::vector<FreeView>& free, const ColumnItemSlot& slot)
+{
+    if (!rebinder_)
+        return nullptr;
+    for (auto it = free.begin(); it != free.end(); ++it) {
+        if (it->declined || !sameKind(it->slot, slot))
+            continue;
+        if (!rebinder_(it->view, slot)) {
+            it->declined = true;
+            continue;
+        }
+        QWidget* view = it->view;
+        free.erase(it);
+        addMarker(view, slot);
+        return view;
+    }
+    return nullptr;
+}
+
+void ColumnScrollBody::releaseFreeHistoryViews()
+{
+    for (const FreeView& free : std::exchange(freeHistory_, {})) {
+        if (free.poolable)
+            putInPool(free.view, free.slot);
+        else
+            retireView(free.view);
+    }
+}
+
 std::vector<QWidget*> ColumnScrollBody::keptOrMade(const std::vector<ColumnItemSlot>& oldSlots,
     std::vector<QWidget*> oldViews, const std::vector<ColumnItemSlot>& wanted, QWidget* parent)
 {
@@ -453,13 +511,28 @@ std::vector<QWidget*> ColumnScrollBody::keptOrMade(const std::vector<ColumnItemS
         oldAt.insert(oldSlots[i].id(), i);
     std::vector<QWidget*> views;
     views.reserve(wanted.size());
+    std::vector<bool> declined(oldViews.size());
     for (const ColumnItemSlot& slot : wanted) {
         const auto found = oldAt.constFind(slot.id());
         const bool kept = found != oldAt.constEnd() && oldViews[*found] && follows(oldViews[*found], oldSlots[*found], slot);
-        views.push_back(kept ? std::exchange(oldViews[*found], nullptr) : makeView(slot, parent));
+        if (found != oldAt.constEnd() && !kept)
+            declined[*found] = sameKind(oldSlots[*found], slot);
+        views.push_back(kept ? std::exchange(oldViews[*found], nullptr) : nullptr);
     }
-    for (QWidget* view : oldViews)
-        retireView(view);
+    // The views of items that left stand for the new ones of their kind.
+    std::vector<FreeView> free;
+    for (std::size_t i = 0; i < oldViews.size(); ++i)
+        if (oldViews[i])
+            free.push_back({oldViews[i], i < oldSlots.size() ? oldSlots[i] : ColumnItemSlot{}, false, declined[i]});
+    for (std::size_t i = 0; i < wanted.size(); ++i) {
+        if (views[i])
+            continue;
+        views[i] = rebindFree(free, wanted[i]);
+        if (!views[i])
+            views[i] = makeView(wanted[i], parent);
+    }
+    for (const FreeView& unused : free)
+        retireView(unused.view);
     return views;
 }
 
@@ -690,11 +763,21 @@ void ColumnScrollBody::placeHistoryViews()
                 inRange.append(i);
         }
 
+        // The views of items in range stay; those of items that left the
+        // range may stand for items that came into it.
         QHash<QUuid, QWidget*> kept;
+        for (const qsizetype i : inRange) {
+            const QUuid id = content_.history[static_cast<std::size_t>(i)].id();
+            if (QWidget* view = historyViews_.take(id))
+                kept.insert(id, view);
+        }
+        for (auto it = historyViews_.cbegin(); it != historyViews_.cend(); ++it)
+            freeHistory_.push_back({it.value(), historySlots_.take(it.key()), content_.searching});
+        historyViews_.clear();
         bool heightsChanged = false;
         for (const qsizetype i : inRange) {
             const ColumnItemSlot& slot = content_.history[static_cast<std::size_t>(i)];
-            QWidget* view = historyViews_.take(slot.id());
+            QWidget* view = kept.value(slot.id());
             if (!view && waitsForLaterTurn(i, scroll + viewport()->height() - top)) {
                 viewsBelowWait_ = true;
                 continue;
@@ -702,24 +785,20 @@ void ColumnScrollBody::placeHistoryViews()
             if (!view) {
                 view = takeFromPool(slot);
                 if (!view)
+                    view = rebindFree(freeHistory_, slot);
+                if (!view)
                     view = makeView(slot, viewport());
                 historySlots_.insert(slot.id(), slot);
+                kept.insert(slot.id(), view);
             }
-            kept.insert(slot.id(), view);
             const qreal width = content_.grid ? gridFrames_[i].width() : innerWidth();
             heightsChanged |= heights_.setMeasured(slot.id(), measure(view, width));
-        }
-        for (auto it = historyViews_.cbegin(); it != historyViews_.cend(); ++it) {
-            const ColumnItemSlot slot = historySlots_.take(it.key());
-            if (content_.searching)
-                putInPool(it.value(), slot);
-            else
-                retireView(it.value());
         }
         historyViews_ = std::move(kept);
         if (!heightsChanged || pass == maxMeasurePasses - 1)
             break;
     }
+    releaseFreeHistoryViews();
     updateHistoryHeights();
     const qreal scroll = verticalScrollBar()->value();
     for (auto it = historyViews_.cbegin(); it != historyViews_.cend(); ++it) {

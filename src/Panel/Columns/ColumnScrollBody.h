@@ -31,6 +31,8 @@ class ColumnScrollBody : public QAbstractScrollArea {
 public:
     using ViewFactory = std::function<QWidget*(const ColumnItemSlot& slot, QWidget* parent)>;
     using ViewRebinder = std::function<bool(QWidget* view, const ColumnItemSlot& slot)>;
+    using MarkerReleaser = std::function<void(QWidget* marker)>;
+    using UseNotifier = std::function<void(QWidget* view, bool inUse)>;
 
     struct Content {
         bool grid = false;
@@ -67,12 +69,27 @@ public:
 
     void setViewFactory(ViewFactory factory) { factory_ = std::move(factory); }
     // Makes the invisible hover marker embedded in an item's view, which
-    // covers the view by itself; none for an item the pointer and keys cannot select.
-    void setMarkerFactory(ViewFactory factory) { markerFactory_ = std::move(factory); }
-    // Moves a view to the new slot of its item when only the item's place in
-    // the keyboard order changed; without one, or when it answers false,
-    // the view is made anew.
+    // covers the view by itself; none for an item the pointer and keys
+    // cannot select. The releaser lets the marker of a view that goes out of
+    // use stand for nothing, so that the view takes it along to its next
+    // slot; without one the marker is deleted.
+    void setMarkerFactory(ViewFactory factory, MarkerReleaser release = {})
+    {
+        markerFactory_ = std::move(factory);
+        markerReleaser_ = std::move(release);
+    }
+    // Moves a view to the new slot of its item (its place in the keyboard
+    // order changed, or another object stands for the item), or turns the
+    // view of an item that left into the view of one that needs a view, of
+    // the same kind (role and pin state): a changed content re-uses the
+    // views where they stand. Without one, or when it answers false, views
+    // are made anew.
     void setViewRebinder(ViewRebinder rebinder) { rebinder_ = std::move(rebinder); }
+    // Tells a view that goes out of use (it waits in the pool, or for its
+    // deletion) or back into it. Out of use a view stays shown, outside the
+    // viewport, since showing and hiding views costs a pointer query to the
+    // display server each; it ends what it shows elsewhere (a hover preview).
+    void setUseNotifier(UseNotifier notify) { useNotifier_ = std::move(notify); }
     // The bar under the pinned section; shown while the content has one.
     void setPinnedHeaderBar(QWidget* bar);
     // With animateHistory the history moves to its new order (a new first item).
@@ -109,7 +126,7 @@ public:
     // Views of history items that exist now (for tests and benchmarks).
     int madeHistoryViewCount() const { return static_cast<int>(historyViews_.size()); }
     int pooledViewCount() const { return static_cast<int>(pool_.size()); }
-    // Views out of use, hidden, that later turns delete.
+    // Views out of use, parked, that later turns delete.
     int retiredViewCount() const { return static_cast<int>(retired_.size()); }
     qreal contentHeight() const;
 
@@ -182,8 +199,24 @@ private:
     void measureAgain();
     QWidget* makeView(const ColumnItemSlot& slot, QWidget* parent);
     void addMarker(QWidget* view, const ColumnItemSlot& slot);
+    // The view's marker stands for nothing while the view is out of use.
+    void releaseMarker(QWidget* view);
+    // A view whose item left, still shown where it stood, until a slot of
+    // its kind takes it or the layout ends (then it waits in the pool when
+    // it may, or retires).
+    struct FreeView {
+        QWidget* view = nullptr;
+        ColumnItemSlot slot;
+        bool poolable = false;
+        bool declined = false; // the rebinder would not turn it into another
+    };
+    // A free view turned into the view of slot's item; null when none fits.
+    QWidget* rebindFree(std::vector<FreeView>& free, const ColumnItemSlot& slot);
+    void releaseFreeHistoryViews();
     void deleteView(QWidget* view);
-    // Hides a view out of use and leaves its deletion to a later turn.
+    // Moves a view out of use outside the viewport, where it shows nothing.
+    void parkView(QWidget* view);
+    // Parks a view out of use and leaves its deletion to a later turn.
     void retireView(QWidget* view);
     bool follows(QWidget* view, const ColumnItemSlot& was, const ColumnItemSlot& now);
     void keepHistoryViews(bool poolGone);
@@ -213,7 +246,9 @@ private:
 
     ViewFactory factory_;
     ViewFactory markerFactory_;
+    MarkerReleaser markerReleaser_;
     ViewRebinder rebinder_;
+    UseNotifier useNotifier_;
     Content content_;
     qreal padding_ = 10;
     qreal displayScale_ = 1;
@@ -237,6 +272,7 @@ private:
         ColumnItemSlot slot;
     };
     std::deque<PooledView> pool_; // oldest first
+    std::vector<FreeView> freeHistory_;
     HistoryMotion* motion_;
 
     ColumnHeightModel heights_;

@@ -94,6 +94,11 @@ void HoverMarkerView::setItem(int columnIndex, int itemIndex, const QUuid& itemI
     store_.registerMarker(this, columnIndex, itemIndex, itemID, isGrid);
 }
 
+void HoverMarkerView::release()
+{
+    store_.unregisterMarker(this);
+}
+
 QObject* HoverMarkerView::markerWindow() const
 {
     // A widget without a parent is its own window: for a marker that means detached.

@@ -25,6 +25,8 @@ public:
 
     // Registers again for what the row now stands for.
     void setItem(int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid);
+    // Stands for no item while its row is out of use, until setItem.
+    void release();
 
     QObject* markerWindow() const override;
     QRectF rectInWindow() const override;

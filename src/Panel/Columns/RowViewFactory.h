@@ -9,5 +9,7 @@ class PanelSelectionState;
 // roles get no view.
 CategoryColumn::ViewFactory makeRowViewFactory(CategoryColumn* column, PanelSelectionState* selection);
 // Moves a row made by that factory to its item's new place in the column's
-// keyboard order; false for any other view.
-CategoryColumn::ViewRebinder makeRowViewRebinder(CategoryColumn* column);
+// keyboard order, or turns it into the row of another item (a changed
+// result re-uses the rows it has); false for any other view and for a row
+// that cannot change its item now (see ClipboardItemRow::rebindSwipeable).
+CategoryColumn::ViewRebinder makeRowViewRebinder(CategoryColumn* column, PanelSelectionState* selection);

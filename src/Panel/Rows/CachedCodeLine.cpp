@@ -67,9 +67,10 @@ void CachedCodeLine::refresh()
         return;
     const QString content = line_.content;
     service_.highlightedLines(content, line_.item, line_.lineIndex, line_.language, line_.isDark, line_.theme, line_.context)
-        .then(this, [this, content](const AttributedText& text) {
-            // A late answer for a text this line no longer shows is dropped.
-            if (content != line_.content)
+        .then(this, [this, content, key = runningKey_](const AttributedText& text) {
+            // A late answer for a line this one no longer shows (another
+            // text, or the same text of another item) is dropped.
+            if (key != runningKey_)
                 return;
             attributedText_ = text;
             highlightedContent_ = content;

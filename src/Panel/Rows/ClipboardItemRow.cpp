@@ -91,15 +91,6 @@ ClipboardItemRow::ClipboardItemRow(
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     ItemAccessibility::install();
-    cachedLinkThumbnail_ = options_.cachedLinkThumbnail;
-    if (const auto& lines = item_->cachedTruncatedLines())
-        truncatedLines_ = *lines;
-    if (item_->type() == ClipboardItemType::link)
-        if (const auto data = item_->resolvedLinkThumbnailData())
-            linkThumbnailSize_ = data->size();
-    if (item_->type() == ClipboardItemType::file || item_->type() == ClipboardItemType::media)
-        previewThumbnail_ = services_.images->cached(ItemPreview::thumbnailKey(*item_));
-
     timestampTimer_.setInterval(timestampRefresh);
     connect(&timestampTimer_, &QTimer::timeout, this, &ClipboardItemRow::refreshTimestamp);
 
@@ -123,23 +114,64 @@ ClipboardItemRow::ClipboardItemRow(
         ++contentVersion_;
         update();
     });
-    if (ItemPreview::readsShift(*item_))
-        connect(services_.modifiers, &ModifierKeyManager::isShiftPressedChanged, this, &ClipboardItemRow::contentDidChange);
     setUpHoverPreview();
-    watchSelection();
-    watchItem();
     connect(services_.labelEdits, &LabelEditState::isEditingChanged, this, [this] {
         if (!services_.labelEdits->isEditing() && isEditingLabel_)
             commitLabel();
     });
+    bindItem();
+}
+
+void ClipboardItemRow::bindItem()
+{
+    cachedLinkThumbnail_ = options_.cachedLinkThumbnail;
+    truncatedLines_ = item_->cachedTruncatedLines().value_or(QStringList());
+    linkThumbnailSize_.reset();
+    if (item_->type() == ClipboardItemType::link)
+        if (const auto data = item_->resolvedLinkThumbnailData())
+            linkThumbnailSize_ = data->size();
+    previewThumbnail_ = ImageCacheService::hasItemThumbnail(*item_)
+        ? services_.images->cached(ItemPreview::thumbnailKey(*item_))
+        : std::nullopt;
+    disconnect(shiftChanges_);
+    if (ItemPreview::readsShift(*item_))
+        shiftChanges_ = connect(
+            services_.modifiers, &ModifierKeyManager::isShiftPressedChanged, this, &ClipboardItemRow::contentDidChange);
+    watchSelection();
+    watchItem();
+    disconnect(resizeChanges_);
     if (auto* controller = options_.panelController)
-        connect(controller, &PanelController::inLiveResizeChanged, this, [this] {
+        resizeChanges_ = connect(controller, &PanelController::inLiveResizeChanged, this, [this] {
             if (options_.panelController->inLiveResize())
                 trigger_->cancel();
         });
-    if (options_.numberBadge)
-        numberBadge_ = makeNumberBadge(*options_.numberBadge);
+    syncNumberBadgeWidget();
     rebuildContent();
+}
+
+void ClipboardItemRow::rebind(std::shared_ptr<ClipboardItem> item, Options options, Actions actions)
+{
+    // The old item's preview and timers end with it; the row starts from
+    // the state a new row starts from.
+    hidePreviewAtOnce();
+    timestampTimer_.stop();
+    item_ = std::move(item);
+    options_ = std::move(options);
+    actions_ = std::move(actions);
+    linesLoading_ = false;
+    cachedTimestamp_.clear();
+    pressedGlyph_ = QRectF();
+    isKeyboardSelected_ = false;
+    isKeyboardNavigating_ = false;
+    if (catcher_)
+        catcher_->setIsHovering(false);
+    thumbnailFade_.reset();
+    for (Transition* moving : {menuShown_, trailingReserve_, badgeFade_, swipedFill_})
+        moving->jumpTo(0);
+    bindItem();
+    if (isVisible())
+        loadOnAppear();
+    update();
 }
 
 ItemNumberBadge* ClipboardItemRow::makeNumberBadge(int number)
@@ -155,6 +187,18 @@ ItemNumberBadge* ClipboardItemRow::makeNumberBadge(int number)
         this);
 }
 
+void ClipboardItemRow::syncNumberBadgeWidget()
+{
+    if (!options_.numberBadge) {
+        delete std::exchange(numberBadge_, nullptr);
+    } else if (numberBadge_) {
+        numberBadge_->setNumber(*options_.numberBadge);
+    } else {
+        numberBadge_ = makeNumberBadge(*options_.numberBadge);
+        numberBadge_->show();
+    }
+}
+
 void ClipboardItemRow::setItemIndex(std::optional<int> itemIndex, std::optional<int> numberBadge)
 {
     options_.itemIndex = itemIndex;
@@ -164,15 +208,8 @@ void ClipboardItemRow::setItemIndex(std::optional<int> itemIndex, std::optional<
         return;
     const bool hadBadge = options_.numberBadge.has_value();
     options_.numberBadge = numberBadge;
-    if (!numberBadge) {
-        delete std::exchange(numberBadge_, nullptr);
-    } else if (numberBadge_) {
-        numberBadge_->setNumber(*numberBadge);
-    } else {
-        numberBadge_ = makeNumberBadge(*numberBadge);
-        numberBadge_->show();
-        syncNumberBadge();
-    }
+    syncNumberBadgeWidget();
+    syncNumberBadge();
     // With or without a badge the corner fades differ.
     if (hadBadge != numberBadge.has_value()) {
         syncMotion();
@@ -182,8 +219,9 @@ void ClipboardItemRow::setItemIndex(std::optional<int> itemIndex, std::optional<
 
 void ClipboardItemRow::watchItem()
 {
+    disconnect(itemChanges_);
     if (ModelContext* context = item_->modelContext())
-        connect(context, &ModelContext::attributeChanged, this, [this](PersistentModel* object, int) {
+        itemChanges_ = connect(context, &ModelContext::attributeChanged, this, [this](PersistentModel* object, int) {
             if (object == item_.get())
                 itemDidChange();
         });
@@ -191,22 +229,43 @@ void ClipboardItemRow::watchItem()
 
 ClipboardItemRow::~ClipboardItemRow() = default;
 
-SwipeableRow* ClipboardItemRow::makeSwipeable(ClipboardItemRow* row, QWidget* parent)
+namespace {
+
+SwipeableRow::Options swipeOptions(
+    const ClipboardItemRow& row, const ClipboardItemRow::Options& options, const ClipboardItemRow::Actions& actions)
 {
     SwipeableRow::Options swipe;
-    swipe.itemId = row->options_.columnId + u'-' + row->item_->id().toString(QUuid::WithoutBraces).toUpper();
-    swipe.isPinned = row->rowIsPinned();
-    swipe.showPinAction = row->options_.showPinAction;
-    swipe.compact = row->options_.compact;
-    swipe.isHovered = row->flags().isHoverSelected();
-    swipe.onPin = row->actions_.onPin;
-    swipe.onDelete = row->actions_.onDelete;
-    auto* wrapper = new SwipeableRow(row->services_, std::move(swipe), row, parent);
+    swipe.itemId = options.columnId + u'-' + row.item()->id().toString(QUuid::WithoutBraces).toUpper();
+    swipe.isPinned = row.rowIsPinned();
+    swipe.showPinAction = options.showPinAction;
+    swipe.compact = options.compact;
+    swipe.isHovered = row.flags().isHoverSelected();
+    swipe.onPin = actions.onPin;
+    swipe.onDelete = actions.onDelete;
+    return swipe;
+}
+
+} // namespace
+
+SwipeableRow* ClipboardItemRow::makeSwipeable(ClipboardItemRow* row, QWidget* parent)
+{
+    auto* wrapper = new SwipeableRow(row->services_, swipeOptions(*row, row->options_, row->actions_), row, parent);
     connect(wrapper, &SwipeableRow::swipeFlagsChanged, row, &ClipboardItemRow::setSwipeFlags);
     connect(row, &ClipboardItemRow::hoverSelectedChanged, wrapper, &SwipeableRow::setIsHovered);
     connect(row, &ClipboardItemRow::contentChanged, wrapper, [wrapper, row] { wrapper->setIsPinned(row->rowIsPinned()); });
     row->setSwipeFlags(wrapper->isOpen(), wrapper->isSwiping());
     return wrapper;
+}
+
+bool ClipboardItemRow::rebindSwipeable(
+    SwipeableRow& wrapper, std::shared_ptr<ClipboardItem> item, Options options, Actions actions)
+{
+    auto* row = qobject_cast<ClipboardItemRow*>(wrapper.content());
+    if (!row || row->isEditingLabel() || wrapper.isOpen() || wrapper.isSwiping())
+        return false;
+    row->rebind(std::move(item), std::move(options), std::move(actions));
+    wrapper.rebind(swipeOptions(*row, row->options_, row->actions_));
+    return true;
 }
 
 RowLook::Flags ClipboardItemRow::flags() const
@@ -228,6 +287,7 @@ bool ClipboardItemRow::rowIsPinned() const
 
 void ClipboardItemRow::watchSelection()
 {
+    delete std::exchange(selectionFlags_, nullptr);
     if (!options_.selection)
         return;
     selectionFlags_ =

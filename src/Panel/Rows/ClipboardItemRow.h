@@ -71,6 +71,21 @@ public:
 
     // Puts row inside a swipe wrapper (as its content) and links the two.
     static SwipeableRow* makeSwipeable(ClipboardItemRow* row, QWidget* parent = nullptr);
+    // Turns a wrapper makeSwipeable made, with its row, into the views of
+    // another item where they stand (see rebind); false, changing nothing,
+    // while the row edits its label or is swiped open or being swiped.
+    static bool rebindSwipeable(
+        SwipeableRow& wrapper, std::shared_ptr<ClipboardItem> item, Options options, Actions actions);
+
+    // Shows another item, as a row made for it with these options and
+    // actions shows it: everything the row read from its item is read again
+    // and what it loads on screen is loaded for the new item. Answers still
+    // on their way for the old item (lines, thumbnails) are dropped.
+    void rebind(std::shared_ptr<ClipboardItem> item, Options options, Actions actions);
+    // The row goes out of use while it stays shown (its owner keeps it
+    // outside the visible part), or back into use: out of use it ends its
+    // preview and timers as when it is hidden.
+    void setInUse(bool inUse);
 
     const std::shared_ptr<ClipboardItem>& item() const { return item_; }
     RowLook::Flags flags() const;
@@ -138,9 +153,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Reads what the row shows from its item, options and actions.
+    void bindItem();
     void watchSelection();
     ItemNumberBadge* makeNumberBadge(int number);
+    void syncNumberBadgeWidget();
     void watchItem();
+    // What the row loads once it is on screen.
+    void loadOnAppear();
     void setUpHoverPreview();
     void handlePointerLeave();
     void hidePreviewAtOnce();
@@ -216,6 +236,10 @@ private:
     std::shared_ptr<FrameState> frameState_ = std::make_shared<FrameState>();
     RowEventCatcher* catcher_ = nullptr;
     std::unique_ptr<HoverPreviewTrigger> trigger_;
+    // The connections to what the item and the options name.
+    QMetaObject::Connection itemChanges_;
+    QMetaObject::Connection shiftChanges_;
+    QMetaObject::Connection resizeChanges_;
     bool isEditingLabel_ = false;
     QString editingLabelText_;
     LabelTextField* labelField_ = nullptr;

@@ -17,6 +17,11 @@
 void ClipboardItemRow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
+    loadOnAppear();
+}
+
+void ClipboardItemRow::loadOnAppear()
+{
     loadLinkThumbnailOnAppear();
     loadPreviewThumbnail();
     loadCodeLines();
@@ -30,9 +35,18 @@ void ClipboardItemRow::showEvent(QShowEvent* event)
 
 void ClipboardItemRow::hideEvent(QHideEvent* event)
 {
+    setInUse(false);
+    QWidget::hideEvent(event);
+}
+
+void ClipboardItemRow::setInUse(bool inUse)
+{
+    if (inUse) {
+        loadOnAppear();
+        return;
+    }
     timestampTimer_.stop();
     hidePreviewAtOnce();
-    QWidget::hideEvent(event);
 }
 
 void ClipboardItemRow::refreshTimestamp()
@@ -53,12 +67,12 @@ void ClipboardItemRow::loadCodeLines()
     const auto text = item_->textContent();
     const auto item = item_;
     // Cut off the GUI thread; the lines are stored on the item even when the
-    // row has gone by the time they arrive.
+    // row has gone, or shows another item, by the time they arrive.
     QtConcurrent::run([text] {
         return buildPreviewLines(text);
     }).then(QCoreApplication::instance(), [item, self = QPointer<ClipboardItemRow>(this)](const QStringList& lines) {
         item->cachedTruncatedLines() = lines;
-        if (!self)
+        if (!self || self->item_ != item)
             return;
         self->linesLoading_ = false;
         self->truncatedLines_ = lines;
@@ -93,8 +107,8 @@ void ClipboardItemRow::requestLinkThumbnail(const std::optional<QByteArray>& byt
     if (!bytes)
         return;
     services_.images->image(item_->id(), bytes, ImageCacheService::linkThumbnailPrefix)
-        .then(this, [this](const std::optional<QImage>& image) {
-            if (!image)
+        .then(this, [this, item = item_](const std::optional<QImage>& image) {
+            if (!image || item != item_)
                 return;
             cachedLinkThumbnail_ = image;
             contentDidChange();
@@ -105,8 +119,8 @@ void ClipboardItemRow::loadPreviewThumbnail()
 {
     if (previewThumbnail_ || !ImageCacheService::hasItemThumbnail(*item_))
         return;
-    services_.images->itemThumbnail(item_).then(this, [this](const std::optional<QImage>& image) {
-        if (image)
+    services_.images->itemThumbnail(item_).then(this, [this, item = item_](const std::optional<QImage>& image) {
+        if (image && item == item_)
             showPreviewThumbnail(*image);
     });
 }

@@ -102,11 +102,8 @@ GridItemCell::GridItemCell(
     , cornerGrowth_(new Transition(0, this))
 {
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    // What a screen reader says for the tile: its caption, and whether it is pinned.
     ItemAccessibility::install();
-    setAccessibleName(caption());
-    setAccessibleDescription(pinned_ ? tr("Pinned") : QString());
-    loadThumbnail();
+    readItem();
     // Resting the pointer on a tile opens the large preview beside it; the
     // opening itself refuses while the panel changes its columns.
     HoverPreviewTrigger::Hooks hooks;
@@ -137,6 +134,36 @@ GridItemCell::GridItemCell(
 GridItemCell::~GridItemCell()
 {
     trigger_->cancel();
+}
+
+void GridItemCell::readItem()
+{
+    // What a screen reader says for the tile: its caption, and whether it is pinned.
+    setAccessibleName(caption());
+    setAccessibleDescription(pinned_ ? tr("Pinned") : QString());
+    loadThumbnail();
+}
+
+void GridItemCell::rebind(std::shared_ptr<ClipboardItem> item, bool pinned, Actions actions)
+{
+    hidePreviewAtOnce();
+    const bool hadPicture = hasPicture();
+    item_ = std::move(item);
+    actions_ = std::move(actions);
+    // The badge sits where the pin state put it: another one makes it anew.
+    if (pinned != pinned_)
+        delete std::exchange(badge_, nullptr);
+    pinned_ = pinned;
+    delete std::exchange(flags_, nullptr);
+    wasHoverSelected_ = false;
+    wasHighlighted_ = false;
+    image_ = QImage();
+    pictureFade_.reset();
+    cornerGrowth_->jumpTo(0);
+    readItem();
+    if (hadPicture != hasPicture())
+        updateGeometry();
+    update();
 }
 
 void GridItemCell::selectionChanged()
@@ -213,6 +240,11 @@ void GridItemCell::leaveEvent(QEvent*)
 
 void GridItemCell::hideEvent(QHideEvent*)
 {
+    hidePreviewAtOnce();
+}
+
+void GridItemCell::hidePreviewAtOnce()
+{
     trigger_->cancel();
     if (PreviewPresenter::current().currentItemId() == item_->id())
         PreviewPresenter::current().hide(false);
@@ -282,8 +314,11 @@ void GridItemCell::loadThumbnail()
         return;
     }
     auto* watcher = new QFutureWatcher<std::optional<QImage>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, item = item_] {
         watcher->deleteLater();
+        // The tile may show another item by now.
+        if (item != item_)
+            return;
         const std::optional<QImage> image = watcher->future().resultCount() > 0 ? watcher->result() : std::nullopt;
         if (image && !image->isNull()) {
             // A picture that arrives after the tile was drawn fades in.

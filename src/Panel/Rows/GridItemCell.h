@@ -47,6 +47,16 @@ public:
         QWidget* parent = nullptr);
     ~GridItemCell() override;
 
+    const std::shared_ptr<ClipboardItem>& item() const { return item_; }
+    bool isPinned() const { return pinned_; }
+    // Shows another item where the tile stands, as a tile made for it
+    // shows it; the owner then gives it its place in the selection, its
+    // badge and the panel's state, as for a new tile. A thumbnail still on
+    // its way for the old item is dropped.
+    void rebind(std::shared_ptr<ClipboardItem> item, bool pinned, Actions actions);
+    // The tile goes out of use while it stays shown (its owner keeps it
+    // outside the visible part): it ends its preview as when it is hidden.
+    void leaveUse() { hidePreviewAtOnce(); }
     // The panel's selection and this tile's place in it.
     void watchSelection(PanelSelectionState* selection, int columnIndex, std::optional<int> itemIndex);
     // The Ctrl+digit badge at the top-trailing corner; none removes it.
@@ -85,6 +95,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    void readItem();
+    void hidePreviewAtOnce();
     QMenu* buildContextMenu();
     void selectionChanged();
     void openHoverPreview();

@@ -73,11 +73,15 @@ QFont ItemNumberBadge::digitFont(Style style)
 
 QSizeF ItemNumberBadge::badgeSize() const
 {
+    // Placing a badge asks for its size at every move of its row: measured once.
+    if (size_)
+        return *size_;
     const QFontMetricsF metrics(digitFont(style_));
     const QSizeF text(metrics.horizontalAdvance(QString::number(number_)), metrics.height());
-    if (style_ == Style::cell)
-        return text;
-    return {std::max(chipMinWidth, std::ceil(text.width())), std::max(chipMinHeight, std::ceil(text.height()))};
+    size_ = style_ == Style::cell
+        ? text
+        : QSizeF(std::max(chipMinWidth, std::ceil(text.width())), std::max(chipMinHeight, std::ceil(text.height())));
+    return *size_;
 }
 
 QRectF ItemNumberBadge::badgeRect() const
@@ -92,6 +96,7 @@ void ItemNumberBadge::setNumber(int number)
     if (number == number_)
         return;
     number_ = number;
+    size_.reset();
     updatePlacement();
     update();
 }
@@ -103,6 +108,16 @@ void ItemNumberBadge::setSuppressed(bool suppressed)
         return;
     suppressed_ = suppressed;
     update();
+}
+
+bool ItemNumberBadge::event(QEvent* event)
+{
+    // The digit font follows the application's font.
+    if (event->type() == QEvent::ApplicationFontChange || event->type() == QEvent::FontChange) {
+        size_.reset();
+        updatePlacement();
+    }
+    return QWidget::event(event);
 }
 
 bool ItemNumberBadge::eventFilter(QObject* watched, QEvent* event)

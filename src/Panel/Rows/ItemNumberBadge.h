@@ -60,6 +60,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -71,6 +72,8 @@ private:
     int number_;
     Style style_;
     Placement placement_;
+    // The size measured for the number in the digit font, until either changes.
+    mutable std::optional<QSizeF> size_;
     bool suppressed_ = false;
     qreal keyOpacity_ = 0;
     qreal fadeFrom_ = 0;

@@ -27,6 +27,12 @@ void PreviewFadeIn::start()
     emit opacityChanged();
 }
 
+void PreviewFadeIn::reset()
+{
+    stop();
+    opacity_ = 1;
+}
+
 void PreviewFadeIn::step(const FrameClock::Frame& frame)
 {
     const double progress = std::clamp((frame.targetTimestamp - started_) / duration, 0.0, 1.0);

@@ -18,6 +18,8 @@ public:
 
     // Starts again from 0.
     void start();
+    // Stops where it is and shows fully, as before a start.
+    void reset();
     qreal opacity() const { return opacity_; }
     bool isRunning() const { return token_ != 0; }
 

@@ -32,6 +32,7 @@ public:
     SingleCharButton(
         const RowServices& services, std::shared_ptr<ClipboardItem> item, Actions actions, QWidget* parent = nullptr);
 
+    const std::shared_ptr<ClipboardItem>& item() const { return item_; }
     void watchSelection(PanelSelectionState* selection, int columnIndex, std::optional<int> itemIndex);
     bool isSelected() const;
     // The Ctrl+digit badge over the whole square; none removes it.

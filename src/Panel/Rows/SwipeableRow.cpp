@@ -26,11 +26,30 @@ SwipeableRow::SwipeableRow(const RowServices& services, Options options, QWidget
     content_->setAttribute(Qt::WA_Resized);
     content_->show();
     setSizePolicy(content_->sizePolicy());
+    connect(&manager_, &SwipeStateManager::stateChanged, this, &SwipeableRow::refresh);
+    followItem();
+}
+
+void SwipeableRow::followItem()
+{
     isHovered_ = options_.isHovered;
+    if (flag_)
+        disconnect(flag_, nullptr, this, nullptr);
     flag_ = manager_.activeFlag(options_.itemId);
     connect(flag_, &SwipeActiveFlag::isActiveChanged, this, &SwipeableRow::handleActiveChange);
-    connect(&manager_, &SwipeStateManager::stateChanged, this, &SwipeableRow::refresh);
     refresh();
+}
+
+void SwipeableRow::rebind(Options options)
+{
+    // The tracker lets go of the old item's row (at rest: it is not swiped).
+    if (isActive())
+        manager_.setActiveItemId(std::nullopt);
+    options_ = std::move(options);
+    stopFrames();
+    offset_.reset(0);
+    progress_.reset(0);
+    followItem();
 }
 
 SwipeableRow::~SwipeableRow()

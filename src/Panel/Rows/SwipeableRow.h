@@ -50,6 +50,9 @@ public:
     // counts: a row made while hovered waits for the next one.
     void setIsHovered(bool hovered);
     void setIsPinned(bool pinned);
+    // Stands for another item (its content was rebound): follows that
+    // item's place in the tracker, at rest, as a row made for it would.
+    void rebind(Options options);
 
     QWidget* content() const { return content_; }
     SwipeActionButtons* actionButtons() const;
@@ -83,6 +86,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void followItem();
     void refresh();
     void syncStrip();
     void placeChildren();

@@ -337,7 +337,8 @@ CategoryColumn* ClipboardPanelView::makeColumn(QWidget* parent)
     auto* column = new CategoryColumn(services_, rowServices_, parent);
     column->setSelectionState(&state_->selectionState());
     column->setHoverMarkerStore(&state_->hoverMarkerStore());
-    column->setViewFactory(makeRowViewFactory(column, &state_->selectionState()), makeRowViewRebinder(column));
+    column->setViewFactory(
+        makeRowViewFactory(column, &state_->selectionState()), makeRowViewRebinder(column, &state_->selectionState()));
     return column;
 }
 

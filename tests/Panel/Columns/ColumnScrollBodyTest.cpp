@@ -52,10 +52,16 @@ std::vector<ColumnItemSlot> makeSlots(int count, ColumnItemSlot::Role role, bool
     return made;
 }
 
-// A view out of use is hidden at once and deleted in a later turn.
+// Whether a view shows in its parent: shown, and inside it.
+bool inSight(const QWidget& view)
+{
+    return view.isVisibleTo(view.parentWidget()) && view.geometry().intersects(view.parentWidget()->rect());
+}
+
+// A view out of use is out of sight at once and deleted in a later turn.
 bool goesAway(const QPointer<QWidget>& view)
 {
-    return (!view || view->isHidden()) && QTest::qWaitFor([&] { return view.isNull(); });
+    return (!view || !inSight(*view)) && QTest::qWaitFor([&] { return view.isNull(); });
 }
 
 class ColumnScrollBodyTest : public ::testing::Test {
@@ -475,7 +481,7 @@ TEST_F(ColumnScrollBodyTest, ASearchGetsBackTheViewsItNarrowedAwayAndTheyAnswerN
     body.setContent(narrowed);
     EXPECT_EQ(body.viewFor(all.history[4].id()), stays.data());
     ASSERT_TRUE(gone);
-    EXPECT_FALSE(gone->isVisibleTo(&body));
+    EXPECT_FALSE(inSight(*gone));
     EXPECT_FALSE(hasMarker(gone)) << "a view waiting for its item is no hover target";
     EXPECT_EQ(body.pooledViewCount(), 4);
 
@@ -483,7 +489,7 @@ TEST_F(ColumnScrollBodyTest, ASearchGetsBackTheViewsItNarrowedAwayAndTheyAnswerN
     widened.searching = true;
     body.setContent(widened);
     EXPECT_EQ(body.viewFor(all.history[1].id()), gone.data()) << "the same view comes back";
-    EXPECT_TRUE(gone->isVisibleTo(&body));
+    EXPECT_TRUE(inSight(*gone));
     EXPECT_TRUE(hasMarker(gone));
     EXPECT_EQ(made, madeBefore) << "no view was made anew";
 
@@ -496,6 +502,66 @@ TEST_F(ColumnScrollBodyTest, ASearchGetsBackTheViewsItNarrowedAwayAndTheyAnswerN
     body.setContent(without);
     EXPECT_TRUE(goesAway(stays));
     EXPECT_EQ(body.pooledViewCount(), 0);
+}
+
+// Counts the times views are shown or hidden.
+class ShowHideCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        count += event->type() == QEvent::Show || event->type() == QEvent::Hide;
+        return false;
+    }
+};
+
+TEST_F(ColumnScrollBodyTest, AChangedContentTurnsTheViewsOfItemsThatLeftIntoViewsOfItemsThatCame)
+{
+    // As the column's rebinder does: the view takes the new item (of its kind).
+    body.setViewRebinder([](QWidget* view, const ColumnItemSlot& slot) {
+        static_cast<FixedView*>(view)->id = slot.id();
+        return true;
+    });
+    ColumnScrollBody::Content first;
+    first.hasPinnedSection = true;
+    first.pinnedRegular = makeSlots(3, ColumnItemSlot::Role::row, true);
+    first.history = makeSlots(4, ColumnItemSlot::Role::row);
+    body.setContent(first, false, 200);
+    std::vector<QPointer<QWidget>> views;
+    ShowHideCounter shownOrHidden;
+    for (const auto* group : {&first.pinnedRegular, &first.history})
+        for (const ColumnItemSlot& slot : *group) {
+            views.emplace_back(body.viewFor(slot.id()));
+            views.back()->installEventFilter(&shownOrHidden);
+        }
+    const int madeFirst = made;
+
+    // A search: two other pins and three other history items, a tile among them.
+    ColumnScrollBody::Content searched;
+    searched.searching = true;
+    searched.hasPinnedSection = true;
+    searched.pinnedRegular = {first.pinnedRegular[2]};
+    for (const ColumnItemSlot& slot : makeSlots(2, ColumnItemSlot::Role::row, true))
+        searched.pinnedRegular.push_back(slot);
+    searched.history = makeSlots(3, ColumnItemSlot::Role::row);
+    searched.history[2].role = ColumnItemSlot::Role::tile;
+    body.setContent(searched);
+    EXPECT_EQ(made, madeFirst + 1) << "only the tile is made";
+    EXPECT_EQ(body.viewFor(searched.pinnedRegular[0].id()), views[2].data()) << "a pin that stays keeps its view";
+    for (int i : {1, 2}) {
+        QWidget* view = body.viewFor(searched.pinnedRegular[i].id());
+        EXPECT_TRUE(view == views[0] || view == views[1]) << "a pin that came takes the view of one that left";
+        EXPECT_EQ(static_cast<FixedView*>(view)->id, searched.pinnedRegular[i].id());
+    }
+    for (int i : {0, 1}) {
+        QWidget* view = body.viewFor(searched.history[i].id());
+        EXPECT_TRUE(std::find(views.begin() + 3, views.end(), view) != views.end());
+        EXPECT_TRUE(inSight(*view));
+    }
+    EXPECT_EQ(body.pooledViewCount(), 2) << "the rows left over wait for their items";
+    EXPECT_EQ(shownOrHidden.count, 0) << "no view was shown or hidden";
 }
 
 TEST_F(ColumnScrollBodyTest, AtMostACappedNumberOfViewsWaitForTheirItems)
@@ -595,7 +661,7 @@ TEST_F(TimedBodyTest, TheTurnsAfterANewContentWaitUntilItIsPaintedOrForAWhileWhe
     EXPECT_EQ(made, 16) << "the first view below comes in the turn after that";
 
     // Another content, not painted: its views below come after the wait,
-    // and its old views, hidden at once, are deleted a few a turn.
+    // and its old views, out of sight at once, are deleted a few a turn.
     std::vector<QPointer<QWidget>> old;
     for (const ColumnItemSlot& slot : first.history)
         if (QWidget* view = body.viewFor(slot.id()))
@@ -608,7 +674,7 @@ TEST_F(TimedBodyTest, TheTurnsAfterANewContentWaitUntilItIsPaintedOrForAWhileWhe
     const auto deleted = [&] {
         return std::count_if(old.begin(), old.end(), [](const auto& view) { return view.isNull(); });
     };
-    EXPECT_TRUE(std::all_of(old.begin(), old.end(), [](const auto& view) { return view && view->isHidden(); }));
+    EXPECT_TRUE(std::all_of(old.begin(), old.end(), [](const auto& view) { return view && !inSight(*view); }));
     EXPECT_EQ(deleted(), 0) << "views out of use are deleted in later turns";
     clock.advance(ColumnScrollBody::laterTurnWait - 1ms);
     EXPECT_EQ(made, 15);

@@ -111,3 +111,27 @@ TEST_F(HoverMarkerViewTest, HiddenAndDetachedMarkers)
 }
 
 } // namespace
+
+TEST_F(HoverMarkerViewTest, AReleasedMarkerStandsForNothingUntilItsRowTakesAnItemAgain)
+{
+    auto* marker = rows[1]->findChild<HoverMarkerView*>();
+    marker->release();
+    EXPECT_FALSE(store.hitTest(QPointF(30, 75))) << "no item under its row";
+    EXPECT_FALSE(store.itemFrameInWindow(ids[1]));
+    EXPECT_FALSE(store.visibilityOfItem(0, 1));
+
+    // Taken again, it is the newest marker, as a new one would be: it wins
+    // over one registered while it was released, at the same place.
+    auto* under = new QWidget(rows[0]->parentWidget());
+    under->setGeometry(rows[1]->geometry());
+    new HoverMarkerView(store, 0, 50, QUuid::createUuid(), false, under);
+    under->show();
+    under->stackUnder(rows[1]);
+    ASSERT_EQ(store.hitTest(QPointF(30, 75))->itemIndex, 50);
+    const QUuid now = QUuid::createUuid();
+    marker->setItem(0, 7, now, false);
+    const auto hit = store.hitTest(QPointF(30, 75));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->itemID, now);
+    EXPECT_EQ(store.itemFrameInWindow(now), QRectF(20, 70, 180, 40));
+}

@@ -84,7 +84,8 @@ protected:
             if (column->inputs().title != title)
                 continue;
             for (ClipboardItemRow* row : column->findChildren<ClipboardItemRow*>())
-                if (row->isVisible() && row->item()->textContent() == text)
+                // Shown in the column (a row out of use waits outside it).
+                if (!row->visibleRegion().isEmpty() && row->item()->textContent() == text)
                     return row;
         }
         return nullptr;

@@ -66,6 +66,16 @@ void HoverMarkerStore::registerMarker(HoverMarker* marker, int columnIndex, int 
     entries_[seq] = Entry{object, object, marker, columnIndex, itemIndex, itemID, isGrid, seq};
 }
 
+void HoverMarkerStore::unregisterMarker(HoverMarker* marker)
+{
+    const auto* object = dynamic_cast<QObject*>(marker);
+    const auto seq = seqByObject_.constFind(object);
+    if (seq == seqByObject_.constEnd())
+        return;
+    entries_.erase(*seq);
+    seqByObject_.erase(seq);
+}
+
 std::optional<HoverMarkerStore::ItemIdentity> HoverMarkerStore::hitTest(const QPointF& point)
 {
     const Entry* best = nullptr;

@@ -36,6 +36,8 @@ public:
     // it stands for. A marker keeps the sequence number of its first
     // registration; a later-created marker is newer.
     void registerMarker(HoverMarker* marker, int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid);
+    // The marker stands for no item until it registers again (then as a new one).
+    void unregisterMarker(HoverMarker* marker);
 
     // While set, hit tests, frames and the visible rects consider only this column.
     std::optional<int> overrideColumn() const { return overrideColumn_; }
