@@ -9,9 +9,10 @@ namespace ColumnBucketing {
 
 namespace {
 
-ClipboardItemList& kindList(Buckets& buckets, const ClipboardItem& item, bool detectCode)
+// The list of an item of this stored kind; filedAsText for a code item
+// that goes to Text while the Code column is off.
+ClipboardItemList& kindList(Buckets& buckets, const QString& kind, bool filedAsText)
 {
-    const QString kind = item.itemType();
     if (kind == QLatin1String("link"))
         return buckets.links;
     if (kind == QLatin1String("file"))
@@ -21,7 +22,7 @@ ClipboardItemList& kindList(Buckets& buckets, const ClipboardItem& item, bool de
     if (kind == QLatin1String("media"))
         return buckets.media;
     if (kind == QLatin1String("code"))
-        return !detectCode && item.codeAsText() ? buckets.text : buckets.code;
+        return filedAsText ? buckets.text : buckets.code;
     return buckets.text;
 }
 
@@ -56,12 +57,14 @@ Buckets bucketItems(const ClipboardItemList& items, qint64 historyLimit, bool de
 {
     Buckets buckets;
     for (const std::shared_ptr<ClipboardItem>& item : items) {
-        if (!item->isPinned() && static_cast<qint64>(buckets.history.size()) < historyLimit) {
-            const bool hiddenCode = item->itemType() == QLatin1String("code") && !detectCode && !item->codeAsText();
-            if (!hiddenCode)
-                buckets.history.push_back(item);
-        }
-        kindList(buckets, *item, detectCode).push_back(item);
+        // Each stored field once: every keystroke buckets the whole list.
+        const QString kind = item->itemType();
+        const bool codeWithoutColumn = !detectCode && kind == QLatin1String("code");
+        const bool filedAsText = codeWithoutColumn && item->codeAsText();
+        if (!item->isPinned() && static_cast<qint64>(buckets.history.size()) < historyLimit
+            && (!codeWithoutColumn || filedAsText))
+            buckets.history.push_back(item);
+        kindList(buckets, kind, filedAsText).push_back(item);
     }
     return buckets;
 }
