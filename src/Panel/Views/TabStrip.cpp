@@ -55,7 +55,8 @@ void TabStrip::setTabs(const QStringList& titles, std::optional<int> selectedInd
 {
     if (titles != titles_) {
         // A search narrows and widens the set of tabs at every key: the
-        // buttons of tabs that stay are kept, only new ones are made.
+        // buttons of tabs that stay are kept, those of tabs that go wait
+        // hidden for their tab to come back, only new ones are made.
         QList<TabButton*> old = std::exchange(buttons_, {});
         const QStringList oldTitles = std::exchange(titles_, titles);
         for (qsizetype i = 0; i < titles.size(); ++i) {
@@ -66,12 +67,21 @@ void TabStrip::setTabs(const QStringList& titles, std::optional<int> selectedInd
             }
             if (button)
                 rowLayout_->removeWidget(button);
+            else if ((button = spare_.take(titles.at(i))))
+                button->show();
             else
                 button = makeButton(titles.at(i), isDark);
             rowLayout_->insertWidget(static_cast<int>(i), button);
             buttons_ << button;
         }
-        qDeleteAll(old);
+        for (qsizetype j = 0; j < old.size(); ++j) {
+            if (!old.at(j))
+                continue;
+            rowLayout_->removeWidget(old.at(j));
+            old.at(j)->hide();
+            delete spare_.value(oldTitles.at(j));
+            spare_.insert(oldTitles.at(j), old.at(j));
+        }
         updateRowMinimumWidth();
     }
     for (qsizetype i = 0; i < buttons_.size(); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -50,6 +51,9 @@ private:
     QHBoxLayout* rowLayout_;
     ViewModeToggle* toggle_;
     QList<TabButton*> buttons_;
+    // The hidden buttons of tabs that went, one per title (the strip shows
+    // only the panel's few column titles), given back when the tab returns.
+    QHash<QString, TabButton*> spare_;
     QStringList titles_;
     double columnWidth_ = 0;
     std::optional<int> dragAnchor_;

@@ -79,7 +79,7 @@ TEST_F(Strip, DraggingRightNeverScrollsBelowZeroAndANewDragStartsWhereTheLastEnd
     EXPECT_EQ(strip.scrollOffset(), 50) << "from the offset scrolling left, not the first drag's anchor";
 }
 
-TEST_F(Strip, ANewSetOfTabsKeepsTheButtonsOfTabsThatStayInTheNewOrder)
+TEST_F(Strip, ANewSetOfTabsKeepsTheButtonsOfTabsThatStayOrComeBackInTheNewOrder)
 {
     const auto titlesOf = [](const QList<TabButton*>& buttons) {
         QStringList titles;
@@ -95,7 +95,8 @@ TEST_F(Strip, ANewSetOfTabsKeepsTheButtonsOfTabsThatStayInTheNewOrder)
     EXPECT_EQ(titlesOf(strip.buttons()), narrowed);
     for (const QString& title : narrowed)
         EXPECT_EQ(strip.buttons().at(narrowed.indexOf(title)), before.value(title).data()) << title.toStdString();
-    EXPECT_TRUE(before.value(QStringLiteral("Media")).isNull()) << "the button of a tab that went is deleted";
+    ASSERT_FALSE(before.value(QStringLiteral("Media")).isNull()) << "the button of a tab that went waits";
+    EXPECT_TRUE(before.value(QStringLiteral("Media"))->isHidden());
     EXPECT_TRUE(strip.buttons().at(2)->isSelected());
     EXPECT_FALSE(strip.buttons().at(0)->isSelected());
 
@@ -108,6 +109,19 @@ TEST_F(Strip, ANewSetOfTabsKeepsTheButtonsOfTabsThatStayInTheNewOrder)
     EXPECT_LT(strip.buttons().at(1)->x(), strip.buttons().at(2)->x());
     drag(strip.buttons().at(1), 0);
     EXPECT_EQ(activated, QStringList{QStringLiteral("Links")}) << "a new button activates its own tab";
+
+    const QStringList back = {QStringLiteral("History"), QStringLiteral("Media"), QStringLiteral("Code")};
+    strip.setTabs(back, 1, false);
+    EXPECT_EQ(titlesOf(strip.buttons()), back);
+    EXPECT_EQ(strip.buttons().at(1), before.value(QStringLiteral("Media")).data()) << "a tab that comes back has its button";
+    EXPECT_FALSE(strip.buttons().at(1)->isHidden());
+    EXPECT_TRUE(strip.buttons().at(1)->isSelected());
+    QCoreApplication::processEvents();
+    EXPECT_LT(strip.buttons().at(0)->x(), strip.buttons().at(1)->x());
+    EXPECT_LT(strip.buttons().at(1)->x(), strip.buttons().at(2)->x());
+    activated.clear();
+    drag(strip.buttons().at(1), 0);
+    EXPECT_EQ(activated, QStringList{QStringLiteral("Media")}) << "it activates its own tab";
 }
 
 TEST(TabStripWidth, AStripNarrowerThanItsTabsScrollsInsteadOfSqueezingThem)
