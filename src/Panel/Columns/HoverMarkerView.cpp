@@ -67,26 +67,23 @@ HoverMarkerView::HoverMarkerView(
 
 void HoverMarkerView::followRow()
 {
-    if (QWidget* row = parentWidget()) {
-        row->installEventFilter(this);
-        setGeometry(row->rect());
-    }
+    // At the row's origin and of no size of its own: it answers for the row's
+    // whole area (covered()), and a widget with no area is left out when its
+    // row paints, moves or is shown.
+    if (parentWidget())
+        setGeometry(0, 0, 0, 0);
+}
+
+QSize HoverMarkerView::covered() const
+{
+    return parentWidget() ? parentWidget()->size() : size();
 }
 
 bool HoverMarkerView::event(QEvent* event)
 {
-    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
-        parentWidget()->removeEventFilter(this);
-    else if (event->type() == QEvent::ParentChange)
+    if (event->type() == QEvent::ParentChange)
         followRow();
     return QWidget::event(event);
-}
-
-bool HoverMarkerView::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
-        setGeometry(parentWidget()->rect());
-    return false;
 }
 
 void HoverMarkerView::setItem(int columnIndex, int itemIndex, const QUuid& itemID, bool isGrid)
@@ -107,7 +104,7 @@ QObject* HoverMarkerView::markerWindow() const
 
 QRectF HoverMarkerView::rectInWindow() const
 {
-    return QRectF(mapTo(window(), QPoint(0, 0)), size());
+    return QRectF(mapTo(window(), QPoint(0, 0)), covered());
 }
 
 std::optional<QRectF> HoverMarkerView::windowContentFrame() const
@@ -139,7 +136,7 @@ void HoverMarkerView::scrollToVisible(bool animated)
     QAbstractScrollArea* area = enclosingScrollArea(this);
     if (!area)
         return;
-    const QRect inViewport(mapTo(area->viewport(), QPoint(0, 0)), size());
+    const QRect inViewport(mapTo(area->viewport(), QPoint(0, 0)), covered());
     const QSize visible = area->viewport()->size();
     scrollBy(area->verticalScrollBar(), scrollDelta(inViewport.top(), inViewport.height(), visible.height()), animated);
     scrollBy(area->horizontalScrollBar(), scrollDelta(inViewport.left(), inViewport.width(), visible.width()), animated);

@@ -10,9 +10,10 @@
 class HoverMarkerStore;
 
 // The invisible widget that every list row and grid tile embeds: a child of
-// the row that always covers the whole row, registered in the panel's marker
-// registry, answering the registry's geometry questions from its own place
-// in the widget tree. It draws nothing and takes no input.
+// the row at its origin that answers for the whole row, registered in the
+// panel's marker registry, answering the registry's geometry questions from
+// its place in the widget tree and its row's size. It has no area of its
+// own, draws nothing and takes no input.
 class HoverMarkerView final : public QWidget, public HoverMarker {
     Q_OBJECT
 
@@ -38,10 +39,12 @@ public:
 
 protected:
     bool event(QEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void followRow();
+    // The size of the area the marker stands for: its row's, or its own
+    // when it has no row.
+    QSize covered() const;
 
     HoverMarkerStore& store_;
 };

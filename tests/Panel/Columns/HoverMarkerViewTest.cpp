@@ -2,6 +2,7 @@
 
 #include "Panel/State/Pointer/HoverMarkerStore.h"
 
+#include <QEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -108,6 +109,35 @@ TEST_F(HoverMarkerViewTest, HiddenAndDetachedMarkers)
     delete rows[3];
     store.hitTest(QPointF(0, 0));
     EXPECT_EQ(store.entryCount(), before - 1);
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
+};
+
+TEST_F(HoverMarkerViewTest, AMarkerTakesNoPartInPaintingItsRow)
+{
+    auto* marker = rows[1]->findChild<HoverMarkerView*>();
+    PaintCounter markerPaints;
+    PaintCounter rowPaints;
+    marker->installEventFilter(&markerPaints);
+    rows[1]->installEventFilter(&rowPaints);
+    rows[1]->grab();
+    rows[1]->move(0, 2 * rowHeight + 5);
+    window.grab();
+    ASSERT_GT(rowPaints.paints, 0);
+    EXPECT_EQ(markerPaints.paints, 0);
+    EXPECT_EQ(store.itemFrameInWindow(ids[1]), QRectF(20, 30 + 2 * rowHeight + 5, 180, rowHeight))
+        << "it still answers for the whole row";
 }
 
 } // namespace
