@@ -161,13 +161,20 @@ bool X11WindowHints::isCompositing() const
     xcb_connection_t* connection = qtConnection();
     if (!connection)
         return false;
-    // Qt's windows live on the display's first X screen. The panel asks at
-    // every paint: the owner is looked up each time.
+    // The panel asks at every paint, and a round trip to the server costs
+    // more than repainting a row (and waits for the server besides): the
+    // answer is kept for a short while, so a compositor that starts or stops
+    // shows at the next paint after that.
+    const auto now = std::chrono::steady_clock::now();
+    if (compositingAskedAt_ && now - *compositingAskedAt_ < compositingAnswerAge)
+        return compositing_;
+    // Qt's windows live on the display's first X screen.
     const xcb_atom_t selection = intern(connection, "_NET_WM_CM_S0");
     auto* reply = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+    compositing_ = reply && reply->owner != XCB_WINDOW_NONE;
     std::free(reply);
-    return owned;
+    compositingAskedAt_ = now;
+    return compositing_;
 }
 
 std::optional<QPoint> X11WindowHints::screenPosition(QWindow& window) const
