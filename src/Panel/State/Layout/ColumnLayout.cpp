@@ -14,12 +14,18 @@ const ColumnLayout& ColumnLayout::empty()
 
 bool isPinnedWithOverride(const ClipboardItem& item, const PinOverrides& pinOverrides)
 {
+    // Mostly there is no override, and the id is then not read at all: the
+    // panel asks this of every item of a column on each keystroke.
+    if (pinOverrides.isEmpty())
+        return item.isPinned();
     const auto entry = pinOverrides.constFind(item.id());
     return entry != pinOverrides.cend() ? entry->isPinned : item.isPinned();
 }
 
 std::optional<QDateTime> pinnedSortDate(const ClipboardItem& item, const PinOverrides& pinOverrides)
 {
+    if (pinOverrides.isEmpty())
+        return item.pinnedTimestamp();
     const auto entry = pinOverrides.constFind(item.id());
     if (entry != pinOverrides.cend() && entry->pinnedTimestamp)
         return entry->pinnedTimestamp;
