@@ -155,7 +155,9 @@ void ColumnScrollBody::setContent(Content content, bool animateHistory, std::opt
 
 std::optional<ColumnScrollBody::PointerAnchor> ColumnScrollBody::pointerAnchor() const
 {
-    if (!isVisible() || !window()->isVisible())
+    // The display server is asked where the pointer is only for the column
+    // the pointer came over (each question waits for its answer).
+    if (!isVisible() || !window()->isVisible() || !viewport()->underMouse())
         return std::nullopt;
     const QPoint point = viewport()->mapFromGlobal(QCursor::pos());
     if (!viewport()->rect().contains(point))
@@ -303,7 +305,7 @@ bool ColumnScrollBody::follows(QWidget* view, const ColumnItemSlot& was, const C
     return true;
 }
 
-void ColumnScrollBody::putInPool(QWidget* view, const ColumnItemSlot& slot)
+void ColumnScrollBody::putInPool(std::deque<PooledView>& pool, QWidget* view, const ColumnItemSlot& slot)
 {
     // A running motion may still show the views it drew: those go at once.
     if (motion_->isRunning()) {
@@ -313,21 +315,21 @@ void ColumnScrollBody::putInPool(QWidget* view, const ColumnItemSlot& slot)
     // Out of use its marker stands for nothing, until the view is taken back.
     releaseMarker(view);
     parkView(view);
-    pool_.push_back({view, slot});
-    if (pool_.size() > pooledViewCap) {
-        retireView(pool_.front().view);
-        pool_.pop_front();
+    pool.push_back({view, slot});
+    if (pool.size() > pooledViewCap) {
+        retireView(pool.front().view);
+        pool.pop_front();
     }
 }
 
-QWidget* ColumnScrollBody::takeFromPool(const ColumnItemSlot& slot)
+QWidget* ColumnScrollBody::takeFromPool(std::deque<PooledView>& pool, const ColumnItemSlot& slot)
 {
     const auto found =
-        std::find_if(pool_.begin(), pool_.end(), [&](const PooledView& pooled) { return pooled.slot.id() == slot.id(); });
-    if (found == pool_.end())
+        std::find_if(pool.begin(), pool.end(), [&](const PooledView& pooled) { return pooled.slot.id() == slot.id(); });
+    if (found == pool.end())
         return nullptr;
     const PooledView pooled = *found;
-    pool_.erase(found);
+    pool.erase(found);
     if (pooled.slot == slot) {
         addMarker(pooled.view, slot);
     } else if (!follows(pooled.view, pooled.slot, slot)) {
@@ -344,9 +346,11 @@ QWidget* ColumnScrollBody::takeFromPool(const ColumnItemSlot& slot)
 
 void ColumnScrollBody::emptyPool()
 {
-    for (const PooledView& pooled : pool_)
-        deleteView(pooled.view);
-    pool_.clear();
+    for (auto* pool : {&pool_, &pinnedPool_}) {
+        for (const PooledView& pooled : *pool)
+            deleteView(pooled.view);
+        pool->clear();
+    }
 }
 
 void ColumnScrollBody::deleteView(QWidget* view)
@@ -497,14 +501,14 @@ void ColumnScrollBody::releaseFreeHistoryViews()
 {
     for (const FreeView& free : std::exchange(freeHistory_, {})) {
         if (free.poolable)
-            putInPool(free.view, free.slot);
+            putInPool(pool_, free.view, free.slot);
         else
             retireView(free.view);
     }
 }
 
 std::vector<QWidget*> ColumnScrollBody::keptOrMade(const std::vector<ColumnItemSlot>& oldSlots,
-    std::vector<QWidget*> oldViews, const std::vector<ColumnItemSlot>& wanted, QWidget* parent)
+    std::vector<QWidget*> oldViews, const std::vector<ColumnItemSlot>& wanted, QWidget* parent, std::deque<PooledView>* pool)
 {
     QHash<QUuid, std::size_t> oldAt;
     for (std::size_t i = 0; i < oldSlots.size() && i < oldViews.size(); ++i)
@@ -527,12 +531,19 @@ std::vector<QWidget*> ColumnScrollBody::keptOrMade(const std::vector<ColumnItemS
     for (std::size_t i = 0; i < wanted.size(); ++i) {
         if (views[i])
             continue;
-        views[i] = rebindFree(free, wanted[i]);
+        views[i] = pool ? takeFromPool(*pool, wanted[i]) : nullptr;
+        if (!views[i])
+            views[i] = rebindFree(free, wanted[i]);
         if (!views[i])
             views[i] = makeView(wanted[i], parent);
     }
-    for (const FreeView& unused : free)
-        retireView(unused.view);
+    // The views of pins a search took away wait for them to come back.
+    for (const FreeView& unused : free) {
+        if (pool && content_.searching)
+            putInPool(*pool, unused.view, unused.slot);
+        else
+            retireView(unused.view);
+    }
     return views;
 }
 
@@ -553,7 +564,7 @@ void ColumnScrollBody::keepOrMakeFixedViews(const Content& old)
         return content.grid ? std::vector<ColumnItemSlot>{} : content.leadingRows;
     };
     leadingViews_ = keptOrMade(leadingOf(old), std::move(leadingViews_), leadingOf(content_), viewport());
-    pinnedViews_ = keptOrMade(pinnedOf(old), std::move(pinnedViews_), pinnedOf(content_), pinnedClip_);
+    pinnedViews_ = keptOrMade(pinnedOf(old), std::move(pinnedViews_), pinnedOf(content_), pinnedClip_, &pinnedPool_);
     if (pinnedHeaderBar_)
         pinnedHeaderBar_->setVisible(content_.hasPinnedSection);
 }
@@ -732,12 +743,16 @@ void ColumnScrollBody::scheduleLaterTurn(bool afterPaint)
 
 void ColumnScrollBody::emptyPoolAfterSearch()
 {
-    // Views still to be made below the visible part may come from the pool.
-    if (content_.searching || viewsBelowWait_)
+    if (content_.searching)
         return;
-    for (const PooledView& pooled : pool_)
-        retireView(pooled.view);
-    pool_.clear();
+    // Views still to be made below the visible part may come from the history's pool.
+    for (auto* pool : {&pinnedPool_, viewsBelowWait_ ? nullptr : &pool_}) {
+        if (!pool)
+            continue;
+        for (const PooledView& pooled : *pool)
+            retireView(pooled.view);
+        pool->clear();
+    }
 }
 
 void ColumnScrollBody::placeHistoryViews()
@@ -783,7 +798,7 @@ void ColumnScrollBody::placeHistoryViews()
                 continue;
             }
             if (!view) {
-                view = takeFromPool(slot);
+                view = takeFromPool(pool_, slot);
                 if (!view)
                     view = rebindFree(freeHistory_, slot);
                 if (!view)

@@ -201,6 +201,10 @@ private:
     void addMarker(QWidget* view, const ColumnItemSlot& slot);
     // The view's marker stands for nothing while the view is out of use.
     void releaseMarker(QWidget* view);
+    struct PooledView {
+        QWidget* view = nullptr;
+        ColumnItemSlot slot;
+    };
     // A view whose item left, still shown where it stood, until a slot of
     // its kind takes it or the layout ends (then it waits in the pool when
     // it may, or retires).
@@ -220,11 +224,13 @@ private:
     void retireView(QWidget* view);
     bool follows(QWidget* view, const ColumnItemSlot& was, const ColumnItemSlot& now);
     void keepHistoryViews(bool poolGone);
-    void putInPool(QWidget* view, const ColumnItemSlot& slot);
-    QWidget* takeFromPool(const ColumnItemSlot& slot);
+    void putInPool(std::deque<PooledView>& pool, QWidget* view, const ColumnItemSlot& slot);
+    QWidget* takeFromPool(std::deque<PooledView>& pool, const ColumnItemSlot& slot);
     void keepOrMakeFixedViews(const Content& old);
+    // The views of wanted, in its order: kept, taken from the pool (when
+    // there is one), turned from the views of items that left, or made.
     std::vector<QWidget*> keptOrMade(const std::vector<ColumnItemSlot>& oldSlots, std::vector<QWidget*> oldViews,
-        const std::vector<ColumnItemSlot>& wanted, QWidget* parent);
+        const std::vector<ColumnItemSlot>& wanted, QWidget* parent, std::deque<PooledView>* pool = nullptr);
     void layoutPinned();
     void updateHistoryHeights();
     void relayout();
@@ -267,11 +273,9 @@ private:
     QHash<QUuid, ColumnItemSlot> historySlots_;
     // The hover marker embedded in each view, replaced when the view moves.
     QHash<QWidget*, QPointer<QWidget>> markers_;
-    struct PooledView {
-        QWidget* view = nullptr;
-        ColumnItemSlot slot;
-    };
     std::deque<PooledView> pool_; // oldest first
+    // The pinned section's views of pins a search took away.
+    std::deque<PooledView> pinnedPool_;
     std::vector<FreeView> freeHistory_;
     HistoryMotion* motion_;
 

@@ -564,6 +564,35 @@ TEST_F(ColumnScrollBodyTest, AChangedContentTurnsTheViewsOfItemsThatLeftIntoView
     EXPECT_EQ(shownOrHidden.count, 0) << "no view was shown or hidden";
 }
 
+TEST_F(ColumnScrollBodyTest, PinsASearchTookAwayComeBackWithTheirViews)
+{
+    ColumnScrollBody::Content all;
+    all.hasPinnedSection = true;
+    all.pinnedRegular = makeSlots(4, ColumnItemSlot::Role::row, true);
+    body.setContent(all, false, 200);
+    const QPointer<QWidget> gone = body.viewFor(all.pinnedRegular[2].id());
+    const int madeFirst = made;
+
+    ColumnScrollBody::Content narrowed = all;
+    narrowed.searching = true;
+    narrowed.pinnedRegular = {all.pinnedRegular[0]};
+    body.setContent(narrowed);
+    ASSERT_TRUE(gone);
+    EXPECT_FALSE(inSight(*gone));
+    ColumnScrollBody::Content widened = all;
+    widened.searching = true;
+    body.setContent(widened);
+    EXPECT_EQ(body.viewFor(all.pinnedRegular[2].id()), gone.data()) << "the same view comes back";
+    EXPECT_TRUE(inSight(*gone));
+    EXPECT_EQ(made, madeFirst);
+
+    // Once the search ends, nothing waits.
+    body.setContent(narrowed);
+    narrowed.searching = false;
+    body.setContent(narrowed);
+    EXPECT_TRUE(goesAway(gone));
+}
+
 TEST_F(ColumnScrollBodyTest, AtMostACappedNumberOfViewsWaitForTheirItems)
 {
     ColumnScrollBody::Content all;

@@ -25,6 +25,7 @@
 #include <QCursor>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -231,7 +232,11 @@ TEST_F(PanelRowsUnderPointer, ACopyArrivingLeavesTheRowUnderARestingPointerInPla
     QWidget* row = rowShowing(QStringLiteral("first note"));
     ASSERT_NE(row, nullptr);
     const QPoint pointer = row->mapToGlobal(row->rect().center());
+    // The pointer comes to rest there: the window is told, as on screen.
     QCursor::setPos(pointer);
+    const QPointF inWindow = row->window()->mapFromGlobal(QPointF(pointer));
+    QMouseEvent moved(QEvent::MouseMove, inWindow, inWindow, QPointF(pointer), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(row->window()->windowHandle(), &moved);
     const auto underPointer = [&]() -> QString {
         for (ClipboardItemRow* shown : view->findChildren<ClipboardItemRow*>())
             if (shown->isVisible() && shown->rect().contains(shown->mapFromGlobal(pointer)))
