@@ -10,7 +10,9 @@ MeasuredTexts::Measure& MeasuredTexts::of(const QString& text, const QFont& font
     if (found == texts_.end() && texts_.size() >= maxTexts)
         texts_.clear();
     Measure& measure = texts_[text];
-    measure = {font, QFontMetricsF(font).horizontalAdvance(text)};
+    measure = Measure{};
+    measure.font = font;
+    measure.advance = QFontMetricsF(font).horizontalAdvance(text);
     return measure;
 }
 

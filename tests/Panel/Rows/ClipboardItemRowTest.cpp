@@ -414,3 +414,26 @@ TEST_F(ClipboardItemRowTest, ARowOfAnItemShownBeforeDrawsWhatARowPaintedAnewDraw
         EXPECT_EQ(shown, paintedAnew(step.row));
     }
 }
+
+TEST_F(ClipboardItemRowTest, ARowBoundToAnotherItemAndBackDrawsWhatRowsPaintedAnewForThemDraw)
+{
+    const auto first = insert(ClipboardItemType::text, QStringLiteral("Buy oat milk"));
+    const auto second = insert(ClipboardItemType::text, QStringLiteral("Call the plumber about the sink"));
+    RowImageCache& kept = *rowServices().rowImages;
+    const auto paintedAnew = [&](const std::shared_ptr<ClipboardItem>& item) {
+        kept.clear();
+        return makeRow(item)->grab().toImage();
+    };
+    const QImage firstAnew = paintedAnew(first);
+    const QImage secondAnew = paintedAnew(second);
+    kept.clear();
+
+    const auto row = makeRow(first);
+    ASSERT_EQ(row->grab().toImage(), firstAnew);
+    makeRow(second)->grab(); // both items' images kept now
+    ASSERT_EQ(kept.count(), 2);
+    for (const auto& item : {second, first, second}) {
+        row->rebind(item, {}, {});
+        EXPECT_EQ(row->grab().toImage(), item == first ? firstAnew : secondAnew);
+    }
+}
