@@ -85,8 +85,12 @@ void ColumnHeaderShell::setChrome(PanelChrome* chrome)
     if (chrome_)
         disconnect(chrome_, nullptr, this, nullptr);
     chrome_ = chrome;
+    // A new set of clearable columns repaints only the headers it changes.
     if (chrome)
-        connect(chrome, &PanelChrome::clearableCategoriesChanged, this, qOverload<>(&QWidget::update));
+        connect(chrome, &PanelChrome::clearableCategoriesChanged, this, [this] {
+            if (isClearable() != paintedClearable_)
+                update();
+        });
     update();
 }
 
@@ -216,6 +220,7 @@ void ColumnHeaderShell::paintEvent(QPaintEvent*)
 {
     if (!isShownInColumns())
         return;
+    paintedClearable_ = isClearable();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Areas area = areas();

@@ -105,6 +105,8 @@ private:
     bool toggleHovering_ = false;
     bool historyToggleHovering_ = false;
     bool yieldsToClear_ = false;
+    // Whether the header was clearable when it last painted.
+    bool paintedClearable_ = false;
     // The title and "Clear", measured once per text and font.
     MeasuredTexts texts_;
 };

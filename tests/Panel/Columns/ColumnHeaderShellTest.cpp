@@ -10,6 +10,8 @@
 #include <QAccessible>
 #include <QEnterEvent>
 #include <QImage>
+#include <QPaintEvent>
+#include <QRegion>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -232,4 +234,46 @@ TEST(ColumnHeaderShellTest, AHeaderWhoseTitleFontOrWidthChangedPaintsWhatAHeader
         ColumnHeaderShell made{panel.services()};
         EXPECT_EQ(painted, look(made, step));
     }
+}
+
+TEST(ColumnHeaderShellTest, ANewSetOfClearableColumnsRepaintsOnlyTheHeadersItChanges)
+{
+    PanelChrome chrome;
+    TestPanelServices panel;
+    ColumnHeaderShell header{panel.services()};
+    header.setChrome(&chrome);
+    header.setInputs(kindColumn(QStringLiteral("Text"), false));
+    header.resize(200, header.sizeHint().height());
+    header.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&header));
+    // What the header repaints, as the region of its paint events.
+    struct PaintedRegion : QObject {
+        QRegion painted;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                painted += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } repaints;
+    header.installEventFilter(&repaints);
+    // Any repaint the change asked for has come once a probe's asked after it has.
+    const QRect probe(0, 0, 1, 1);
+    const auto repaintedAfter = [&](const QSet<QString>& clearable) {
+        QCoreApplication::processEvents();
+        repaints.painted = QRegion();
+        chrome.setClearableCategories(clearable);
+        header.update(probe);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return repaints.painted.contains(probe); }));
+        return repaints.painted != QRegion(probe);
+    };
+    const QImage unclearable = header.grab().toImage();
+    const QString text = QStringLiteral("Text");
+    const QString code = QStringLiteral("Code");
+
+    EXPECT_FALSE(repaintedAfter({code})) << "another column's Clear";
+    EXPECT_TRUE(repaintedAfter({code, text}));
+    EXPECT_FALSE(repaintedAfter({text})) << "its own state unchanged";
+    EXPECT_TRUE(repaintedAfter({}));
+    EXPECT_EQ(header.grab().toImage(), unclearable);
 }
