@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A search typed into the real panel and deleted again, under a private Xvfb
-# with openbox: the rows that stay through the search, and those that come
-# back after it, look as they did. Seen as pictures of the columns below the
+# with openbox, over items of every kind: the rows that stay through the
+# search, and those that come back after it, look as they did. Seen as pictures of the columns below the
 # search bar: the panel after the search is deleted is the panel before it;
 # the same search typed a second time (its rows kept or given back, not made
 # anew) looks as it did the first time; a row of the result lights up under
@@ -11,7 +11,7 @@
 set -uo pipefail
 
 e2e_args=(stovary artifacts)
-e2e_tools=(xclip sqlite3 import compare)
+e2e_tools=(xclip sqlite3 import compare convert)
 source "$(dirname "$0")/e2e_prologue.sh"
 
 start_stovary first
@@ -25,6 +25,20 @@ for n in 1 2 3 4 5 6 7 8; do
 done
 copy_text "https://example.org/beta"
 copies=$((copies + 1))
+# One of every other kind: rows of one kind turn into rows of another as
+# the search narrows and widens the columns.
+mkdir -p "$artifacts"
+convert -size 64x48 xc:'#d04020' "$artifacts/search-picture.png" || fail "no picture made"
+printf 'beta report\n' > "$artifacts/beta-notes.txt"
+copy_text $'function betaRows(limit) {\n  return db.query("beta", limit);\n}\n'
+copy_text "#1E90FF"
+copy_text "file://$artifacts/beta-notes.txt" text/uri-list
+before_picture=$(count)
+for _ in $(seq 10); do
+  xclip -selection clipboard -t image/png -i "$artifacts/search-picture.png" 2>/dev/null
+  wait_for 20 count_above "$before_picture" && break
+done
+copies=$((copies + 4))
 wait_for 50 count_is "$copies" || fail "the copies were not stored: $(count) of $copies"
 
 # The columns below the search bar, as a picture in $1.
