@@ -497,6 +497,26 @@ QWidget* ColumnScrollBody::rebindFree(std::vector<FreeView>& free, const ColumnI
     return nullptr;
 }
 
+QWidget* ColumnScrollBody::rebindPooled(
+    std::deque<PooledView>& pool, const ColumnItemSlot& slot, const std::function<bool(const QUuid&)>& shown)
+{
+    if (!rebinder_)
+        return nullptr;
+    // The view that waited longest goes first, as when the pool overflows;
+    // one whose item the content shows (further down) stays for it.
+    for (auto it = pool.begin(); it != pool.end(); ++it) {
+        if (!sameKind(it->slot, slot) || shown(it->slot.id()) || !rebinder_(it->view, slot))
+            continue;
+        QWidget* view = it->view;
+        pool.erase(it);
+        addMarker(view, slot);
+        if (useNotifier_)
+            useNotifier_(view, true);
+        return view;
+    }
+    return nullptr;
+}
+
 void ColumnScrollBody::releaseFreeHistoryViews()
 {
     for (const FreeView& free : std::exchange(freeHistory_, {})) {
@@ -515,6 +535,9 @@ std::vector<QWidget*> ColumnScrollBody::keptOrMade(const std::vector<ColumnItemS
         oldAt.insert(oldSlots[i].id(), i);
     std::vector<QWidget*> views;
     views.reserve(wanted.size());
+    QSet<QUuid> wantedIds;
+    for (const ColumnItemSlot& slot : wanted)
+        wantedIds.insert(slot.id());
     std::vector<bool> declined(oldViews.size());
     for (const ColumnItemSlot& slot : wanted) {
         const auto found = oldAt.constFind(slot.id());
@@ -534,6 +557,8 @@ std::vector<QWidget*> ColumnScrollBody::keptOrMade(const std::vector<ColumnItemS
         views[i] = pool ? takeFromPool(*pool, wanted[i]) : nullptr;
         if (!views[i])
             views[i] = rebindFree(free, wanted[i]);
+        if (!views[i] && pool)
+            views[i] = rebindPooled(*pool, wanted[i], [&](const QUuid& id) { return wantedIds.contains(id); });
         if (!views[i])
             views[i] = makeView(wanted[i], parent);
     }
@@ -801,6 +826,8 @@ void ColumnScrollBody::placeHistoryViews()
                 view = takeFromPool(pool_, slot);
                 if (!view)
                     view = rebindFree(freeHistory_, slot);
+                if (!view)
+                    view = rebindPooled(pool_, slot, [this](const QUuid& id) { return heights_.rowOf(id) >= 0; });
                 if (!view)
                     view = makeView(slot, viewport());
                 historySlots_.insert(slot.id(), slot);

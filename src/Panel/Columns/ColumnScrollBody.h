@@ -216,6 +216,10 @@ private:
     };
     // A free view turned into the view of slot's item; null when none fits.
     QWidget* rebindFree(std::vector<FreeView>& free, const ColumnItemSlot& slot);
+    // A pooled view turned into the view of slot's item, when no free one
+    // fits: cheaper than a new one. Views of items shown stay in the pool.
+    QWidget* rebindPooled(
+        std::deque<PooledView>& pool, const ColumnItemSlot& slot, const std::function<bool(const QUuid&)>& shown);
     void releaseFreeHistoryViews();
     void deleteView(QWidget* view);
     // Moves a view out of use outside the viewport, where it shows nothing.

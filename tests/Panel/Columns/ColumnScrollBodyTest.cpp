@@ -564,6 +564,40 @@ TEST_F(ColumnScrollBodyTest, AChangedContentTurnsTheViewsOfItemsThatLeftIntoView
     EXPECT_EQ(shownOrHidden.count, 0) << "no view was shown or hidden";
 }
 
+TEST_F(ColumnScrollBodyTest, AViewWaitingForAnItemNotShownStandsForANewItemRatherThanAViewBeingMade)
+{
+    body.setViewRebinder([](QWidget* view, const ColumnItemSlot& slot) {
+        static_cast<FixedView*>(view)->id = slot.id();
+        return true;
+    });
+    ColumnScrollBody::Content all;
+    all.history = makeSlots(4, ColumnItemSlot::Role::row);
+    body.setContent(all);
+    const QPointer<QWidget> waits = body.viewFor(all.history[3].id());
+    const QPointer<QWidget> staysInPool = body.viewFor(all.history[2].id());
+
+    // A search narrows to the first item, then widens to it, a new item,
+    // and the third one further down.
+    ColumnScrollBody::Content narrowed;
+    narrowed.searching = true;
+    narrowed.history = {all.history[0]};
+    body.setContent(narrowed);
+    ASSERT_EQ(body.pooledViewCount(), 3);
+    const int madeBefore = made;
+    ColumnScrollBody::Content widened = narrowed;
+    const ColumnItemSlot added = makeSlots(1, ColumnItemSlot::Role::row).front();
+    widened.history = {all.history[0], added, all.history[2]};
+    body.setContent(widened);
+    EXPECT_EQ(made, madeBefore) << "no view made";
+    EXPECT_EQ(body.viewFor(all.history[2].id()), staysInPool.data()) << "a shown item gets its own view back";
+    QWidget* forAdded = body.viewFor(added.id());
+    ASSERT_NE(forAdded, nullptr);
+    EXPECT_NE(forAdded, staysInPool.data());
+    EXPECT_EQ(static_cast<FixedView*>(forAdded)->id, added.id());
+    EXPECT_TRUE(inSight(*forAdded));
+    EXPECT_TRUE(waits);
+}
+
 TEST_F(ColumnScrollBodyTest, PinsASearchTookAwayComeBackWithTheirViews)
 {
     ColumnScrollBody::Content all;
