@@ -77,6 +77,15 @@ protected:
         body.show();
     }
 
+    // As the column's rebinder does: a view takes its new item (of its kind).
+    void rebindByTakingTheItem()
+    {
+        body.setViewRebinder([](QWidget* view, const ColumnItemSlot& slot) {
+            static_cast<FixedView*>(view)->id = slot.id();
+            return true;
+        });
+    }
+
     TestPanelServices panel;
     ColumnScrollBody body{panel.services()};
     int made = 0;
@@ -519,11 +528,7 @@ protected:
 
 TEST_F(ColumnScrollBodyTest, AChangedContentTurnsTheViewsOfItemsThatLeftIntoViewsOfItemsThatCame)
 {
-    // As the column's rebinder does: the view takes the new item (of its kind).
-    body.setViewRebinder([](QWidget* view, const ColumnItemSlot& slot) {
-        static_cast<FixedView*>(view)->id = slot.id();
-        return true;
-    });
+    rebindByTakingTheItem();
     ColumnScrollBody::Content first;
     first.hasPinnedSection = true;
     first.pinnedRegular = makeSlots(3, ColumnItemSlot::Role::row, true);
@@ -566,10 +571,7 @@ TEST_F(ColumnScrollBodyTest, AChangedContentTurnsTheViewsOfItemsThatLeftIntoView
 
 TEST_F(ColumnScrollBodyTest, AViewWaitingForAnItemNotShownStandsForANewItemRatherThanAViewBeingMade)
 {
-    body.setViewRebinder([](QWidget* view, const ColumnItemSlot& slot) {
-        static_cast<FixedView*>(view)->id = slot.id();
-        return true;
-    });
+    rebindByTakingTheItem();
     ColumnScrollBody::Content all;
     all.history = makeSlots(4, ColumnItemSlot::Role::row);
     body.setContent(all);
