@@ -34,7 +34,7 @@
 //   build/bench/stovary_search_keystroke_bench
 //   build/bench/stovary_search_keystroke_bench --benchmark_filter=Large
 // With STOVARY_BENCH_PER_KEY=1 it also prints, for each key of the round
-// (the field's text after it), the median and the maximum GUI-thread CPU
+// (the field's text after it), the median and the maximum GUI-thread CPU and wall time
 // over the rounds, which tells the slow keys apart.
 // With STOVARY_BENCH_PERF_CTL=<fifo>,<ack fifo> it turns a waiting
 // `perf record --control fifo:<fifo>,<ack fifo> -D -1` on and off around each
@@ -428,15 +428,22 @@ std::vector<std::pair<QChar, QString>> roundOfKeys()
 }
 
 // The GUI-thread CPU of each key of the round over all rounds, on stderr.
-void printPerKey(const std::vector<std::pair<QChar, QString>>& keys, const std::vector<double>& cpu)
+void printPerKey(
+    const std::vector<std::pair<QChar, QString>>& keys, const std::vector<double>& cpu, const std::vector<double>& wall)
 {
-    for (std::size_t k = 0; k < keys.size(); ++k) {
+    const auto roundsOf = [&keys](const std::vector<double>& costs, std::size_t k) {
         std::vector<double> rounds;
-        for (std::size_t i = k; i < cpu.size(); i += keys.size())
-            rounds.push_back(cpu[i]);
-        std::fprintf(stderr, "  %-3s \"%s\"%*s cpu median %6.2f ms  max %6.2f ms\n", keys[k].first.isNull() ? "BS" : "",
-            qPrintable(keys[k].second), int(typedWord.size() - keys[k].second.size()), "", percentile(rounds, 0.5),
-            *std::max_element(rounds.begin(), rounds.end()));
+        for (std::size_t i = k; i < costs.size(); i += keys.size())
+            rounds.push_back(costs[i]);
+        return rounds;
+    };
+    for (std::size_t k = 0; k < keys.size(); ++k) {
+        const std::vector<double> cpuRounds = roundsOf(cpu, k);
+        const std::vector<double> wallRounds = roundsOf(wall, k);
+        std::fprintf(stderr, "  %-3s \"%s\"%*s cpu median %6.2f ms  max %6.2f ms   wall median %6.2f ms  max %6.2f ms\n",
+            keys[k].first.isNull() ? "BS" : "", qPrintable(keys[k].second), int(typedWord.size() - keys[k].second.size()),
+            "", percentile(cpuRounds, 0.5), *std::max_element(cpuRounds.begin(), cpuRounds.end()),
+            percentile(wallRounds, 0.5), *std::max_element(wallRounds.begin(), wallRounds.end()));
     }
 }
 
@@ -497,7 +504,7 @@ void measureKeystrokes(benchmark::State& state, const std::function<std::shared_
     report(state, "turn_cpu", probe.longestTurns);
     report(state, "later_cpu", probe.laterCpu);
     if (qEnvironmentVariableIntValue("STOVARY_BENCH_PER_KEY") != 0)
-        printPerKey(roundOfKeys(), cpu);
+        printPerKey(roundOfKeys(), cpu, wall);
     state.counters["keys"] = double(cpu.size());
     shell.hidePanel(false);
     spinUntil([&] { return !shell.isPanelVisible(); });
