@@ -8,6 +8,7 @@
 #include "Panel/Views/ClipboardPanelView.h"
 #include "Panel/Rows/RowImageCache.h"
 #include "Panel/Columns/CategoryColumn.h"
+#include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/Columns/ClearConfirmation.h"
 #include "Panel/Columns/ColumnScrollBody.h"
 #include "Panel/State/Images/ImageCacheService.h"
@@ -26,6 +27,8 @@
 #include "support/FakeClock.h"
 #include "support/PanelTestItems.h"
 
+#include <QAccessible>
+#include <algorithm>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -110,6 +113,39 @@ TEST_F(PanelView, TheSearchNarrowsTheColumnsAsTheUserTypes)
     EXPECT_EQ(titles(view.shownColumns()), (QStringList{"History(0)", "Text(0)", "Code(0)", "Links(0)", "Colors(0)"}));
     type(QString());
     EXPECT_EQ(titles(view.shownColumns()).size(), 5);
+}
+
+TEST_F(PanelView, AccessibilityClientsAreToldOfTheRowsTheSearchShowsOnly)
+{
+    // Rows a search takes away wait, still shown, outside their columns for
+    // their items to come back; to a screen reader they are not shown.
+    const auto rowsTheClientSees = [this] {
+        QStringList texts;
+        for (ClipboardItemRow* row : view.findChildren<ClipboardItemRow*>()) {
+            QAccessibleInterface* listed = QAccessible::queryAccessibleInterface(row);
+            if (row->isVisible() && listed && !listed->state().invisible)
+                texts << row->item()->textContent().value_or(QString());
+        }
+        texts.removeDuplicates();
+        texts.sort();
+        return texts;
+    };
+    const QStringList atRest = rowsTheClientSees();
+    ASSERT_TRUE(atRest.contains(QStringLiteral("meeting notes")));
+
+    type(QStringLiteral("report"));
+    EXPECT_EQ(rowsTheClientSees(), (QStringList{"https://example.org/report", "quarterly report"}));
+    const QList<ClipboardItemRow*> rows = view.findChildren<ClipboardItemRow*>();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](ClipboardItemRow* row) {
+        return row->isVisible() && row->item()->textContent() == QStringLiteral("meeting notes");
+    })) << "the row searched away waits shown for its item";
+
+    // Deleted as a user deletes it; the history glides back to its order and
+    // the rows come back into use as it lands.
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(view.searchField(), Qt::Key_Backspace);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rowsTheClientSees() == atRest; }))
+        << rowsTheClientSees().join(u',').toStdString();
 }
 
 TEST_F(PanelView, LockedInTabsOneColumnFillsThePanelUnderTheStrip)
