@@ -82,9 +82,12 @@ protected:
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
     }
+    // Replaces the field's text as a user does: its old text selected and
+    // deleted (an edit, which a clear() by program is not), then the keys.
     void type(const QString& text)
     {
-        view.searchField()->clear();
+        view.searchField()->selectAll();
+        QTest::keyClick(view.searchField(), Qt::Key_Backspace);
         QTest::keyClicks(view.searchField(), text);
         settle();
     }
@@ -112,7 +115,7 @@ TEST_F(PanelView, TheSearchNarrowsTheColumnsAsTheUserTypes)
     type(QStringLiteral("nothing like it"));
     EXPECT_EQ(titles(view.shownColumns()), (QStringList{"History(0)", "Text(0)", "Code(0)", "Links(0)", "Colors(0)"}));
     type(QString());
-    EXPECT_EQ(titles(view.shownColumns()).size(), 5);
+    EXPECT_EQ(titles(view.shownColumns()), (QStringList{"History(5)", "Text(3)", "Code(1)", "Links(1)", "Colors(1)"}));
 }
 
 TEST_F(PanelView, AccessibilityClientsAreToldOfTheRowsTheSearchShowsOnly)
@@ -142,8 +145,7 @@ TEST_F(PanelView, AccessibilityClientsAreToldOfTheRowsTheSearchShowsOnly)
 
     // Deleted as a user deletes it; the history glides back to its order and
     // the rows come back into use as it lands.
-    for (int i = 0; i < 6; ++i)
-        QTest::keyClick(view.searchField(), Qt::Key_Backspace);
+    type(QString());
     EXPECT_TRUE(QTest::qWaitFor([&] { return rowsTheClientSees() == atRest; }))
         << rowsTheClientSees().join(u',').toStdString();
 }
