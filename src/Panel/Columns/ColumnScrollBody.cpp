@@ -60,6 +60,13 @@ bool sameKind(const ColumnItemSlot& one, const ColumnItemSlot& other)
     return one.role == other.role && one.pinned == other.pinned;
 }
 
+// Moves a view far above the content, so that no scroll or resize brings it into view.
+void moveOutOfSight(QWidget* view)
+{
+    constexpr int parkedDistance = 100000;
+    view->move(view->x(), -parkedDistance - view->height());
+}
+
 QList<QUuid> idsOf(const std::vector<ColumnItemSlot>& entries)
 {
     QList<QUuid> ids;
@@ -113,10 +120,8 @@ ColumnScrollBody::~ColumnScrollBody()
 void ColumnScrollBody::setPinnedHeaderBar(QWidget* bar)
 {
     pinnedHeaderBar_ = bar;
-    if (bar) {
+    if (bar)
         bar->setParent(viewport());
-        bar->setVisible(content_.hasPinnedSection);
-    }
     relayout();
 }
 
@@ -374,9 +379,7 @@ void ColumnScrollBody::parkView(QWidget* view)
 {
     if (useNotifier_)
         useNotifier_(view, false);
-    // Far above the content, so that no scroll or resize brings it into view.
-    constexpr int parkedDistance = 100000;
-    view->move(view->x(), -parkedDistance - view->height());
+    moveOutOfSight(view);
 }
 
 void ColumnScrollBody::discardViews()
@@ -449,8 +452,11 @@ QWidget* ColumnScrollBody::makeView(const ColumnItemSlot& slot, QWidget* parent)
         view = new QWidget(parent);
     view->setParent(parent);
     addMarker(view, slot);
-    // The body gives the view its size: showing it needs no size of its own.
+    // The body gives the view its size and place: showing it needs no size
+    // of its own, and shown out of sight it damages nothing where a new
+    // widget stands (the viewport's top left) before the layout places it.
     view->setAttribute(Qt::WA_Resized);
+    moveOutOfSight(view);
     view->show();
     return view;
 }
@@ -590,8 +596,6 @@ void ColumnScrollBody::keepOrMakeFixedViews(const Content& old)
     };
     leadingViews_ = keptOrMade(leadingOf(old), std::move(leadingViews_), leadingOf(content_), viewport());
     pinnedViews_ = keptOrMade(pinnedOf(old), std::move(pinnedViews_), pinnedOf(content_), pinnedClip_, &pinnedPool_);
-    if (pinnedHeaderBar_)
-        pinnedHeaderBar_->setVisible(content_.hasPinnedSection);
 }
 
 void ColumnScrollBody::layoutPinned()
@@ -710,7 +714,6 @@ void ColumnScrollBody::relayout()
     leadingHeight_ = y - padding_;
 
     layoutPinned();
-    pinnedClip_->setVisible(content_.hasPinnedSection && pinnedDisplayedHeight_ > 0);
     if (content_.hasPinnedSection) {
         pinnedClip_->setGeometry(QRectF(padding_, y - scroll, width, pinnedDisplayedHeight_).toAlignedRect());
         y += pinnedDisplayedHeight_;
@@ -719,6 +722,10 @@ void ColumnScrollBody::relayout()
             pinnedHeaderBar_->setGeometry(QRectF(padding_, y - scroll, width, h).toAlignedRect());
         }
     }
+    // Shown once in place, so that showing them damages only where they stand.
+    pinnedClip_->setVisible(content_.hasPinnedSection && pinnedDisplayedHeight_ > 0);
+    if (pinnedHeaderBar_)
+        pinnedHeaderBar_->setVisible(content_.hasPinnedSection);
     placeHistoryViews();
     updateScrollRange();
     relayingOut_ = false;

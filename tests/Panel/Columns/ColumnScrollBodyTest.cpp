@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
 #include <QScrollBar>
@@ -63,6 +64,31 @@ bool goesAway(const QPointer<QWidget>& view)
 {
     return (!view || !inSight(*view)) && QTest::qWaitFor([&] { return view.isNull(); });
 }
+
+// Counts the paints of a widget and of everything in it.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget)
+        : widget_(widget)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            auto* painted = static_cast<QWidget*>(watched);
+            count += painted == &widget_ || widget_.isAncestorOf(painted);
+        }
+        return false;
+    }
+
+private:
+    QWidget& widget_;
+};
 
 class ColumnScrollBodyTest : public ::testing::Test {
 protected:
@@ -773,4 +799,23 @@ TEST_F(TimedBodyTest, ANewContentShowsItsVisiblePartAtOnceAndMakesTheViewsBelowI
     for (int i = 0; i < 25; ++i)
         EXPECT_TRUE(hasView(i)) << i;
     EXPECT_FALSE(hasView(25)) << "beyond the overscan no view is made";
+}
+
+TEST_F(TimedBodyTest, AViewMadeBelowTheVisiblePartPaintsNothing)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&body));
+    ColumnScrollBody::Content content;
+    content.history = makeSlots(40, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    body.viewport()->repaint();
+    QEventLoop wait;
+    QTimer::singleShot(5, &wait, &QEventLoop::quit);
+    wait.exec();
+    ASSERT_EQ(made, 15);
+
+    PaintCounter painted(body);
+    clock.advance(std::chrono::milliseconds(1));
+    ASSERT_EQ(made, 16);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(painted.count, 0) << "shown out of sight, not where a new widget stands before it is placed";
 }
