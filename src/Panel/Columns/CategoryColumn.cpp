@@ -13,7 +13,6 @@
 #include "Panel/Columns/ColumnScrollBody.h"
 #include "Panel/Columns/HoverRefresh.h"
 #include "Panel/Rows/ClipboardItemRow.h"
-#include "Panel/Rows/ItemAccessibility.h"
 #include "Panel/Rows/ItemSelectionFlags.h"
 #include "Panel/Rows/SwipeableRow.h"
 #include "Panel/Rows/GridItemCell.h"
@@ -89,14 +88,10 @@ CategoryColumn::CategoryColumn(PanelServices services, RowServices rows, QWidget
     body_->setViewRebinder([this](QWidget* view, const ColumnItemSlot& slot) { return rebindItemView(view, slot); });
     body_->setUseNotifier([](QWidget* view, bool inUse) {
         if (auto* wrapper = qobject_cast<SwipeableRow*>(view)) {
-            if (auto* row = qobject_cast<ClipboardItemRow*>(wrapper->content())) {
+            if (auto* row = qobject_cast<ClipboardItemRow*>(wrapper->content()))
                 row->setInUse(inUse);
-                ItemAccessibility::setInUse(row, inUse);
-            }
         } else if (auto* cell = qobject_cast<GridItemCell*>(view)) {
-            if (!inUse)
-                cell->leaveUse();
-            ItemAccessibility::setInUse(cell, inUse);
+            cell->setInUse(inUse);
         }
     });
     pinnedBar_->setOnTap([this] { togglePinnedSection(); });

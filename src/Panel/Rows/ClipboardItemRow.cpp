@@ -169,7 +169,8 @@ void ClipboardItemRow::rebind(std::shared_ptr<ClipboardItem> item, Options optio
     for (Transition* moving : {menuShown_, trailingReserve_, badgeFade_, swipedFill_})
         moving->jumpTo(0);
     bindItem();
-    if (isVisible())
+    // A row rebound out of use loads when it comes back into use.
+    if (isVisible() && inUse_)
         loadOnAppear();
     update();
 }
@@ -189,18 +190,25 @@ ItemNumberBadge* ClipboardItemRow::makeNumberBadge(int number)
 
 void ClipboardItemRow::syncNumberBadgeWidget()
 {
-    if (!options_.numberBadge) {
-        delete std::exchange(numberBadge_, nullptr);
-    } else if (numberBadge_) {
-        numberBadge_->setNumber(*options_.numberBadge);
-    } else {
+    // Made for the row's first number and kept, blank without one, across
+    // new places and items.
+    if (numberBadge_) {
+        numberBadge_->setNumber(options_.numberBadge);
+    } else if (options_.numberBadge) {
         numberBadge_ = makeNumberBadge(*options_.numberBadge);
         numberBadge_->show();
     }
 }
 
+ItemNumberBadge* ClipboardItemRow::numberBadge() const
+{
+    return options_.numberBadge ? numberBadge_ : nullptr;
+}
+
 void ClipboardItemRow::setItemIndex(std::optional<int> itemIndex, std::optional<int> numberBadge)
 {
+    if (itemIndex == options_.itemIndex && numberBadge == options_.numberBadge)
+        return;
     options_.itemIndex = itemIndex;
     if (selectionFlags_)
         selectionFlags_->setItemIndex(itemIndex);
@@ -287,12 +295,18 @@ bool ClipboardItemRow::rowIsPinned() const
 
 void ClipboardItemRow::watchSelection()
 {
-    delete std::exchange(selectionFlags_, nullptr);
-    if (!options_.selection)
+    if (!options_.selection) {
+        delete std::exchange(selectionFlags_, nullptr);
         return;
-    selectionFlags_ =
-        new ItemSelectionFlags(options_.selection, options_.columnIndex, item_->id(), options_.itemIndex, this);
-    connect(selectionFlags_, &ItemSelectionFlags::changed, this, &ClipboardItemRow::readSelection);
+    }
+    // A rebound row's flags watch the new item's and place's flags.
+    if (selectionFlags_) {
+        selectionFlags_->watch(options_.selection, options_.columnIndex, item_->id(), options_.itemIndex);
+    } else {
+        selectionFlags_ =
+            new ItemSelectionFlags(options_.selection, options_.columnIndex, item_->id(), options_.itemIndex, this);
+        connect(selectionFlags_, &ItemSelectionFlags::changed, this, &ClipboardItemRow::readSelection);
+    }
     isKeyboardSelected_ = selectionFlags_->isHighlighted();
     isKeyboardNavigating_ = selectionFlags_->isKeyboardNavigating();
     showPinnedMenu_ = rowIsPinned() && flags().hoverActionsShown();

@@ -84,8 +84,10 @@ public:
     void rebind(std::shared_ptr<ClipboardItem> item, Options options, Actions actions);
     // The row goes out of use while it stays shown (its owner keeps it
     // outside the visible part), or back into use: out of use it ends its
-    // preview and timers as when it is hidden.
+    // preview and timers as when it is hidden, and accessibility clients
+    // take it as not shown.
     void setInUse(bool inUse);
+    bool isInUse() const { return inUse_; }
 
     const std::shared_ptr<ClipboardItem>& item() const { return item_; }
     RowLook::Flags flags() const;
@@ -127,7 +129,8 @@ public:
     qreal menuButtonOpacity() const;
     QRectF deleteGlyphRect() const;
     QRectF menuButtonRect() const;
-    ItemNumberBadge* numberBadge() const { return numberBadge_; }
+    // The badge of the row's number; none without one.
+    ItemNumberBadge* numberBadge() const;
     const PreviewFadeIn& thumbnailFade() const { return thumbnailFade_; }
 
     bool hasHeightForWidth() const override { return true; }
@@ -164,6 +167,8 @@ private:
     void setUpHoverPreview();
     void handlePointerLeave();
     void hidePreviewAtOnce();
+    // Ends the preview and timers of a row no longer on screen.
+    void endOnScreenWork();
     void showActionMenu();
     void placeLabelField();
     void reportSaveFailure(const QString& message);
@@ -244,4 +249,5 @@ private:
     QString editingLabelText_;
     LabelTextField* labelField_ = nullptr;
     ItemNumberBadge* numberBadge_ = nullptr;
+    bool inUse_ = true;
 };

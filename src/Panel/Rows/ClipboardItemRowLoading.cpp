@@ -5,6 +5,7 @@
 
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
+#include "Panel/Rows/ItemAccessibility.h"
 #include "Panel/Rows/PreviewLines.h"
 #include "Panel/Rows/RelativeTimestamp.h"
 #include "Panel/State/Images/ImageCacheService.h"
@@ -35,16 +36,24 @@ void ClipboardItemRow::loadOnAppear()
 
 void ClipboardItemRow::hideEvent(QHideEvent* event)
 {
-    setInUse(false);
+    endOnScreenWork();
     QWidget::hideEvent(event);
 }
 
 void ClipboardItemRow::setInUse(bool inUse)
 {
-    if (inUse) {
-        loadOnAppear();
+    if (inUse == inUse_)
         return;
-    }
+    inUse_ = inUse;
+    ItemAccessibility::tellInUse(this, inUse);
+    if (inUse)
+        loadOnAppear();
+    else
+        endOnScreenWork();
+}
+
+void ClipboardItemRow::endOnScreenWork()
+{
     timestampTimer_.stop();
     hidePreviewAtOnce();
 }

@@ -120,7 +120,7 @@ GridItemCell::GridItemCell(
     connect(cornerGrowth_, &Transition::changed, this, qOverload<>(&QWidget::update));
     // Holding Ctrl shows the badge, which takes the corner as the pointer does.
     connect(services_.badges, &NumberShortcutBadges::isCommandHeldChanged, this, [this] {
-        if (!badge_)
+        if (!numberBadge())
             return;
         syncCornerFade(false);
         update();
@@ -150,11 +150,12 @@ void GridItemCell::rebind(std::shared_ptr<ClipboardItem> item, bool pinned, Acti
     const bool hadPicture = hasPicture();
     item_ = std::move(item);
     actions_ = std::move(actions);
-    // The badge sits where the pin state put it: another one makes it anew.
-    if (pinned != pinned_)
-        delete std::exchange(badge_, nullptr);
+    // The badge sits where the pin state puts it; the owner then gives
+    // the tile its place in the selection, which its flags watch then.
+    const bool movesBadge = pinned != pinned_;
     pinned_ = pinned;
-    delete std::exchange(flags_, nullptr);
+    if (badge_ && movesBadge)
+        badge_->updatePlacement();
     wasHoverSelected_ = false;
     wasHighlighted_ = false;
     image_ = QImage();
@@ -187,7 +188,7 @@ void GridItemCell::setPanelController(PanelController* controller)
 
 bool GridItemCell::isCornerActive() const
 {
-    return isHoverSelected() || (badge_ && services_.badges->isCommandHeld());
+    return isHoverSelected() || (numberBadge() && services_.badges->isCommandHeld());
 }
 
 void GridItemCell::syncCornerFade(bool animate)
@@ -243,6 +244,16 @@ void GridItemCell::hideEvent(QHideEvent*)
     hidePreviewAtOnce();
 }
 
+void GridItemCell::setInUse(bool inUse)
+{
+    if (inUse == inUse_)
+        return;
+    inUse_ = inUse;
+    ItemAccessibility::tellInUse(this, inUse);
+    if (!inUse)
+        hidePreviewAtOnce();
+}
+
 void GridItemCell::hidePreviewAtOnce()
 {
     trigger_->cancel();
@@ -252,31 +263,40 @@ void GridItemCell::hidePreviewAtOnce()
 
 void GridItemCell::watchSelection(PanelSelectionState* selection, int columnIndex, std::optional<int> itemIndex)
 {
-    delete flags_;
-    flags_ = new ItemSelectionFlags(selection, columnIndex, item_->id(), itemIndex, this);
-    connect(flags_, &ItemSelectionFlags::changed, this, &GridItemCell::selectionChanged);
-    connect(flags_, &ItemSelectionFlags::changed, this, &GridItemCell::syncBadge);
+    if (flags_) {
+        flags_->watch(selection, columnIndex, item_->id(), itemIndex);
+    } else {
+        flags_ = new ItemSelectionFlags(selection, columnIndex, item_->id(), itemIndex, this);
+        connect(flags_, &ItemSelectionFlags::changed, this, &GridItemCell::selectionChanged);
+        connect(flags_, &ItemSelectionFlags::changed, this, &GridItemCell::syncBadge);
+    }
     syncBadge();
 }
 
 void GridItemCell::setNumberBadge(std::optional<int> number)
 {
-    if (!number) {
-        delete badge_;
-        badge_ = nullptr;
-        syncCornerFade(false);
-        return;
-    }
+    // Made for the tile's first number and kept, blank without one.
+    const bool had = numberBadge();
     if (badge_) {
-        badge_->setNumber(*number);
-        return;
+        badge_->setNumber(number);
+    } else if (number) {
+        // Beside the pin glyph on a pinned tile.
+        badge_ = new ItemNumberBadge(
+            *services_.badges, *services_.frames, *number, ItemNumberBadge::Style::chip,
+            [this](const QSizeF& parent, const QSizeF& badge) {
+                return ItemNumberBadge::trailingChip(pinned_ ? 20 : 6, 6)(parent, badge);
+            },
+            this);
+        badge_->show();
+        syncBadge();
     }
-    // Beside the pin glyph on a pinned tile.
-    badge_ = new ItemNumberBadge(*services_.badges, *services_.frames, *number, ItemNumberBadge::Style::chip,
-        ItemNumberBadge::trailingChip(pinned_ ? 20 : 6, 6), this);
-    badge_->show();
-    syncBadge();
-    syncCornerFade(false);
+    if (had != bool(numberBadge()))
+        syncCornerFade(false);
+}
+
+ItemNumberBadge* GridItemCell::numberBadge() const
+{
+    return badge_ && badge_->number() ? badge_ : nullptr;
 }
 
 void GridItemCell::syncBadge()

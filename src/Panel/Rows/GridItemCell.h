@@ -55,13 +55,17 @@ public:
     // its way for the old item is dropped.
     void rebind(std::shared_ptr<ClipboardItem> item, bool pinned, Actions actions);
     // The tile goes out of use while it stays shown (its owner keeps it
-    // outside the visible part): it ends its preview as when it is hidden.
-    void leaveUse() { hidePreviewAtOnce(); }
+    // outside the visible part), or back into use: out of use it ends its
+    // preview as when it is hidden, and accessibility clients take it as
+    // not shown.
+    void setInUse(bool inUse);
+    bool isInUse() const { return inUse_; }
     // The panel's selection and this tile's place in it.
     void watchSelection(PanelSelectionState* selection, int columnIndex, std::optional<int> itemIndex);
     // The Ctrl+digit badge at the top-trailing corner; none removes it.
     void setNumberBadge(std::optional<int> number);
-    ItemNumberBadge* numberBadge() const { return badge_; }
+    // The badge of the tile's number; none without one.
+    ItemNumberBadge* numberBadge() const;
     void setCachedImage(const QImage& image);
     // The panel's state the hover preview holds back for (History toggling, live resize).
     void setPanelController(PanelController* controller);
@@ -130,4 +134,5 @@ private:
     PreviewFadeIn pictureFade_{*services_.frames};
     // 0 for the small corner fade, 1 for the grown one.
     Transition* cornerGrowth_;
+    bool inUse_ = true;
 };

@@ -1,13 +1,22 @@
 #include "Panel/Rows/ItemAccessibility.h"
 
+#include "Panel/Rows/ClipboardItemRow.h"
+#include "Panel/Rows/GridItemCell.h"
+
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QVariant>
 #include <QWidget>
 
 namespace {
 
-constexpr char outOfUseProperty[] = "itemViewOutOfUse";
+bool isInUse(const QWidget* view)
+{
+    if (const auto* row = qobject_cast<const ClipboardItemRow*>(view))
+        return row->isInUse();
+    if (const auto* cell = qobject_cast<const GridItemCell*>(view))
+        return cell->isInUse();
+    return true;
+}
 
 class ItemInterface final : public QAccessibleWidget {
 public:
@@ -19,7 +28,7 @@ public:
     QAccessible::State state() const override
     {
         QAccessible::State state = QAccessibleWidget::state();
-        if (widget()->property(outOfUseProperty).toBool()) {
+        if (!isInUse(widget())) {
             state.invisible = true;
             state.offscreen = true;
         }
@@ -48,11 +57,8 @@ void install()
     Q_UNUSED(installed);
 }
 
-void setInUse(QWidget* view, bool inUse)
+void tellInUse(QWidget* view, bool inUse)
 {
-    if (view->property(outOfUseProperty).toBool() != inUse)
-        return;
-    view->setProperty(outOfUseProperty, !inUse);
     // The state is read when asked; an event is only worth sending to a client.
     if (!QAccessible::isActive())
         return;

@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -20,6 +21,33 @@ constexpr qreal chipMinHeight = 14;
 qreal cornerRadius(ItemNumberBadge::Style style)
 {
     return style == ItemNumberBadge::Style::chip ? 4 : 6;
+}
+
+struct MeasuredKey {
+    QFont font;
+    int number;
+    friend bool operator==(const MeasuredKey&, const MeasuredKey&) = default;
+    friend size_t qHash(const MeasuredKey& key, size_t seed = 0) { return qHashMulti(seed, key.font, key.number); }
+};
+
+// The number's text size in the digit font, measured once per font and
+// number for all badges: rows that take another number at each search key
+// would otherwise measure it again each time. A handful of fonts and numbers
+// are in use; the cap only guards against an unforeseen many.
+QSizeF measuredText(const QFont& font, int number)
+{
+    using Key = MeasuredKey;
+    constexpr qsizetype cap = 256;
+    static QHash<Key, QSizeF> measured;
+    Key key{font, number};
+    if (const auto found = measured.constFind(key); found != measured.constEnd())
+        return *found;
+    if (measured.size() >= cap)
+        measured.clear();
+    const QFontMetricsF metrics(font);
+    const QSizeF size(metrics.horizontalAdvance(QString::number(number)), metrics.height());
+    measured.insert(std::move(key), size);
+    return size;
 }
 
 } // namespace
@@ -73,11 +101,12 @@ QFont ItemNumberBadge::digitFont(Style style)
 
 QSizeF ItemNumberBadge::badgeSize() const
 {
-    // Placing a badge asks for its size at every move of its row: measured once.
+    // Placing a badge asks for its size at every move of its row: found once.
     if (size_)
         return *size_;
-    const QFontMetricsF metrics(digitFont(style_));
-    const QSizeF text(metrics.horizontalAdvance(QString::number(number_)), metrics.height());
+    if (!number_)
+        return {};
+    const QSizeF text = measuredText(digitFont(style_), *number_);
     size_ = style_ == Style::cell
         ? text
         : QSizeF(std::max(chipMinWidth, std::ceil(text.width())), std::max(chipMinHeight, std::ceil(text.height())));
@@ -86,17 +115,23 @@ QSizeF ItemNumberBadge::badgeSize() const
 
 QRectF ItemNumberBadge::badgeRect() const
 {
+    if (!number_)
+        return {};
     if (!parentWidget())
         return QRectF(QPointF(0, 0), badgeSize());
     return placement_(QSizeF(parentWidget()->size()), badgeSize());
 }
 
-void ItemNumberBadge::setNumber(int number)
+void ItemNumberBadge::setNumber(std::optional<int> number)
 {
     if (number == number_)
         return;
     number_ = number;
     size_.reset();
+    if (!number_ && fadeToken_) {
+        keyOpacity_ = fadeTo_;
+        stopFade();
+    }
     updatePlacement();
     update();
 }
@@ -129,6 +164,11 @@ bool ItemNumberBadge::eventFilter(QObject* watched, QEvent* event)
 
 void ItemNumberBadge::updatePlacement()
 {
+    if (!number_) {
+        if (!geometry().isEmpty())
+            setGeometry({});
+        return;
+    }
     const QRect outer = badgeRect().toAlignedRect().adjusted(-haloMargin, -haloMargin, haloMargin, haloMargin);
     if (outer != geometry())
         setGeometry(outer);
@@ -139,7 +179,10 @@ void ItemNumberBadge::commandHeldChanged(bool held)
     stopFade();
     fadeFrom_ = keyOpacity_;
     fadeTo_ = held ? 1 : 0;
-    if (fadeFrom_ == fadeTo_)
+    // A blank badge shows nothing to fade: it takes the end at once.
+    if (!number_)
+        keyOpacity_ = fadeTo_;
+    if (keyOpacity_ == fadeTo_)
         return;
     fadeStart_ = clock_.now();
     fadeToken_ = clock_.addListener([this](const FrameClock::Frame& frame) { stepFade(frame); });
@@ -167,7 +210,7 @@ void ItemNumberBadge::stopFade()
 void ItemNumberBadge::paintEvent(QPaintEvent*)
 {
     const qreal opacity = displayedOpacity();
-    if (opacity <= 0)
+    if (opacity <= 0 || !number_)
         return;
     const qreal dpr = devicePixelRatioF();
     const QRectF rect = QRectF(this->rect()).adjusted(haloMargin, haloMargin, -haloMargin, -haloMargin);
@@ -215,5 +258,5 @@ void ItemNumberBadge::paintBadge(QPainter& painter, const QRectF& rect) const
     digit.setAlphaF(0.65f);
     painter.setPen(digit);
     painter.setFont(digitFont(style_));
-    painter.drawText(rect, Qt::AlignCenter, QString::number(number_));
+    painter.drawText(rect, Qt::AlignCenter, QString::number(*number_));
 }

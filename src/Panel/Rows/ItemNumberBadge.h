@@ -17,6 +17,9 @@ class NumberShortcutBadges;
 // it never takes a click: pointer events reach the view beneath. Where it
 // sits is the caller's choice, given as a placement of the badge's own rect
 // inside its parent; the widget keeps itself there as the parent resizes.
+// A view that loses its number keeps its badge blank (no room, nothing
+// painted, still shown) for the next number: showing a widget asks the X
+// server where the pointer is, which a search key must not pay per row.
 class ItemNumberBadge : public QWidget {
     Q_OBJECT
 public:
@@ -40,8 +43,9 @@ public:
     // Fills the whole parent.
     static Placement filling();
 
-    int number() const { return number_; }
-    void setNumber(int number);
+    // None while the badge is blank.
+    std::optional<int> number() const { return number_; }
+    void setNumber(std::optional<int> number);
     bool isSuppressed() const { return suppressed_; }
     void setSuppressed(bool suppressed);
     Style style() const { return style_; }
@@ -52,7 +56,7 @@ public:
     qreal displayedOpacity() const { return suppressed_ ? 0 : keyOpacity_; }
     // The background's rect in the parent.
     QRectF badgeRect() const;
-    // The background's own size: at least 15 × 14 for a chip.
+    // The background's own size: at least 15 × 14 for a chip; none while blank.
     QSizeF badgeSize() const;
     static QFont digitFont(Style style);
     // Places the badge again, after something its placement reads changed.
@@ -69,10 +73,10 @@ private:
     void stopFade();
     void paintBadge(QPainter& painter, const QRectF& rect) const;
 
-    int number_;
+    std::optional<int> number_;
     Style style_;
     Placement placement_;
-    // The size measured for the number in the digit font, until either changes.
+    // The size for the number in the digit font, until either changes.
     mutable std::optional<QSizeF> size_;
     bool suppressed_ = false;
     qreal keyOpacity_ = 0;

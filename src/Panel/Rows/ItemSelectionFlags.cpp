@@ -8,13 +8,27 @@ ItemSelectionFlags::ItemSelectionFlags(
     : QObject(parent)
     , selection_(selection)
     , columnIndex_(columnIndex)
+    , itemID_(itemID)
     , itemIndex_(itemIndex)
 {
-    if (!selection)
-        return;
-    hover_ = selection->hoverFlag(columnIndex, itemID);
-    connect(hover_, &RowSelectionFlag::isHoveredChanged, this, &ItemSelectionFlags::changed);
+    watchHover();
     watchKeyboard();
+}
+
+void ItemSelectionFlags::watch(
+    PanelSelectionState* selection, int columnIndex, const QUuid& itemID, std::optional<int> itemIndex)
+{
+    const bool sameColumn = selection == selection_ && columnIndex == columnIndex_;
+    const bool sameItem = sameColumn && itemID == itemID_;
+    const bool samePlace = sameColumn && itemIndex == itemIndex_;
+    selection_ = selection;
+    columnIndex_ = columnIndex;
+    itemID_ = itemID;
+    itemIndex_ = itemIndex;
+    if (!sameItem)
+        watchHover();
+    if (!samePlace)
+        watchKeyboard();
 }
 
 void ItemSelectionFlags::setItemIndex(std::optional<int> itemIndex)
@@ -22,19 +36,25 @@ void ItemSelectionFlags::setItemIndex(std::optional<int> itemIndex)
     if (itemIndex == itemIndex_)
         return;
     itemIndex_ = itemIndex;
-    if (keyboard_)
-        disconnect(keyboard_, nullptr, this, nullptr);
-    keyboard_ = nullptr;
     watchKeyboard();
     emit changed();
 }
 
+void ItemSelectionFlags::watchHover()
+{
+    disconnect(hoverChanges_);
+    hover_ = selection_ ? selection_->hoverFlag(columnIndex_, itemID_) : nullptr;
+    if (hover_)
+        hoverChanges_ = connect(hover_, &RowSelectionFlag::isHoveredChanged, this, &ItemSelectionFlags::changed);
+}
+
 void ItemSelectionFlags::watchKeyboard()
 {
-    if (!selection_ || !itemIndex_)
-        return;
-    keyboard_ = selection_->navFlag(columnIndex_, *itemIndex_);
-    connect(keyboard_, &RowSelectionFlag::isKeyboardSelectedChanged, this, &ItemSelectionFlags::changed);
+    disconnect(keyboardChanges_);
+    keyboard_ = selection_ && itemIndex_ ? selection_->navFlag(columnIndex_, *itemIndex_) : nullptr;
+    if (keyboard_)
+        keyboardChanges_ =
+            connect(keyboard_, &RowSelectionFlag::isKeyboardSelectedChanged, this, &ItemSelectionFlags::changed);
 }
 
 bool ItemSelectionFlags::isKeyboardNavigating() const

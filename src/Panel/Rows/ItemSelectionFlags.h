@@ -25,6 +25,11 @@ public:
     // Highlighted by the pointer, not the keys: hover glyphs and previews follow this.
     bool isHoverSelected() const { return isHighlighted() && !isKeyboardNavigating(); }
 
+    // The flags of another item or place, as new flags made for them would
+    // read them; only a flag that is another one is watched anew (a view
+    // given another item or place at a search key keeps the rest). Says
+    // nothing: the owner reads the flags again itself.
+    void watch(PanelSelectionState* selection, int columnIndex, const QUuid& itemID, std::optional<int> itemIndex);
     // The item now stands at another place of its column's keyboard order:
     // the keys' flag of that place is watched instead (the pointer's stays).
     void setItemIndex(std::optional<int> itemIndex);
@@ -36,11 +41,15 @@ signals:
     void changed();
 
 private:
+    void watchHover();
     void watchKeyboard();
 
     QPointer<PanelSelectionState> selection_;
     int columnIndex_;
+    QUuid itemID_;
     std::optional<int> itemIndex_;
     QPointer<RowSelectionFlag> hover_;
     QPointer<RowSelectionFlag> keyboard_;
+    QMetaObject::Connection hoverChanges_;
+    QMetaObject::Connection keyboardChanges_;
 };

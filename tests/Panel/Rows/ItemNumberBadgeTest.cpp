@@ -7,6 +7,8 @@
 #include "Panel/State/NumberShortcutBadges.h"
 #include "support/FakeFrameClock.h"
 
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QTest>
 #include <QWindow>
@@ -174,4 +176,74 @@ TEST_F(ItemNumberBadgeTest, TilesAndSingleCharactersCarryTheirBadge)
     EXPECT_EQ(button.numberBadge()->style(), ItemNumberBadge::Style::cell);
     EXPECT_EQ(button.numberBadge()->badgeRect(), QRectF(QPointF(0, 0), QSizeF(button.size())));
     EXPECT_FALSE(button.numberBadge()->isSuppressed());
+}
+
+TEST_F(ItemNumberBadgeTest, AViewThatLosesItsNumberShowsNoBadgeUntilItTakesOneAgain)
+{
+    // With Ctrl held, so that a badge that shows is painted at once.
+    rowServices().badges->setIsCommandHeld(true);
+    auto item = insert(ClipboardItemType::text, QStringLiteral("numbered"));
+    const auto picture = [](QWidget& view) { return view.grab().toImage(); };
+    const auto rowAt = [&](std::optional<int> number) {
+        ClipboardItemRow::Options options;
+        options.itemIndex = number ? *number - 1 : 11;
+        options.numberBadge = number;
+        auto row = std::make_unique<ClipboardItemRow>(rowServices(), item, options, ClipboardItemRow::Actions{});
+        row->resize(320, row->heightForWidth(320));
+        return row;
+    };
+    const auto row = rowAt(2);
+    const QImage unnumbered = picture(*rowAt(std::nullopt));
+    const QImage third = picture(*rowAt(3));
+    ASSERT_NE(unnumbered, third);
+
+    row->setItemIndex(11, std::nullopt);
+    EXPECT_EQ(row->numberBadge(), nullptr);
+    EXPECT_EQ(picture(*row), unnumbered) << "a blank badge paints nothing";
+    row->setItemIndex(2, 3);
+    ASSERT_NE(row->numberBadge(), nullptr);
+    EXPECT_EQ(row->numberBadge()->number(), 3);
+    EXPECT_EQ(picture(*row), third);
+    EXPECT_EQ(row->findChildren<ItemNumberBadge*>().size(), 1) << "the row keeps one badge";
+
+    const auto tileWith = [&](std::optional<int> number, bool pinned) {
+        auto cell = std::make_unique<GridItemCell>(rowServices(), item, pinned, GridItemCell::Actions{});
+        cell->resize(80, cell->heightForWidth(80));
+        cell->setNumberBadge(number);
+        return cell;
+    };
+    const auto tile = tileWith(4, true);
+    tile->setNumberBadge(std::nullopt);
+    EXPECT_EQ(tile->numberBadge(), nullptr);
+    EXPECT_EQ(picture(*tile), picture(*tileWith(std::nullopt, true)));
+    // Rebound to an item that is not pinned, its badge moves to where the
+    // badge of an unpinned tile sits.
+    tile->rebind(item, false, {});
+    tile->setNumberBadge(4);
+    ASSERT_NE(tile->numberBadge(), nullptr);
+    EXPECT_EQ(tile->numberBadge()->geometry(), tileWith(4, false)->numberBadge()->geometry());
+    EXPECT_EQ(tile->findChildren<ItemNumberBadge*>().size(), 1);
+}
+
+TEST_F(ItemNumberBadgeTest, BadgesMeasureTheirNumberInTheApplicationFontOfTheirTime)
+{
+    // Sizes are kept for all badges, per number and font.
+    const QFont before = QApplication::font();
+    const auto advance = [] {
+        return QFontMetricsF(ItemNumberBadge::digitFont(ItemNumberBadge::Style::cell))
+            .horizontalAdvance(QStringLiteral("123456"));
+    };
+    const auto measured = [this] {
+        QWidget parent;
+        return ItemNumberBadge(badges, frames, 123456, ItemNumberBadge::Style::cell, ItemNumberBadge::filling(), &parent)
+            .badgeSize()
+            .width();
+    };
+    const qreal first = advance();
+    EXPECT_EQ(measured(), first);
+    QApplication::setFont(QFont(QStringLiteral("DejaVu Sans Mono")));
+    ASSERT_NE(advance(), first) << "the two fonts' digits differ in width";
+    EXPECT_EQ(measured(), advance()) << "measured in the new font";
+    QApplication::setFont(before);
+    EXPECT_EQ(measured(), first) << "and in the old one again";
 }

@@ -300,7 +300,7 @@ TEST_F(ItemViewRebindTest, AViewOutOfUseEndsItsItemsPreviewThoughItStaysShown)
 
     const auto tile = makeTile(item, 0);
     PreviewPresenter::current().show(item->id(), nullptr, {});
-    tile->leaveUse();
+    tile->setInUse(false);
     EXPECT_FALSE(preview.shown);
     PreviewPresenter::install(nullptr);
 }
