@@ -9,6 +9,8 @@ pkg_check_modules(STOVARY_TAGLIB REQUIRED IMPORTED_TARGET taglib)
 pkg_check_modules(STOVARY_GIO REQUIRED IMPORTED_TARGET gio-2.0)
 pkg_check_modules(STOVARY_JSC REQUIRED IMPORTED_TARGET javascriptcoregtk-4.1)
 pkg_check_modules(OPENBLAS REQUIRED IMPORTED_TARGET openblas)
+# Regular expressions compiled for whole matches only (QRegularExpression's engine).
+pkg_check_modules(STOVARY_PCRE2 REQUIRED IMPORTED_TARGET libpcre2-16)
 pkg_check_modules(STOVARY_XTST REQUIRED IMPORTED_TARGET x11 xtst)
 # The panel's rounded outline without a compositor: the SHAPE extension.
 pkg_check_modules(STOVARY_XEXT REQUIRED IMPORTED_TARGET x11 xext)

@@ -63,13 +63,11 @@ std::vector<HeuristicCodeDetection::CompiledPattern> HeuristicCodeDetection::com
     for (const auto& row : rows) {
         // Multi-line mode lets one search over the joined lines stand in for
         // a search of each line; see score().
-        QRegularExpression regex(
-            row.pattern, QRegularExpression::UseUnicodePropertiesOption | QRegularExpression::MultilineOption);
+        WholeMatchPattern regex(row.pattern);
         if (!regex.isValid()) {
             invalidPatterns_.append(row.pattern);
             continue;
         }
-        regex.optimize();
         compiled.push_back({std::move(regex), row.points, row.nearTop, row.proseLike});
     }
     return compiled;
@@ -83,18 +81,17 @@ std::vector<HeuristicCodeDetection::CompiledPattern> HeuristicCodeDetection::com
 HeuristicCodeDetection::Score HeuristicCodeDetection::score(const std::vector<CompiledPattern>& patterns, const Lines& lines)
 {
     // keptLines() made the lines valid UTF-16.
-    constexpr auto unchecked = QRegularExpression::DontCheckSubjectStringMatchOption;
     Score total;
     for (const auto& pattern : patterns) {
         const QString& subject = pattern.nearTop ? lines.top : lines.joined;
-        const QRegularExpressionMatch match = pattern.regex.match(subject, 0, QRegularExpression::NormalMatch, unchecked);
-        if (!match.hasMatch())
+        const auto match = pattern.regex.match(subject);
+        if (!match)
             continue;
-        const qsizetype lineBreak = subject.indexOf(QLatin1Char('\n'), match.capturedStart());
-        bool matched = lineBreak == -1 || lineBreak >= match.capturedEnd();
+        const qsizetype lineBreak = subject.indexOf(QLatin1Char('\n'), match->first);
+        bool matched = lineBreak == -1 || lineBreak >= match->second;
         const qsizetype searched = pattern.nearTop ? std::min(lines.window, lines.kept.size()) : lines.kept.size();
         for (qsizetype i = 0; !matched && i < searched; ++i)
-            matched = pattern.regex.match(lines.kept[i], 0, QRegularExpression::NormalMatch, unchecked).hasMatch();
+            matched = pattern.regex.match(lines.kept[i]).has_value();
         if (!matched)
             continue;
         total.total += pattern.points;

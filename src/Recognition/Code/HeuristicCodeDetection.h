@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Recognition/Code/HeuristicPatternTable.h"
+#include "Recognition/Code/WholeMatchPattern.h"
 
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -39,7 +39,7 @@ public:
 
 private:
     struct CompiledPattern {
-        QRegularExpression regex;
+        WholeMatchPattern regex;
         int points = 0;
         bool nearTop = false;
         bool proseLike = false;
