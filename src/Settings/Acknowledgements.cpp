@@ -50,6 +50,8 @@ const QList<Acknowledgements::Record>& Acknowledgements::records()
             bsd3},
         {QStringLiteral("RE2"), QStringLiteral("https://github.com/google/re2"),
             QStringLiteral("Copyright (c) 2009 The RE2 Authors."), bsd3},
+        {QStringLiteral("PCRE2"), QStringLiteral("https://github.com/PCRE2Project/pcre2"),
+            QStringLiteral("Copyright (c) 1997-2022 University of Cambridge"), bsd3},
         {QStringLiteral("TagLib"), QStringLiteral("https://taglib.org"),
             QStringLiteral("Copyright (C) 2002-2008 Scott Wheeler and the TagLib contributors"), lgpl21},
         {QStringLiteral("GStreamer"), QStringLiteral("https://gstreamer.freedesktop.org"),
