@@ -812,6 +812,9 @@ TEST_F(TimedBodyTest, AViewMadeBelowTheVisiblePartPaintsNothing)
     QTimer::singleShot(5, &wait, &QEventLoop::quit);
     wait.exec();
     ASSERT_EQ(made, 15);
+    // Repaints the window system asked for during the wait (a late expose
+    // on a loaded machine) may still be queued: they go first.
+    QCoreApplication::sendPostedEvents();
 
     PaintCounter painted(body);
     clock.advance(std::chrono::milliseconds(1));
