@@ -100,6 +100,11 @@ MappedFiles mappedFiles()
     return files;
 }
 
+std::size_t pageOut(const MappedFiles& files)
+{
+    return pageOutFiles(currentMappings(), [&files](const QByteArray& file) { return files.contains(file); });
+}
+
 std::size_t pageOutMappedSince(const MappedFiles& before)
 {
     return pageOutFiles(currentMappings(), [&before](const QByteArray& file) { return !before.contains(file); });

@@ -21,6 +21,9 @@ std::size_t pageOut(const void* address);
 // The files mapped into the process now, each by its device and inode.
 using MappedFiles = QSet<QByteArray>;
 MappedFiles mappedFiles();
+// The same request for every read-only mapping of the files given. Returns
+// the bytes asked for.
+std::size_t pageOut(const MappedFiles& files);
 // The same request for every read-only mapping of a file that was not mapped
 // when before was taken: what a module and the libraries it brought in
 // touched, once it is no longer used. Returns the bytes asked for.

@@ -1,8 +1,11 @@
 #include "Platform/ML/Blas.h"
 
+#include "Platform/Core/LibraryPages.h"
+
 #include <cblas.h>
 #include <dlfcn.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -13,7 +16,11 @@ namespace {
 struct Library {
     decltype(&cblas_sgemm) sgemm = nullptr;
     decltype(&cblas_saxpy) saxpy = nullptr;
+    // The files the library's opening mapped: OpenBLAS and what it needs.
+    LibraryPages::MappedFiles files;
 };
+
+std::atomic<bool> opened = false;
 
 // The models' products are small and each detector already has its own
 // thread: OpenBLAS's own worker threads would only add waiting. Its thread
@@ -24,13 +31,16 @@ const Library& library()
     static const Library loaded = [] {
         Library l;
         setenv("OPENBLAS_NUM_THREADS", "1", 0);
+        const LibraryPages::MappedFiles before = LibraryPages::mappedFiles();
         void* handle = dlopen("libopenblas.so.0", RTLD_NOW | RTLD_LOCAL);
         if (!handle)
             return l;
+        l.files = LibraryPages::mappedFiles() - before;
         l.sgemm = reinterpret_cast<decltype(&cblas_sgemm)>(dlsym(handle, "cblas_sgemm"));
         l.saxpy = reinterpret_cast<decltype(&cblas_saxpy)>(dlsym(handle, "cblas_saxpy"));
         if (!l.sgemm || !l.saxpy)
             l = {};
+        opened = true;
         return l;
     }();
     return loaded;
@@ -40,6 +50,12 @@ const Library& library()
 bool available()
 {
     return library().sgemm != nullptr;
+}
+
+std::size_t returnLibraryPages()
+{
+    // Not opened yet: nothing to give back, and nothing to open for it.
+    return opened ? LibraryPages::pageOut(library().files) : 0;
 }
 
 void gemm(int m, int n, int k, const float* a, int lda, const float* b, int ldb, float* c, int ldc, float beta)

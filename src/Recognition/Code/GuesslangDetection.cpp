@@ -44,6 +44,7 @@ QFuture<void> GuesslangDetection::unloadModel()
     return executor_.submit([this] {
         model_.reset();
         MemoryPressure::returnFreeHeap();
+        Blas::returnLibraryPages();
     });
 }
 

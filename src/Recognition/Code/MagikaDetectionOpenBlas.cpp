@@ -3,6 +3,7 @@
 #include "Platform/Core/Bundle.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/MemoryPressure.h"
+#include "Platform/ML/Blas.h"
 #include "Platform/Core/QuietTimeRelease.h"
 #include "Platform/ML/ModelRuntime.h"
 
@@ -55,6 +56,7 @@ QFuture<void> MagikaDetectionOpenBlas::unloadModel()
     return executor_.submit([this] {
         unloadModelNow();
         MemoryPressure::returnFreeHeap();
+        Blas::returnLibraryPages();
     });
 }
 

@@ -84,4 +84,17 @@ TEST(LibraryPages, AsksForTheReadOnlyPagesOfTheFilesMappedSinceAMomentOnly)
     EXPECT_EQ(LibraryPages::pageOutMappedSince(LibraryPages::mappedFiles()), 0u);
 }
 
+TEST(LibraryPages, AsksForTheReadOnlyPagesOfTheFilesGivenOnly)
+{
+    if (!kernelPagesOut())
+        GTEST_SKIP() << "this kernel does not reclaim pages on request";
+    const LibraryPages::MappedFiles before = LibraryPages::mappedFiles();
+    const MappedFile given(4);
+    const LibraryPages::MappedFiles files = LibraryPages::mappedFiles() - before;
+    const MappedFile other(3);
+    EXPECT_EQ(LibraryPages::pageOut(files), given.size);
+    EXPECT_EQ(static_cast<const char*>(given.address)[0], 'x'); // read in again
+    EXPECT_EQ(LibraryPages::pageOut(LibraryPages::MappedFiles()), 0u);
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "Recognition/Code/MagikaDetectionOpenBlas.h"
 
 #include "Platform/Core/Bundle.h"
+#include "Platform/ML/Blas.h"
 #include "Platform/ML/ModelRuntime.h"
 #include "support/TempDir.h"
 #include "support/ExpectLog.h"
@@ -215,6 +216,19 @@ TEST(MagikaDetectionTest, UnloadsAfterItsQuietTimeAndLoadsAgainOnTheNextUse)
 
     EXPECT_EQ(detector.detect(python).result()->label, QStringLiteral("python"));
     EXPECT_TRUE(detector.isLoaded().result());
+}
+
+TEST(BlasTest, GivesBackTheLibraryPagesItOpenedAndComputesAfter)
+{
+    ASSERT_TRUE(Blas::available());
+    const float a[] = {1, 2, 3, 4};
+    const float b[] = {5, 6, 7, 8};
+    float c[4] = {};
+    Blas::gemm(2, 2, 2, a, 2, b, 2, c, 2);
+    // OpenBLAS's code and constants, and those of the runtimes it brought in.
+    EXPECT_GT(Blas::returnLibraryPages(), 0u);
+    Blas::gemm(2, 2, 2, a, 2, b, 2, c, 2);
+    EXPECT_EQ(std::vector<float>(c, c + 4), (std::vector<float>{19, 22, 43, 50}));
 }
 
 TEST(ModelRuntimeTest, RejectsInputOfTheWrongLengthOrRange)
