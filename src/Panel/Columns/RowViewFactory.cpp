@@ -32,6 +32,7 @@ RowBasis rowBasis(QPointer<CategoryColumn> guard, PanelSelectionState* selection
     options.compact = environment.columnCompactStyle;
     options.effectiveIsPinned = slot.pinned;
     options.numberBadge = ItemSelectionFlags::numberBadge(slot.itemIndex, environment.columnShowsNumberBadges);
+    options.columnShowsNumberBadges = environment.columnShowsNumberBadges;
     options.cachedLinkThumbnail = guard->services().images->cached(
         ImageCacheService::imageKey(ImageCacheService::linkThumbnailPrefix, slot.item->id()));
     // Every action looks the item up again when it runs: the swipe

@@ -175,27 +175,27 @@ void ClipboardItemRow::rebind(std::shared_ptr<ClipboardItem> item, Options optio
     update();
 }
 
-ItemNumberBadge* ClipboardItemRow::makeNumberBadge(int number)
+ItemNumberBadge* ClipboardItemRow::makeNumberBadge()
 {
     // Beside the pin glyph when pinned, else a text-size inset from the edge.
     return new ItemNumberBadge(
-        *services_.badges, *services_.frames, number, ItemNumberBadge::Style::chip,
+        *services_.badges, *services_.frames, options_.numberBadge, ItemNumberBadge::Style::chip,
         [this](const QSizeF& parent, const QSizeF& badge) {
             const qreal trailing =
                 rowIsPinned() ? 20 : RowInsets::fontScaledInset(options_.compact ? 6 : 12, content_.fontSize);
-            return ItemNumberBadge::trailingChip(trailing, {})(parent, badge);
+            return ItemNumberBadge::trailingChipRect(parent, badge, trailing, {});
         },
         this);
 }
 
 void ClipboardItemRow::syncNumberBadgeWidget()
 {
-    // Made for the row's first number and kept, blank without one, across
-    // new places and items.
+    // Made for the row's first number, or before its first show in a column
+    // of badges, and kept, blank without a number, across new places and items.
     if (numberBadge_) {
         numberBadge_->setNumber(options_.numberBadge);
-    } else if (options_.numberBadge) {
-        numberBadge_ = makeNumberBadge(*options_.numberBadge);
+    } else if (options_.numberBadge || options_.columnShowsNumberBadges) {
+        numberBadge_ = makeNumberBadge();
         numberBadge_->show();
     }
 }
@@ -504,7 +504,7 @@ bool ClipboardItemRow::isDark() const
 int ClipboardItemRow::heightForWidth(int width) const
 {
     if (measured_.width != width || measured_.version != contentVersion_)
-        measured_ = {width, contentVersion_, content_.height(width)};
+        measured_ = {width, contentVersion_, services_.rowImages->height(item_->id(), content_, width)};
     return measured_.height;
 }
 

@@ -62,6 +62,10 @@ public:
         bool showPinAction = true;
         std::optional<bool> effectiveIsPinned;
         std::optional<int> numberBadge;
+        // The column shows the badges of its first nine items: the row
+        // makes its badge before it is first shown, blank past the ninth
+        // place, so that taking a place among the nine shows no new widget.
+        bool columnShowsNumberBadges = false;
         std::optional<QImage> cachedLinkThumbnail;
     };
 
@@ -159,7 +163,7 @@ private:
     // Reads what the row shows from its item, options and actions.
     void bindItem();
     void watchSelection();
-    ItemNumberBadge* makeNumberBadge(int number);
+    ItemNumberBadge* makeNumberBadge();
     void syncNumberBadgeWidget();
     void watchItem();
     // What the row loads once it is on screen.

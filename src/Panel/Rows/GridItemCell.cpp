@@ -284,7 +284,7 @@ void GridItemCell::setNumberBadge(std::optional<int> number)
         badge_ = new ItemNumberBadge(
             *services_.badges, *services_.frames, *number, ItemNumberBadge::Style::chip,
             [this](const QSizeF& parent, const QSizeF& badge) {
-                return ItemNumberBadge::trailingChip(pinned_ ? 20 : 6, 6)(parent, badge);
+                return ItemNumberBadge::trailingChipRect(parent, badge, pinned_ ? 20 : 6, 6);
             },
             this);
         badge_->show();

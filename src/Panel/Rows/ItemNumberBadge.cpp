@@ -52,8 +52,8 @@ QSizeF measuredText(const QFont& font, int number)
 
 } // namespace
 
-ItemNumberBadge::ItemNumberBadge(
-    NumberShortcutBadges& badges, FrameClock& frames, int number, Style style, Placement placement, QWidget* parent)
+ItemNumberBadge::ItemNumberBadge(NumberShortcutBadges& badges, FrameClock& frames, std::optional<int> number, Style style,
+    Placement placement, QWidget* parent)
     : QWidget(parent)
     , number_(number)
     , style_(style)
@@ -80,10 +80,14 @@ ItemNumberBadge::~ItemNumberBadge()
 
 ItemNumberBadge::Placement ItemNumberBadge::trailingChip(qreal trailing, std::optional<qreal> top)
 {
-    return [trailing, top](const QSizeF& parent, const QSizeF& badge) {
-        const qreal y = top ? *top : (parent.height() - badge.height()) / 2;
-        return QRectF(QPointF(parent.width() - trailing - badge.width(), y), badge);
-    };
+    return [trailing, top](
+               const QSizeF& parent, const QSizeF& badge) { return trailingChipRect(parent, badge, trailing, top); };
+}
+
+QRectF ItemNumberBadge::trailingChipRect(const QSizeF& parent, const QSizeF& badge, qreal trailing, std::optional<qreal> top)
+{
+    const qreal y = top ? *top : (parent.height() - badge.height()) / 2;
+    return QRectF(QPointF(parent.width() - trailing - badge.width(), y), badge);
 }
 
 ItemNumberBadge::Placement ItemNumberBadge::filling()

@@ -33,13 +33,15 @@ public:
     static constexpr int haloMargin = 1;
 
     // Follows Ctrl as badges reports it, fading on frames' ticks.
-    ItemNumberBadge(
-        NumberShortcutBadges& badges, FrameClock& frames, int number, Style style, Placement placement, QWidget* parent);
+    ItemNumberBadge(NumberShortcutBadges& badges, FrameClock& frames, std::optional<int> number, Style style,
+        Placement placement, QWidget* parent);
     ~ItemNumberBadge() override;
 
     // A chip inset from the parent's trailing edge by `trailing` and from
     // its top by `top`, or centred vertically without one.
     static Placement trailingChip(qreal trailing, std::optional<qreal> top);
+    // That chip's rect, for a placement whose inset changes with its view.
+    static QRectF trailingChipRect(const QSizeF& parent, const QSizeF& badge, qreal trailing, std::optional<qreal> top);
     // Fills the whole parent.
     static Placement filling();
 

@@ -115,17 +115,18 @@ qreal RowContent::diagnosticsHeight() const
 
 QStringList RowContent::titleLines(qreal width) const
 {
+    // The text font follows the application's font as well as the size.
+    const QFont font = textFont(fontSize);
     TitleMemo& memo = titleMemo_;
-    if (memo.width == width && memo.title == title && memo.fontSize == fontSize && memo.compact == compact
+    if (memo.width == width && memo.title == title && memo.font == font && memo.compact == compact
         && memo.medium == titleMedium)
         return memo.lines;
-    memo = {width, title, fontSize, compact, titleMedium, {}};
+    memo = {width, title, font, compact, titleMedium, {}};
     const int maxLines = compact ? 1 : titleLineLimit;
     if (titleMedium) {
         memo.lines = {title};
         return memo.lines;
     }
-    const QFont font = textFont(fontSize);
     // The full lines of a long title are wrapped from its head; when they
     // reach the head's end (a word longer than the lines) from the whole.
     const qsizetype head = lineSpan(QFontMetricsF(font), width) * (maxLines - 1);

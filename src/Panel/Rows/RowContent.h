@@ -99,7 +99,7 @@ private:
     struct TitleMemo {
         qreal width = -1;
         QString title;
-        qreal fontSize = 0;
+        QFont font;
         bool compact = false;
         bool medium = false;
         QStringList lines;

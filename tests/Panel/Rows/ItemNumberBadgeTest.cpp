@@ -206,6 +206,22 @@ TEST_F(ItemNumberBadgeTest, AViewThatLosesItsNumberShowsNoBadgeUntilItTakesOneAg
     EXPECT_EQ(picture(*row), third);
     EXPECT_EQ(row->findChildren<ItemNumberBadge*>().size(), 1) << "the row keeps one badge";
 
+    // A row past the ninth place of a column of badges has its blank badge
+    // before it is shown; taking a place among the nine fills it in.
+    ClipboardItemRow::Options tenth;
+    tenth.itemIndex = 9;
+    tenth.columnShowsNumberBadges = true;
+    ClipboardItemRow waiting(rowServices(), item, tenth, {});
+    waiting.resize(row->size());
+    const QList<ItemNumberBadge*> ready = waiting.findChildren<ItemNumberBadge*>();
+    ASSERT_EQ(ready.size(), 1);
+    EXPECT_EQ(waiting.numberBadge(), nullptr);
+    waiting.show();
+    EXPECT_EQ(picture(waiting), unnumbered);
+    waiting.setItemIndex(2, 3);
+    EXPECT_EQ(waiting.numberBadge(), ready.front());
+    EXPECT_EQ(picture(waiting), third);
+
     const auto tileWith = [&](std::optional<int> number, bool pinned) {
         auto cell = std::make_unique<GridItemCell>(rowServices(), item, pinned, GridItemCell::Actions{});
         cell->resize(80, cell->heightForWidth(80));

@@ -20,6 +20,14 @@ RowContent textContent(const QString& title)
     return content;
 }
 
+// Text large enough for a second line to make the row taller.
+RowContent tallerText(const QString& title)
+{
+    RowContent content = textContent(title);
+    content.fontSize = 18;
+    return content;
+}
+
 QImage paintedAnew(const RowContent& content, qreal width, QSize pixels, qreal dpr)
 {
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
@@ -124,4 +132,60 @@ TEST(RowImageCache, KeepsNoMoreThanItsBytesAndLetsGoOfTheLeastRecentlyDrawn)
     cache.clear();
     EXPECT_EQ(cache.bytes(), 0);
     EXPECT_EQ(cache.count(), 0);
+}
+
+TEST(RowImageCache, HandsOutTheKeptHeightOnlyWhileItIsWhatMeasuringAnewGives)
+{
+    const QUuid item = QUuid::createUuid();
+    const RowContent base = tallerText(QStringLiteral("Buy oat milk and bread"));
+    const QString wrapping = QStringLiteral("Buy oat milk and bread, then call the plumber about the kitchen sink");
+    struct Case {
+        const char* change;
+        std::function<void(RowContent&)> content;
+        int width = 320;
+        bool sameHeight = false;
+    };
+    const Case cases[] = {
+        {"nothing", [](RowContent&) {}, 320, true},
+        {"a title over two lines", [&](RowContent& c) { c.title = wrapping; }},
+        {"the text size", [](RowContent& c) { c.fontSize = 30; }},
+        {"the compact form", [](RowContent& c) { c.compact = true; }},
+        {"a label", [](RowContent& c) { c.pinned = true, c.showsLabel = true, c.label = QStringLiteral("work"); }},
+        {"the width", [](RowContent&) {}, 90},
+        // Pictures take no part in the height.
+        {"the preview's picture",
+            [](RowContent& c) {
+                c.preview.kind = RowContent::Preview::Kind::thumbnail;
+                c.preview.image = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
+                c.preview.image.fill(Qt::red);
+            },
+            320, true},
+    };
+    for (const Case& step : cases) {
+        SCOPED_TRACE(step.change);
+        RowImageCache cache;
+        ASSERT_EQ(cache.height(item, base, 320), base.height(320));
+        RowContent changed = base;
+        step.content(changed);
+        ASSERT_EQ(changed.height(step.width) == base.height(320), step.sameHeight);
+        EXPECT_EQ(cache.height(item, changed, step.width), changed.height(step.width));
+        EXPECT_EQ(cache.height(item, base, 320), base.height(320)) << "and back";
+    }
+}
+
+TEST(RowImageCache, AnotherApplicationFontMeasuresAnew)
+{
+    RowImageCache cache;
+    const QUuid item = QUuid::createUuid();
+    const RowContent content = tallerText(QStringLiteral("Buy oat milk and bread"));
+    const int before = cache.height(item, content, 320);
+    const QFont font = QApplication::font();
+    QFont wider = font;
+    wider.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+    QApplication::setFont(wider);
+    const int fresh = content.height(320);
+    const int again = cache.height(item, content, 320);
+    QApplication::setFont(font);
+    ASSERT_NE(fresh, before) << "the wider letters wrap the title";
+    EXPECT_EQ(again, fresh);
 }
