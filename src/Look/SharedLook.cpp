@@ -131,13 +131,14 @@ QColor mix(const QColor& from, const QColor& to, qreal amount)
         between(from.blueF(), to.blueF()), between(from.alphaF(), to.alphaF()));
 }
 
-void fillInBands(QPainter& painter, const QRect& rect, const QColor& color)
+void fillInBands(QPainter& painter, const QRegion& area, const QColor& color)
 {
     // A band stays under 96 device rows at the painter's scale.
     const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const int band = std::max(1, int(64 / scale));
-    for (int top = rect.top(); top <= rect.bottom(); top += band)
-        painter.fillRect(QRect(rect.left(), top, rect.width(), std::min(band, rect.bottom() + 1 - top)), color);
+    for (const QRect& rect : area)
+        for (int top = rect.top(); top <= rect.bottom(); top += band)
+            painter.fillRect(QRect(rect.left(), top, rect.width(), std::min(band, rect.bottom() + 1 - top)), color);
 }
 
 } // namespace SharedLook

@@ -5,6 +5,7 @@
 #include <QGradientStops>
 #include <QPainter>
 #include <QRectF>
+#include <QRegion>
 
 #include <optional>
 
@@ -46,12 +47,14 @@ QColor primaryAt(const QPalette& palette, double opacity);
 // base at a size in logical pixels (the panel's "points") and a weight.
 QFont sizedFont(const QFont& base, double pixels, QFont::Weight weight);
 
-// Fills rect with color a band of rows at a time. The raster engine hands
-// a fill of more than about 96 rows to its thread pool in pieces and waits
-// for them: for a tall, narrow fill (a column's tint, a divider) the
-// wake-ups cost more than the fill, and on a busy machine the wait for a
-// worker to get a processor holds up the whole paint.
-void fillInBands(QPainter& painter, const QRect& rect, const QColor& color);
+// Fills area with color one of its rectangles at a time, each a band of
+// rows at a time. The raster engine hands a fill of more than about 96 rows
+// to its thread pool in pieces and waits for them: for a tall, narrow fill
+// (a column's tint, a divider) the wake-ups cost more than the fill, and on
+// a busy machine the wait for a worker to get a processor holds up the
+// whole paint. A paint event's damaged region passed in (intersected with
+// what is filled) spares the engine clipping each band against it.
+void fillInBands(QPainter& painter, const QRegion& area, const QColor& color);
 
 // A strip that erases the content under it in proportion to its alpha:
 // nothing at its leading edge, fully (times opacity) from 35% of its width.

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPalette>
+#include <QRegion>
 #include <gtest/gtest.h>
 
 using namespace SharedLook;
@@ -99,5 +100,29 @@ TEST(SharedLookFills, AFillInBandsCoversTheRectOnceAtEveryScale)
             painter.fillRect(rect, tint);
         }
         EXPECT_EQ(banded, whole) << "at scale " << scale;
+    }
+}
+
+TEST(SharedLookFills, AFillOfARegionCoversEachOfItsPixelsOnceAsAClippedFillWould)
+{
+    const QColor tint(0, 0, 0, 31);
+    QRegion area = QRegion(3, 5, 30, 200) + QRegion(20, 150, 40, 100) + QRegion(0, 258, 64, 2);
+    area -= QRegion(10, 40, 8, 8);
+    for (const qreal scale : {1.0, 1.5, 2.0}) {
+        QImage banded(QSize(64, 260) * scale, QImage::Format_ARGB32_Premultiplied);
+        banded.setDevicePixelRatio(scale);
+        banded.fill(QColor(200, 180, 120));
+        QImage clipped = banded.copy();
+        clipped.setDevicePixelRatio(scale);
+        {
+            QPainter painter(&banded);
+            SharedLook::fillInBands(painter, area, tint);
+        }
+        {
+            QPainter painter(&clipped);
+            painter.setClipRegion(area);
+            painter.fillRect(area.boundingRect(), tint);
+        }
+        EXPECT_EQ(banded, clipped) << "at scale " << scale;
     }
 }

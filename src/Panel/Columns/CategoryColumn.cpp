@@ -31,6 +31,7 @@
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Store/ModelContext.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -573,18 +574,21 @@ void CategoryColumn::pinnedDropped()
         reorderPins(dragged, target, *edge);
 }
 
-void CategoryColumn::paintEvent(QPaintEvent*)
+void CategoryColumn::paintEvent(QPaintEvent* event)
 {
     const Backdrop painted = backdrop();
+    if (!painted.tinted && !painted.divider)
+        return;
     QPainter painter(this);
+    const QRegion& damaged = event->region();
     if (painted.tinted) {
         const bool dark = SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark;
         QColor tint = dark ? QColor(Qt::black) : QColor(Qt::white);
         tint.setAlphaF(dark ? darkTintOpacity : lightTintOpacity);
-        SharedLook::fillInBands(painter, rect(), tint);
+        SharedLook::fillInBands(painter, damaged & rect(), tint);
     }
     if (painted.divider) {
-        SharedLook::fillInBands(painter, dividerRect(), SharedLook::primaryAt(palette(), dividerOpacity));
+        SharedLook::fillInBands(painter, damaged & dividerRect(), SharedLook::primaryAt(palette(), dividerOpacity));
     }
 }
 

@@ -65,6 +65,7 @@
 #include <QKeyEvent>
 #include <QShortcut>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -562,8 +563,18 @@ int ClipboardPanelView::headerBottom() const
     return std::max(headerHeight, searchBar_->sizeHint().height());
 }
 
-void ClipboardPanelView::paintEvent(QPaintEvent*)
+void ClipboardPanelView::paintEvent(QPaintEvent* event)
 {
+    // The divider under the search bar; it keeps its place, invisible, while
+    // a banner shows.
+    const HeaderLine divider = headerLine();
+    const QRegion& damaged = event->region();
+    const QRegion dividerDamage = divider.shown ? damaged & divider.rect : QRegion();
+    const bool toastShown = !toast_->isHidden() && damaged.intersects(toast_->geometry());
+    // Hosted, most repaints lie under the children only: nothing of the
+    // view's own to paint, no painter to set up.
+    if (!isWindow() && dividerDamage.isEmpty() && !toastShown)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     // Hosted, the panel window paints the background; alone (tests, tools)
@@ -574,12 +585,8 @@ void ClipboardPanelView::paintEvent(QPaintEvent*)
         shape.addRoundedRect(QRectF(rect()), radius, radius);
         painter.fillPath(shape, palette().color(QPalette::Window));
     }
-    // The divider under the search bar; it keeps its place, invisible, while
-    // a banner shows.
-    const HeaderLine divider = headerLine();
-    if (divider.shown)
-        painter.fillRect(divider.rect, SharedLook::primaryAt(palette(), 0.15));
-    if (!toast_->isHidden()) {
+    SharedLook::fillInBands(painter, dividerDamage, SharedLook::primaryAt(palette(), 0.15));
+    if (toastShown) {
         QPainterPath pill;
         pill.addRoundedRect(QRectF(toast_->geometry()), 8, 8);
         QColor fill = palette().color(QPalette::WindowText);

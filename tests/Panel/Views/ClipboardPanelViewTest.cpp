@@ -23,6 +23,7 @@
 #include "Platform/Store/ObjectStore.h"
 #include "Panel/State/Staging/ColumnPrebuild.h"
 #include "Panel/State/Staging/StagingDeadlines.h"
+#include "support/DarkPalette.h"
 #include "support/TestPanelServices.h"
 #include "support/FakeClock.h"
 #include "support/PanelTestItems.h"
@@ -485,6 +486,46 @@ TEST_F(PanelView, ALayoutPassOrAKeystrokeThatChangesNothingShownRepaintsNoColumn
     EXPECT_FALSE(recorder.painted.isEmpty()) << "the field shows the new letter";
     EXPECT_EQ(recorder.headerPaints, 0);
     EXPECT_FALSE(recorder.painted.intersects(textColumn)) << "the Text column shows what it showed";
+}
+
+// The view as the panel window hosts it, a region of it painted into
+// image at the region's place, as a repaint of that damage paints it.
+QImage renderedParts(QWidget& view, const std::vector<QRegion>& parts)
+{
+    QImage image(view.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    for (const QRegion& part : parts)
+        view.render(&image, part.boundingRect().topLeft(), part, QWidget::DrawChildren);
+    return image;
+}
+
+TEST_F(PanelView, APartOfThePanelRepaintedAloneDrawsWhatRepaintingTheWholeDraws)
+{
+    QWidget host;
+    view.setParent(&host);
+    host.resize(view.size());
+    host.show();
+    type(QStringLiteral("note")); // columns searched: their Clear links, fewer rows, empty space below
+    // Bands across the header's divider, the columns' tints and dividers and
+    // the rows' edges; and a checkerboard, a damage of many rectangles.
+    std::vector<QRegion> bands;
+    for (int top = 0; top < view.height(); top += 23)
+        bands.emplace_back(0, top, view.width(), 23);
+    QRegion black;
+    for (int y = 0; y < view.height(); y += 30)
+        for (int x = (y / 30 % 2) * 30; x < view.width(); x += 60)
+            black += QRect(x, y, 30, 30);
+    const std::vector<QRegion> checkerboard{black, QRegion(view.rect()) - black};
+    const QPalette light = QApplication::palette();
+    for (const bool dark : {false, true}) {
+        QApplication::setPalette(dark ? darkPalette() : light);
+        settle();
+        const QImage whole = renderedParts(view, {QRegion(view.rect())});
+        EXPECT_EQ(renderedParts(view, bands), whole) << (dark ? "dark" : "light");
+        EXPECT_EQ(renderedParts(view, checkerboard), whole) << (dark ? "dark" : "light");
+    }
+    QApplication::setPalette(light);
+    view.setParent(nullptr);
 }
 
 TEST_F(PanelView, AViewMadeOverAStoredHistoryHasItsColumnsBeforeItIsFirstShown)
