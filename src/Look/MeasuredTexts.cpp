@@ -23,10 +23,11 @@ qreal MeasuredTexts::advance(const QString& text, const QFont& font) const
 
 const QString& MeasuredTexts::elided(const QString& text, const QFont& font, int width) const
 {
-    Measure& measure = of(text, font);
-    if (measure.elidedWidth != width) {
-        measure.elided = QFontMetricsF(font).elidedText(text, Qt::ElideRight, width);
-        measure.elidedWidth = width;
+    std::array<Elided, 2>& elided = of(text, font).elided;
+    if (elided[0].width != width) {
+        std::swap(elided[0], elided[1]);
+        if (elided[0].width != width)
+            elided[0] = {width, QFontMetricsF(font).elidedText(text, Qt::ElideRight, width)};
     }
-    return measure.elided;
+    return elided[0].text;
 }
