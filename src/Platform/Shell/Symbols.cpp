@@ -33,6 +33,16 @@ QString drawingPath(const QString& name)
     return QStringLiteral(":/symbols/%1.svg").arg(name);
 }
 
+QIcon findIcon(const QString& name)
+{
+    const QString theme = themeNames().value(name);
+    if (!theme.isEmpty() && QIcon::hasThemeIcon(theme))
+        return QIcon::fromTheme(theme);
+    if (!QFile::exists(drawingPath(name)))
+        return {};
+    return QIcon(drawingPath(name));
+}
+
 } // namespace
 
 namespace Symbols {
@@ -44,12 +54,15 @@ bool isKnown(const QString& name)
 
 QIcon icon(const QString& name)
 {
-    const QString theme = themeNames().value(name);
-    if (!theme.isEmpty() && QIcon::hasThemeIcon(theme))
-        return QIcon::fromTheme(theme);
-    if (!isKnown(name))
-        return {};
-    return QIcon(drawingPath(name));
+    // Made once per name and icon theme: making one looks the theme and the
+    // drawing up and loads an icon engine, which a paint meeting a new size or
+    // colour of a symbol should not wait for. Holds one icon per name the
+    // views use (main thread only, as icons are).
+    static QHash<QString, QIcon> made;
+    const QString key = QIcon::themeName() + u'/' + name;
+    if (const auto found = made.constFind(key); found != made.cend())
+        return *found;
+    return *made.insert(key, findIcon(name));
 }
 
 QPixmap pixmap(const QString& name, int size, const QColor& color, qreal devicePixelRatio)
