@@ -146,6 +146,7 @@ void ItemNumberBadge::setSuppressed(bool suppressed)
     if (suppressed == suppressed_)
         return;
     suppressed_ = suppressed;
+    updatePlacement();
     update();
 }
 
@@ -168,7 +169,11 @@ bool ItemNumberBadge::eventFilter(QObject* watched, QEvent* event)
 
 void ItemNumberBadge::updatePlacement()
 {
-    if (!number_) {
+    // A badge that shows nothing (blank, Ctrl up, or suppressed) takes no
+    // area: Qt then leaves it out of its row's paints, and showing, moving
+    // or renumbering it, as a search does to the rows' badges at every key,
+    // damages nothing and costs no second repaint of the panel.
+    if (!number_ || displayedOpacity() <= 0) {
         if (!geometry().isEmpty())
             setGeometry({});
         return;
@@ -200,6 +205,7 @@ void ItemNumberBadge::stepFade(const FrameClock::Frame& frame)
         keyOpacity_ = fadeTo_;
         stopFade();
     }
+    updatePlacement();
     if (!suppressed_)
         update();
 }

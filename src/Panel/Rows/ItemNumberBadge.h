@@ -16,7 +16,8 @@ class NumberShortcutBadges;
 // 0.12 s), a caller can hide it for one item at once with `suppressed`, and
 // it never takes a click: pointer events reach the view beneath. Where it
 // sits is the caller's choice, given as a placement of the badge's own rect
-// inside its parent; the widget keeps itself there as the parent resizes.
+// inside its parent; the widget keeps itself there as the parent resizes,
+// and takes no area while it shows nothing.
 // A view that loses its number keeps its badge blank (no room, nothing
 // painted, still shown) for the next number: showing a widget asks the X
 // server where the pointer is, which a search key must not pay per row.

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QWindow>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -24,6 +26,19 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
+};
+
+// Counts the paint events of the widget it watches.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
 };
 
 } // namespace
@@ -86,7 +101,9 @@ TEST_F(ItemNumberBadgeTest, ChipsHaveAMinimumSizeAndCellsFillTheirTile)
     EXPECT_GE(twelve.badgeSize().width(), 15);
     EXPECT_GT(wide.badgeSize().width(), 15) << "a long number widens the chip";
     EXPECT_EQ(seven.badgeRect(), QRectF(300 - 20 - 15, 6, 15, 14));
-    EXPECT_EQ(seven.geometry(), QRect(300 - 20 - 15 - 1, 5, 17, 16)) << "with room for the halo";
+    badges.setIsCommandHeld(true);
+    frames.run(200ms);
+    EXPECT_EQ(seven.geometry(), QRect(300 - 20 - 15 - 1, 5, 17, 16)) << "shown, with room for the halo";
 
     QWidget tile;
     tile.resize(26, 26);
@@ -94,6 +111,48 @@ TEST_F(ItemNumberBadgeTest, ChipsHaveAMinimumSizeAndCellsFillTheirTile)
     EXPECT_EQ(cell.badgeRect(), QRectF(0, 0, 26, 26));
     tile.resize(30, 30);
     EXPECT_EQ(cell.badgeRect(), QRectF(0, 0, 30, 30)) << "follows the tile's size";
+}
+
+TEST_F(ItemNumberBadgeTest, ABadgeThatShowsNothingTakesNoPartInPaintingItsParent)
+{
+    QWidget parent;
+    parent.resize(200, 40);
+    auto* badge =
+        new ItemNumberBadge(badges, frames, 5, ItemNumberBadge::Style::chip, ItemNumberBadge::trailingChip(12, {}), &parent);
+    PaintCounter badgePaints;
+    badge->installEventFilter(&badgePaints);
+    const QRect shown(200 - 12 - 15 - 1, 12, 17, 16);
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        bool painted;
+    };
+    for (const Step& step : std::vector<Step>{
+             {"Ctrl up", [] {}, false},
+             {"Ctrl held",
+                 [&] {
+                     badges.setIsCommandHeld(true);
+                     frames.run(50ms);
+                 },
+                 true},
+             {"suppressed", [&] { badge->setSuppressed(true); }, false},
+             {"no longer suppressed", [&] { badge->setSuppressed(false); }, true},
+             {"Ctrl up again",
+                 [&] {
+                     badges.setIsCommandHeld(false);
+                     frames.run(200ms);
+                 },
+                 false},
+         }) {
+        step.act();
+        badgePaints.paints = 0;
+        parent.grab();
+        EXPECT_EQ(badgePaints.paints > 0, step.painted) << step.what;
+        EXPECT_EQ(badge->geometry().isEmpty(), !step.painted) << step.what;
+        if (step.painted) {
+            EXPECT_EQ(badge->geometry(), shown) << step.what;
+        }
+    }
 }
 
 TEST_F(ItemNumberBadgeTest, AClickOnAVisibleBadgeReachesTheViewBeneath)
