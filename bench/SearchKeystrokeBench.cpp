@@ -7,9 +7,9 @@
 // it takes the panel's own way: the shell's key watcher, the field, the
 // search handler and its task, the columns, the repaint.
 //
-// Per keystroke, from the key being posted until the GUI thread is about to
-// wait again after the panel painted the new result (or, when the result
-// draws nothing new, after the result was applied):
+// Per keystroke, from the key being posted until the GUI thread first sleeps
+// after the panel painted the new result (or, when the result draws nothing
+// new, after the result was applied):
 //  - key_cpu_*_ms: the GUI thread's own CPU time (CLOCK_THREAD_CPUTIME_ID),
 //    so a loaded machine taking the processor away does not count; the goal
 //    is 4 ms;
@@ -76,6 +76,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -272,10 +273,13 @@ struct KeyCost {
     double wallMs = 0;
 };
 
-// Posts one key to the search field and runs the event loop until the panel
-// has painted the result for the field's new text and the GUI thread is
-// about to wait; or, when nothing is painted within 100 ms of the result
-// being applied, until the wait after the apply.
+// Posts one key to the search field and runs the event loop until the GUI
+// thread, after the panel painted the result for the field's new text, first
+// goes to sleep; or, when nothing is painted within 100 ms of the result
+// being applied, until its first sleep after the apply. The turns that follow
+// a paint without a sleep between (queued reactions, a second paint) belong
+// to the key. A sleep is told from a turn boundary that found work waiting by
+// the thread's voluntary context switches across it.
 class KeystrokeProbe final : public QObject {
 public:
     KeystrokeProbe(QWidget& window, ClipboardPanelView& view)
@@ -287,7 +291,7 @@ public:
             &KeystrokeProbe::aboutToBlock);
         fallback_.setSingleShot(true);
         fallback_.setInterval(100);
-        connect(&fallback_, &QTimer::timeout, this, [this] { finish(appliedCost_); });
+        connect(&fallback_, &QTimer::timeout, this, [this] { finish(sleptAfterApply_.value_or(appliedCost_)); });
     }
     ~KeystrokeProbe() override { QCoreApplication::instance()->removeEventFilter(this); }
 
@@ -301,6 +305,8 @@ public:
         target_ = expectedText;
         applied_ = false;
         painted_ = false;
+        boundary_.reset();
+        sleptAfterApply_.reset();
         result_.reset();
         wall_.start();
         startCpuNs_ = threadCpuNs();
@@ -335,7 +341,10 @@ public:
 protected:
     bool eventFilter(QObject* receiver, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint && applied_) {
+        settleBoundary();
+        // A paint counts once the result is in place, also a paint in the
+        // very turn that applied it.
+        if (event->type() == QEvent::Paint && !painted_ && resultApplied()) {
             auto* widget = qobject_cast<QWidget*>(receiver);
             if (widget && widget->window() == &window_)
                 painted_ = true;
@@ -344,6 +353,10 @@ protected:
     }
 
 private:
+    bool resultApplied() const
+    {
+        return view_.state().appliedSearchText() == target_ && view_.searchField()->text() == target_;
+    }
     KeyCost costNow() const { return {double(threadCpuNs() - startCpuNs_) / 1e6, double(wall_.nsecsElapsed()) / 1e6}; }
 
     // A turn is what the GUI thread does between two of its waits.
@@ -359,19 +372,40 @@ private:
             laterCpuMs_ += ms;
     }
 
+    static long voluntarySwitches()
+    {
+        rusage usage{};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_nvcsw;
+    }
+
     void aboutToBlock()
     {
         endTurn();
-        if (!loop_.isRunning() || result_)
+        settleBoundary();
+        if (!loop_.isRunning() || result_ || !resultApplied())
             return;
-        if (!applied_ && view_.state().appliedSearchText() == target_ && view_.searchField()->text() == target_) {
+        boundary_ = Boundary{costNow(), voluntarySwitches()};
+        if (!applied_) {
             applied_ = true;
-            appliedCost_ = costNow();
+            appliedCost_ = boundary_->cost;
             fallback_.start();
-            return;
         }
-        if (applied_ && painted_)
-            finish(costNow());
+    }
+
+    // The last turn boundary after the apply, once the thread went on: the
+    // key ends there when the thread slept across it after the paint.
+    void settleBoundary()
+    {
+        if (!boundary_)
+            return;
+        const Boundary boundary = *std::exchange(boundary_, std::nullopt);
+        if (voluntarySwitches() == boundary.switches)
+            return;
+        if (painted_)
+            finish(boundary.cost);
+        else if (!sleptAfterApply_)
+            sleptAfterApply_ = boundary.cost;
     }
 
     void finish(const KeyCost& cost)
@@ -396,6 +430,12 @@ private:
     double longestTurnMs_ = 0;
     double laterCpuMs_ = 0;
     KeyCost appliedCost_;
+    struct Boundary {
+        KeyCost cost;
+        long switches = 0;
+    };
+    std::optional<Boundary> boundary_;
+    std::optional<KeyCost> sleptAfterApply_;
     std::optional<KeyCost> result_;
 };
 
