@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The number badges of the real stovary under a private Xvfb with openbox:
 # while Ctrl is held over the shown panel the first rows of the History
-# column show their digits, and no other column does; on release they go.
+# column show their digits, and no other column does; on release they go;
+# after a search and its deletion the rows show the same digits again.
 # Seen as pictures: the History rows change while Ctrl is down and come back
 # to what they were after it is up; the Text column never changes.
 # Screenshots go to $2 (a folder, made if needed).
@@ -71,6 +72,36 @@ text_changed=$(differing "$artifacts/badges-text-up.png" "$artifacts/badges-text
 wait_for 20 history_same_as "$artifacts/badges-history-up.png" \
   || fail "the number badges stayed after Ctrl was released ($(differing "$artifacts/badges-history-up.png" "$artifacts/badges-now.png") pixels)"
 panel_shown || fail "the panel went away"
+
+# A search narrows the History column to its oldest item, whose row takes
+# the first digit; once the search is deleted the rows show their digits as
+# before it.
+history_still() {
+  held_still() {
+    shoot_column 0 "$1"
+    sleep 0.3
+    history_same_as "$1"
+  }
+  wait_for 30 held_still "$1" || fail "the History column did not hold still for $(basename "$1")"
+}
+xdotool type --delay 120 "one"
+wait_for 30 history_changed "$artifacts/badges-history-up.png" 60 || fail "the search did not narrow the History column"
+history_still "$artifacts/badges-searched-up.png"
+xdotool keydown ctrl
+wait_for 20 history_changed "$artifacts/badges-searched-up.png" 15 \
+  || { xdotool keyup ctrl; fail "holding Ctrl showed no number badge on the row the search left"; }
+wait_for 50 panel_settled || { xdotool keyup ctrl; fail "the badge did not settle"; }
+import -window root "$artifacts/badges-searched-held.png"
+xdotool keyup ctrl
+wait_for 20 history_same_as "$artifacts/badges-searched-up.png" || fail "the searched row's badge stayed after Ctrl was released"
+for _ in 1 2 3; do xdotool key --delay 120 BackSpace; done
+wait_for 30 history_same_as "$artifacts/badges-history-up.png" \
+  || fail "after the search was deleted the History column looks otherwise than before it"
+xdotool keydown ctrl
+wait_for 30 history_same_as "$artifacts/badges-history-held.png" \
+  || { xdotool keyup ctrl; fail "after the search the rows show other badges than before it ($(differing "$artifacts/badges-history-held.png" "$artifacts/badges-now.png") pixels)"; }
+xdotool keyup ctrl
+wait_for 20 history_same_as "$artifacts/badges-history-up.png" || fail "the badges stayed after Ctrl was released"
 
 # --- as tabs: the column shown alone carries them -------------------------------
 kill "$last_pid"; wait "$last_pid" 2>/dev/null
