@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
@@ -23,30 +24,29 @@ qreal cornerRadius(ItemNumberBadge::Style style)
     return style == ItemNumberBadge::Style::chip ? 4 : 6;
 }
 
-struct MeasuredKey {
-    QFont font;
-    int number;
-    friend bool operator==(const MeasuredKey&, const MeasuredKey&) = default;
-    friend size_t qHash(const MeasuredKey& key, size_t seed = 0) { return qHashMulti(seed, key.font, key.number); }
-};
-
-// The number's text size in the digit font, measured once per font and
-// number for all badges: rows that take another number at each search key
-// would otherwise measure it again each time. A handful of fonts and numbers
-// are in use; the cap only guards against an unforeseen many.
-QSizeF measuredText(const QFont& font, int number)
+// The number's text size in the style's digit font, measured once per
+// number for all badges while the application font stays: rows that take
+// another number at each search key would otherwise measure it each time.
+// A handful of numbers are in use; the cap only guards against many.
+QSizeF measuredText(ItemNumberBadge::Style style, int number)
 {
-    using Key = MeasuredKey;
     constexpr qsizetype cap = 256;
-    static QHash<Key, QSizeF> measured;
-    Key key{font, number};
+    // Never destroyed: a font must not outlive the application's font engines.
+    static QFont& measuredIn = *new QFont;
+    static QHash<std::pair<int, int>, QSizeF> measured;
+    // Compared by its shared data first: the same font costs no comparison of families.
+    if (const QFont now = QGuiApplication::font(); !(now == measuredIn)) {
+        measuredIn = now;
+        measured.clear();
+    }
+    const std::pair key{int(style), number};
     if (const auto found = measured.constFind(key); found != measured.constEnd())
         return *found;
     if (measured.size() >= cap)
         measured.clear();
-    const QFontMetricsF metrics(font);
+    const QFontMetricsF metrics(ItemNumberBadge::digitFont(style));
     const QSizeF size(metrics.horizontalAdvance(QString::number(number)), metrics.height());
-    measured.insert(std::move(key), size);
+    measured.insert(key, size);
     return size;
 }
 
@@ -110,7 +110,7 @@ QSizeF ItemNumberBadge::badgeSize() const
         return *size_;
     if (!number_)
         return {};
-    const QSizeF text = measuredText(digitFont(style_), *number_);
+    const QSizeF text = measuredText(style_, *number_);
     size_ = style_ == Style::cell
         ? text
         : QSizeF(std::max(chipMinWidth, std::ceil(text.width())), std::max(chipMinHeight, std::ceil(text.height())));
