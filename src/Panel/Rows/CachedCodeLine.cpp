@@ -3,8 +3,6 @@
 #include "Model/ClipboardItem.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
 
-#include <QHashFunctions>
-
 CachedCodeLine::CachedCodeLine(HighlightCacheService& service, QObject* parent)
     : QObject(parent)
     , service_(service)
@@ -14,21 +12,18 @@ CachedCodeLine::CachedCodeLine(HighlightCacheService& service, QObject* parent)
 void CachedCodeLine::setLine(Line line)
 {
     line_ = std::move(line);
-    const QString key = taskKey();
+    std::optional<TaskKey> key = taskKey();
     if (key == runningKey_)
         return;
-    runningKey_ = key;
+    runningKey_ = std::move(key);
     refresh();
 }
 
-QString CachedCodeLine::taskKey() const
+std::optional<CachedCodeLine::TaskKey> CachedCodeLine::taskKey() const
 {
     if (!line_.item)
-        return {};
-    return QStringList{line_.item->id().toString(QUuid::WithoutBraces).toUpper(),
-        HighlightCacheService::contextName(line_.context), QString::number(line_.lineIndex),
-        line_.isDark ? QStringLiteral("true") : QStringLiteral("false"), line_.theme, QString::number(qHash(line_.content))}
-        .join(u'-');
+        return std::nullopt;
+    return TaskKey{line_.item->id(), line_.context, line_.lineIndex, line_.isDark, line_.theme, line_.content};
 }
 
 std::optional<AttributedText> CachedCodeLine::cachedLine() const

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUuid>
 
 #include <memory>
 #include <optional>
@@ -38,19 +39,29 @@ public:
     const Line& line() const { return line_; }
 
     AttributedText displayText() const;
-    // Item, context, index, dark flag, theme and a hash of the text.
-    QString taskKey() const;
 
 signals:
     void changed();
 
 private:
+    // What names a line's highlighting: item, context, index, dark flag,
+    // theme and the text.
+    struct TaskKey {
+        QUuid item;
+        HighlightContext context = HighlightContext::preview;
+        qint64 lineIndex = 0;
+        bool isDark = false;
+        QString theme;
+        QString content;
+        friend bool operator==(const TaskKey&, const TaskKey&) = default;
+    };
+    std::optional<TaskKey> taskKey() const;
     std::optional<AttributedText> cachedLine() const;
     void refresh();
 
     HighlightCacheService& service_;
     Line line_;
-    QString runningKey_;
+    std::optional<TaskKey> runningKey_;
     std::optional<AttributedText> attributedText_;
     QString highlightedContent_;
 };
