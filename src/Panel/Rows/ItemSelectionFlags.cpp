@@ -59,12 +59,12 @@ void ItemSelectionFlags::watchKeyboard()
 
 bool ItemSelectionFlags::isKeyboardNavigating() const
 {
-    return keyboard_ && keyboard_->isKeyboardSelected();
+    return selection_ && keyboard_ && keyboard_->isKeyboardSelected();
 }
 
 bool ItemSelectionFlags::isHighlighted() const
 {
-    return (hover_ && hover_->isHovered()) || isKeyboardNavigating();
+    return (selection_ && hover_ && hover_->isHovered()) || isKeyboardNavigating();
 }
 
 std::optional<int> ItemSelectionFlags::numberBadge(std::optional<int> itemIndex, bool showsNumberBadges)

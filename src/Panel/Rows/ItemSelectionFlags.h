@@ -48,8 +48,10 @@ private:
     int columnIndex_;
     QUuid itemID_;
     std::optional<int> itemIndex_;
-    QPointer<RowSelectionFlag> hover_;
-    QPointer<RowSelectionFlag> keyboard_;
+    // The selection's own flags, which live as long as it does: read only
+    // while selection_ is still there.
+    RowSelectionFlag* hover_ = nullptr;
+    RowSelectionFlag* keyboard_ = nullptr;
     QMetaObject::Connection hoverChanges_;
     QMetaObject::Connection keyboardChanges_;
 };
