@@ -33,8 +33,10 @@ RowBasis rowBasis(QPointer<CategoryColumn> guard, PanelSelectionState* selection
     options.effectiveIsPinned = slot.pinned;
     options.numberBadge = ItemSelectionFlags::numberBadge(slot.itemIndex, environment.columnShowsNumberBadges);
     options.columnShowsNumberBadges = environment.columnShowsNumberBadges;
-    options.cachedLinkThumbnail = guard->services().images->cached(
-        ImageCacheService::imageKey(ImageCacheService::linkThumbnailPrefix, slot.item->id()));
+    // Only a link shows a page picture.
+    if (slot.item->type() == ClipboardItemType::link)
+        options.cachedLinkThumbnail = guard->services().images->cached(
+            ImageCacheService::imageKey(ImageCacheService::linkThumbnailPrefix, slot.item->id()));
     // Every action looks the item up again when it runs: the swipe
     // buttons and the menus act a moment later, when it may be gone.
     ClipboardItemRow::Actions& actions = basis.actions;
