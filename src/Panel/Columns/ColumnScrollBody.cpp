@@ -279,24 +279,39 @@ HistoryMotion::Start ColumnScrollBody::historyMotionStart(const Content& next) c
 
 void ColumnScrollBody::keepHistoryViews(bool poolGone)
 {
-    // A view whose item stays keeps standing for it, also at another index;
-    // one whose item left may stand for an item that needs a view, else the
-    // one whose item a search took away waits in the pool for it to come back.
+    // A view whose item stays, as a view of its kind, keeps standing for it,
+    // also at another index: it follows its item once the layout finds the
+    // item in range, so that a view whose item moves out of it is not bound
+    // to its new place for nothing. One whose item left may stand for an
+    // item that needs a view, else the one whose item a search took away
+    // waits in the pool for it to come back.
     QHash<QUuid, const ColumnItemSlot*> wanted;
     wanted.reserve(static_cast<qsizetype>(content_.history.size()));
     for (const ColumnItemSlot& slot : content_.history)
         wanted.insert(slot.id(), &slot);
     for (auto it = historyViews_.begin(); it != historyViews_.end();) {
-        const ColumnItemSlot was = historySlots_.take(it.key());
         const ColumnItemSlot* now = wanted.value(it.key());
-        if (now && follows(it.value(), was, *now)) {
-            historySlots_.insert(it.key(), *now);
+        if (now && sameKind(historySlots_.value(it.key()), *now)) {
             ++it;
             continue;
         }
-        freeHistory_.push_back({it.value(), was, !now && poolGone, now && sameKind(was, *now)});
+        freeHistory_.push_back({it.value(), historySlots_.take(it.key()), !now && poolGone});
         it = historyViews_.erase(it);
     }
+}
+
+QWidget* ColumnScrollBody::keptFor(const ColumnItemSlot& slot, QWidget* view)
+{
+    const auto was = historySlots_.constFind(slot.id());
+    if (was == historySlots_.constEnd() || *was == slot)
+        return view;
+    if (follows(view, *was, slot)) {
+        historySlots_.insert(slot.id(), slot);
+        return view;
+    }
+    // The rebinder would not move it: another view stands for the item.
+    freeHistory_.push_back({view, historySlots_.take(slot.id()), false, true});
+    return nullptr;
 }
 
 bool ColumnScrollBody::follows(QWidget* view, const ColumnItemSlot& was, const ColumnItemSlot& now)
@@ -824,7 +839,7 @@ void ColumnScrollBody::placeHistoryViews()
         bool heightsChanged = false;
         for (const qsizetype i : inRange) {
             const ColumnItemSlot& slot = content_.history[static_cast<std::size_t>(i)];
-            QWidget* view = kept.value(slot.id());
+            QWidget* view = keptFor(slot, kept.take(slot.id()));
             if (!view && waitsForLaterTurn(i, scroll + viewport()->height() - top)) {
                 viewsBelowWait_ = true;
                 continue;
@@ -838,8 +853,8 @@ void ColumnScrollBody::placeHistoryViews()
                 if (!view)
                     view = makeView(slot, viewport());
                 historySlots_.insert(slot.id(), slot);
-                kept.insert(slot.id(), view);
             }
+            kept.insert(slot.id(), view);
             const qreal width = content_.grid ? gridFrames_[i].width() : innerWidth();
             heightsChanged |= heights_.setMeasured(slot.id(), measure(view, width));
         }

@@ -228,6 +228,9 @@ private:
     void retireView(QWidget* view);
     bool follows(QWidget* view, const ColumnItemSlot& was, const ColumnItemSlot& now);
     void keepHistoryViews(bool poolGone);
+    // The view kept for slot's item (none: null), moved to its new slot;
+    // null when the rebinder would not move it.
+    QWidget* keptFor(const ColumnItemSlot& slot, QWidget* view);
     void putInPool(std::deque<PooledView>& pool, QWidget* view, const ColumnItemSlot& slot);
     QWidget* takeFromPool(std::deque<PooledView>& pool, const ColumnItemSlot& slot);
     void keepOrMakeFixedViews(const Content& old);

@@ -822,3 +822,31 @@ TEST_F(TimedBodyTest, AViewMadeBelowTheVisiblePartPaintsNothing)
     QCoreApplication::sendPostedEvents();
     EXPECT_EQ(painted.count, 0) << "shown out of sight, not where a new widget stands before it is placed";
 }
+
+TEST_F(TimedBodyTest, AViewIsRetargetedOnlyForAnItemItEndsUpShowing)
+{
+    // Twenty new items come first: most views of the items that stay move
+    // out of the kept range. Each view the rebinder is asked to move or turn
+    // must end up as the view of that item.
+    std::vector<std::pair<QWidget*, QUuid>> retargeted;
+    body.setViewRebinder([&](QWidget* view, const ColumnItemSlot& slot) {
+        static_cast<FixedView*>(view)->id = slot.id();
+        retargeted.emplace_back(view, slot.id());
+        return true;
+    });
+    ColumnScrollBody::Content content;
+    content.history = makeSlots(40, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    for (int step = 0; step < 100 && clock.pendingTimers() > 0; ++step)
+        clock.advance(std::chrono::milliseconds(1));
+    ASSERT_EQ(body.madeHistoryViewCount(), 25);
+
+    std::vector<ColumnItemSlot> next = makeSlots(20, ColumnItemSlot::Role::row);
+    for (const ColumnItemSlot& slot : content.history)
+        next.push_back({slot.item, static_cast<int>(next.size()), false, slot.role});
+    content.history = next;
+    body.setContent(content);
+    ASSERT_FALSE(retargeted.empty());
+    for (const auto& [view, id] : retargeted)
+        EXPECT_EQ(body.viewFor(id), view) << "a view was moved to an item it does not show";
+}
