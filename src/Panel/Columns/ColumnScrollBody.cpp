@@ -60,11 +60,34 @@ bool sameKind(const ColumnItemSlot& one, const ColumnItemSlot& other)
     return one.role == other.role && one.pinned == other.pinned;
 }
 
+// Qt paints a widget that was just shown in a later turn: it posts an
+// UpdateLater for the widget and for each child shown with it. A view or
+// section the layout shows or gives another item paints whole in the
+// layout's own turn instead, so that the window paints a new content once;
+// out of sight it paints nothing (where the layout moves it, it paints).
+void paintInThisTurn(QWidget* widget)
+{
+    QCoreApplication::removePostedEvents(widget, QEvent::UpdateLater);
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        QCoreApplication::removePostedEvents(child, QEvent::UpdateLater);
+    if (widget->geometry().intersects(widget->parentWidget()->rect()))
+        widget->update();
+}
+
 // Moves a view far above the content, so that no scroll or resize brings it into view.
 void moveOutOfSight(QWidget* view)
 {
     constexpr int parkedDistance = 100000;
     view->move(view->x(), -parkedDistance - view->height());
+}
+
+void showInPlace(QWidget* widget, bool shown)
+{
+    if (!widget || widget->isVisibleTo(widget->parentWidget()) == shown)
+        return;
+    widget->setVisible(shown);
+    if (shown)
+        paintInThisTurn(widget);
 }
 
 QList<QUuid> idsOf(const std::vector<ColumnItemSlot>& entries)
@@ -152,6 +175,8 @@ void ColumnScrollBody::setContent(Content content, bool animateHistory, std::opt
         motion_->finish();
     else
         motion_->start(std::move(start));
+    if (motion_->isVisible())
+        paintInThisTurn(motion_);
     relayout();
     releaseFreeHistoryViews();
     emptyPoolAfterSearch();
@@ -322,6 +347,7 @@ bool ColumnScrollBody::follows(QWidget* view, const ColumnItemSlot& was, const C
     if (!sameKind(was, now) || !rebinder_ || !rebinder_(view, now))
         return false;
     addMarker(view, now);
+    paintInThisTurn(view);
     return true;
 }
 
@@ -357,8 +383,10 @@ QWidget* ColumnScrollBody::takeFromPool(std::deque<PooledView>& pool, const Colu
         return nullptr;
     }
     // A running motion may have hidden it.
-    if (pooled.view->isHidden())
+    if (pooled.view->isHidden()) {
         pooled.view->show();
+        paintInThisTurn(pooled.view);
+    }
     if (useNotifier_)
         useNotifier_(pooled.view, true);
     return pooled.view;
@@ -473,6 +501,7 @@ QWidget* ColumnScrollBody::makeView(const ColumnItemSlot& slot, QWidget* parent)
     view->setAttribute(Qt::WA_Resized);
     moveOutOfSight(view);
     view->show();
+    paintInThisTurn(view);
     return view;
 }
 
@@ -513,6 +542,7 @@ QWidget* ColumnScrollBody::rebindFree(std::vector<FreeView>& free, const ColumnI
         QWidget* view = it->view;
         free.erase(it);
         addMarker(view, slot);
+        paintInThisTurn(view);
         return view;
     }
     return nullptr;
@@ -531,6 +561,7 @@ QWidget* ColumnScrollBody::rebindPooled(
         QWidget* view = it->view;
         pool.erase(it);
         addMarker(view, slot);
+        paintInThisTurn(view);
         if (useNotifier_)
             useNotifier_(view, true);
         return view;
@@ -738,9 +769,8 @@ void ColumnScrollBody::relayout()
         }
     }
     // Shown once in place, so that showing them damages only where they stand.
-    pinnedClip_->setVisible(content_.hasPinnedSection && pinnedDisplayedHeight_ > 0);
-    if (pinnedHeaderBar_)
-        pinnedHeaderBar_->setVisible(content_.hasPinnedSection);
+    showInPlace(pinnedClip_, content_.hasPinnedSection && pinnedDisplayedHeight_ > 0);
+    showInPlace(pinnedHeaderBar_, content_.hasPinnedSection);
     placeHistoryViews();
     updateScrollRange();
     relayingOut_ = false;

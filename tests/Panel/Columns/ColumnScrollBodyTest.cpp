@@ -65,7 +65,7 @@ bool goesAway(const QPointer<QWidget>& view)
     return (!view || !inSight(*view)) && QTest::qWaitFor([&] { return view.isNull(); });
 }
 
-// Counts the paints of a widget and of everything in it.
+// Counts the paints of a widget and of everything in it, and those of the widget itself.
 class PaintCounter : public QObject {
 public:
     explicit PaintCounter(QWidget& widget)
@@ -75,6 +75,7 @@ public:
     }
     ~PaintCounter() override { qApp->removeEventFilter(this); }
     int count = 0;
+    int ownCount = 0;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
@@ -82,6 +83,7 @@ protected:
         if (event->type() == QEvent::Paint && watched->isWidgetType()) {
             auto* painted = static_cast<QWidget*>(watched);
             count += painted == &widget_ || widget_.isAncestorOf(painted);
+            ownCount += painted == &widget_;
         }
         return false;
     }
@@ -849,4 +851,43 @@ TEST_F(TimedBodyTest, AViewIsRetargetedOnlyForAnItemItEndsUpShowing)
     ASSERT_FALSE(retargeted.empty());
     for (const auto& [view, id] : retargeted)
         EXPECT_EQ(body.viewFor(id), view) << "a view was moved to an item it does not show";
+}
+
+TEST_F(TimedBodyTest, ANewContentPaintsOnceWithTheViewsItShowsAndTheirNewParts)
+{
+    // Views turned into views of other items or moved to a new place show
+    // new parts (as a row its number badge), and the pinned section shows
+    // its bar: Qt paints what is shown in a later turn, after the layout's
+    // own paint. Everything paints in the layout's turn, once.
+    body.setViewRebinder([](QWidget* view, const ColumnItemSlot& slot) {
+        static_cast<FixedView*>(view)->id = slot.id();
+        (new QWidget(view))->show();
+        return true;
+    });
+    body.setPinnedHeaderBar(new FixedView(QUuid(), 20, nullptr));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&body));
+    ColumnScrollBody::Content content;
+    content.history = makeSlots(10, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    const auto settle = [] {
+        for (int turn = 0; turn < 5; ++turn)
+            QCoreApplication::processEvents();
+    };
+    settle();
+
+    // Five items leave, five new ones come after the others, and a pinned section appears.
+    content.history.erase(content.history.begin(), content.history.begin() + 5);
+    for (ColumnItemSlot& slot : content.history)
+        slot.itemIndex = *slot.itemIndex - 5;
+    const std::vector<ColumnItemSlot> added = makeSlots(10, ColumnItemSlot::Role::row);
+    content.history.insert(content.history.end(), added.begin() + 5, added.end());
+    content.hasPinnedSection = true;
+    PaintCounter painted(*body.viewport());
+    // The content comes in a turn of the event loop while the window has a
+    // paint waiting already, as a search result after the field's new text.
+    body.viewport()->update(QRect(0, 0, 1, 1));
+    QMetaObject::invokeMethod(
+        &body, [&] { body.setContent(content); }, Qt::QueuedConnection);
+    settle();
+    EXPECT_EQ(painted.ownCount, 1);
 }
