@@ -508,15 +508,17 @@ QWidget* ColumnScrollBody::makeView(const ColumnItemSlot& slot, QWidget* parent)
 void ColumnScrollBody::addMarker(QWidget* view, const ColumnItemSlot& slot)
 {
     // The marker covers its view by itself and goes with it. The factory
-    // may hand back the view's marker itself, registered for the new slot.
-    QWidget* old = markers_.take(view);
+    // may hand back the view's marker itself, registered for the new slot;
+    // for a slot that needs none the marker stands for nothing meanwhile.
     QWidget* marker = markerFactory_ ? markerFactory_(slot, view) : nullptr;
-    if (old != marker)
-        delete old;
-    if (marker) {
-        marker->lower();
-        markers_.insert(view, marker);
+    if (!marker) {
+        releaseMarker(view);
+        return;
     }
+    if (QWidget* old = markers_.take(view); old != marker)
+        delete old;
+    marker->lower();
+    markers_.insert(view, marker);
 }
 
 void ColumnScrollBody::releaseMarker(QWidget* view)

@@ -493,6 +493,48 @@ TEST_F(ColumnScrollBodyTest, AViewThatFollowsItsItemKeepsTheMarkerItsFactoryHand
     EXPECT_EQ(marker->property("index").toInt(), 3);
 }
 
+TEST_F(ColumnScrollBodyTest, AMarkerOfAViewWhoseItemCannotBeSelectedForAWhileWaitsInTheViewForItsNextSlot)
+{
+    // As the column's factory does: no marker for a slot the keys cannot
+    // select, the view's own one again once they can.
+    int markersMade = 0;
+    QList<QWidget*> released;
+    body.setViewRebinder([](QWidget*, const ColumnItemSlot&) { return true; });
+    body.setMarkerFactory(
+        [&](const ColumnItemSlot& slot, QWidget* view) -> QWidget* {
+            if (!slot.itemIndex)
+                return nullptr;
+            auto* marker = view->findChild<QWidget*>(QStringLiteral("marker"), Qt::FindDirectChildrenOnly);
+            if (!marker) {
+                marker = new QWidget(view);
+                marker->setObjectName(QStringLiteral("marker"));
+                ++markersMade;
+            }
+            return marker;
+        },
+        [&](QWidget* marker) { released.append(marker); });
+    ColumnScrollBody::Content content;
+    content.hasPinnedSection = true;
+    content.pinnedRegular = makeSlots(2, ColumnItemSlot::Role::row, true);
+    content.history = makeSlots(2, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    ASSERT_EQ(markersMade, 4);
+    QPointer<QWidget> pinMarker = body.viewFor(content.pinnedRegular[0].id())->findChild<QWidget*>(QStringLiteral("marker"));
+    QPointer<QWidget> rowMarker = body.viewFor(content.history[1].id())->findChild<QWidget*>(QStringLiteral("marker"));
+
+    ColumnScrollBody::Content unselectable = content;
+    for (auto* group : {&unselectable.pinnedRegular, &unselectable.history})
+        for (ColumnItemSlot& slot : *group)
+            slot.itemIndex.reset();
+    body.setContent(unselectable);
+    ASSERT_TRUE(pinMarker && rowMarker) << "kept in their views";
+    EXPECT_EQ(released.size(), 4) << "standing for nothing meanwhile";
+
+    body.setContent(content);
+    EXPECT_EQ(markersMade, 4) << "the views take their own markers again";
+    EXPECT_TRUE(pinMarker && rowMarker);
+}
+
 TEST_F(ColumnScrollBodyTest, ASearchGetsBackTheViewsItNarrowedAwayAndTheyAnswerNoPointerMeanwhile)
 {
     body.setViewRebinder([](QWidget*, const ColumnItemSlot&) { return true; });
