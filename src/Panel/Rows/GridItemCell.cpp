@@ -150,8 +150,8 @@ void GridItemCell::rebind(std::shared_ptr<ClipboardItem> item, bool pinned, Acti
     const bool hadPicture = hasPicture();
     item_ = std::move(item);
     actions_ = std::move(actions);
-    // The badge sits where the pin state puts it; the owner then gives
-    // the tile its place in the selection, which its flags watch then.
+    // The kept badge moves to where the new pin state puts it. The flags
+    // watch the new item once the owner gives the tile its place.
     const bool movesBadge = pinned != pinned_;
     pinned_ = pinned;
     if (badge_ && movesBadge)
