@@ -33,10 +33,9 @@ SwipeableRow::SwipeableRow(const RowServices& services, Options options, QWidget
 void SwipeableRow::followItem()
 {
     isHovered_ = options_.isHovered;
-    if (flag_)
-        disconnect(flag_, nullptr, this, nullptr);
+    disconnect(activeChanges_);
     flag_ = manager_.activeFlag(options_.itemId);
-    connect(flag_, &SwipeActiveFlag::isActiveChanged, this, &SwipeableRow::handleActiveChange);
+    activeChanges_ = connect(flag_, &SwipeActiveFlag::isActiveChanged, this, &SwipeableRow::handleActiveChange);
     refresh();
 }
 

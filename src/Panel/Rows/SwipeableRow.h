@@ -108,6 +108,7 @@ private:
     Options options_;
     SwipeStateManager& manager_;
     QPointer<SwipeActiveFlag> flag_;
+    QMetaObject::Connection activeChanges_;
     QWidget* content_;
     QPointer<SwipeActionButtons> strip_;
     qreal actionsWidth_ = 0;
