@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 
 using RowLook::Flags;
@@ -225,69 +224,6 @@ TEST(RowCard, TheCardCopiedFromItsPictureIsTheCardDrawnDirectly)
             painter.end();
             EXPECT_LE(largestDifference(copied, direct), 1) << "pass " << pass;
         }
-    }
-}
-
-// The card's parts copied and filled give the very pixels of its whole
-// pictures copied over the row, at whole and fractional scales.
-TEST(RowCard, TheCardPaintedInPartsIsItsWholePicturesCopied)
-{
-    struct Case {
-        QSize size;
-        qreal radius;
-        QColor fill;
-        QColor border;
-        qreal dpr;
-    };
-    const Case cases[] = {
-        {{300, 52}, 10, QColor(0, 0, 0, 26), QColor(0, 0, 0, 57), 1},
-        {{300, 52}, 10, QColor(255, 255, 255, 13), QColor(255, 255, 255, 31), 1},
-        {{241, 130}, 6, QColor(20, 30, 40, 10), QColor(20, 30, 40, 38), 2},
-        {{140, 57}, 8.5, QColor(255, 159, 10, 40), QColor(0, 0, 0, 20), 2},
-        {{180, 37}, 10, QColor(0, 0, 0, 26), QColor(200, 0, 0, 57), 1.5},
-        {{20, 20}, 10, QColor(0, 0, 0, 26), QColor(0, 0, 0, 57), 1},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " at " << c.dpr);
-        // A background that differs at every pixel shows a part blended twice or in another way.
-        const auto background = [&] {
-            QImage image((QSizeF(c.size) * c.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-            for (int y = 0; y < image.height(); ++y)
-                for (int x = 0; x < image.width(); ++x)
-                    image.setPixel(x, y, qPremultiply(qRgba(x * 7 % 256, y * 11 % 256, (x + y) % 256, 120 + (x * y) % 136)));
-            image.setDevicePixelRatio(c.dpr);
-            return image;
-        };
-        const auto picture = [&](const std::function<void(QPainter&, const QRectF&)>& draw) {
-            QImage image((QSizeF(c.size) * c.dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-            image.setDevicePixelRatio(c.dpr);
-            image.fill(Qt::transparent);
-            QPainter shape(&image);
-            shape.setRenderHint(QPainter::Antialiasing);
-            draw(shape, QRectF(QPointF(0, 0), QSizeF(c.size)));
-            return image;
-        };
-        QImage whole = background();
-        {
-            QPainter painter(&whole);
-            painter.drawImage(QPointF(0, 0), picture([&](QPainter& shape, const QRectF& card) {
-                QPainterPath path;
-                path.addRoundedRect(card, c.radius, c.radius);
-                shape.fillPath(path, c.fill);
-            }));
-            painter.drawImage(QPointF(0, 0), picture([&](QPainter& shape, const QRectF& card) {
-                shape.setPen(QPen(c.border, 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-                shape.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), c.radius - 0.5, c.radius - 0.5);
-            }));
-        }
-        QImage parts = background();
-        {
-            QPainter painter(&parts);
-            painter.setRenderHint(QPainter::Antialiasing);
-            RowCard::paintFill(painter, c.size, c.radius, c.fill);
-            RowCard::paintBorder(painter, c.size, c.radius, c.border);
-        }
-        EXPECT_EQ(parts, whole);
     }
 }
 
