@@ -1,6 +1,7 @@
 #include "Panel/Columns/HoverMarkerView.h"
 
 #include "Panel/State/Pointer/HoverMarkerStore.h"
+#include "support/PaintCounter.h"
 
 #include <QEvent>
 #include <QScrollArea>
@@ -110,19 +111,6 @@ TEST_F(HoverMarkerViewTest, HiddenAndDetachedMarkers)
     store.hitTest(QPointF(0, 0));
     EXPECT_EQ(store.entryCount(), before - 1);
 }
-
-// Counts the paint events a widget gets.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
-};
 
 TEST_F(HoverMarkerViewTest, AMarkerTakesNoPartInPaintingItsRow)
 {

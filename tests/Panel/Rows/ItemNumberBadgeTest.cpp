@@ -5,6 +5,7 @@
 #include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/State/NumberShortcutBadges.h"
+#include "support/PaintCounter.h"
 #include "support/FakeFrameClock.h"
 
 #include <QApplication>
@@ -26,19 +27,6 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent*) override { ++presses; }
-};
-
-// Counts the paint events of the widget it watches.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        paints += event->type() == QEvent::Paint;
-        return false;
-    }
 };
 
 } // namespace
