@@ -7,6 +7,7 @@
 #include "Panel/State/NumberShortcutBadges.h"
 #include "support/PaintCounter.h"
 #include "support/FakeFrameClock.h"
+#include "support/PaintCounter.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
