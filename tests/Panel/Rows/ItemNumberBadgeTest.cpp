@@ -5,7 +5,6 @@
 #include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/Rows/ItemNumberBadge.h"
 #include "Panel/State/NumberShortcutBadges.h"
-#include "support/PaintCounter.h"
 #include "support/FakeFrameClock.h"
 #include "support/PaintCounter.h"
 
