@@ -57,8 +57,9 @@ QIcon icon(const QString& name)
     // Made once per name and icon theme: making one looks the theme and the
     // drawing up and loads an icon engine, which a paint meeting a new size or
     // colour of a symbol should not wait for. Holds one icon per name the
-    // views use (main thread only, as icons are).
-    static QHash<QString, QIcon> made;
+    // views use (main thread only, as icons are). Never destroyed: an icon
+    // must not outlive the application and its icon engines.
+    static QHash<QString, QIcon>& made = *new QHash<QString, QIcon>;
     const QString key = QIcon::themeName() + u'/' + name;
     if (const auto found = made.constFind(key); found != made.cend())
         return *found;
