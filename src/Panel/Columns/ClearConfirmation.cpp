@@ -75,7 +75,7 @@ bool ClearConfirmation::confirm(QWidget* over, bool clearAll, const std::optiona
     alert.setDefaultButton(cancel);
     if (over) {
         alert.adjustSize();
-        alert.move(placement(over->window()->frameGeometry(), alert.frameGeometry().size()));
+        alert.move(placement(over->window()->geometry(), alert.frameGeometry().size()));
     }
     alert.exec();
     alert_ = nullptr;

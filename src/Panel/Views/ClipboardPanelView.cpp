@@ -642,7 +642,10 @@ void ClipboardPanelView::makeKeyHandling()
     keys_ = std::make_unique<PanelKeyCommands>(*state_, *this, [this] {
         if (!palette_)
             palette_ = new CharacterPalette(*services_.clipboard, this);
-        palette_->open([this](const QString& emoji) { state_->searchState().setText(emoji); }, window()->frameGeometry());
+        // The frameless panel's geometry, not its frame geometry: Qt takes the
+        // frame's margins from the window manager's frame, which may still be
+        // 1x1 just after the first show.
+        palette_->open([this](const QString& emoji) { state_->searchState().setText(emoji); }, window()->geometry());
     });
     dragHooks_ = new PanelItemDragHooks(*this, state_->hoverMarkerStore(), context_, state_->controller(), services_,
         rowServices_, [this] { return host_; });

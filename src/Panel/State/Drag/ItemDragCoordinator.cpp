@@ -161,10 +161,12 @@ ItemDragCoordinator::Outcome ItemDragCoordinator::runQDrag(std::unique_ptr<QMime
     return {action, QCursor::pos()};
 }
 
+// The panel has no frame: its geometry is what shows (its frame geometry
+// rests on margins read from the window manager, wrong while it maps).
 bool ItemDragCoordinator::isOverVisiblePanel(const QPoint& screenPoint) const
 {
     return panelWindow_ && panelWindow_->isVisible() && panelWindow_->opacity() > visibleOpacity
-        && panelWindow_->frameGeometry().contains(screenPoint);
+        && panelWindow_->geometry().contains(screenPoint);
 }
 
 void ItemDragCoordinator::dragEnded(const Outcome& outcome)
