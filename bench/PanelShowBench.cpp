@@ -94,6 +94,7 @@ void BM_ShortcutToFirstFrameOfTheWarmPanelView(benchmark::State& state)
         [&store](ClipboardPanel& window) -> QWidget* {
             auto* view = new ClipboardPanelView(window.controller(), store->mainContext(), window.services());
             view->setWindow(&window);
+            view->setPanelBackdrop(&window);
             return view;
         },
         3);

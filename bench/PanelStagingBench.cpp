@@ -214,6 +214,7 @@ void measureStaging(benchmark::State& state, bool tabs, void (*fill)(ModelContex
         [&context](ClipboardPanel& window) -> QWidget* {
             auto* view = new ClipboardPanelView(window.controller(), context, window.services());
             view->setWindow(&window);
+            view->setPanelBackdrop(&window);
             return view;
         },
         {7, true, openingForm});

@@ -498,6 +498,7 @@ void measureKeystrokes(benchmark::State& state, const std::function<std::shared_
         [&](ClipboardPanel& window) -> QWidget* {
             view = new ClipboardPanelView(window.controller(), context, window.services());
             view->setWindow(&window);
+            view->setPanelBackdrop(&window);
             return view;
         },
         {7, true, [](UserDefaults& defaults) {

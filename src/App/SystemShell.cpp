@@ -311,6 +311,7 @@ void SystemShell::linkPanel()
         auto* view = new ClipboardPanelView(
             window.controller(), StoreBootstrap::shared().sharedModelContainer()->mainContext(), window.services());
         view->setWindow(&window);
+        view->setPanelBackdrop(&window);
         view->setHost(panelShell_.get());
         linkRows(view->labelEdits());
         return view;

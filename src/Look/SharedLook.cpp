@@ -1,7 +1,9 @@
 #include "Look/SharedLook.h"
 
 #include <QGuiApplication>
+#include <QImage>
 #include <QLinearGradient>
+#include <QPaintEngine>
 #include <QPalette>
 
 #include <algorithm>
@@ -139,6 +141,19 @@ void fillInBands(QPainter& painter, const QRegion& area, const QColor& color)
     for (const QRect& rect : area)
         for (int top = rect.top(); top <= rect.bottom(); top += band)
             painter.fillRect(QRect(rect.left(), top, rect.width(), std::min(band, rect.bottom() + 1 - top)), color);
+}
+
+void copyPicture(QPainter& painter, const QRegion& area, const QImage& picture, QPointF origin)
+{
+    const QPaintDevice* surface = painter.paintEngine()->paintDevice();
+    if (surface->devType() == QInternal::Image && static_cast<const QImage*>(surface)->hasAlphaChannel())
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& rect : area) {
+        painter.setClipRect(rect);
+        painter.drawImage(origin, picture);
+    }
+    painter.setClipping(false);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 } // namespace SharedLook

@@ -56,6 +56,14 @@ QFont sizedFont(const QFont& base, double pixels, QFont::Weight weight);
 // what is filled) spares the engine clipping each band against it.
 void fillInBands(QPainter& painter, const QRegion& area, const QColor& color);
 
+// Copies picture, its top left at origin, into area one rectangle at a
+// time: under a clip of one rectangle the picture is copied (or blended)
+// directly, under a clip of many it goes through the rasterizer. On a
+// surface with an alpha channel, which the backing store cleared just
+// before a repaint, the picture replaces what is there (a plain copy);
+// elsewhere it is blended over it. Leaves the painter unclipped, blending.
+void copyPicture(QPainter& painter, const QRegion& area, const QImage& picture, QPointF origin);
+
 // A strip that erases the content under it in proportion to its alpha:
 // nothing at its leading edge, fully (times opacity) from 35% of its width.
 struct EdgeFadeStrip {

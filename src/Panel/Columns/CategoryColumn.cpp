@@ -22,6 +22,7 @@
 #include "Panel/Columns/ScrollOffsetMonitor.h"
 #include "Panel/Columns/SnapshotFade.h"
 #include "Panel/Columns/HoverMarkerView.h"
+#include "Panel/Columns/PanelBackdrop.h"
 #include "Panel/State/Drag/ItemDragState.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
@@ -182,6 +183,22 @@ void CategoryColumn::setSelectionState(PanelSelectionState* selection)
         return;
     connect(selection, &PanelSelectionState::navSequenceChanged, this, &CategoryColumn::followKeyboardSelection);
     connect(selection, &PanelSelectionState::scrollToTopTokenChanged, body_, &ColumnScrollBody::scrollToTop);
+}
+
+void CategoryColumn::setPanelBackdrop(PanelBackdrop* backdrop)
+{
+    panelBackdrop_ = backdrop;
+    setAttribute(Qt::WA_OpaquePaintEvent, backdrop != nullptr);
+    if (!backdrop)
+        backdropPicture_.release();
+    update();
+}
+
+bool CategoryColumn::paintsPanelBackground() const
+{
+    // An effect makes the column see-through to Qt, whatever it paints: the
+    // panel paints its background under it then.
+    return panelBackdrop_ && !graphicsEffect();
 }
 
 void CategoryColumn::setViewFactory(ViewFactory factory, ViewRebinder rebinder)
@@ -574,22 +591,42 @@ void CategoryColumn::pinnedDropped()
         reorderPins(dragged, target, *edge);
 }
 
-void CategoryColumn::paintEvent(QPaintEvent* event)
+ColumnBackdropLook CategoryColumn::backdropLook() const
 {
     const Backdrop painted = backdrop();
-    if (!painted.tinted && !painted.divider)
-        return;
-    QPainter painter(this);
-    const QRegion& damaged = event->region();
+    ColumnBackdropLook look;
     if (painted.tinted) {
         const bool dark = SharedLook::appearanceOf(palette()) == SharedLook::Appearance::dark;
-        QColor tint = dark ? QColor(Qt::black) : QColor(Qt::white);
-        tint.setAlphaF(dark ? darkTintOpacity : lightTintOpacity);
-        SharedLook::fillInBands(painter, damaged & rect(), tint);
+        look.tint = dark ? QColor(Qt::black) : QColor(Qt::white);
+        look.tint.setAlphaF(dark ? darkTintOpacity : lightTintOpacity);
     }
-    if (painted.divider) {
-        SharedLook::fillInBands(painter, damaged & dividerRect(), SharedLook::primaryAt(palette(), dividerOpacity));
+    if (painted.divider)
+        look.divider = SharedLook::primaryAt(palette(), dividerOpacity);
+    return look;
+}
+
+void CategoryColumn::paintEvent(QPaintEvent* event)
+{
+    const ColumnBackdropLook look = backdropLook();
+    const bool background = paintsPanelBackground();
+    if (!background && look.isEmpty())
+        return;
+    QPainter painter(this);
+    const QRegion damaged = event->region() & rect();
+    if (!background) {
+        look.paint(painter, damaged, size());
+        return;
     }
+    const QImage& panel = panelBackdrop_->backdropPicture();
+    const QPoint origin = mapTo(window(), QPoint(0, 0));
+    const QImage& cut = backdropPicture_.picture(panel, QRect(origin, size()), look);
+    if (!cut.isNull()) {
+        SharedLook::copyPicture(painter, damaged, cut, QPointF(0, 0));
+        return;
+    }
+    // Not cached (a fractional scale): the window's own copy, then the look.
+    SharedLook::copyPicture(painter, damaged, panel, -origin);
+    look.paint(painter, damaged, size());
 }
 
 void CategoryColumn::enterEvent(QEnterEvent*)
@@ -616,4 +653,6 @@ void CategoryColumn::showEvent(QShowEvent*)
 void CategoryColumn::hideEvent(QHideEvent*)
 {
     wheelMonitor_->stop();
+    // Painted again at the next show: a hidden panel keeps none of it.
+    backdropPicture_.release();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Model/AppSettings.h"
+#include "Panel/Columns/ColumnBackdropPicture.h"
 #include "Panel/Columns/ColumnItemSlot.h"
 #include "Panel/Columns/ColumnLayoutMemo.h"
 #include "Panel/Columns/PinReorder.h"
@@ -22,6 +23,7 @@ class ClearConfirmation;
 class ColumnHeaderShell;
 class ColumnScrollBody;
 class MouseWheelExpandMonitor;
+class PanelBackdrop;
 class HoverMarkerStore;
 class PanelSelectionState;
 class PinnedSectionHeader;
@@ -89,6 +91,12 @@ public:
     void setEnvironment(const ColumnEnvironment& environment);
     const ColumnEnvironment& environment() const { return environment_; }
     void setSelectionState(PanelSelectionState* selection);
+    // The panel's background: the column then paints its own cut of it under
+    // its tint and divider and is opaque, so nothing under it is painted or
+    // walked at a repaint. Under a graphics effect of its own (a fade) it
+    // paints only its tint and divider, and the panel's background shows
+    // through as without one.
+    void setPanelBackdrop(PanelBackdrop* backdrop);
     // The registry of visible rows and tiles; without one no markers are placed.
     void setHoverMarkerStore(HoverMarkerStore* store) { markerStore_ = store; }
     // Makes the view of an item; the column places and drops them. For a
@@ -173,6 +181,8 @@ private:
         bool divider = false;
     };
     Backdrop backdrop() const;
+    ColumnBackdropLook backdropLook() const;
+    bool paintsPanelBackground() const;
     void repaintIfChanged(Backdrop before);
     QRect dividerRect() const;
 
@@ -181,6 +191,8 @@ private:
     Inputs inputs_;
     std::optional<ViewBasis> viewsMadeWith_;
     ColumnEnvironment environment_;
+    PanelBackdrop* panelBackdrop_ = nullptr;
+    ColumnBackdropPicture backdropPicture_;
     QPointer<PanelSelectionState> selection_;
     HoverMarkerStore* markerStore_ = nullptr;
     ColumnLayoutMemo memo_;

@@ -37,6 +37,7 @@
 #include "Panel/State/Selection/TabSelectionState.h"
 #include "Panel/Views/ColumnGates.h"
 #include "Panel/Views/ColumnRealizeGate.h"
+#include "Panel/Views/ToastLabel.h"
 #include "Panel/Views/EmptyStateView.h"
 #include "Panel/Views/NoResultsView.h"
 #include "Panel/Views/OpacityFade.h"
@@ -64,7 +65,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
 #include <QShortcut>
-#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -95,7 +95,7 @@ ClipboardPanelView::ClipboardPanelView(
     , tabStrip_(new TabStrip(this))
     , emptyState_(new EmptyStateView(this))
     , noResults_(new NoResultsView(this))
-    , toast_(new QLabel(this))
+    , toast_(new ToastLabel(this))
     , chrome_(new PanelChrome(this))
 {
     columns_ = std::make_unique<ColumnGates>(*this, [this](QWidget* parent) { return makeColumn(parent); });
@@ -229,9 +229,19 @@ void ClipboardPanelView::installCommandShortcuts()
     add(QKeySequence(Qt::CTRL | Qt::Key_B), [this] { historyToggle_->requestHistoryToggle(); });
 }
 
+void ClipboardPanelView::setPanelBackdrop(PanelBackdrop* backdrop)
+{
+    backdrop_ = backdrop;
+    for (const ColumnRealizeGate* gate : columns_->gates())
+        if (auto* column = qobject_cast<CategoryColumn*>(gate->content()))
+            column->setPanelBackdrop(backdrop);
+}
+
 void ClipboardPanelView::fadeHistoryColumn(double progress)
 {
-    QWidget* history = columns_->gate(ColumnTitles::history);
+    // The column itself fades (its gate shows nothing of its own), so that
+    // it lets the panel's background through while it fades.
+    QWidget* history = columns_->column(ColumnTitles::history);
     if (!history)
         return;
     if (progress <= 0 || progress >= 1) {
@@ -336,6 +346,7 @@ QString ClipboardPanelView::toastText() const
 CategoryColumn* ClipboardPanelView::makeColumn(QWidget* parent)
 {
     auto* column = new CategoryColumn(services_, rowServices_, parent);
+    column->setPanelBackdrop(backdrop_);
     column->setSelectionState(&state_->selectionState());
     column->setHoverMarkerStore(&state_->hoverMarkerStore());
     column->setViewFactory(
@@ -568,12 +579,10 @@ void ClipboardPanelView::paintEvent(QPaintEvent* event)
     // The divider under the search bar; it keeps its place, invisible, while
     // a banner shows.
     const HeaderLine divider = headerLine();
-    const QRegion& damaged = event->region();
-    const QRegion dividerDamage = divider.shown ? damaged & divider.rect : QRegion();
-    const bool toastShown = !toast_->isHidden() && damaged.intersects(toast_->geometry());
+    const QRegion dividerDamage = divider.shown ? event->region() & divider.rect : QRegion();
     // Hosted, most repaints lie under the children only: nothing of the
     // view's own to paint, no painter to set up.
-    if (!isWindow() && dividerDamage.isEmpty() && !toastShown)
+    if (!isWindow() && dividerDamage.isEmpty())
         return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -586,13 +595,6 @@ void ClipboardPanelView::paintEvent(QPaintEvent* event)
         painter.fillPath(shape, palette().color(QPalette::Window));
     }
     SharedLook::fillInBands(painter, dividerDamage, SharedLook::primaryAt(palette(), 0.15));
-    if (toastShown) {
-        QPainterPath pill;
-        pill.addRoundedRect(QRectF(toast_->geometry()), 8, 8);
-        QColor fill = palette().color(QPalette::WindowText);
-        fill.setAlphaF(0.08);
-        painter.fillPath(pill, fill);
-    }
 }
 
 void ClipboardPanelView::hidePanel()

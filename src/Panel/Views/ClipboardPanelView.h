@@ -30,6 +30,7 @@ class PanelController;
 class PanelLayoutReactions;
 class PanelViewWindow;
 class PanelHost;
+class PanelBackdrop;
 class NoResultsView;
 class CharacterPalette;
 class PanelPasteActions;
@@ -42,12 +43,12 @@ class PanelColumnCallbacks;
 class PanelClearPrompts;
 class PanelBannerView;
 class EmptyStateView;
-class QLabel;
 class QLineEdit;
 class SearchBar;
 class SearchTextChangeHandler;
 class SearchTextObserver;
 class TabStrip;
+class ToastLabel;
 
 // The root view of the floating panel: the search header, then the history
 // by kind as side-by-side columns, as tabs or in the compact form, chosen by
@@ -72,6 +73,9 @@ public:
     // The panel's shell: hiding with the focus given back, the previous
     // application, badges and drags. Without one the view hides its window only.
     void setHost(PanelHost* host) { host_ = host; }
+    // What the panel window paints behind the view, which the columns then
+    // paint themselves (see CategoryColumn::setPanelBackdrop).
+    void setPanelBackdrop(PanelBackdrop* backdrop);
 
     // The form of the last layout pass.
     PanelChrome::Mode mode() const { return decision_.mode; }
@@ -176,6 +180,7 @@ private:
     PanelShowReactions* show_ = nullptr;
     PanelItemDragHooks* dragHooks_ = nullptr;
     PanelHost* host_ = nullptr;
+    PanelBackdrop* backdrop_ = nullptr;
     PanelNotificationReactions* notifications_ = nullptr;
     CharacterPalette* palette_ = nullptr;
     SearchTextObserver* searchObserver_ = nullptr;
@@ -184,7 +189,7 @@ private:
     TabStrip* tabStrip_;
     EmptyStateView* emptyState_;
     NoResultsView* noResults_;
-    QLabel* toast_;
+    ToastLabel* toast_;
     std::unique_ptr<ColumnGates> columns_;
     PanelChrome* chrome_;
     LayoutModes::Decision decision_;

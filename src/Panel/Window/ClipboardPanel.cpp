@@ -8,6 +8,7 @@
 #include "Panel/Window/PanelResizeHandle.h"
 #include "Panel/Rows/PreviewPresenter.h"
 #include "Panel/Window/ThinScroller.h"
+#include "Look/SharedLook.h"
 #include "Panel/State/SettingsLinkHelper.h"
 #include "Model/AppSettings.h"
 #include "Model/NotificationNames.h"
@@ -20,7 +21,6 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
-#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
@@ -334,20 +334,13 @@ void ClipboardPanel::focusSearchField(bool takeKeyboardToo)
 void ClipboardPanel::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    SharedLook::copyPicture(painter, event->region(), backdropPicture(), QPointF(0, 0));
+}
+
+const QImage& ClipboardPanel::backdropPicture()
+{
     const PanelBackground background = backgroundFor(services_.windowHints->isCompositing());
-    const QImage& picture = backgroundPicture_.picture(background, size(), cornerRadius_, palette(), devicePixelRatioF());
-    // On a surface with an alpha channel the backing store cleared what is
-    // repainted just before: the picture replaces it, a plain copy. One
-    // rectangle at a time: under a clip of one rectangle the picture is
-    // copied (or blended) directly, under a clip of many it goes through
-    // the rasterizer.
-    const QPaintDevice* surface = painter.paintEngine()->paintDevice();
-    if (surface->devType() == QInternal::Image && static_cast<const QImage*>(surface)->hasAlphaChannel())
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-    for (const QRect& damaged : event->region()) {
-        painter.setClipRect(damaged);
-        painter.drawImage(QPointF(0, 0), picture);
-    }
+    return backgroundPicture_.picture(background, size(), cornerRadius_, palette(), devicePixelRatioF());
 }
 
 void ClipboardPanel::showEvent(QShowEvent* event)

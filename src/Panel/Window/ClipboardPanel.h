@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Panel/Columns/PanelBackdrop.h"
 #include "Panel/Window/PanelBackground.h"
 #include "Panel/State/PanelController.h"
 #include "Panel/State/PanelServices.h"
@@ -35,7 +36,7 @@ class UserDefaults;
 // count, keeps the typing focus in the search field and handles the text
 // size, settings and Tab keys itself. Created once and kept; shown and
 // hidden by the shell. Main thread only.
-class ClipboardPanel final : public QWidget, public PanelWindowStatus, public PanelViewWindow {
+class ClipboardPanel final : public QWidget, public PanelWindowStatus, public PanelViewWindow, public PanelBackdrop {
     Q_OBJECT
 public:
     static constexpr double regularCornerRadius = 28;
@@ -95,6 +96,8 @@ public:
     void rebuildBackground(bool useGlass);
     // What the panel paints behind its content with or without a compositor.
     PanelBackground backgroundFor(bool compositing) const;
+    // PanelBackdrop: the background as the panel paints it now.
+    const QImage& backdropPicture() override;
     // The hint under the panel after a resize into the compact form.
     void showCompactHint();
     void hideCompactHint();

@@ -10,6 +10,9 @@
 #include "Panel/Columns/CategoryColumn.h"
 #include "Panel/Rows/ClipboardItemRow.h"
 #include "Panel/Columns/ClearConfirmation.h"
+#include "Panel/Columns/PanelBackdrop.h"
+#include "Look/SharedLook.h"
+#include "Panel/State/Layout/HistoryToggleFades.h"
 #include "Panel/Columns/ColumnScrollBody.h"
 #include "Panel/State/Images/ImageCacheService.h"
 #include "Panel/Rows/ItemNumberBadge.h"
@@ -27,9 +30,11 @@
 #include "support/TestPanelServices.h"
 #include "support/FakeClock.h"
 #include "support/PanelTestItems.h"
+#include "support/PaintCounter.h"
 
 #include <QAccessible>
 #include <algorithm>
+#include <map>
 #include <QApplication>
 #include <QBuffer>
 #include <QImage>
@@ -525,6 +530,105 @@ TEST_F(PanelView, APartOfThePanelRepaintedAloneDrawsWhatRepaintingTheWholeDraws)
         EXPECT_EQ(renderedParts(view, checkerboard), whole) << (dark ? "dark" : "light");
     }
     QApplication::setPalette(light);
+    view.setParent(nullptr);
+}
+
+// A window that paints one picture behind the view it hosts, as the panel
+// window does; the picture differs from pixel to pixel and is partly
+// see-through, so a cut taken from the wrong place, painted twice or
+// blended where it should replace shows.
+class BackdropWindow : public QWidget, public PanelBackdrop {
+public:
+    BackdropWindow() { setAttribute(Qt::WA_TranslucentBackground); }
+    const QImage& backdropPicture() override
+    {
+        if (picture_.size() != size()) {
+            picture_ = QImage(size(), QImage::Format_ARGB32_Premultiplied);
+            for (int y = 0; y < height(); ++y)
+                for (int x = 0; x < width(); ++x)
+                    picture_.setPixelColor(x, y, QColor(x % 256, y % 256, (x * 7 + y * 3) % 256, 120 + (x + y) % 136));
+        }
+        return picture_;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QPainter painter(this);
+        SharedLook::copyPicture(painter, event->region(), backdropPicture(), QPointF(0, 0));
+    }
+
+private:
+    QImage picture_;
+};
+
+// The window rendered as a repaint of the whole and of bands of it paints it.
+std::vector<QImage> renderedWindow(QWidget& window)
+{
+    std::vector<QRegion> bands;
+    for (int top = 0; top < window.height(); top += 37)
+        bands.emplace_back(0, top, window.width(), 37);
+    return {renderedParts(window, {QRegion(window.rect())}), renderedParts(window, bands)};
+}
+
+TEST_F(PanelView, ColumnsThatPaintThePanelsBackgroundThemselvesShowWhatThePanelShowedUnderThem)
+{
+    BackdropWindow window;
+    window.resize(view.width() + 40, view.height() + 10);
+    view.setParent(&window);
+    window.show();
+    const auto compare = [&](const char* what) {
+        settle();
+        view.setPanelBackdrop(nullptr);
+        const std::vector<QImage> underPanel = renderedWindow(window);
+        view.setPanelBackdrop(&window);
+        for (const CategoryColumn* column : view.shownColumns())
+            EXPECT_EQ(column->testAttribute(Qt::WA_OpaquePaintEvent), true) << what;
+        EXPECT_EQ(renderedWindow(window), underPanel) << what;
+    };
+    view.move(0, 0);
+    compare("at rest");
+    view.move(-37, 7); // the content moved within the window, as while History slides in
+    compare("moved");
+    type(QStringLiteral("note"));
+    view.state().setToastMessage(QStringLiteral("Copied"));
+    compare("searched, with a toast");
+    panel.services().historyFades->setToggleProgress(0.5);
+    compare("History fading");
+    panel.services().historyFades->setToggleProgress(1);
+    const QPalette light = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    compare("dark");
+    QApplication::setPalette(light);
+    view.setParent(nullptr);
+}
+
+TEST_F(PanelView, ARowRepaintedAloneSendsNoPaintToThePanelOrTheViewUnderItsColumn)
+{
+    BackdropWindow window;
+    window.resize(view.size());
+    view.setParent(&window);
+    view.move(0, 0);
+    view.setPanelBackdrop(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    CategoryColumn* column = view.shownColumns().front();
+    const QList<ClipboardItemRow*> rows = column->findChildren<ClipboardItemRow*>();
+    const auto shown = std::find_if(rows.begin(), rows.end(), [](const ClipboardItemRow* row) { return row->isVisible(); });
+    ASSERT_NE(shown, rows.end());
+    std::map<QWidget*, PaintCounter> counters;
+    for (QWidget* widget : {static_cast<QWidget*>(&window), static_cast<QWidget*>(&view), column->parentWidget(),
+             static_cast<QWidget*>(column), static_cast<QWidget*>(*shown)})
+        widget->installEventFilter(&counters[widget]);
+    (*shown)->update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counters[*shown].paints > 0; }));
+    EXPECT_EQ(counters[&window].paints, 0);
+    EXPECT_EQ(counters[&view].paints, 0);
+    EXPECT_EQ(counters[column->parentWidget()].paints, 0) << "the column's gate";
+    EXPECT_EQ(counters[column].paints, 1) << "the column paints the background under the row";
+    for (auto& [widget, counter] : counters)
+        widget->removeEventFilter(&counter);
     view.setParent(nullptr);
 }
 
