@@ -95,7 +95,9 @@ bool SearchTextChangeHandler::handledInEmojiMode(const QString& text)
 
 void SearchTextChangeHandler::startOrdinaryChange(const QString& text)
 {
-    call(hooks_.clearSelection);
+    // The selection stays on the row it marks until the new result lands:
+    // the result then moves it, or clears it, so a row that stays the
+    // first result keeps its selection without being drawn again.
     actions_.closeOpenSwipeRow();
     cancelSearchTask();
     call(hooks_.setSearchRebuilding, true);
@@ -133,8 +135,13 @@ void SearchTextChangeHandler::finishTask(const std::shared_ptr<Task>& task)
     pendingTask_.reset();
     if (hooks_.isSingleColumnLayout && hooks_.isSingleColumnLayout())
         call(hooks_.armHandoffPause);
+    // An empty or slash text selects nothing: no row of the old result
+    // stays marked in the new one.
+    const bool selectsFirst = !task->text.isEmpty() && !task->text.startsWith(QLatin1Char('/'));
+    if (!selectsFirst)
+        call(hooks_.clearSelection);
     applyResult(install, task->text);
-    if (!task->text.isEmpty() && !task->text.startsWith(QLatin1Char('/')))
-        call(hooks_.selectFirstSearchResult);
+    if (selectsFirst && !(hooks_.selectFirstSearchResult && hooks_.selectFirstSearchResult()))
+        call(hooks_.clearSelection);
     call(hooks_.setSearchRebuilding, false);
 }

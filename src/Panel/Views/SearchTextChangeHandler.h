@@ -39,7 +39,8 @@ public:
         // Installs a computed result without animation and without the
         // re-bucketing animation, and records the text it belongs to.
         std::function<void(const std::function<void()>& install, const QString& appliedText)> applyResult;
-        std::function<void()> selectFirstSearchResult;
+        // False when no column has a result to select.
+        std::function<bool()> selectFirstSearchResult;
         // True in the tab and compact layouts, where a result arms the
         // hand-over pause.
         std::function<bool()> isSingleColumnLayout;
