@@ -776,6 +776,11 @@ void ColumnScrollBody::relayout()
     placeHistoryViews();
     updateScrollRange();
     relayingOut_ = false;
+    // This pass measured every view it placed: the layout requests posted
+    // before its end, by the views it showed or by a view that took a new
+    // size, are answered, and another pass would change nothing.
+    QCoreApplication::removePostedEvents(viewport(), QEvent::LayoutRequest);
+    QCoreApplication::removePostedEvents(pinnedClip_, QEvent::LayoutRequest);
 }
 
 bool ColumnScrollBody::waitsForLaterTurn(qsizetype i, qreal visibleBottom)

@@ -757,6 +757,44 @@ TEST_F(ColumnScrollBodyTest, ContentThatShowsTheSameIsNotLaidOutAgain)
     EXPECT_GT(measuredNow(), before);
 }
 
+// Counts the layout requests a widget is sent.
+class LayoutRequestCounter : public QObject {
+public:
+    int requests = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        requests += event->type() == QEvent::LayoutRequest;
+        return false;
+    }
+};
+
+TEST_F(ColumnScrollBodyTest, OnlyAViewThatTookANewSizeLaysTheBodyOutAgain)
+{
+    LayoutRequestCounter counter;
+    body.viewport()->installEventFilter(&counter);
+    ColumnScrollBody::Content content;
+    content.hasPinnedSection = true;
+    content.pinnedRegular = makeSlots(2, ColumnItemSlot::Role::row, true);
+    content.history = makeSlots(4, ColumnItemSlot::Role::row);
+    body.setPinnedDisplayedHeight(120);
+    body.setContent(content);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter.requests, 0) << "the layout placed and measured the views it showed";
+    ASSERT_EQ(made, 6);
+
+    // A history view that grows moves the ones below it.
+    auto* first = dynamic_cast<FixedView*>(body.viewFor(content.history[0].id()));
+    ASSERT_NE(first, nullptr);
+    const int secondTop = body.viewFor(content.history[1].id())->y();
+    first->setHeight(70);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(counter.requests, 1);
+    EXPECT_EQ(first->height(), 70);
+    EXPECT_EQ(body.viewFor(content.history[1].id())->y(), secondTop + 30);
+}
+
 // A shown body on a fake clock whose views are 40 high, counting the views made.
 class TimedBodyTest : public ::testing::Test {
 protected:
