@@ -2,12 +2,11 @@
 
 #include "Capture/CaptureImages.h"
 #include "Model/ClipboardItem.h"
+#include "Platform/Core/FutureContinuation.h"
 #include "Platform/Desktop/MediaInfo.h"
 #include "Platform/Store/ModelContext.h"
 #include "Platform/Core/SerialExecutor.h"
 #include "Recognition/Links/LinkMetadataService.h"
-
-#include <QPointer>
 
 namespace {
 constexpr int thumbnailSize = 40;
@@ -26,7 +25,7 @@ CaptureFollowUps::CaptureFollowUps(ModelContext& context, SerialExecutor& worker
 
 void CaptureFollowUps::loadLinkPreview(qint64 id, const QUrl& page)
 {
-    fetcher_(page).then(this, [this, id](const LinkMetadata& metadata) { applyLinkMetadata(id, metadata); });
+    thenWhileAlive(fetcher_(page), this, [this, id](const LinkMetadata& metadata) { applyLinkMetadata(id, metadata); });
 }
 
 void CaptureFollowUps::applyLinkMetadata(qint64 id, const LinkMetadata& metadata)
@@ -61,11 +60,10 @@ std::pair<std::optional<QByteArray>, std::optional<QByteArray>> CaptureFollowUps
 
 void CaptureFollowUps::loadMediaArtwork(qint64 id, const QUrl& audioFile)
 {
-    QPointer<CaptureFollowUps> self(this);
-    worker_.submit([audioFile] { return extractMediaArtwork(audioFile); })
-        .then(this, [self, id](const std::pair<std::optional<QByteArray>, std::optional<QByteArray>>& artwork) {
-            if (self && artwork.first)
-                self->applyMediaArtwork(id, *artwork.first, artwork.second);
+    thenWhileAlive(worker_.submit([audioFile] { return extractMediaArtwork(audioFile); }), this,
+        [this, id](const std::pair<std::optional<QByteArray>, std::optional<QByteArray>>& artwork) {
+            if (artwork.first)
+                applyMediaArtwork(id, *artwork.first, artwork.second);
         });
 }
 
@@ -84,8 +82,8 @@ void CaptureFollowUps::loadImagePreview(qint64 id, const QByteArray& imageBytes)
 {
     if (imageBytes.isEmpty())
         return;
-    worker_.submit([imageBytes] { return CaptureImages::makeImageThumbnail(imageBytes, previewSize); })
-        .then(this, [this, id](const std::optional<QByteArray>& preview) {
+    thenWhileAlive(worker_.submit([imageBytes] { return CaptureImages::makeImageThumbnail(imageBytes, previewSize); }), this,
+        [this, id](const std::optional<QByteArray>& preview) {
             if (!preview)
                 return;
             const auto item = context_.model<ClipboardItem>(id);

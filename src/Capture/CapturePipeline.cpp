@@ -6,6 +6,7 @@
 #include "Model/AppSettings.h"
 #include "Model/ClipboardDatabaseActor.h"
 #include "Model/NotificationNames.h"
+#include "Platform/Core/FutureContinuation.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Recognition/Color/ColorFormatter.h"
@@ -79,19 +80,18 @@ void CapturePipeline::process(CaptureInputs inputs)
         CapturedItem captured;
         std::optional<CaptureStore::LargeText> largeText;
     };
-    classification_
-        .submit([this, inputs = std::move(inputs)]() -> std::optional<Classified> {
-            std::optional<CapturedItem> captured = classifier_.buildCapturedItem(inputs);
-            if (!captured)
-                return std::nullopt;
-            auto largeText = CaptureStore::prepareLargeText(*captured, *storeContainer_);
-            return Classified{std::move(*captured), std::move(largeText)};
-        })
-        .then(this, [this, fromPasswordManager](const std::optional<Classified>& classified) {
-            bool stored = false;
-            if (classified)
-                stored = store_->storeCapturedItem(classified->captured, fromPasswordManager, classified->largeText)
-                    != CaptureStore::Outcome::saveFailed;
-            emit captureHandled(stored);
-        });
+    auto classified = classification_.submit([this, inputs = std::move(inputs)]() -> std::optional<Classified> {
+        std::optional<CapturedItem> captured = classifier_.buildCapturedItem(inputs);
+        if (!captured)
+            return std::nullopt;
+        auto largeText = CaptureStore::prepareLargeText(*captured, *storeContainer_);
+        return Classified{std::move(*captured), std::move(largeText)};
+    });
+    thenWhileAlive(classified, this, [this, fromPasswordManager](const std::optional<Classified>& classified) {
+        bool stored = false;
+        if (classified)
+            stored = store_->storeCapturedItem(classified->captured, fromPasswordManager, classified->largeText)
+                != CaptureStore::Outcome::saveFailed;
+        emit captureHandled(stored);
+    });
 }

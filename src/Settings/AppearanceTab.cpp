@@ -2,6 +2,7 @@
 
 #include "Look/SharedLook.h"
 #include "Model/AppSettings.h"
+#include "Platform/Core/FutureContinuation.h"
 #include "Platform/Highlighter/HighlightTheme.h"
 #include "Platform/Highlighter/SyntaxHighlighter.h"
 #include "Settings/SettingsBindings.h"
@@ -158,8 +159,8 @@ void AppearanceTab::refreshCodePreview()
         highlighter_ = services_.makeHighlighter();
     // A newer key wins: the answer for an older one is dropped.
     const quint64 generation = ++previewGeneration_;
-    highlighter_->highlight(codeSample, typeScript, theme->colors(isDark()))
-        .then(this, [this, generation](const std::optional<HighlightResult>& result) {
+    thenWhileAlive(highlighter_->highlight(codeSample, typeScript, theme->colors(isDark())), this,
+        [this, generation](const std::optional<HighlightResult>& result) {
             if (generation != previewGeneration_)
                 return;
             showSample(result ? std::optional(result->text) : std::nullopt);

@@ -1,5 +1,6 @@
 #include "Settings/ExclusionList.h"
 
+#include "Platform/Core/FutureContinuation.h"
 #include "Platform/Shell/Symbols.h"
 #include "Settings/FormPage.h"
 
@@ -158,9 +159,9 @@ void ExclusionList::load(RowMaker makeRows)
 {
     const int generation = ++generation_;
     loading_ = QtConcurrent::run(std::move(makeRows));
-    loading_.then(this, [this, generation](QList<Row> rows) {
+    thenWhileAlive(loading_, this, [this, generation](const QList<Row>& rows) {
         if (generation == generation_)
-            showRows(std::move(rows));
+            showRows(rows);
     });
 }
 

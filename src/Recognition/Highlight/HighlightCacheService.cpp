@@ -2,6 +2,7 @@
 
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
+#include "Platform/Core/FutureContinuation.h"
 #include "Platform/Highlighter/HighlightTheme.h"
 #include "Platform/Core/MemoryPressure.h"
 #include "Platform/Core/QuietTimeRelease.h"
@@ -136,9 +137,8 @@ QFuture<std::optional<QString>> HighlightCacheService::knownLanguage(const std::
     QFuture<QStringList> names = highlighter().languageNames();
     if (names.isFinished())
         return QtFuture::makeReadyFuture(knownLanguage(name, names.resultCount() > 0 ? names.result() : QStringList()));
-    return names.onFailed(this, [] { return QStringList(); }).then(this, [this, name](const QStringList& listed) {
-        return knownLanguage(name, listed);
-    });
+    return thenWhileAlive(names.onFailed([] { return QStringList(); }), this,
+        [this, name](const QStringList& listed) { return knownLanguage(name, listed); });
 }
 
 QFuture<AttributedText> HighlightCacheService::highlightLine(
@@ -158,12 +158,12 @@ QFuture<AttributedText> HighlightCacheService::highlightKnown(
     const QString& content, const std::optional<QString>& language, bool isDark, const QString& theme)
 {
     // A failed highlight, reported or thrown, gives the plain line.
-    return highlighter()
-        .highlight(content, language, colorSetFor(theme, isDark))
-        .onFailed(this, [] { return std::optional<HighlightResult>(); })
-        .then(this, [content](const std::optional<HighlightResult>& result) {
-            return result ? result->text : AttributedText::plain(content);
-        });
+    auto highlighted = highlighter().highlight(content, language, colorSetFor(theme, isDark)).onFailed([] {
+        return std::optional<HighlightResult>();
+    });
+    return thenWhileAlive(highlighted, this, [content](const std::optional<HighlightResult>& result) {
+        return result ? result->text : AttributedText::plain(content);
+    });
 }
 
 std::optional<AttributedText> HighlightCacheService::memoryLine(const CacheKey& key) const

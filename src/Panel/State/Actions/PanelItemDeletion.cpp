@@ -7,6 +7,7 @@
 #include "Panel/State/Layout/ColumnLayout.h"
 #include "Panel/State/PanelController.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Core/FutureContinuation.h"
 #include "Platform/Core/Log.h"
 #include "Recognition/Highlight/HighlightCacheService.h"
 
@@ -66,7 +67,7 @@ void PanelItemDeletion::deleteFromStore(QList<QUuid> ids)
         return;
     }
     // One id after the other, each on the database actor.
-    monitor->databaseActor().deleteItem(id).then(this, [this, id, ids](bool deleted) {
+    thenWhileAlive(monitor->databaseActor().deleteItem(id), this, [this, id, ids](bool deleted) {
         finish(id, deleted);
         deleteFromStore(ids);
     });

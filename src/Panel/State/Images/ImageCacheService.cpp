@@ -5,6 +5,7 @@
 #include <QPromise>
 
 #include "Model/ClipboardItem.h"
+#include "Platform/Core/FutureContinuation.h"
 #include "Platform/Core/MemoryPressure.h"
 #include "Platform/Desktop/Thumbnailer.h"
 
@@ -179,7 +180,7 @@ ImageCacheService::Answer ImageCacheService::load(
     promise->start();
     const Answer answer = promise->future();
     inFlightTasks_.insert(key, answer);
-    work.then(this, [this, key, file = std::move(file), promise](std::optional<QImage> image) {
+    thenWhileAlive(work, this, [this, key, file = std::move(file), promise](std::optional<QImage> image) {
         // The type icon stands in for a file that gives no thumbnail (one
         // that is gone has none: its stored thumbnail stands in); the icon
         // theme is read on the GUI thread.
