@@ -93,7 +93,7 @@ caught_up() {
 window_active() { [ -n "$1" ] && [ "$(xdotool getactivewindow 2>/dev/null)" = "$1" ]; }
 # The tray icon is the window of ours about 22 pixels square: the first-run
 # window, the panel and the settings window have the same class and name.
-tray_icon_geometry() { xwininfo -root -tree | grep '("stovary" "Stovary")  2[0-9]x2[0-9]+' | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+[0-9]+\+[0-9]+' | tail -1; }
+tray_icon_geometry() { window_tree | grep '("stovary" "Stovary")  2[0-9]x2[0-9]+' | grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+ +\+[0-9]+\+[0-9]+' | tail -1; }
 wait_for_tray_icon() {
   wait_for 100 sh -c 'xwininfo -root -tree | grep -q "(\"stovary\" \"Stovary\")  2[0-9]x2[0-9]"'
 }

@@ -30,6 +30,17 @@ shown_windows() {
 }
 window_shown() { shown_windows "$@" >/dev/null; }
 window_gone() { ! window_shown "$@"; }
+# The window tree as `xwininfo -root -tree` prints it. xwininfo stops at the
+# X error of a window that goes away while it walks the tree: the walk is
+# then made again, as for shown_windows.
+window_tree() {
+  local tree
+  for _ in $(seq 20); do
+    tree=$(xwininfo -root -tree 2>/dev/null) && { printf '%s\n' "$tree"; return; }
+  done
+  echo "xwininfo -root -tree: a window went away during each of 20 walks" >&2
+  return 2
+}
 
 # Waits up to $1 tenths of a second for the command after it to succeed.
 wait_for() {
