@@ -16,6 +16,9 @@ DraggableOverlay::DraggableOverlay(WindowHints& hints, QWidget* parent)
     , hints_(hints)
 {
     setAttribute(Qt::WA_NoSystemBackground);
+    // It paints nothing: left out of every repaint, where Qt would send it
+    // a paint event for each damage of the search bar.
+    setUpdatesEnabled(false);
     updatePassThrough();
 }
 

@@ -40,6 +40,9 @@ PanelResizeHandle::PanelResizeHandle(Handle handle, ClipboardPanel& panel)
 {
     setCursor(cursorFor(handle));
     setAttribute(Qt::WA_NoSystemBackground);
+    // It paints nothing: left out of every repaint, where Qt would send it
+    // a paint event for each damage along the panel's edge.
+    setUpdatesEnabled(false);
     setMouseTracking(false);
 }
 

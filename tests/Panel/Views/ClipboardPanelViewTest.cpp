@@ -20,6 +20,8 @@
 #include "Panel/Views/PanelBannerView.h"
 #include "Panel/Views/TabButton.h"
 #include "Panel/Views/TabStrip.h"
+#include "Panel/Views/ClickThroughLayer.h"
+#include "Panel/Views/DraggableOverlay.h"
 #include "Model/NotificationNames.h"
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Store/ModelContext.h"
@@ -653,6 +655,21 @@ TEST_F(PanelView, ARowRepaintedAloneSendsNoPaintToThePanelOrTheViewUnderItsColum
     for (auto& [widget, counter] : counters)
         widget->removeEventFilter(&counter);
     view.setParent(nullptr);
+}
+
+TEST_F(PanelView, TheLayersOverTheSearchBarAndUnderTheViewPaintNothingAndTakeNoPartInARepaint)
+{
+    PaintCounter bar;
+    PaintCounter layers;
+    view.searchField()->installEventFilter(&bar);
+    for (QWidget* layer : {static_cast<QWidget*>(view.findChild<DraggableOverlay*>()),
+             static_cast<QWidget*>(view.findChild<ClickThroughLayer*>())}) {
+        ASSERT_NE(layer, nullptr);
+        layer->installEventFilter(&layers);
+    }
+    view.update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.paints > 0; }));
+    EXPECT_EQ(layers.paints, 0);
 }
 
 TEST_F(PanelView, AViewMadeOverAStoredHistoryHasItsColumnsBeforeItIsFirstShown)

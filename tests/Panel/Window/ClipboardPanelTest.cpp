@@ -12,6 +12,7 @@
 #include "support/FakeWindowHints.h"
 #include "support/GeometryPrinters.h"
 #include "support/NotificationRecorder.h"
+#include "support/PaintCounter.h"
 #include "support/TestPanelServices.h"
 
 #include <QAccessible>
@@ -416,4 +417,18 @@ TEST_F(ClipboardPanelTest, EveryPartOfADamagedRegionGetsItsBackgroundAndNothingE
     EXPECT_EQ(wrong, 0);
     EXPECT_EQ(outside, 0);
     EXPECT_NE(rendered.pixel(350, 250), 0u) << "the background shows where it was damaged";
+}
+
+TEST_F(ClipboardPanelTest, TheResizeHandlesAlongTheEdgePaintNothingAndTakeNoPartInARepaint)
+{
+    PaintCounter window;
+    PaintCounter handles;
+    panel->installEventFilter(&window);
+    for (PanelResizeHandle* each : panel->findChildren<PanelResizeHandle*>())
+        each->installEventFilter(&handles);
+    panel->update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.paints > 0; }));
+    EXPECT_EQ(handles.paints, 0);
+    drag(PanelResizeGeometry::Handle::Bottom, QPoint(0, 30));
+    EXPECT_EQ(panel->height(), 430) << "they still resize the panel";
 }
