@@ -4,7 +4,8 @@
 #include <functional>
 
 // What the panel view asks of its panel window: the column fit, the minimum
-// width, the corner radius and the animated resize of the History toggle.
+// width, the corner radius, the animated resize of the History toggle and
+// the release of a long-hidden window's pixels.
 // The window implements it; tests give a fake.
 class PanelViewWindow {
 public:
@@ -25,6 +26,9 @@ public:
     virtual void applyMinimumWidth(double width) = 0;
     virtual void updateCornerRadius(bool compact) = 0;
     virtual void markScrollViewsDirty() = 0;
+    // While hidden: lets go of the window's pixels (its background picture
+    // and its buffer), which the next show paints again.
+    virtual void releasePixels() = 0;
 
 protected:
     ~PanelViewWindow() = default;

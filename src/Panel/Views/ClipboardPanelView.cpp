@@ -19,6 +19,7 @@
 #include "Panel/State/Selection/PanelKeyCommands.h"
 #include "Panel/State/PanelNotificationReactions.h"
 #include "Panel/State/PanelShowReactions.h"
+#include "Panel/State/PanelViewWindow.h"
 #include "Panel/State/Layout/PanelChrome.h"
 #include "Panel/State/Layout/HistoryColumnToggle.h"
 #include "Panel/State/Layout/HistoryToggleFades.h"
@@ -712,6 +713,8 @@ void ClipboardPanelView::releaseShownOnly()
     services_.images->releaseDecoded();
     rowImages_.clear();
     services_.highlights->resetMemoryCache();
+    if (PanelViewWindow* window = state_->window())
+        window->releasePixels();
     // The allocator keeps what was freed for reuse unless asked to give it back.
     MemoryPressure::returnFreeHeap();
 }

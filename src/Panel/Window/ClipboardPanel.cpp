@@ -19,6 +19,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QBackingStore>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -296,6 +297,18 @@ void ClipboardPanel::drawAhead()
     repaint();
     hide();
     setAttribute(Qt::WA_DontShowOnScreen, false);
+}
+
+void ClipboardPanel::releasePixels()
+{
+    if (isVisible())
+        return;
+    backgroundPicture_.release();
+    // The buffer shrinks to a pixel (the display server's shared memory
+    // segment with it); the first paint after the next show resizes it to
+    // the window and paints the whole window into it.
+    if (QBackingStore* buffer = backingStore())
+        buffer->resize(QSize(1, 1));
 }
 
 QLineEdit* ClipboardPanel::findSearchField() const

@@ -76,6 +76,8 @@ public:
     bool lockInTabMode(int count) override;
     void applyMinimumWidth(double width) override;
     void markScrollViewsDirty() override { scrollViewsDirty_ = true; }
+    void releasePixels() override;
+    const PanelBackgroundPicture& backgroundPicture() const { return backgroundPicture_; }
     // Shows (expanding) or hides the history column; the callbacks run in
     // the order landing, progress(1, 1), completion, each exactly once.
     void animateColumnCountChange(bool expanding, int count, std::chrono::duration<double> duration,

@@ -27,10 +27,14 @@ struct PanelBackground {
 // for the tall spans), at each repaint of any row; a copy of the damaged
 // part costs a fraction of that. Painted anew when the size, the form, the
 // radius, the colours or the scale change. Kept while the panel is hidden,
-// as the window's buffer is: painting it costs every show a few milliseconds.
+// as the window's buffer is: painting it costs every show a few milliseconds;
+// a panel hidden long lets go of both.
 class PanelBackgroundPicture {
 public:
     const QImage& picture(const PanelBackground& background, QSize size, qreal radius, const QPalette& palette, qreal dpr);
+    // Frees the picture; the next picture() paints it anew.
+    void release() { image_ = QImage(); }
+    bool isEmpty() const { return image_.isNull(); }
 
 private:
     struct Key {

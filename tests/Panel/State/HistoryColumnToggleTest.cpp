@@ -2,7 +2,7 @@
 #include "Panel/State/PanelViewActions.h"
 #include "Panel/State/Layout/HistoryToggleFades.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
-#include "FakeViewWindow.h"
+#include "support/FakeViewWindow.h"
 #include "PanelViewFixture.h"
 #include "support/FakeClock.h"
 

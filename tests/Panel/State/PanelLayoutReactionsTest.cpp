@@ -1,4 +1,4 @@
-#include "FakeViewWindow.h"
+#include "support/FakeViewWindow.h"
 #include "Panel/State/Staging/ColumnSlot.h"
 #include "Panel/State/Layout/PanelChrome.h"
 #include "Panel/State/Layout/PanelLayoutReactions.h"

@@ -31,6 +31,7 @@
 #include "support/DarkPalette.h"
 #include "support/TestPanelServices.h"
 #include "support/FakeClock.h"
+#include "support/FakeViewWindow.h"
 #include "support/PanelTestItems.h"
 #include "support/PaintCounter.h"
 
@@ -684,8 +685,10 @@ TEST_F(PanelView, AViewMadeOverAStoredHistoryHasItsColumnsBeforeItIsFirstShown)
     EXPECT_EQ(unshownController.columnStagingOrder().size(), 5) << "the order the warm-up realises the columns in";
 }
 
-TEST_F(PanelView, ALongHiddenPanelLetsGoOfItsRowViewsAndPicturesAndMakesTheViewsAgainAtTheNextShow)
+TEST_F(PanelView, ALongHiddenPanelLetsGoOfItsRowViewsPicturesAndWindowPixelsAndMakesTheViewsAgainAtTheNextShow)
 {
+    FakeViewWindow window;
+    view.setWindow(&window);
     ImageCacheService& images = *panel.services().images;
     QByteArray png;
     QBuffer buffer(&png);
@@ -711,6 +714,7 @@ TEST_F(PanelView, ALongHiddenPanelLetsGoOfItsRowViewsAndPicturesAndMakesTheViews
     EXPECT_EQ(madeViews(), 0);
     EXPECT_FALSE(images.cached(key)) << "decoded again when next asked for";
     EXPECT_EQ(rowImages.bytes(), 0) << "painted again when next shown";
+    EXPECT_EQ(window.pixelReleases, 1) << "the window's background picture and buffer";
 
     view.show();
     settle();

@@ -16,6 +16,7 @@
 #include "support/TestPanelServices.h"
 
 #include <QAccessible>
+#include <QBackingStore>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
@@ -388,6 +389,35 @@ TEST(PanelBackgroundPicture, IsTheBackgroundDrawnDirectlyAndFollowsItsFormSizeCo
         painter.end();
         EXPECT_EQ(picture.picture(background, step.size, step.radius, *step.palette, step.dpr), direct);
     }
+}
+
+TEST_F(ClipboardPanelTest, AHiddenPanelLetsGoOfItsPixelsAndTheNextShowPaintsThemWhole)
+{
+    const auto painted = [this] {
+        return !panel->backgroundPicture().isEmpty() && panel->backingStore()->size() == panel->size();
+    };
+    ASSERT_TRUE(QTest::qWaitFor(painted));
+    panel->releasePixels();
+    EXPECT_TRUE(painted()) << "a shown panel keeps its pixels";
+    panel->hide();
+    panel->releasePixels();
+    EXPECT_TRUE(panel->backgroundPicture().isEmpty());
+    EXPECT_EQ(panel->backingStore()->size(), QSize(1, 1));
+
+    // Nothing of the buffer before is left to copy from: the whole window is painted.
+    struct PaintedRegion : QObject {
+        QRegion region;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                region += static_cast<QPaintEvent*>(event)->region();
+            return false;
+        }
+    } repainted;
+    panel->installEventFilter(&repainted);
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitFor(painted));
+    EXPECT_EQ(repainted.region, QRegion(panel->rect()));
 }
 
 TEST_F(ClipboardPanelTest, EveryPartOfADamagedRegionGetsItsBackgroundAndNothingElseIsPainted)

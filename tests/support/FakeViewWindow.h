@@ -46,6 +46,7 @@ public:
     void applyMinimumWidth(double minimum) override { calls << QStringLiteral("minimum %1").arg(minimum); }
     void updateCornerRadius(bool compact) override { compactCorners = compact; }
     void markScrollViewsDirty() override { ++scrollViewsDirty; }
+    void releasePixels() override { ++pixelReleases; }
 
     double width = 480;
     bool animating = false;
@@ -59,4 +60,5 @@ public:
     QStringList calls;
     bool compactCorners = false;
     int scrollViewsDirty = 0;
+    int pixelReleases = 0;
 };
