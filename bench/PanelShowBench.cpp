@@ -43,8 +43,10 @@ void spinUntil(const std::function<bool()>& done)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-// Shows and hides the warm panel over the given content once per iteration.
-void measureShows(benchmark::State& state, std::function<QWidget*(ClipboardPanel&)> makeContent, int columns)
+// Shows and hides the warm panel over the given content once per iteration;
+// whileHidden runs before each show.
+void measureShows(benchmark::State& state, std::function<QWidget*(ClipboardPanel&)> makeContent, int columns,
+    std::function<void(ClipboardPanel&)> whileHidden = {})
 {
     PanelBench::WarmPanel warm(std::move(makeContent), {columns, false, {}});
     PanelShell& shell = warm.shell();
@@ -52,6 +54,8 @@ void measureShows(benchmark::State& state, std::function<QWidget*(ClipboardPanel
     shell.panel()->installEventFilter(&watcher);
 
     for (auto _ : state) {
+        if (whileHidden)
+            whileHidden(*shell.panel());
         const int before = watcher.paints;
         const auto start = std::chrono::steady_clock::now();
         shell.togglePanel();
@@ -64,17 +68,24 @@ void measureShows(benchmark::State& state, std::function<QWidget*(ClipboardPanel
     }
 }
 
-// A panel with a search field only: the window's own cost.
+// A search field only: the window's own cost.
+QWidget* searchFieldOnly(ClipboardPanel&)
+{
+    auto* content = new QWidget;
+    (new QVBoxLayout(content))->addWidget(new QLineEdit(content));
+    return content;
+}
+
 void BM_ShortcutToFirstFrameOfTheWarmPanel(benchmark::State& state)
 {
-    measureShows(
-        state,
-        [](ClipboardPanel&) {
-            auto* content = new QWidget;
-            (new QVBoxLayout(content))->addWidget(new QLineEdit(content));
-            return content;
-        },
-        3);
+    measureShows(state, searchFieldOnly, 3);
+}
+
+// The same after each hide let go of the window's pixels, as a long-hidden
+// panel does: the first frame paints the whole window into a new buffer.
+void BM_ShortcutToFirstFrameOfThePanelAfterItsPixelsWentAway(benchmark::State& state)
+{
+    measureShows(state, searchFieldOnly, 3, [](ClipboardPanel& panel) { panel.releasePixels(); });
 }
 
 // The panel view over 200 texts and links: what the user sees.
@@ -102,6 +113,12 @@ void BM_ShortcutToFirstFrameOfTheWarmPanelView(benchmark::State& state)
 
 // One show per repetition, twenty repetitions: the median is the figure.
 BENCHMARK(BM_ShortcutToFirstFrameOfTheWarmPanel)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortcutToFirstFrameOfThePanelAfterItsPixelsWentAway)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(20)
