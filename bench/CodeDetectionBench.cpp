@@ -100,6 +100,25 @@ void BM_ContentTypeModelLoad(benchmark::State& state)
 }
 BENCHMARK(BM_ContentTypeModelLoad)->Unit(benchmark::kMillisecond);
 
+// A detection after the content-type model's quiet time: the model read
+// again, its first prediction (and its labels) included; the real time of
+// the request, which runs on the detector's own thread.
+void BM_ContentTypeDetectionAfterRelease(benchmark::State& state)
+{
+    MagikaDetectionOpenBlas detector;
+    const QString text = textOf(codeSnippet, 2000);
+    for (auto _ : state) {
+        state.PauseTiming();
+        detector.unloadModel().waitForFinished();
+        state.ResumeTiming();
+        if (!detector.detect(text).result()) {
+            state.SkipWithError("the content-type model was not built");
+            return;
+        }
+    }
+}
+BENCHMARK(BM_ContentTypeDetectionAfterRelease)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 // Prose passes every rule and reaches the content-type model: the longest road.
 void BM_DetectCold(benchmark::State& state)
 {

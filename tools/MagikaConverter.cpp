@@ -99,8 +99,13 @@ private:
     QList<QJsonObject> nodes_;
 };
 
-// The tensors of the weights file, gathered before the header that counts them.
+// The tensors of the weights file, gathered before the header that counts
+// them. The runtime maps the file and uses the values where they lie, so
+// each tensor's values begin on a multiple of 64 bytes from the file's start.
 struct Output {
+    static constexpr std::size_t headerSize = 12; // magic, version, count
+    static constexpr std::size_t valueAlignment = 64;
+
     std::uint32_t count = 0;
     BinaryWriter body;
 
@@ -110,6 +115,8 @@ struct Output {
         body.u32(std::uint32_t(shape.size()));
         for (auto d : shape)
             body.u32(d);
+        const std::size_t offset = headerSize + std::size_t(body.data().size());
+        body.raw(QByteArray(qsizetype((valueAlignment - offset % valueAlignment) % valueAlignment), '\0'));
         body.floats(values);
         ++count;
     }
@@ -250,7 +257,7 @@ bool convertMagika(const QString& modelDirectory, const QString& outputDirectory
     }
     BinaryWriter file;
     file.raw("SVMR");
-    file.u32(1);
+    file.u32(2);
     file.u32(out.count);
     file.raw(out.body.data());
     const QString weights = bundle + QStringLiteral("/weights.bin");

@@ -16,11 +16,11 @@
 class QuietTimeRelease final : public QObject {
     Q_OBJECT
 public:
-    // How long the highlighter's engine and the language model are kept
+    // How long the highlighter's engine and the detection models are kept
     // after their last use: a burst of copies (taken at least 0.25 s apart,
-    // code and prose among pictures and links) keeps them, and some 15 MB
+    // code and prose among pictures and links) keeps them, and some 20 MB
     // are given back within seconds of the burst's end. Making them again
-    // costs their own threads ~80 ms and ~1 ms.
+    // costs their own threads ~80 ms, ~1 ms and ~1.5 ms.
     static constexpr std::chrono::seconds afterBurst{3};
 
     // Lives on the main thread wherever it is created.

@@ -13,8 +13,13 @@
 
 namespace {
 
-constexpr std::uint32_t formatVersion = 1;
+constexpr std::uint32_t formatVersion = 2;
 constexpr std::uint32_t maxRank = 4;
+// Where each tensor's values begin, counted from the file's start.
+constexpr qsizetype valueAlignment = 64;
+
+// The values are used in place as the file holds them.
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the model's little-endian floats are read in place");
 
 float gelu(float x)
 {
@@ -38,12 +43,15 @@ std::unique_ptr<ModelRuntime> ModelRuntime::load(const QString& modelDirectory, 
         fail(error, QStringLiteral("OpenBLAS (libopenblas.so.0) could not be opened"));
         return nullptr;
     }
-    QFile file(modelDirectory + QLatin1Char('/') + QLatin1String(weightsFileName));
-    if (!file.open(QIODevice::ReadOnly)) {
+    std::unique_ptr<ModelRuntime> runtime(new ModelRuntime);
+    QFile& file = runtime->file_;
+    file.setFileName(modelDirectory + QLatin1Char('/') + QLatin1String(weightsFileName));
+    const uchar* mapped = file.open(QIODevice::ReadOnly) ? file.map(0, file.size()) : nullptr;
+    if (!mapped) {
         fail(error, QStringLiteral("cannot read %1").arg(file.fileName()));
         return nullptr;
     }
-    const QByteArray data = file.readAll();
+    const QByteArrayView data(mapped, file.size());
     ByteReader reader(data);
     const auto magic = reader.bytes(4);
     const auto version = reader.u32();
@@ -73,15 +81,17 @@ std::unique_ptr<ModelRuntime> ModelRuntime::load(const QString& modelDirectory, 
             // Kept below the file's size, so the product cannot overflow.
             values = std::min<std::uint64_t>(values * *dim, std::uint64_t(data.size()) + 1);
         }
-        auto read = reader.floats(values);
-        if (!read) {
+        const qsizetype padding = (valueAlignment - reader.position() % valueAlignment) % valueAlignment;
+        const auto read =
+            reader.bytes(padding) ? reader.bytes(qint64(std::min<std::uint64_t>(values, data.size()) * 4)) : std::nullopt;
+        if (!read || std::uint64_t(read->size()) != values * 4) {
             fail(error, QStringLiteral("truncated tensor values"));
             return nullptr;
         }
-        tensor.values = std::move(*read);
+        // The mapping starts on a page, so the values are aligned as floats.
+        tensor.values = {reinterpret_cast<const float*>(read->data()), std::size_t(values)};
         tensors.emplace_back(QString::fromUtf8(*name), std::move(tensor));
     }
-    std::unique_ptr<ModelRuntime> runtime(new ModelRuntime);
     if (!runtime->assemble(std::move(tensors), error))
         return nullptr;
     return runtime;
@@ -92,22 +102,22 @@ bool ModelRuntime::assemble(std::vector<std::pair<QString, Tensor>> list, QStrin
     std::map<QString, Tensor> tensors;
     for (auto& [name, tensor] : list)
         tensors[name] = std::move(tensor);
-    auto take = [&](const char* name, std::size_t rank, std::vector<float>& out,
+    auto take = [&](const char* name, std::size_t rank, std::span<const float>& out,
                     std::vector<std::uint32_t>* shape = nullptr) {
         auto it = tensors.find(QLatin1String(name));
         if (it == tensors.end() || it->second.shape.size() != rank)
             return false;
         if (shape)
             *shape = it->second.shape;
-        out = std::move(it->second.values);
+        out = it->second.values;
         return true;
     };
     std::vector<std::uint32_t> embShape, convShape, denseShape;
-    std::vector<float> embedding, embeddingBias, length, eps0, eps1, convKernel;
+    std::span<const float> embedding, embeddingBias, length, eps0, eps1;
     if (!take("input.length", 1, length) || !take("embedding.kernel", 2, embedding, &embShape)
         || !take("embedding.bias", 1, embeddingBias) || !take("norm0.scale", 1, norm0Scale_)
         || !take("norm0.bias", 1, norm0Bias_) || !take("norm0.epsilon", 1, eps0)
-        || !take("conv.kernel", 3, convKernel, &convShape) || !take("conv.bias", 1, convBias_)
+        || !take("conv.kernel", 3, convKernel_, &convShape) || !take("conv.bias", 1, convBias_)
         || !take("norm1.scale", 1, norm1Scale_) || !take("norm1.bias", 1, norm1Bias_) || !take("norm1.epsilon", 1, eps1)
         || !take("dense.kernel", 2, denseKernel_, &denseShape) || !take("dense.bias", 1, denseBias_))
         return fail(error, QStringLiteral("missing or misshapen tensor"));
@@ -139,18 +149,12 @@ bool ModelRuntime::assemble(std::vector<std::pair<QString, Tensor>> list, QStrin
     for (std::size_t i = 0; i < embedding.size(); ++i)
         activatedEmbedding_[i] = gelu(embedding[i] + embeddingBias[i % embeddingDim_]);
 
-    // The kernel by input channel: row c holds every tap's filters, so one
-    // product covers all taps.
+    // Each tap's column sums over the input channels.
     const std::size_t wide = std::size_t(kernelWidth_) * filters_;
-    kernelByChannel_.assign(std::size_t(channels_) * wide, 0.0f);
     normTerms_.assign(2 * wide, 0.0f); // first the taps' column sums, then (per call) the mean rows
     for (int k = 0; k < kernelWidth_; ++k)
         for (int c = 0; c < channels_; ++c)
-            for (int o = 0; o < filters_; ++o) {
-                const float w = convKernel[(std::size_t(k) * channels_ + c) * filters_ + o];
-                kernelByChannel_[std::size_t(c) * wide + std::size_t(k) * filters_ + o] = w;
-                normTerms_[std::size_t(k) * filters_ + o] += w;
-            }
+            Blas::axpy(filters_, 1.0f, tapRow(k, c), normTerms_.data() + std::size_t(k) * filters_);
     // Per output position: the norm's bias at each tap's position, then minus its scale there.
     const int steps = groupedPositions_ - kernelWidth_ + 1;
     positionNormTerms_.resize(std::size_t(steps) * 2 * kernelWidth_);
@@ -221,8 +225,8 @@ std::vector<float> ModelRuntime::predict(std::span<const std::int32_t> input)
     // mean: one product of the positions' norm terms with those rows.
     float* meanRows = normTerms_.data() + std::size_t(kernelWidth_) * filters_;
     for (int k = 0; k < kernelWidth_; ++k)
-        Blas::gemm(1, filters_, channels_, scaledMean_.data(), channels_,
-            kernelByChannel_.data() + std::size_t(k) * filters_, wide, meanRows + std::size_t(k) * filters_, filters_);
+        Blas::gemm(1, filters_, channels_, scaledMean_.data(), channels_, tapRow(k, 0), filters_,
+            meanRows + std::size_t(k) * filters_, filters_);
     for (int t = 0; t < steps; ++t)
         std::copy(convBias_.begin(), convBias_.end(), convOut_.begin() + std::size_t(t) * filters_);
     Blas::gemm(steps, filters_, 2 * kernelWidth_, positionNormTerms_.data(), 2 * kernelWidth_, normTerms_.data(), filters_,
@@ -245,8 +249,10 @@ std::vector<float> ModelRuntime::predict(std::span<const std::int32_t> input)
         }
         if (valueTable_.size() < std::size_t(distinct) * wide)
             valueTable_.resize(std::size_t(distinct) * wide);
-        Blas::gemm(distinct, wide, embeddingDim_, scaledRows_.data(), embeddingDim_,
-            kernelByChannel_.data() + std::size_t(slot) * embeddingDim_ * wide, wide, valueTable_.data(), wide);
+        // Each tap's product goes to its own filters of the values' rows.
+        for (int k = 0; k < kernelWidth_; ++k)
+            Blas::gemm(distinct, filters_, embeddingDim_, scaledRows_.data(), embeddingDim_, tapRow(k, slot * embeddingDim_),
+                filters_, valueTable_.data() + std::size_t(k) * filters_, wide);
         for (int t = 0; t < steps; ++t) {
             float* row = convOut_.data() + std::size_t(t) * filters_;
             for (int k = 0; k < kernelWidth_; ++k) {
@@ -272,7 +278,7 @@ std::vector<float> ModelRuntime::predict(std::span<const std::int32_t> input)
     }
     layerNormOverFeatures(pooled_.data());
 
-    std::vector<float> output(denseBias_);
+    std::vector<float> output(denseBias_.begin(), denseBias_.end());
     Blas::gemm(
         1, outputs_, filters_, pooled_.data(), filters_, denseKernel_.data(), outputs_, output.data(), outputs_, 1.0f);
     Blas::softmax(output.data(), output.size());

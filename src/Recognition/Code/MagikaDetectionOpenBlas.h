@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/Core/QuietTimeRelease.h"
 #include "Platform/Core/SerialExecutor.h"
 
 #include <QFuture>
@@ -15,7 +16,6 @@
 #include <optional>
 
 class ModelRuntime;
-class QuietTimeRelease;
 
 // The content-type model, run by our own forward pass over OpenBLAS: ranks
 // content-type labels ("python", "json",
@@ -34,10 +34,9 @@ public:
         friend bool operator==(const DetectionResult&, const DetectionResult&) = default;
     };
 
-    // Longer than the other detector's and the highlighter's quiet time: the
-    // next copy waits ~15 ms for the model to be read again before it is
-    // stored, so copies a few seconds apart find it ready.
-    static constexpr std::chrono::seconds quietTime{10};
+    // The model's file is mapped, not read, so loading it again costs the
+    // next copy little more than a millisecond.
+    static constexpr std::chrono::seconds quietTime = QuietTimeRelease::afterBurst;
     static constexpr int inputSize = 2048;
     static constexpr int paddingToken = 256;
     using ByteFeatures = std::array<std::int32_t, inputSize>;

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -249,6 +250,33 @@ TEST(ModelRuntimeTest, RejectsInputOfTheWrongLengthOrRange)
     EXPECT_TRUE(runtime->predict(input).empty());
     input.pop_back();
     EXPECT_TRUE(runtime->predict(input).empty());
+}
+
+TEST(ModelRuntimeTest, UsesItsWeightsWhereTheMappedFileHoldsThemUntilItGoes)
+{
+    ASSERT_TRUE(modelBuilt()) << "the build converts the content-type model the repository carries";
+    const QString folder = Bundle::resource(QStringLiteral("Magika"), QStringLiteral("mlmodelc"));
+    const QFileInfo weights(folder + QLatin1Char('/') + QLatin1String(ModelRuntime::weightsFileName));
+    // The bytes of this process's mappings of the weights file.
+    const auto mappedBytes = [path = weights.canonicalFilePath()] {
+        QFile maps(QStringLiteral("/proc/self/maps"));
+        EXPECT_TRUE(maps.open(QIODevice::ReadOnly));
+        qint64 bytes = 0;
+        for (const QByteArray& line : maps.readAll().split('\n')) {
+            if (!line.endsWith(' ' + path.toUtf8()))
+                continue;
+            const QList<QByteArray> range = line.left(line.indexOf(' ')).split('-');
+            bytes += range.at(1).toLongLong(nullptr, 16) - range.at(0).toLongLong(nullptr, 16);
+        }
+        return bytes;
+    };
+    const qint64 before = mappedBytes();
+    auto runtime = ModelRuntime::load(folder);
+    ASSERT_TRUE(runtime);
+    EXPECT_GE(mappedBytes() - before, weights.size());
+    EXPECT_EQ(runtime->predict(std::vector<std::int32_t>(2048, 256)).size(), 214u);
+    runtime.reset();
+    EXPECT_EQ(mappedBytes(), before);
 }
 
 TEST(MagikaDetectionTest, EmptyLabelFileGivesNoResult)
