@@ -3,6 +3,8 @@
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(STOVARY_XCB REQUIRED IMPORTED_TARGET xcb)
 pkg_check_modules(STOVARY_XCB_XKB REQUIRED IMPORTED_TARGET xcb-xkb)
+# Following the owner of a selection (the compositing manager's).
+pkg_check_modules(STOVARY_XCB_XFIXES REQUIRED IMPORTED_TARGET xcb-xfixes)
 pkg_check_modules(STOVARY_XI REQUIRED IMPORTED_TARGET x11 xi)
 pkg_check_modules(STOVARY_TAGLIB REQUIRED IMPORTED_TARGET taglib)
 # The desktop's reduce-motion switch, read through GSettings.

@@ -20,7 +20,7 @@ public:
         ++moveRequests;
         return true;
     }
-    bool isCompositing() const override { return compositing; }
+    bool isCompositing() override { return compositing; }
     bool setWindowShape(QWindow&, const QImage& shape) override
     {
         ++shapeRequests;

@@ -72,6 +72,12 @@ ClipboardPanel::ClipboardPanel(PanelLinks& links, UserDefaults& defaults, PanelS
     for (std::size_t i = 0; i < handles_.size(); ++i)
         handles_[i] = new PanelResizeHandle(order[i], *this);
     qApp->installEventFilter(this);
+    // A compositor that starts or stops changes the background and the outline.
+    if (services_.windowHints)
+        connect(services_.windowHints, &WindowHints::compositingChanged, this, [this] {
+            updateCornerMask();
+            update();
+        });
 }
 
 ClipboardPanel::~ClipboardPanel()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QPoint>
 
 #include <optional>
@@ -11,10 +12,9 @@ class QWindow;
 // pager, above other windows, on every desktop; and moving the window by
 // the pointer, as if dragged by a title bar; the window's outline where no
 // compositor draws translucent corners. Main thread only.
-class WindowHints {
+class WindowHints : public QObject {
+    Q_OBJECT
 public:
-    virtual ~WindowHints() = default;
-
     // Works on a shown window as on one about to be shown; false without a
     // window manager connection.
     virtual bool applyFloatingPanel(QWindow& window) = 0;
@@ -23,8 +23,9 @@ public:
     // when the button is up already.
     virtual bool startSystemMove(QWindow& window) = 0;
     // Whether a compositing manager runs, so window opacity and translucent
-    // corners show.
-    virtual bool isCompositing() const = 0;
+    // corners show. Answers without waiting for the display server, so a
+    // paint may ask.
+    virtual bool isCompositing() = 0;
     // Cuts the window to the pixels of shape that are at least half opaque
     // (shape has the window's size in device pixels); a null shape gives the
     // whole window back. The display server keeps the cut, so the toolkit
@@ -38,4 +39,9 @@ public:
     // The layer in use: the X11 one unless a test installed another.
     static WindowHints& shared();
     static void setShared(WindowHints* hints);
+
+signals:
+    // A compositing manager started or stopped: what is drawn for one
+    // (translucency, the window's outline) is out of date.
+    void compositingChanged();
 };

@@ -10,6 +10,7 @@
 #include "support/FakeFrameClock.h"
 #include "support/FakeScreens.h"
 #include "support/FakeWindowHints.h"
+#include "support/PaintCounter.h"
 #include "support/GeometryPrinters.h"
 #include "support/NotificationRecorder.h"
 #include "support/PaintCounter.h"
@@ -347,6 +348,29 @@ TEST_F(ClipboardPanelTest, WithoutACompositorTheRoundedOutlineGoesToTheDisplayAs
     panel->resize(600, 400);
     EXPECT_EQ(hints.shapeRequests, requests + 2);
     EXPECT_TRUE(hints.shape.isNull()) << "a compositor draws the corners: the whole window is given back";
+}
+
+TEST_F(ClipboardPanelTest, ACompositorThatStartsOrStopsReshapesAndRepaintsTheShownPanel)
+{
+    hints.compositing = true;
+    panel->resize(640, 420);
+    ASSERT_TRUE(hints.shape.isNull());
+    PaintCounter paints;
+    panel->installEventFilter(&paints);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(); // the resize's own repaint
+    paints.paints = 0;
+
+    hints.compositing = false; // the compositor stopped
+    emit hints.compositingChanged();
+    EXPECT_FALSE(hints.shape.isNull()) << "the corners are cut at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.paints > 0; }, 2000)) << "and the painted background drawn";
+
+    paints.paints = 0;
+    hints.compositing = true;
+    emit hints.compositingChanged();
+    EXPECT_TRUE(hints.shape.isNull());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.paints > 0; }, 2000));
 }
 
 TEST(PanelBackgroundPicture, IsTheBackgroundDrawnDirectlyAndFollowsItsFormSizeColoursAndScale)

@@ -2,6 +2,7 @@
 
 #include "Platform/Desktop/ActiveWindow.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QGuiApplication>
 #include <QImage>
 #include <QWindow>
@@ -12,10 +13,12 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 #include <xcb/xcb.h>
+#include <xcb/xfixes.h>
 // Last: Xlib's macros (None, Bool, Status) would clash with Qt's headers.
 #include <X11/Xlib.h>
 #include <X11/extensions/shape.h>
@@ -156,25 +159,88 @@ bool X11WindowHints::startSystemMove(QWindow& window)
     return window.startSystemMove();
 }
 
-bool X11WindowHints::isCompositing() const
+// Follows the owner of the compositing manager's selection through the
+// XFixes selection events that Qt's connection receives (Qt has set XFixes
+// up on it); an owner that goes away is reported like a new one (none).
+class X11WindowHints::CompositorWatch final : public QAbstractNativeEventFilter {
+public:
+    CompositorWatch(xcb_connection_t* connection, xcb_atom_t selection, std::function<void(bool)> changed)
+        : selection_(selection)
+        , changed_(std::move(changed))
+    {
+        const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(connection, &xcb_xfixes_id);
+        if (!fixes || !fixes->present || !QCoreApplication::instance())
+            return;
+        notifyEvent_ = fixes->first_event + XCB_XFIXES_SELECTION_NOTIFY;
+        xcb_xfixes_select_selection_input(connection, rootOf(connection), selection,
+            XCB_XFIXES_SELECTION_EVENT_MASK_SET_SELECTION_OWNER | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_WINDOW_DESTROY
+                | XCB_XFIXES_SELECTION_EVENT_MASK_SELECTION_CLIENT_CLOSE);
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~CompositorWatch() override
+    {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            application->removeNativeEventFilter(this);
+    }
+    bool isFollowing() const { return notifyEvent_ != 0; }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7f) != notifyEvent_)
+            return false;
+        const auto* notify = reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event);
+        if (notify->selection == selection_)
+            changed_(notify->owner != XCB_WINDOW_NONE);
+        return false;
+    }
+
+private:
+    xcb_atom_t selection_;
+    std::function<void(bool)> changed_;
+    int notifyEvent_ = 0;
+};
+
+X11WindowHints::X11WindowHints() = default;
+X11WindowHints::~X11WindowHints() = default;
+
+bool X11WindowHints::isCompositing()
 {
     xcb_connection_t* connection = qtConnection();
     if (!connection)
         return false;
-    // The panel asks at every paint, and a round trip to the server costs
-    // more than repainting a row (and waits for the server besides): the
-    // answer is kept for a short while, so a compositor that starts or stops
-    // shows at the next paint after that.
+    if (watch_ && watch_->isFollowing())
+        return compositing_;
+    // Without events to follow, a round trip to the server costs more than
+    // repainting a row (and waits for the server besides): the answer is
+    // kept for a short while, so a compositor that starts or stops shows at
+    // the next paint after that.
     const auto now = std::chrono::steady_clock::now();
     if (compositingAskedAt_ && now - *compositingAskedAt_ < compositingAnswerAge)
         return compositing_;
     // Qt's windows live on the display's first X screen.
     const xcb_atom_t selection = intern(connection, "_NET_WM_CM_S0");
+    // Following first, asking then: no owner change falls between the two.
+    if (!watch_)
+        watch_ = std::make_unique<CompositorWatch>(
+            connection, selection, [this](bool compositing) { setCompositing(compositing); });
     auto* reply = xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
-    compositing_ = reply && reply->owner != XCB_WINDOW_NONE;
+    setCompositing(reply && reply->owner != XCB_WINDOW_NONE);
     std::free(reply);
     compositingAskedAt_ = now;
     return compositing_;
+}
+
+void X11WindowHints::setCompositing(bool compositing)
+{
+    if (compositing == compositing_)
+        return;
+    compositing_ = compositing;
+    // Not for the first answer: nothing was drawn for another one yet.
+    if (compositingAskedAt_)
+        emit compositingChanged();
 }
 
 std::optional<QPoint> X11WindowHints::screenPosition(QWindow& window) const

@@ -3,6 +3,7 @@
 #include "Platform/Desktop/WindowHints.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 
 // EWMH hints over Qt's own xcb connection: before the window is mapped the
@@ -12,12 +13,19 @@
 // manager as client messages. The move is Qt's _NET_WM_MOVERESIZE, asked
 // only while the server has the first pointer button down.
 class X11WindowHints final : public WindowHints {
+    Q_OBJECT
 public:
+    X11WindowHints();
+    ~X11WindowHints() override;
+
     bool applyFloatingPanel(QWindow& window) override;
     bool startSystemMove(QWindow& window) override;
-    // The _NET_WM_CM_S<screen> selection has an owner, as the server told at
-    // most compositingAnswerAge ago.
-    bool isCompositing() const override;
+    // The _NET_WM_CM_S<screen> selection has an owner. The first question
+    // asks the server and starts following the selection's owner (XFixes
+    // events on Qt's connection, which tell of every new owner); a change
+    // of the answer is signalled. Without XFixes an answer is kept for
+    // compositingAnswerAge and then asked again.
+    bool isCompositing() override;
     // The SHAPE extension's bounding shape, sent as one bitmap.
     bool setWindowShape(QWindow& window, const QImage& shape) override;
     // Where the window's origin lies on the root window.
@@ -26,6 +34,11 @@ public:
     static constexpr std::chrono::milliseconds compositingAnswerAge{250};
 
 private:
-    mutable bool compositing_ = false;
-    mutable std::optional<std::chrono::steady_clock::time_point> compositingAskedAt_;
+    class CompositorWatch;
+
+    void setCompositing(bool compositing);
+
+    bool compositing_ = false;
+    std::optional<std::chrono::steady_clock::time_point> compositingAskedAt_;
+    std::unique_ptr<CompositorWatch> watch_;
 };
