@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <sys/mman.h>
+#include <unistd.h>
 
 namespace {
 
@@ -108,6 +109,25 @@ std::size_t pageOut(const MappedFiles& files)
 std::size_t pageOutMappedSince(const MappedFiles& before)
 {
     return pageOutFiles(currentMappings(), [&before](const QByteArray& file) { return !before.contains(file); });
+}
+
+std::size_t pageOutRange(const void* start, std::size_t length)
+{
+#ifdef MADV_PAGEOUT
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<std::uintptr_t>(start) + page - 1) / page * page;
+    const auto to = (reinterpret_cast<std::uintptr_t>(start) + length) / page * page;
+    if (from >= to)
+        return 0;
+    for (const Mapping& mapping : currentMappings()) {
+        if (mapping.start <= from && to <= mapping.end && !mapping.writable && !fileOf(mapping).isEmpty())
+            return madvise(reinterpret_cast<void*>(from), to - from, MADV_PAGEOUT) == 0 ? to - from : 0;
+    }
+#else
+    (void)start;
+    (void)length;
+#endif
+    return 0;
 }
 
 } // namespace LibraryPages

@@ -29,4 +29,10 @@ std::size_t pageOut(const MappedFiles& files);
 // touched, once it is no longer used. Returns the bytes asked for.
 std::size_t pageOutMappedSince(const MappedFiles& before);
 
+// The same request for the pages wholly inside [start, start + length), when
+// they lie in one read-only mapping of a file: data compiled into a program
+// that is read only now and then. Returns the bytes asked for (0 for memory
+// that is not such a mapping).
+std::size_t pageOutRange(const void* start, std::size_t length);
+
 } // namespace LibraryPages

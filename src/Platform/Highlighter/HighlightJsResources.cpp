@@ -1,7 +1,13 @@
 #include "Platform/Highlighter/HighlightJsResources.h"
 
+#include "Platform/Core/LibraryPages.h"
+
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QResource>
+
+#include <algorithm>
 
 #include <mutex>
 
@@ -35,4 +41,20 @@ QStringList HighlightJsResources::languageScripts()
     for (const QString& name : names)
         paths.append(QStringLiteral("languages/") + name);
     return paths;
+}
+
+std::size_t HighlightJsResources::pageOut()
+{
+    registerHighlightJsResources();
+    // The files lie side by side in one block of the program's constants.
+    const uchar* first = nullptr;
+    const uchar* last = nullptr;
+    for (QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+        const QResource file(it.next());
+        if (!file.data())
+            continue;
+        first = first ? std::min(first, file.data()) : file.data();
+        last = std::max(last, file.data() + file.size());
+    }
+    return first ? LibraryPages::pageOutRange(first, std::size_t(last - first)) : 0;
 }

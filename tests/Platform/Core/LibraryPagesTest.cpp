@@ -97,4 +97,22 @@ TEST(LibraryPages, AsksForTheReadOnlyPagesOfTheFilesGivenOnly)
     EXPECT_EQ(LibraryPages::pageOut(LibraryPages::MappedFiles()), 0u);
 }
 
+TEST(LibraryPages, AsksForThePagesWhollyInsideARangeOfAReadOnlyFileOnly)
+{
+    if (!kernelPagesOut())
+        GTEST_SKIP() << "this kernel does not reclaim pages on request";
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const MappedFile file(5);
+    const char* data = static_cast<const char*>(file.address);
+    EXPECT_EQ(LibraryPages::pageOutRange(data + page / 2, 3 * page), 2 * page) << "the two pages inside";
+    EXPECT_EQ(data[page], 'x'); // read in again
+    EXPECT_EQ(LibraryPages::pageOutRange(data + 1, page), 0u) << "no whole page";
+    EXPECT_EQ(LibraryPages::pageOutRange(data, 6 * page), 0u) << "beyond the mapping";
+
+    const MappedFile writable(2, /*writable=*/true);
+    EXPECT_EQ(LibraryPages::pageOutRange(writable.address, 2 * page), 0u);
+    const std::vector<char> heap(4 * page, 'y');
+    EXPECT_EQ(LibraryPages::pageOutRange(heap.data(), heap.size()), 0u) << "not a file";
+}
+
 } // namespace

@@ -2,7 +2,11 @@
 #include "Platform/Highlighter/HighlightJsGrammars.h"
 #include "Platform/Highlighter/HighlightJsResources.h"
 
+#include <QDirIterator>
+#include <QResource>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -63,3 +67,17 @@ TEST(HighlightJsContext, RegistersOnlyTheGrammarsAskedForAndHighlightsAsWithAllO
 }
 
 } // namespace
+
+TEST(HighlightJsResources, GivesBackThePagesOfTheEmbeddedFilesWhichReadTheSameAfter)
+{
+    const QString core = HighlightJsResources::read(QStringLiteral("highlight.min.js"));
+    ASSERT_FALSE(core.isEmpty());
+    // What the files take in the program, compressed or not.
+    std::size_t stored = 0;
+    for (QDirIterator it(QStringLiteral(":/highlightjs"), QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+        stored += std::size_t(QResource(it.next()).size());
+    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t asked = HighlightJsResources::pageOut();
+    EXPECT_GE(asked + 2 * page, stored) << "every file's pages but the partial ones at the ends";
+    EXPECT_EQ(HighlightJsResources::read(QStringLiteral("highlight.min.js")), core);
+}
