@@ -208,11 +208,11 @@ X11WindowHints::~X11WindowHints() = default;
 
 bool X11WindowHints::isCompositing()
 {
+    if (watch_ && watch_->isFollowing())
+        return compositing_;
     xcb_connection_t* connection = qtConnection();
     if (!connection)
         return false;
-    if (watch_ && watch_->isFollowing())
-        return compositing_;
     // Without events to follow, a round trip to the server costs more than
     // repainting a row (and waits for the server besides): the answer is
     // kept for a short while, so a compositor that starts or stops shows at
