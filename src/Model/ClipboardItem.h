@@ -229,8 +229,10 @@ public:
     bool isFigmaElement() const;
     std::optional<QString> displayTitle() const;
     // Lower-cased and in Unicode normalisation form C, so that a search
-    // written in another canonically equivalent form finds it.
-    QString searchableText();
+    // written in another canonically equivalent form finds it. The item's
+    // own cached text, valid until the cache is dropped: the search reads it
+    // for every item at every keystroke, without a copy.
+    const QString& searchableText();
     // Drops the cached search text and computes it again (after the entry's
     // available files changed).
     QString rebuildSearchableText();

@@ -274,10 +274,11 @@ std::optional<QString> ClipboardItem::displayTitle() const
     return title;
 }
 
-QString ClipboardItem::searchableText()
+const QString& ClipboardItem::searchableText()
 {
+    static const QString none;
     if (searchableTextCache_)
-        return searchableTextCache_->value_or(QString());
+        return *searchableTextCache_ ? **searchableTextCache_ : none;
     const std::shared_ptr<ClipboardItem> resolved = resolvedItem();
     QStringList parts;
     if (const auto label = resolved->pinnedLabel())
@@ -295,9 +296,9 @@ QString ClipboardItem::searchableText()
         if (count >= 2)
             parts << QString::number(count) + QStringLiteral(" Items");
     }
-    const QString text = parts.join(QLatin1Char(' ')).toLower().normalized(QString::NormalizationForm_C);
-    searchableTextCache_ = std::optional<QString>(text);
-    return text;
+    searchableTextCache_ =
+        std::optional<QString>(parts.join(QLatin1Char(' ')).toLower().normalized(QString::NormalizationForm_C));
+    return **searchableTextCache_;
 }
 
 QString ClipboardItem::rebuildSearchableText()
