@@ -3,6 +3,7 @@
 #include "Panel/State/Layout/PanelChrome.h"
 #include "support/FakeFrameClock.h"
 #include "support/OnBattery.h"
+#include "support/PaintCounter.h"
 #include "support/TestPanelServices.h"
 
 #include <gtest/gtest.h>
@@ -247,25 +248,17 @@ TEST(ColumnHeaderShellTest, ANewSetOfClearableColumnsRepaintsOnlyTheHeadersItCha
     header.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&header));
     // What the header repaints, as the region of its paint events.
-    struct PaintedRegion : QObject {
-        QRegion painted;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                painted += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } repaints;
+    RepaintedRegion repaints;
     header.installEventFilter(&repaints);
     // Any repaint the change asked for has come once a probe's asked after it has.
     const QRect probe(0, 0, 1, 1);
     const auto repaintedAfter = [&](const QSet<QString>& clearable) {
         QCoreApplication::processEvents();
-        repaints.painted = QRegion();
+        repaints.region = QRegion();
         chrome.setClearableCategories(clearable);
         header.update(probe);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return repaints.painted.contains(probe); }));
-        return repaints.painted != QRegion(probe);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return repaints.region.contains(probe); }));
+        return repaints.region != QRegion(probe);
     };
     const QImage unclearable = header.grab().toImage();
     const QString text = QStringLiteral("Text");

@@ -14,6 +14,7 @@
 #include "support/GeometryPrinters.h"
 #include "support/NotificationRecorder.h"
 #include "support/PaintCounter.h"
+#include "support/PaintCounter.h"
 #include "support/TestPanelServices.h"
 
 #include <QAccessible>
@@ -429,15 +430,7 @@ TEST_F(ClipboardPanelTest, AHiddenPanelLetsGoOfItsPixelsAndTheNextShowPaintsThem
     EXPECT_EQ(panel->backingStore()->size(), QSize(1, 1));
 
     // Nothing of the buffer before is left to copy from: the whole window is painted.
-    struct PaintedRegion : QObject {
-        QRegion region;
-        bool eventFilter(QObject*, QEvent* event) override
-        {
-            if (event->type() == QEvent::Paint)
-                region += static_cast<QPaintEvent*>(event)->region();
-            return false;
-        }
-    } repainted;
+    RepaintedRegion repainted;
     panel->installEventFilter(&repainted);
     panel->show();
     ASSERT_TRUE(QTest::qWaitFor(painted));
