@@ -16,6 +16,9 @@ struct Mapping {
     bool writable = false;
     QByteArray device;
     QByteArray inode;
+    // From /proc/self/smaps only: pages of our own in the mapping (copied on
+    // write, such as relocated constants) or swapped out.
+    bool ownPages = true;
 };
 
 // One line of /proc/self/maps: "start-end perms offset device inode [path]".
@@ -56,20 +59,48 @@ QList<Mapping> currentMappings()
     return mappings;
 }
 
+// The same from /proc/self/smaps, with whether each mapping holds pages of
+// its own: its "Anonymous:" and "Swap:" lines follow its head line.
+QList<Mapping> currentMappingsWithPages()
+{
+    QList<Mapping> mappings;
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly))
+        return mappings;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        Mapping mapping;
+        if (parse(line, mapping)) {
+            mapping.ownPages = false;
+            mappings.append(mapping);
+        } else if (!mappings.isEmpty() && (line.startsWith("Anonymous:") || line.startsWith("Swap:"))) {
+            mappings.last().ownPages |= line.simplified().split(' ').value(1) != "0";
+        }
+    }
+    return mappings;
+}
+
 // Asks for the read-only mappings of the files that take; the bytes asked for.
-template <typename Take> std::size_t pageOutFiles(const QList<Mapping>& mappings, Take take)
+// The kernel reclaims only the pages no other process maps; the others stay
+// in this process too unless it lets go of them: where a mapping holds no
+// page of its own, every page is the file's, so dropping them from this
+// process loses nothing (they are read again from the file).
+template <typename Take> std::size_t pageOutFiles(Take take)
 {
     std::size_t advised = 0;
 #ifdef MADV_PAGEOUT
-    for (const Mapping& mapping : mappings) {
+    for (const Mapping& mapping : currentMappingsWithPages()) {
         const QByteArray file = fileOf(mapping);
         if (mapping.writable || file.isEmpty() || !take(file))
             continue;
-        if (madvise(reinterpret_cast<void*>(mapping.start), mapping.end - mapping.start, MADV_PAGEOUT) == 0)
-            advised += mapping.end - mapping.start;
+        void* start = reinterpret_cast<void*>(mapping.start);
+        const std::size_t length = mapping.end - mapping.start;
+        if (madvise(start, length, MADV_PAGEOUT) != 0)
+            continue;
+        advised += length;
+        if (!mapping.ownPages)
+            madvise(start, length, MADV_DONTNEED);
     }
 #else
-    (void)mappings;
     (void)take;
 #endif
     return advised;
@@ -81,15 +112,14 @@ namespace LibraryPages {
 
 std::size_t pageOut(const void* address)
 {
-    const QList<Mapping> mappings = currentMappings();
     const auto at = reinterpret_cast<std::uintptr_t>(address);
     QByteArray owner;
-    for (const Mapping& mapping : mappings)
+    for (const Mapping& mapping : currentMappings())
         if (mapping.start <= at && at < mapping.end)
             owner = fileOf(mapping);
     if (owner.isEmpty())
         return 0; // anonymous memory, not a file
-    return pageOutFiles(mappings, [&owner](const QByteArray& file) { return file == owner; });
+    return pageOutFiles([&owner](const QByteArray& file) { return file == owner; });
 }
 
 MappedFiles mappedFiles()
@@ -103,12 +133,12 @@ MappedFiles mappedFiles()
 
 std::size_t pageOut(const MappedFiles& files)
 {
-    return pageOutFiles(currentMappings(), [&files](const QByteArray& file) { return files.contains(file); });
+    return pageOutFiles([&files](const QByteArray& file) { return files.contains(file); });
 }
 
 std::size_t pageOutMappedSince(const MappedFiles& before)
 {
-    return pageOutFiles(currentMappings(), [&before](const QByteArray& file) { return !before.contains(file); });
+    return pageOutFiles([&before](const QByteArray& file) { return !before.contains(file); });
 }
 
 std::size_t pageOutRange(const void* start, std::size_t length)

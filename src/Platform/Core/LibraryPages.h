@@ -13,9 +13,11 @@
 namespace LibraryPages {
 
 // Asks the kernel to reclaim the pages of every read-only mapping of the
-// shared object that holds address (pages other processes map too stay).
-// Returns the bytes of the mappings asked for; 0 when the address lies in
-// no mapped file or the kernel refuses.
+// shared object that holds address. Pages other processes map too stay with
+// them and leave this process (it reads them again from the file when it
+// needs them), unless the mapping holds pages of its own, such as relocated
+// constants. Returns the bytes of the mappings asked for; 0 when the address
+// lies in no mapped file or the kernel refuses.
 std::size_t pageOut(const void* address);
 
 // The files mapped into the process now, each by its device and inode.

@@ -1,5 +1,6 @@
 #include "Platform/Core/LibraryPages.h"
 
+#include <QFile>
 #include <QtGlobal>
 #include <gtest/gtest.h>
 
@@ -95,6 +96,50 @@ TEST(LibraryPages, AsksForTheReadOnlyPagesOfTheFilesGivenOnly)
     EXPECT_EQ(LibraryPages::pageOut(files), given.size);
     EXPECT_EQ(static_cast<const char*>(given.address)[0], 'x'); // read in again
     EXPECT_EQ(LibraryPages::pageOut(LibraryPages::MappedFiles()), 0u);
+}
+
+// The bytes of this process's mapping at address that are in memory.
+std::size_t residentBytes(const void* address)
+{
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    EXPECT_TRUE(smaps.open(QIODevice::ReadOnly));
+    const QByteArray head = QByteArray::number(quintptr(address), 16) + '-';
+    bool inside = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        // A mapping's head line begins with its start in lower-case hexadecimal, its fields with a name.
+        if (!line.isEmpty() && QByteArrayView("0123456789abcdef").contains(line.front()))
+            inside = line.startsWith(head);
+        if (inside && line.startsWith("Rss:"))
+            return std::size_t(line.simplified().split(' ').value(1).toLongLong()) * 1024;
+    }
+    return 0;
+}
+
+TEST(LibraryPages, LetsGoOfPagesSomeoneElseStillMapsButKeepsPagesOfItsOwn)
+{
+    if (!kernelPagesOut())
+        GTEST_SKIP() << "this kernel does not reclaim pages on request";
+    const LibraryPages::MappedFiles before = LibraryPages::mappedFiles();
+    const MappedFile given(4);
+    // A second mapping of the same file: its pages are in use elsewhere, as
+    // when another program runs the same library.
+    const int descriptor = open(given.path.c_str(), O_RDONLY);
+    void* second = mmap(nullptr, given.size, PROT_READ, MAP_PRIVATE, descriptor, 0);
+    close(descriptor);
+    ASSERT_NE(second, MAP_FAILED);
+    EXPECT_EQ(static_cast<const char*>(second)[0], 'x');
+    // A read-only mapping with a page of its own: written before it was made read-only.
+    const MappedFile relocated(2, /*writable=*/true);
+    static_cast<char*>(relocated.address)[0] = 'z';
+    ASSERT_EQ(mprotect(relocated.address, relocated.size, PROT_READ), 0);
+    ASSERT_EQ(residentBytes(given.address), given.size);
+
+    EXPECT_EQ(LibraryPages::pageOut(LibraryPages::mappedFiles() - before), 2 * given.size + relocated.size);
+    EXPECT_EQ(residentBytes(given.address), 0u);
+    EXPECT_EQ(residentBytes(second), 0u);
+    EXPECT_EQ(static_cast<const char*>(given.address)[given.size - 1], 'x'); // read in again
+    EXPECT_EQ(static_cast<const char*>(relocated.address)[0], 'z') << "its own page kept";
+    munmap(second, given.size);
 }
 
 TEST(LibraryPages, AsksForThePagesWhollyInsideARangeOfAReadOnlyFileOnly)
