@@ -88,8 +88,9 @@ void BM_ShortcutToFirstFrameOfThePanelAfterItsPixelsWentAway(benchmark::State& s
     measureShows(state, searchFieldOnly, 3, [](ClipboardPanel& panel) { panel.releasePixels(); });
 }
 
-// The panel view over 200 texts and links: what the user sees.
-void BM_ShortcutToFirstFrameOfTheWarmPanelView(benchmark::State& state)
+// The panel view over 200 texts and links, what the user sees; whileHidden
+// runs before each show.
+void measureViewShows(benchmark::State& state, std::function<void(ClipboardPanel&)> whileHidden = {})
 {
     auto store = ObjectStore::openInMemory({&ClipboardItem::entityDescription()});
     for (int i = 0; i < 200; ++i) {
@@ -108,7 +109,18 @@ void BM_ShortcutToFirstFrameOfTheWarmPanelView(benchmark::State& state)
             view->setPanelBackdrop(&window);
             return view;
         },
-        3);
+        3, std::move(whileHidden));
+}
+
+void BM_ShortcutToFirstFrameOfTheWarmPanelView(benchmark::State& state)
+{
+    measureViewShows(state);
+}
+
+// The view's rows keep their pictures; the window paints itself whole.
+void BM_ShortcutToFirstFrameOfThePanelViewAfterItsPixelsWentAway(benchmark::State& state)
+{
+    measureViewShows(state, [](ClipboardPanel& panel) { panel.releasePixels(); });
 }
 
 // One show per repetition, twenty repetitions: the median is the figure.
@@ -119,6 +131,12 @@ BENCHMARK(BM_ShortcutToFirstFrameOfTheWarmPanel)
     ->ReportAggregatesOnly(true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShortcutToFirstFrameOfThePanelAfterItsPixelsWentAway)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(20)
+    ->ReportAggregatesOnly(true)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShortcutToFirstFrameOfThePanelViewAfterItsPixelsWentAway)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(20)

@@ -303,6 +303,10 @@ void ClipboardPanel::drawAhead()
     repaint();
     hide();
     setAttribute(Qt::WA_DontShowOnScreen, false);
+    // The rows keep what they made; the window's own pixels go: the first
+    // show paints the window whole from the rows' pictures as fast as it
+    // copies a kept buffer, and the hidden panel holds some 4 MB less.
+    releasePixels();
 }
 
 void ClipboardPanel::releasePixels()

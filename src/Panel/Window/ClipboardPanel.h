@@ -110,8 +110,8 @@ public:
     // overlay scroller (once), in place of a bar that takes width from the rows.
     void applyThinScrollers(QWidget* root);
     // While hidden: the panel appears once without reaching the screen and
-    // paints into its window's buffer, so its rows start what they load on
-    // appearing and make their pictures now, not at the next show.
+    // paints, so its rows start what they load on appearing and make their
+    // pictures now, not at the next show; its own pixels are let go after.
     void drawAhead();
     // The first line edit of the content: the search field (kept while it
     // stays in the content).

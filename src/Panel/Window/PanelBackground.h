@@ -26,9 +26,8 @@ struct PanelBackground {
 // rasterizer over every edge of the panel (and wakes the raster thread pool
 // for the tall spans), at each repaint of any row; a copy of the damaged
 // part costs a fraction of that. Painted anew when the size, the form, the
-// radius, the colours or the scale change. Kept while the panel is hidden,
-// as the window's buffer is: painting it costs every show a few milliseconds;
-// a panel hidden long lets go of both.
+// radius, the colours or the scale change. A hidden panel lets go of it, as
+// of the window's buffer, once it has drawn ahead and after a long hide.
 class PanelBackgroundPicture {
 public:
     const QImage& picture(const PanelBackground& background, QSize size, qreal radius, const QPalette& palette, qreal dpr);

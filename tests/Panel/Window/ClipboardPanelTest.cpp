@@ -437,6 +437,20 @@ TEST_F(ClipboardPanelTest, AHiddenPanelLetsGoOfItsPixelsAndTheNextShowPaintsThem
     EXPECT_EQ(repainted.region, QRegion(panel->rect()));
 }
 
+TEST_F(ClipboardPanelTest, DrawingAheadPaintsTheContentAndKeepsNoneOfTheWindowsPixels)
+{
+    panel->hide();
+    PaintCounter contentPaints;
+    QWidget* field = panel->findSearchField();
+    ASSERT_NE(field, nullptr);
+    field->installEventFilter(&contentPaints);
+    panel->drawAhead();
+    EXPECT_GT(contentPaints.paints, 0) << "the rows make their pictures";
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_TRUE(panel->backgroundPicture().isEmpty());
+    EXPECT_EQ(panel->backingStore()->size(), QSize(1, 1));
+}
+
 TEST_F(ClipboardPanelTest, EveryPartOfADamagedRegionGetsItsBackgroundAndNothingElseIsPainted)
 {
     hints.compositing = true;
