@@ -127,12 +127,18 @@ TEST(LibraryPages, LetsGoOfPagesSomeoneElseStillMapsButKeepsPagesOfItsOwn)
     void* second = mmap(nullptr, given.size, PROT_READ, MAP_PRIVATE, descriptor, 0);
     close(descriptor);
     ASSERT_NE(second, MAP_FAILED);
-    EXPECT_EQ(static_cast<const char*>(second)[0], 'x');
+    // Every page of both mappings read in (the kernel maps only some of a file's pages at a fault).
+    const long page = sysconf(_SC_PAGESIZE);
+    for (std::size_t at = 0; at < given.size; at += std::size_t(page)) {
+        EXPECT_EQ(static_cast<const char*>(given.address)[at], 'x');
+        EXPECT_EQ(static_cast<const char*>(second)[at], 'x');
+    }
     // A read-only mapping with a page of its own: written before it was made read-only.
     const MappedFile relocated(2, /*writable=*/true);
     static_cast<char*>(relocated.address)[0] = 'z';
     ASSERT_EQ(mprotect(relocated.address, relocated.size, PROT_READ), 0);
     ASSERT_EQ(residentBytes(given.address), given.size);
+    ASSERT_EQ(residentBytes(second), given.size);
 
     EXPECT_EQ(LibraryPages::pageOut(LibraryPages::mappedFiles() - before), 2 * given.size + relocated.size);
     EXPECT_EQ(residentBytes(given.address), 0u);
