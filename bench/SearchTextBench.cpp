@@ -24,7 +24,7 @@ void BM_SearchKeystrokeHandlerShare(benchmark::State& state)
     hooks.noteSearchTextChanged = [] {};
     hooks.computeCategories = [] { return std::function<void()>([] {}); };
     hooks.applyResult = [](const std::function<void()>& install, const QString&) { install(); };
-    hooks.selectFirstSearchResult = [] { return true; };
+    hooks.selectFirstSearchResult = [] {};
     hooks.isSingleColumnLayout = [] { return false; };
     hooks.armHandoffPause = [] {};
     hooks.setSearchText = [](const QString&) {};

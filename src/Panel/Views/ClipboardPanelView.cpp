@@ -183,7 +183,7 @@ void ClipboardPanelView::buildHeader()
     SearchTextChangeHandler::PanelHooks hooks;
     PanelController& controller = state_->controller();
     hooks.clearSelection = [this] { state_->selectionState().clearSelection(); };
-    hooks.selectFirstSearchResult = [this] { return navigation_->selectFirstResult(); };
+    hooks.selectFirstSearchResult = [this] { navigation_->selectFirstResult(); };
     hooks.pasteText = [this](const QString& text) { paste_->pasteText(text); };
     hooks.setSearchRebuilding = [&controller](bool rebuilding) { controller.setIsSearchRebuilding(rebuilding); };
     hooks.noteSearchTextChanged = [&controller] { controller.noteSearchTextChanged(); };

@@ -95,9 +95,7 @@ bool SearchTextChangeHandler::handledInEmojiMode(const QString& text)
 
 void SearchTextChangeHandler::startOrdinaryChange(const QString& text)
 {
-    // The selection stays on the row it marks until the new result lands:
-    // the result then moves it, or clears it, so a row that stays the
-    // first result keeps its selection without being drawn again.
+    call(hooks_.clearSelection);
     actions_.closeOpenSwipeRow();
     cancelSearchTask();
     call(hooks_.setSearchRebuilding, true);
@@ -135,13 +133,8 @@ void SearchTextChangeHandler::finishTask(const std::shared_ptr<Task>& task)
     pendingTask_.reset();
     if (hooks_.isSingleColumnLayout && hooks_.isSingleColumnLayout())
         call(hooks_.armHandoffPause);
-    // An empty or slash text selects nothing: no row of the old result
-    // stays marked in the new one.
-    const bool selectsFirst = !task->text.isEmpty() && !task->text.startsWith(QLatin1Char('/'));
-    if (!selectsFirst)
-        call(hooks_.clearSelection);
     applyResult(install, task->text);
-    if (selectsFirst && !(hooks_.selectFirstSearchResult && hooks_.selectFirstSearchResult()))
-        call(hooks_.clearSelection);
+    if (!task->text.isEmpty() && !task->text.startsWith(QLatin1Char('/')))
+        call(hooks_.selectFirstSearchResult);
     call(hooks_.setSearchRebuilding, false);
 }

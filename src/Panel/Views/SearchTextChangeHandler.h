@@ -39,8 +39,7 @@ public:
         // Installs a computed result without animation and without the
         // re-bucketing animation, and records the text it belongs to.
         std::function<void(const std::function<void()>& install, const QString& appliedText)> applyResult;
-        // False when no column has a result to select.
-        std::function<bool()> selectFirstSearchResult;
+        std::function<void()> selectFirstSearchResult;
         // True in the tab and compact layouts, where a result arms the
         // hand-over pause.
         std::function<bool()> isSingleColumnLayout;

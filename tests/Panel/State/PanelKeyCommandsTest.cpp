@@ -100,18 +100,6 @@ TEST_F(KeyCommands, ReturnWithoutAnItemBehindTheSelectionPastesNothing)
     EXPECT_TRUE(events.isEmpty());
 }
 
-TEST_F(KeyCommands, ReturnWhileASearchIsPendingPastesNothing)
-{
-    // The marked row belongs to the result the text had before.
-    state.selectionState().selectByKeyboard(0, 0);
-    state.controller().setIsSearchRebuilding(true);
-    EXPECT_TRUE(commands.handleReturnKey());
-    EXPECT_TRUE(events.isEmpty());
-    state.controller().setIsSearchRebuilding(false);
-    EXPECT_TRUE(commands.handleReturnKey());
-    EXPECT_EQ(events, QStringList{QStringLiteral("paste meeting notes")});
-}
-
 TEST_F(KeyCommands, ReturnAndEscapeEndALabelEditFirst)
 {
     state.searchState().setText(QStringLiteral("notes"));

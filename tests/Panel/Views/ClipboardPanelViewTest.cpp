@@ -496,29 +496,6 @@ TEST_F(PanelView, ALayoutPassOrAKeystrokeThatChangesNothingShownRepaintsNoColumn
     EXPECT_FALSE(recorder.painted.intersects(textColumn)) << "the Text column shows what it showed";
 }
 
-TEST_F(PanelView, AKeyWhoseResultKeepsTheSelectedRowDrawsNoRowAgain)
-{
-    type(QStringLiteral("rep"));
-    const PanelSelectionState& selection = view.state().selectionState();
-    ASSERT_EQ(selection.selectedColumnIndex(), 0);
-    ASSERT_EQ(selection.selectedItemIndex(), 0);
-    const CategoryColumn* history = view.shownColumns().at(0);
-    const QRect historyColumn(history->mapTo(&view, QPoint()), history->size());
-    RepaintRecorder recorder(view);
-    QTest::keyClicks(view.searchField(), QStringLiteral("o")); // "repo" finds what "rep" found
-    EXPECT_EQ(selection.selectedItemIndex(), 0) << "the row stays marked while the search is pending";
-    settle();
-    ASSERT_EQ(titles(view.shownColumns()), (QStringList{"History(2)", "Text(1)", "Code(0)", "Links(1)", "Colors(0)"}));
-    EXPECT_EQ(selection.selectedColumnIndex(), 0);
-    EXPECT_EQ(selection.selectedItemIndex(), 0);
-    EXPECT_FALSE(recorder.painted.intersects(historyColumn)) << "the first row is still the selected one";
-
-    // A text that finds nothing leaves nothing selected.
-    QTest::keyClicks(view.searchField(), QStringLiteral("zz"));
-    settle();
-    EXPECT_FALSE(selection.selectedItemIndex().has_value());
-}
-
 // The view as the panel window hosts it, a region of it painted into
 // image at the region's place, as a repaint of that damage paints it.
 QImage renderedParts(QWidget& view, const std::vector<QRegion>& parts)

@@ -27,7 +27,6 @@ public:
     QString appliedSearchText = QStringLiteral("<none>");
     bool searchRebuilding = false;
     bool singleColumnLayout = false;
-    bool firstResultSelectable = true;
     int handoffPauses = 0;
     QStringList pasted;
     std::deque<std::function<void()>> posted;
@@ -56,10 +55,7 @@ public:
             appliedSearchText = text;
             calls << "apply:" + text;
         };
-        hooks.selectFirstSearchResult = [this] {
-            calls << "selectFirst";
-            return firstResultSelectable;
-        };
+        hooks.selectFirstSearchResult = [this] { calls << "selectFirst"; };
         hooks.isSingleColumnLayout = [this] { return singleColumnLayout; };
         if (realHandoffPause) {
             hooks.armHandoffPause = [realHandoffPause] { realHandoffPause->startHandoffPause(); };
@@ -102,9 +98,8 @@ TEST(SearchTextChangeHandler, OrdinaryChangeResetsYieldsOnceComputesAndApplies)
 {
     FakePanel panel;
     panel.typeText(QStringLiteral("abc"));
-    // Only the cheap resets run inside the keystroke; the selection stays
-    // until the result moves it.
-    EXPECT_EQ(panel.calls, (QStringList{"closeOpenSwipeRow", "rebuilding", "noteChange"}));
+    // Only the cheap resets run inside the keystroke.
+    EXPECT_EQ(panel.calls, (QStringList{"clearSelection", "closeOpenSwipeRow", "rebuilding", "noteChange"}));
     EXPECT_TRUE(panel.searchRebuilding);
     ASSERT_EQ(panel.posted.size(), 1u);
 
@@ -208,25 +203,8 @@ TEST(SearchTextChangeHandler, SlashTextsAndClearingSelectNothing)
         panel.runPosted();
         EXPECT_TRUE(panel.calls.contains("apply:" + text)) << text.toStdString();
         EXPECT_FALSE(panel.calls.contains("selectFirst")) << text.toStdString();
-        // Cleared as the result lands, before it is installed.
-        EXPECT_LT(panel.calls.indexOf("clearSelection"), panel.calls.indexOf("apply:" + text)) << text.toStdString();
-        EXPECT_GT(panel.calls.indexOf("clearSelection"), panel.calls.indexOf("noteChange")) << text.toStdString();
+        EXPECT_TRUE(panel.calls.contains("clearSelection"));
     }
-}
-
-TEST(SearchTextChangeHandler, AResultWithNothingToSelectClearsTheSelection)
-{
-    FakePanel panel;
-    panel.firstResultSelectable = false;
-    panel.typeText(QStringLiteral("zzz"));
-    panel.runPosted();
-    EXPECT_EQ(panel.calls.mid(3), (QStringList{"compute:zzz", "apply:zzz", "selectFirst", "clearSelection", "rebuilt"}));
-
-    panel.firstResultSelectable = true;
-    panel.calls.clear();
-    panel.typeText(QStringLiteral("z"));
-    panel.runPosted();
-    EXPECT_FALSE(panel.calls.contains("clearSelection")) << "the result moves the selection itself";
 }
 
 TEST(SearchTextChangeHandler, HandoffPauseOnlyInSingleColumnLayouts)
@@ -298,7 +276,7 @@ TEST(SearchTextChangeHandler, EmojiModePastesAPickedEmojiAndEmptiesTheField)
     EXPECT_EQ(panel.pasted, QStringList{QString::fromUtf8("🎉")});
     EXPECT_EQ(panel.liveSearchText, QString());
     // The emptied field ran an ordinary change before the paste.
-    EXPECT_EQ(panel.calls.mid(0, 3), (QStringList{"closeOpenSwipeRow", "rebuilding", "noteChange"}));
+    EXPECT_EQ(panel.calls.mid(0, 4), (QStringList{"clearSelection", "closeOpenSwipeRow", "rebuilding", "noteChange"}));
     panel.runPosted();
     EXPECT_EQ(panel.appliedSearchText, QString());
     EXPECT_FALSE(panel.calls.contains("selectFirst"));

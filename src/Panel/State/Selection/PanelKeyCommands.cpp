@@ -1,7 +1,6 @@
 #include "Panel/State/Selection/PanelKeyCommands.h"
 
 #include "Panel/State/ClipboardPanelViewState.h"
-#include "Panel/State/PanelController.h"
 #include "Panel/State/PanelViewActions.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "Panel/State/Search/SearchFieldState.h"
@@ -94,10 +93,6 @@ void PanelKeyCommands::runSlashCommand(const QString& text)
 
 void PanelKeyCommands::pasteSelection()
 {
-    // While a search is pending the marked row belongs to the result the
-    // text had before: nothing is pasted until the new result lands.
-    if (view_.controller().isSearchRebuilding())
-        return;
     view_.ensureSelectableColumn();
     const PanelSelectionState& selection = view_.selectionState();
     const auto index = selection.selectedItemIndex();
