@@ -16,8 +16,8 @@ struct Mapping {
     bool writable = false;
     QByteArray device;
     QByteArray inode;
-    // From /proc/self/smaps only: pages of our own in the mapping (copied on
-    // write, such as relocated constants) or swapped out.
+    // Pages of our own in the mapping (copied on write, such as relocated
+    // constants) or swapped out; taken to be there unless smaps says not.
     bool ownPages = true;
 };
 
@@ -45,32 +45,19 @@ QByteArray fileOf(const Mapping& mapping)
     return mapping.inode == "0" ? QByteArray() : mapping.device + ' ' + mapping.inode;
 }
 
-QList<Mapping> currentMappings()
+// The mappings of /proc/self/maps; withPages reads /proc/self/smaps instead
+// for whether each mapping holds pages of its own (its "Anonymous:" and
+// "Swap:" lines follow its head line).
+QList<Mapping> currentMappings(bool withPages = false)
 {
     QList<Mapping> mappings;
-    QFile maps(QStringLiteral("/proc/self/maps"));
+    QFile maps(withPages ? QStringLiteral("/proc/self/smaps") : QStringLiteral("/proc/self/maps"));
     if (!maps.open(QIODevice::ReadOnly))
         return mappings;
     for (const QByteArray& line : maps.readAll().split('\n')) {
         Mapping mapping;
-        if (parse(line, mapping))
-            mappings.append(mapping);
-    }
-    return mappings;
-}
-
-// The same from /proc/self/smaps, with whether each mapping holds pages of
-// its own: its "Anonymous:" and "Swap:" lines follow its head line.
-QList<Mapping> currentMappingsWithPages()
-{
-    QList<Mapping> mappings;
-    QFile smaps(QStringLiteral("/proc/self/smaps"));
-    if (!smaps.open(QIODevice::ReadOnly))
-        return mappings;
-    for (const QByteArray& line : smaps.readAll().split('\n')) {
-        Mapping mapping;
         if (parse(line, mapping)) {
-            mapping.ownPages = false;
+            mapping.ownPages = !withPages;
             mappings.append(mapping);
         } else if (!mappings.isEmpty() && (line.startsWith("Anonymous:") || line.startsWith("Swap:"))) {
             mappings.last().ownPages |= line.simplified().split(' ').value(1) != "0";
@@ -88,7 +75,7 @@ template <typename Take> std::size_t pageOutFiles(Take take)
 {
     std::size_t advised = 0;
 #ifdef MADV_PAGEOUT
-    for (const Mapping& mapping : currentMappingsWithPages()) {
+    for (const Mapping& mapping : currentMappings(/*withPages=*/true)) {
         const QByteArray file = fileOf(mapping);
         if (mapping.writable || file.isEmpty() || !take(file))
             continue;
