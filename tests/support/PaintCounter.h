@@ -5,18 +5,21 @@
 #include <QPaintEvent>
 #include <QRegion>
 
-// Counts the paint events of the widgets it is installed on as an event filter.
-class PaintCounter : public QObject {
+// Counts the events of one type sent to the objects it is installed on as an
+// event filter.
+template <QEvent::Type Type> class EventCounter : public QObject {
 public:
-    int paints = 0;
+    int count = 0;
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        paints += event->type() == QEvent::Paint;
+        count += event->type() == Type;
         return false;
     }
 };
+
+using PaintCounter = EventCounter<QEvent::Paint>;
 
 // Gathers the regions of the paint events of the widgets it is installed on.
 class RepaintedRegion : public QObject {

@@ -2,6 +2,7 @@
 #include "Panel/Columns/ColumnScrollBody.h"
 #include "support/FakeClock.h"
 #include "support/FakeFrameClock.h"
+#include "support/PaintCounter.h"
 
 #include "Model/AppSettings.h"
 #include "Platform/Core/UserDefaults.h"
@@ -66,14 +67,14 @@ bool goesAway(const QPointer<QWidget>& view)
 }
 
 // Counts the paints of a widget and of everything in it, and those of the widget itself.
-class PaintCounter : public QObject {
+class SubtreePaintCounter : public QObject {
 public:
-    explicit PaintCounter(QWidget& widget)
+    explicit SubtreePaintCounter(QWidget& widget)
         : widget_(widget)
     {
         qApp->installEventFilter(this);
     }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
+    ~SubtreePaintCounter() override { qApp->removeEventFilter(this); }
     int count = 0;
     int ownCount = 0;
 
@@ -757,22 +758,9 @@ TEST_F(ColumnScrollBodyTest, ContentThatShowsTheSameIsNotLaidOutAgain)
     EXPECT_GT(measuredNow(), before);
 }
 
-// Counts the layout requests a widget is sent.
-class LayoutRequestCounter : public QObject {
-public:
-    int requests = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        requests += event->type() == QEvent::LayoutRequest;
-        return false;
-    }
-};
-
 TEST_F(ColumnScrollBodyTest, OnlyAViewThatTookANewSizeLaysTheBodyOutAgain)
 {
-    LayoutRequestCounter counter;
+    EventCounter<QEvent::LayoutRequest> counter;
     body.viewport()->installEventFilter(&counter);
     ColumnScrollBody::Content content;
     content.hasPinnedSection = true;
@@ -781,7 +769,7 @@ TEST_F(ColumnScrollBodyTest, OnlyAViewThatTookANewSizeLaysTheBodyOutAgain)
     body.setPinnedDisplayedHeight(120);
     body.setContent(content);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(counter.requests, 0) << "the layout placed and measured the views it showed";
+    EXPECT_EQ(counter.count, 0) << "the layout placed and measured the views it showed";
     ASSERT_EQ(made, 6);
 
     // A history view that grows moves the ones below it.
@@ -790,7 +778,7 @@ TEST_F(ColumnScrollBodyTest, OnlyAViewThatTookANewSizeLaysTheBodyOutAgain)
     const int secondTop = body.viewFor(content.history[1].id())->y();
     first->setHeight(70);
     QCoreApplication::sendPostedEvents();
-    EXPECT_EQ(counter.requests, 1);
+    EXPECT_EQ(counter.count, 1);
     EXPECT_EQ(first->height(), 70);
     EXPECT_EQ(body.viewFor(content.history[1].id())->y(), secondTop + 30);
 }
@@ -898,7 +886,7 @@ TEST_F(TimedBodyTest, AViewMadeBelowTheVisiblePartPaintsNothing)
     // on a loaded machine) may still be queued: they go first.
     QCoreApplication::sendPostedEvents();
 
-    PaintCounter painted(body);
+    SubtreePaintCounter painted(body);
     clock.advance(std::chrono::milliseconds(1));
     ASSERT_EQ(made, 16);
     QCoreApplication::sendPostedEvents();
@@ -962,7 +950,7 @@ TEST_F(TimedBodyTest, ANewContentPaintsOnceWithTheViewsItShowsAndTheirNewParts)
     const std::vector<ColumnItemSlot> added = makeSlots(10, ColumnItemSlot::Role::row);
     content.history.insert(content.history.end(), added.begin() + 5, added.end());
     content.hasPinnedSection = true;
-    PaintCounter painted(*body.viewport());
+    SubtreePaintCounter painted(*body.viewport());
     // The content comes in a turn of the event loop while the window has a
     // paint waiting already, as a search result after the field's new text.
     body.viewport()->update(QRect(0, 0, 1, 1));

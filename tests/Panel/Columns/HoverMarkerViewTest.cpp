@@ -122,8 +122,8 @@ TEST_F(HoverMarkerViewTest, AMarkerTakesNoPartInPaintingItsRow)
     rows[1]->grab();
     rows[1]->move(0, 2 * rowHeight + 5);
     window.grab();
-    ASSERT_GT(rowPaints.paints, 0);
-    EXPECT_EQ(markerPaints.paints, 0);
+    ASSERT_GT(rowPaints.count, 0);
+    EXPECT_EQ(markerPaints.count, 0);
     EXPECT_EQ(store.itemFrameInWindow(ids[1]), QRectF(20, 30 + 2 * rowHeight + 5, 180, rowHeight))
         << "it still answers for the whole row";
 }

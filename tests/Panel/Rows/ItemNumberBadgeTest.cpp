@@ -133,9 +133,9 @@ TEST_F(ItemNumberBadgeTest, ABadgeThatShowsNothingTakesNoPartInPaintingItsParent
                  false},
          }) {
         step.act();
-        badgePaints.paints = 0;
+        badgePaints.count = 0;
         parent.grab();
-        EXPECT_EQ(badgePaints.paints > 0, step.painted) << step.what;
+        EXPECT_EQ(badgePaints.count > 0, step.painted) << step.what;
         EXPECT_EQ(badge->geometry().isEmpty(), !step.painted) << step.what;
         if (step.painted) {
             EXPECT_EQ(badge->geometry(), shown) << step.what;

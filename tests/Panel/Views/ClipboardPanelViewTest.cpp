@@ -625,11 +625,11 @@ TEST_F(PanelView, ARowRepaintedAloneSendsNoPaintToThePanelOrTheViewUnderItsColum
              static_cast<QWidget*>(column), static_cast<QWidget*>(*shown)})
         widget->installEventFilter(&counters[widget]);
     (*shown)->update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return counters[*shown].paints > 0; }));
-    EXPECT_EQ(counters[&window].paints, 0);
-    EXPECT_EQ(counters[&view].paints, 0);
-    EXPECT_EQ(counters[column->parentWidget()].paints, 0) << "the column's gate";
-    EXPECT_EQ(counters[column].paints, 1) << "the column paints the background under the row";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counters[*shown].count > 0; }));
+    EXPECT_EQ(counters[&window].count, 0);
+    EXPECT_EQ(counters[&view].count, 0);
+    EXPECT_EQ(counters[column->parentWidget()].count, 0) << "the column's gate";
+    EXPECT_EQ(counters[column].count, 1) << "the column paints the background under the row";
     for (auto& [widget, counter] : counters)
         widget->removeEventFilter(&counter);
     view.setParent(nullptr);
@@ -646,8 +646,8 @@ TEST_F(PanelView, TheLayersOverTheSearchBarAndUnderTheViewPaintNothingAndTakeNoP
         layer->installEventFilter(&layers);
     }
     view.update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.paints > 0; }));
-    EXPECT_EQ(layers.paints, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar.count > 0; }));
+    EXPECT_EQ(layers.count, 0);
 }
 
 TEST_F(PanelView, AViewMadeOverAStoredHistoryHasItsColumnsBeforeItIsFirstShown)

@@ -360,18 +360,18 @@ TEST_F(ClipboardPanelTest, ACompositorThatStartsOrStopsReshapesAndRepaintsTheSho
     panel->installEventFilter(&paints);
     for (int i = 0; i < 3; ++i)
         QCoreApplication::processEvents(); // the resize's own repaint
-    paints.paints = 0;
+    paints.count = 0;
 
     hints.compositing = false; // the compositor stopped
     emit hints.compositingChanged();
     EXPECT_FALSE(hints.shape.isNull()) << "the corners are cut at once";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.paints > 0; }, 2000)) << "and the painted background drawn";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 2000)) << "and the painted background drawn";
 
-    paints.paints = 0;
+    paints.count = 0;
     hints.compositing = true;
     emit hints.compositingChanged();
     EXPECT_TRUE(hints.shape.isNull());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.paints > 0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 2000));
 }
 
 TEST(PanelBackgroundPicture, IsTheBackgroundDrawnDirectlyAndFollowsItsFormSizeColoursAndScale)
@@ -445,7 +445,7 @@ TEST_F(ClipboardPanelTest, DrawingAheadPaintsTheContentAndKeepsNoneOfTheWindowsP
     ASSERT_NE(field, nullptr);
     field->installEventFilter(&contentPaints);
     panel->drawAhead();
-    EXPECT_GT(contentPaints.paints, 0) << "the rows make their pictures";
+    EXPECT_GT(contentPaints.count, 0) << "the rows make their pictures";
     EXPECT_FALSE(panel->isVisible());
     EXPECT_TRUE(panel->backgroundPicture().isEmpty());
     EXPECT_EQ(panel->backingStore()->size(), QSize(1, 1));
@@ -488,8 +488,8 @@ TEST_F(ClipboardPanelTest, TheResizeHandlesAlongTheEdgePaintNothingAndTakeNoPart
     for (PanelResizeHandle* each : panel->findChildren<PanelResizeHandle*>())
         each->installEventFilter(&handles);
     panel->update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return window.paints > 0; }));
-    EXPECT_EQ(handles.paints, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.count > 0; }));
+    EXPECT_EQ(handles.count, 0);
     drag(PanelResizeGeometry::Handle::Bottom, QPoint(0, 30));
     EXPECT_EQ(panel->height(), 430) << "they still resize the panel";
 }
