@@ -49,12 +49,7 @@ TEST(CaptureEndToEnd, CopiesUnderXvfbBecomeStoredItems)
 
     const XvfbChildRun child =
         XvfbChildRun::start(server, QStringLiteral("CaptureEndToEndChild.*"), QString::fromLatin1(childMarker));
-    ASSERT_TRUE(child.finished);
-    const QString& output = child.output;
-    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("[  FAILED  ]"))) << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
+    child.expectEveryTestPassed();
 }
 
 // Settings over a temporary defaults file, a store file in a temporary

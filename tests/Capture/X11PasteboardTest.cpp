@@ -93,14 +93,8 @@ TEST(X11Pasteboard, RealClipboardUnderXvfb)
         extra.insert(QString::fromLatin1(windowManagerMarker), QStringLiteral("1"));
     const XvfbChildRun child =
         XvfbChildRun::start(server, QStringLiteral("X11Child.*"), QString::fromLatin1(childMarker), extra, 120000);
-    ASSERT_TRUE(child.finished);
-    const QString& output = child.output;
-    EXPECT_EQ(child.exitCode, 0) << output.toStdString();
-    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << output.toStdString();
-    EXPECT_FALSE(output.contains(QStringLiteral("[  FAILED  ]"))) << output.toStdString();
-    if (windowManager.isRunning()) {
-        EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << output.toStdString();
-    }
+    // Without a window manager the child skips what needs one.
+    child.expectEveryTestPassed(!windowManager.isRunning());
 }
 
 TEST(X11Workspace, UnknownWithoutADisplay)

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <gtest/gtest.h>
 
 XvfbChildRun XvfbChildRun::start(const XvfbServer& server, const QString& filter, const QString& childMarker,
     const QProcessEnvironment& extra, int timeoutMs)
@@ -20,4 +21,16 @@ XvfbChildRun XvfbChildRun::start(const XvfbServer& server, const QString& filter
     run.exitCode = child.exitCode();
     run.output = QString::fromUtf8(child.readAll());
     return run;
+}
+
+void XvfbChildRun::expectEveryTestPassed(bool skipsAllowed) const
+{
+    const std::string shown = output.toStdString();
+    ASSERT_TRUE(finished) << shown;
+    EXPECT_EQ(exitCode, 0) << shown;
+    EXPECT_TRUE(output.contains(QStringLiteral("[  PASSED  ]"))) << shown;
+    EXPECT_FALSE(output.contains(QStringLiteral("[  FAILED  ]"))) << shown;
+    if (!skipsAllowed) {
+        EXPECT_FALSE(output.contains(QStringLiteral("[  SKIPPED ]"))) << shown;
+    }
 }

@@ -15,4 +15,8 @@ struct XvfbChildRun {
 
     static XvfbChildRun start(const XvfbServer& server, const QString& filter, const QString& childMarker,
         const QProcessEnvironment& extra = {}, int timeoutMs = 180000);
+
+    // Expects the child to have finished with every test it ran passed and,
+    // unless skips are allowed, none skipped.
+    void expectEveryTestPassed(bool skipsAllowed = false) const;
 };

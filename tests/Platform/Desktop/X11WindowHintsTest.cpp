@@ -74,12 +74,7 @@ TEST(X11WindowHints, FollowTheCompositorUnderXvfb)
         GTEST_SKIP() << server.skipReason().toStdString();
     const XvfbChildRun child =
         XvfbChildRun::start(server, QStringLiteral("X11WindowHintsChild.*"), QString::fromLatin1(childMarker));
-    ASSERT_TRUE(child.finished);
-    const std::string output = child.output.toStdString();
-    EXPECT_EQ(child.exitCode, 0) << output;
-    EXPECT_TRUE(child.output.contains(QStringLiteral("[  PASSED  ]"))) << output;
-    EXPECT_FALSE(child.output.contains(QStringLiteral("[  FAILED  ]"))) << output;
-    EXPECT_FALSE(child.output.contains(QStringLiteral("[  SKIPPED ]"))) << output;
+    child.expectEveryTestPassed();
 }
 
 TEST(X11WindowHintsChild, TheCompositingAnswerFollowsTheSelectionOwnerWithoutAskingTheServerAgain)
