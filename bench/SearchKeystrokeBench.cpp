@@ -295,6 +295,9 @@ public:
     }
     ~KeystrokeProbe() override { QCoreApplication::instance()->removeEventFilter(this); }
 
+    // Called where a key's measure ends, before the event loop finishes the
+    // event that found the end (a later turn's work must not count).
+    std::function<void()> keyEnded;
     // The longest turn and the later turns' CPU of each key, once the next key came.
     std::vector<double> longestTurns;
     std::vector<double> laterCpu;
@@ -413,6 +416,8 @@ private:
         if (result_)
             return;
         result_ = cost;
+        if (keyEnded)
+            keyEnded();
         loop_.quit();
     }
 
@@ -514,6 +519,7 @@ void measureKeystrokes(benchmark::State& state, const std::function<std::shared_
 
     KeystrokeProbe probe(*shell.panel(), *view);
     PerfControl perf;
+    probe.keyEnded = [&perf] { perf.keyEnds(); };
     std::vector<double> cpu;
     std::vector<double> wall;
     for (auto _ : state) {
