@@ -44,3 +44,15 @@ function(stovary_module name)
   target_link_libraries(${name} PRIVATE stovary_options ${ARG_DEPENDS})
   install(TARGETS ${name} LIBRARY DESTINATION lib/stovary)
 endfunction()
+
+# stovary_helper(<name> SOURCES <files...> DEPENDS <targets...>)
+# One of the program's helper programs, found beside its modules: built into
+# STOVARY_MODULE_DIR, installed into <prefix>/lib/stovary.
+function(stovary_helper name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${STOVARY_MODULE_DIR}")
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PRIVATE stovary_options ${ARG_DEPENDS})
+  install(TARGETS ${name} RUNTIME DESTINATION lib/stovary)
+endfunction()

@@ -97,18 +97,6 @@ template <typename Take> std::size_t pageOutFiles(Take take)
 
 namespace LibraryPages {
 
-std::size_t pageOut(const void* address)
-{
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    QByteArray owner;
-    for (const Mapping& mapping : currentMappings())
-        if (mapping.start <= at && at < mapping.end)
-            owner = fileOf(mapping);
-    if (owner.isEmpty())
-        return 0; // anonymous memory, not a file
-    return pageOutFiles([&owner](const QByteArray& file) { return file == owner; });
-}
-
 MappedFiles mappedFiles()
 {
     MappedFiles files;

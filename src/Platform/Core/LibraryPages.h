@@ -6,25 +6,20 @@
 #include <cstddef>
 
 // The resident pages of a shared library's code and constants. Once a large
-// engine has been let go (the highlighter's JavaScript engine), the pages of
+// engine has been let go (the detection model's linear algebra), the pages of
 // its library that it touched stay resident as clean file pages until the
 // kernel needs memory; asking for them to be reclaimed at once gives that
 // memory back now. They are read in again from the file on the next use.
 namespace LibraryPages {
 
-// Asks the kernel to reclaim the pages of every read-only mapping of the
-// shared object that holds address. Pages other processes map too stay with
-// them and leave this process (it reads them again from the file when it
-// needs them), unless the mapping holds pages of its own, such as relocated
-// constants. Returns the bytes of the mappings asked for; 0 when the address
-// lies in no mapped file or the kernel refuses.
-std::size_t pageOut(const void* address);
-
 // The files mapped into the process now, each by its device and inode.
 using MappedFiles = QSet<QByteArray>;
 MappedFiles mappedFiles();
-// The same request for every read-only mapping of the files given. Returns
-// the bytes asked for.
+// Asks the kernel to reclaim the pages of every read-only mapping of the
+// files given. Pages other processes map too stay with them and leave this
+// process (it reads them again from the file when it needs them), unless the
+// mapping holds pages of its own, such as relocated constants. Returns the
+// bytes of the mappings asked for; 0 when the kernel refuses.
 std::size_t pageOut(const MappedFiles& files);
 // The same request for every read-only mapping of a file that was not mapped
 // when before was taken: what a module and the libraries it brought in

@@ -39,6 +39,12 @@ QString directory()
     return dir;
 }
 
+QString helperPath(const QString& name)
+{
+    const QString dir = directory();
+    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + name;
+}
+
 QObject* instance(const QString& name, QString* error)
 {
     std::lock_guard lock(mutex);

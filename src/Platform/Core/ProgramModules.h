@@ -6,7 +6,8 @@
 // The program's own shared modules: the parts that bring in large libraries
 // used only late or rarely (the highlighter's JavaScript engine, the video
 // player of the first-run window), so that a start does not load and bind
-// them. A module is looked for only in the program's module folder,
+// them. The folder holds the program's helper programs too (the
+// highlighter's JavaScript engine runs in one). A module is looked for only in the program's module folder,
 // <prefix>/lib/stovary when installed and <build>/modules when run from the
 // build tree, never on the library search path or in the working folder.
 // Once loaded it stays for the life of the process. Thread-safe.
@@ -14,6 +15,9 @@ namespace ProgramModules {
 
 // The module folder; empty when neither exists.
 QString directory();
+// The path of the program's helper program of that name in the module
+// folder; empty when there is no module folder.
+QString helperPath(const QString& name);
 
 // The root object of the named module (its file name without ".so"),
 // loaded on the first call; null when it cannot be loaded, with the reason

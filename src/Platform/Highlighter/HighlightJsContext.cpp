@@ -2,7 +2,7 @@
 
 #include "Platform/Highlighter/HighlightJsGrammars.h"
 #include "Platform/Highlighter/HighlightJsResources.h"
-#include "Platform/Highlighter/JavaScriptEngine.h"
+#include "Platform/Highlighter/JavaScriptEngineProcess.h"
 #include "Platform/Core/Log.h"
 #include "Platform/Core/ProgramModules.h"
 
@@ -48,14 +48,13 @@ const QString highlightFunction = QStringLiteral("stovaryHighlight");
 
 std::atomic<bool> reportedMissingEngine = false;
 
-JavaScriptEngineModule* engineModule()
+std::unique_ptr<JavaScriptEngine> startEngine()
 {
-    QString error;
-    auto* module =
-        ProgramModules::load<JavaScriptEngineModule>(QString::fromLatin1(JavaScriptEngineModule::moduleName), &error);
-    if (!module && !reportedMissingEngine.exchange(true))
-        Log::system(QStringLiteral("SyntaxHighlighter: the JavaScript engine could not be loaded: ") + error);
-    return module;
+    const QString program = ProgramModules::helperPath(QString::fromLatin1(JavaScriptEngineProcess::helperName));
+    auto engine = JavaScriptEngineProcess::start(program);
+    if (!engine && !reportedMissingEngine.exchange(true))
+        Log::system(QStringLiteral("SyntaxHighlighter: the JavaScript engine could not be started: ") + program);
+    return engine;
 }
 
 } // namespace
@@ -67,13 +66,6 @@ HighlightJsContext::HighlightJsContext(Grammars grammars)
 
 HighlightJsContext::~HighlightJsContext() = default;
 
-const void* HighlightJsContext::engineLibraryAddress()
-{
-    const auto* module =
-        ProgramModules::loaded<JavaScriptEngineModule>(QString::fromLatin1(JavaScriptEngineModule::moduleName));
-    return module ? module->engineLibraryAddress() : nullptr;
-}
-
 bool HighlightJsContext::evaluate(const QString& script, const QString& sourceName)
 {
     return engine_->evaluate(script, sourceName).has_value();
@@ -84,8 +76,7 @@ bool HighlightJsContext::start()
     if (started_)
         return ready_;
     started_ = true;
-    JavaScriptEngineModule* module = engineModule();
-    engine_ = module ? module->createEngine() : nullptr;
+    engine_ = startEngine();
     if (!engine_)
         return false;
     const QString core = HighlightJsResources::read(QStringLiteral("highlight.min.js"));

@@ -10,8 +10,8 @@
 
 class JavaScriptEngine;
 
-// One JavaScript context running highlight.js; the engine's module is
-// loaded when the first context starts. The core script loads on
+// One JavaScript context running highlight.js; the engine's process is
+// started when the context starts and ends with the context. The core script loads on
 // first use; a language's grammar (with the grammars it embeds) is
 // registered the first time that language is asked for, and every grammar
 // only when a language is to be detected, since detection weighs them all.
@@ -46,10 +46,6 @@ public:
     bool isStarted() const { return started_; }
     // The grammar scripts registered so far.
     int registeredScriptCount() const { return int(registeredScripts_.size()); }
-
-    // An address inside the engine's library once its module is loaded,
-    // else null: its pages can be given back when no context is left.
-    static const void* engineLibraryAddress();
 
 private:
     bool start();

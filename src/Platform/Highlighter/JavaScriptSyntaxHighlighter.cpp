@@ -4,7 +4,6 @@
 #include "Platform/Highlighter/HighlightJsContext.h"
 #include "Platform/Highlighter/HighlightJsGrammars.h"
 #include "Platform/Highlighter/HighlightJsResources.h"
-#include "Platform/Core/LibraryPages.h"
 #include "Platform/Core/MemoryPressure.h"
 #include "Platform/Core/SerialExecutor.h"
 
@@ -18,13 +17,11 @@ JavaScriptSyntaxHighlighter::JavaScriptSyntaxHighlighter()
 JavaScriptSyntaxHighlighter::~JavaScriptSyntaxHighlighter()
 {
     // Queued jobs hold the context too; the last of them drops it on the
-    // executor thread. Then the engine's code pages and the heap it freed are
-    // given back, with those of the scripts it read: an idle program should
-    // not keep some 20 MB of them resident.
+    // executor thread, which ends the engine's process. Then the pages of the
+    // scripts sent to it and the heap freed here are given back: an idle
+    // program should not keep them resident.
     executor().post([context = std::move(context_)]() mutable {
         context.reset();
-        if (const void* engine = HighlightJsContext::engineLibraryAddress())
-            LibraryPages::pageOut(engine);
         HighlightJsResources::pageOut();
         MemoryPressure::returnFreeHeap();
     });

@@ -7,7 +7,7 @@
 class HighlightJsContext;
 class SerialExecutor;
 
-// The syntax highlighter on Linux: highlight.js in a JavaScriptCore context
+// The syntax highlighter on Linux: highlight.js in a JavaScriptCore process
 // of its own, created on the first highlight. Every instance's work runs on one shared
 // executor thread, one job at a time; the GUI thread never waits for it.
 class JavaScriptSyntaxHighlighter final : public SyntaxHighlighter {

@@ -33,20 +33,6 @@ bool kernelPagesOut()
 #endif
 }
 
-TEST(LibraryPages, AsksForTheReadOnlyPagesOfTheLibraryThatHoldsAnAddress)
-{
-    if (!kernelPagesOut())
-        GTEST_SKIP() << "this kernel does not reclaim pages on request";
-    // Qt's core library: its code and constants, several mappings of one file.
-    EXPECT_GT(LibraryPages::pageOut(reinterpret_cast<const void*>(&qVersion)), 0u);
-    EXPECT_STREQ(qVersion(), QT_VERSION_STR); // its code is read in again when it runs
-
-    int onTheStack = 0;
-    const std::size_t stack = LibraryPages::pageOut(&onTheStack);
-    EXPECT_EQ(stack, 0u); // no file
-    EXPECT_EQ(LibraryPages::pageOut(nullptr), 0u);
-}
-
 // A file of pages pages, mapped read-only (or writable); unmapped and removed with the object.
 struct MappedFile {
     explicit MappedFile(long pages, bool writable = false)

@@ -3,7 +3,6 @@
 #include "Platform/Highlighter/SyntaxHighlighter.h"
 
 #include <gtest/gtest.h>
-#include <jsc/jsc.h>
 
 #include <memory>
 
@@ -179,12 +178,4 @@ TEST_F(SyntaxHighlighterTest, ReleasedInstanceFinishesItsQueuedWork)
     const auto result = pending.result();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->text.text(), QStringLiteral("int x;"));
-}
-
-TEST_F(SyntaxHighlighterTest, EngineInterpretsTheScriptsWithoutCompilingThem)
-{
-    ASSERT_TRUE(run(QStringLiteral("int x;"), QStringLiteral("cpp")).has_value());
-    gboolean compiles = TRUE;
-    ASSERT_TRUE(jsc_options_get_boolean(JSC_OPTIONS_USE_JIT, &compiles));
-    EXPECT_FALSE(compiles);
 }

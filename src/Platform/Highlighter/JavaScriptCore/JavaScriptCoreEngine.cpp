@@ -1,4 +1,4 @@
-#include "Platform/Highlighter/JavaScriptCore/JavaScriptCoreModule.h"
+#include "Platform/Highlighter/JavaScriptCore/JavaScriptCoreEngine.h"
 
 #include <JavaScriptCore/JavaScript.h>
 #include <jsc/jsc.h>
@@ -29,13 +29,13 @@ std::optional<QString> toQString(JSContextRef context, JSValueRef value)
         static_cast<qsizetype>(JSStringGetLength(string.get())));
 }
 
-class JavaScriptCoreEngine final : public JavaScriptEngine {
+class JavaScriptCoreContext final : public JavaScriptEngine {
 public:
-    explicit JavaScriptCoreEngine(JSGlobalContextRef context)
+    explicit JavaScriptCoreContext(JSGlobalContextRef context)
         : context_(context)
     {
     }
-    ~JavaScriptCoreEngine() override { JSGlobalContextRelease(context_); }
+    ~JavaScriptCoreContext() override { JSGlobalContextRelease(context_); }
 
     std::optional<QString> evaluate(const QString& script, const QString& sourceName) override
     {
@@ -97,7 +97,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<JavaScriptEngine> JavaScriptCoreModule::createEngine()
+std::unique_ptr<JavaScriptEngine> JavaScriptCoreEngine::create()
 {
     // The engine's options hold for the whole process and are read when its
     // first context is made, so they are set once, before that.
@@ -106,10 +106,5 @@ std::unique_ptr<JavaScriptEngine> JavaScriptCoreModule::createEngine()
     JSGlobalContextRef context = JSGlobalContextCreate(nullptr);
     if (!context)
         return nullptr;
-    return std::make_unique<JavaScriptCoreEngine>(context);
-}
-
-const void* JavaScriptCoreModule::engineLibraryAddress() const
-{
-    return reinterpret_cast<const void*>(&JSGlobalContextCreate);
+    return std::make_unique<JavaScriptCoreContext>(context);
 }

@@ -1,0 +1,110 @@
+#include "Platform/Highlighter/JavaScriptEngineMessages.h"
+
+#include <QDataStream>
+#include <QIODevice>
+
+#include <sys/socket.h>
+
+#include <cerrno>
+
+namespace JavaScriptEngineMessages {
+
+namespace {
+
+// MSG_NOSIGNAL: a peer gone makes the send fail rather than raise SIGPIPE.
+bool sendAll(int socket, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t sent = ::send(socket, data, std::size_t(size), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        data += sent;
+        size -= sent;
+    }
+    return true;
+}
+
+bool receiveAll(int socket, char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t got = ::recv(socket, data, std::size_t(size), 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        size -= got;
+    }
+    return true;
+}
+
+bool sendMessage(int socket, const QByteArray& body)
+{
+    const auto size = quint32(body.size());
+    return quint64(body.size()) <= sizeLimit && sendAll(socket, reinterpret_cast<const char*>(&size), sizeof size)
+        && sendAll(socket, body.constData(), body.size());
+}
+
+std::optional<QByteArray> receiveMessage(int socket)
+{
+    quint32 size = 0;
+    if (!receiveAll(socket, reinterpret_cast<char*>(&size), sizeof size) || size > sizeLimit)
+        return std::nullopt;
+    QByteArray body(qsizetype(size), Qt::Uninitialized);
+    if (!receiveAll(socket, body.data(), body.size()))
+        return std::nullopt;
+    return body;
+}
+
+template <typename... Values> QByteArray encode(const Values&... values)
+{
+    QByteArray body;
+    QDataStream stream(&body, QIODevice::WriteOnly);
+    (stream << ... << values);
+    return body;
+}
+
+} // namespace
+
+bool sendRequest(int socket, const Request& request)
+{
+    return sendMessage(socket, encode(quint8(request.kind), request.texts));
+}
+
+std::optional<Request> receiveRequest(int socket)
+{
+    const auto body = receiveMessage(socket);
+    if (!body)
+        return std::nullopt;
+    QDataStream stream(*body);
+    quint8 kind = 0;
+    Request request;
+    stream >> kind >> request.texts;
+    if (stream.status() != QDataStream::Ok || (kind != quint8(Kind::evaluate) && kind != quint8(Kind::call)))
+        return std::nullopt;
+    request.kind = Kind(kind);
+    return request;
+}
+
+bool sendReply(int socket, const std::optional<QStringList>& texts)
+{
+    return sendMessage(socket, encode(texts.has_value(), texts.value_or(QStringList())));
+}
+
+std::optional<QStringList> receiveReply(int socket)
+{
+    const auto body = receiveMessage(socket);
+    if (!body)
+        return std::nullopt;
+    QDataStream stream(*body);
+    bool succeeded = false;
+    QStringList texts;
+    stream >> succeeded >> texts;
+    if (stream.status() != QDataStream::Ok || !succeeded)
+        return std::nullopt;
+    return texts;
+}
+
+} // namespace JavaScriptEngineMessages
