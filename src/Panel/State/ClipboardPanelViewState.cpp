@@ -2,7 +2,6 @@
 
 #include "Model/AppSettings.h"
 #include "Model/ClipboardItem.h"
-#include "Panel/State/Items/ColumnBucketing.h"
 #include "Panel/State/Items/HistoryQuery.h"
 #include "Panel/State/Layout/PanelChrome.h"
 #include "Panel/State/PanelController.h"
@@ -10,6 +9,7 @@
 #include "Panel/State/Search/SearchFieldState.h"
 #include "Panel/State/Search/SearchTextPrewarm.h"
 #include "Panel/State/Selection/TabSelectionState.h"
+#include "Platform/Store/ModelContext.h"
 
 namespace {
 
@@ -36,6 +36,11 @@ ClipboardPanelViewState::ClipboardPanelViewState(PanelController& controller, Hi
     , matcher_(new SearchMatcher(this))
 {
     connect(&controller_, &PanelController::isPinnedChanged, this, &ClipboardPanelViewState::isPinnedChanged);
+    connect(&query_.context(), &ModelContext::attributeChanged, this, [this](PersistentModel*, int attribute) {
+        using Key = ClipboardItem::Key;
+        if (attribute == Key::itemType || attribute == Key::isPinned || attribute == Key::codeAsText)
+            unsearched_.reset();
+    });
 }
 
 ClipboardPanelViewState::~ClipboardPanelViewState() = default;
@@ -55,11 +60,35 @@ void ClipboardPanelViewState::setSearchResult(CategoryCache categories)
     setCachedCategories(std::move(categories));
 }
 
+void ClipboardPanelViewState::setCachedFilteredItems(ClipboardItemList items)
+{
+    cachedFilteredItems_ = std::move(items);
+    unsearched_.reset();
+}
+
+void ClipboardPanelViewState::setPinDisplayOverride(const PinOverrides& overrides)
+{
+    pinDisplayOverride_ = overrides;
+    unsearched_.reset();
+}
+
+const ColumnBucketing::Unsearched& ClipboardPanelViewState::unsearchedColumns() const
+{
+    const qint64 limit = settings_.historyLimit();
+    const bool detectCode = settings_.detectCode();
+    if (!unsearched_ || unsearched_->historyLimit != limit || unsearched_->detectCode != detectCode)
+        unsearched_ = {
+            ColumnBucketing::unsearched(cachedFilteredItems_, pinDisplayOverride_, limit, detectCode), limit, detectCode};
+    return unsearched_->columns;
+}
+
 CategoryCache ClipboardPanelViewState::computeCategories() const
 {
+    const ColumnBucketing::Unsearched& unsearched = unsearchedColumns();
     return ColumnBucketing::computeCategories(
-        {cachedFilteredItems_, pinDisplayOverride_, searchState_->text(), settings_.historyLimit(), settings_.detectCode(),
-            [this](const ClipboardItemList& items, const QString& text) { return matcher_->filter(items, text); }});
+        {cachedFilteredItems_, pinDisplayOverride_, searchState_->text(), unsearched_->historyLimit, unsearched_->detectCode,
+            [this](const ClipboardItemList& items, const QString& text) { return matcher_->filter(items, text); }},
+        unsearched);
 }
 
 void ClipboardPanelViewState::prepareSearch(SearchMatcher::Cancellation cancelled, std::function<void()> ready)
@@ -121,7 +150,7 @@ QString ClipboardPanelViewState::historySignature() const
 void ClipboardPanelViewState::refreshCategories()
 {
     suppressRebucketAnimation_ = false;
-    cachedFilteredItems_ = computeDisplayItems().items;
+    setCachedFilteredItems(computeDisplayItems().items);
     setCachedCategories(computeCategories());
 }
 
@@ -141,7 +170,7 @@ void ClipboardPanelViewState::rebuildCategories()
         if (kind == QLatin1String("file") || kind == QLatin1String("media"))
             item->rebuildSearchableText();
     }
-    cachedFilteredItems_ = std::move(display.items);
+    setCachedFilteredItems(std::move(display.items));
     setCachedCategories(computeCategories());
     prewarm_->start(cachedFilteredItems_);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Panel/State/Items/CategoryCache.h"
+#include "Panel/State/Items/ColumnBucketing.h"
 #include "Panel/State/Layout/ColumnLayout.h"
 #include "Panel/State/Items/ColumnQueries.h"
 #include "Panel/State/Items/DisplayItemOrder.h"
@@ -56,7 +57,7 @@ public:
     const ClipboardItemList& cachedFilteredItems() const { return cachedFilteredItems_; }
     // For actions that edit the ordered list in place; the columns follow
     // with the next computeCategories.
-    void setCachedFilteredItems(ClipboardItemList items) { cachedFilteredItems_ = std::move(items); }
+    void setCachedFilteredItems(ClipboardItemList items);
     const CategoryCache& cachedCategories() const { return cachedCategories_; }
     // Replaces the columns; always notifies, so that storing the same value
     // makes the view lay itself out anew.
@@ -124,7 +125,7 @@ public:
     const QSet<QString>& pinnedExpandedCategories() const { return pinnedExpandedCategories_; }
     void setPinnedExpandedCategories(const QSet<QString>& titles) { pinnedExpandedCategories_ = titles; }
     const PinOverrides& pinDisplayOverride() const { return pinDisplayOverride_; }
-    void setPinDisplayOverride(const PinOverrides& overrides) { pinDisplayOverride_ = overrides; }
+    void setPinDisplayOverride(const PinOverrides& overrides);
     bool isEmojiMode() const { return isEmojiMode_; }
     void setIsEmojiMode(bool value) { isEmojiMode_ = value; }
     bool showClearConfirmation() const { return showClearConfirmation_; }
@@ -154,6 +155,10 @@ signals:
     void showClearColumnConfirmationChanged(bool value);
 
 private:
+    // The unsearched columns of the current list, made anew when they are
+    // asked for after a drop or with other settings.
+    const ColumnBucketing::Unsearched& unsearchedColumns() const;
+
     PanelController& controller_;
     HistoryQuery& query_;
     const AppSettings& settings_;
@@ -169,6 +174,15 @@ private:
 
     ClipboardItemList cachedFilteredItems_;
     CategoryCache cachedCategories_;
+    // Kept so that a search key buckets only its result; dropped when the
+    // list or the pin overrides are replaced or an item's stored kind or pin
+    // fields change, and kept with the settings it was made with.
+    struct KeptUnsearched {
+        ColumnBucketing::Unsearched columns;
+        qint64 historyLimit = 0;
+        bool detectCode = false;
+    };
+    mutable std::optional<KeptUnsearched> unsearched_;
     // What the last notified categories were laid out with.
     struct LaidOutWith {
         bool searching = false;

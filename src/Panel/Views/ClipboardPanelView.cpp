@@ -190,8 +190,9 @@ void ClipboardPanelView::buildHeader()
     hooks.prepareSearch = [this](
                               auto cancelled, auto ready) { state_->prepareSearch(std::move(cancelled), std::move(ready)); };
     hooks.computeCategories = [this] {
+        // Moved through to the state: the result holds every column's items.
         return std::function<void()>(
-            [this, categories = state_->computeCategories()] { state_->setSearchResult(categories); });
+            [this, categories = state_->computeCategories()]() mutable { state_->setSearchResult(std::move(categories)); });
     };
     hooks.applyResult = [this](const std::function<void()>& install, const QString& appliedText) {
         state_->setSuppressRebucketAnimation(true);

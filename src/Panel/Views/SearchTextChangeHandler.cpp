@@ -65,7 +65,9 @@ void SearchTextChangeHandler::handleSearchTextChange(QString text)
 std::function<void()> SearchTextChangeHandler::computeCategories() const
 {
     std::function<void()> install = hooks_.computeCategories ? hooks_.computeCategories() : std::function<void()>();
-    return install ? install : [] {};
+    if (!install)
+        install = [] {};
+    return install;
 }
 
 void SearchTextChangeHandler::applyResult(const std::function<void()>& install, const QString& text)

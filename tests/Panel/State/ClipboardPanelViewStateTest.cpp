@@ -1,4 +1,5 @@
 #include "Model/FileAvailabilityService.h"
+#include "Panel/State/Items/ColumnBucketing.h"
 #include "Panel/State/Selection/PanelSelectionState.h"
 #include "Panel/State/Search/SearchFieldState.h"
 #include "Panel/State/Selection/TabSelectionState.h"
@@ -187,6 +188,77 @@ TEST_F(ViewState, ASearchResultTheColumnsShowAlreadyNotifiesNobody)
     state.setSuppressRebucketAnimation(true);
     state.setSearchResult(state.computeCategories());
     EXPECT_EQ(notified.count(), expected + 2);
+}
+
+// "History(b a) Text(a)": each entry's title and item names.
+std::string described(const CategoryEntries& entries)
+{
+    QStringList parts;
+    for (const CategoryEntry& entry : entries)
+        parts << entry.title + QLatin1Char('(') + PanelTestItems::joinedNames(entry.items) + QLatin1Char(')');
+    return parts.join(QLatin1Char(' ')).toStdString();
+}
+
+// The unsearched columns are kept from one search key to the next; every
+// input they are made from drops them, so the next key's columns are those
+// of a computation from scratch.
+TEST_F(ViewState, TheColumnsOfASearchFollowEveryInputOfTheUnsearchedList)
+{
+    AppSettings& settings = AppSettings::shared();
+    const qint64 limitBefore = settings.historyLimit();
+    const bool detectCodeBefore = settings.detectCode();
+    settings.setHistoryLimit(50);
+    settings.setDetectCode(false);
+    using Spec = PanelTestItems::Spec;
+    const std::vector<Spec> mixed = {{"apple", "text", 3, true}, {"apricot", "text", 2}, {"ape.sh", "code", 1}};
+    const std::vector<Spec> pins = {{"apple", "text", 3, true}, {"apricot", "text", 2, true}};
+    // One more than the shortest History holds.
+    std::vector<Spec> many;
+    for (int n = 0; n <= 50; ++n)
+        many.push_back({QStringLiteral("ap%1").arg(n), QStringLiteral("text"), n});
+    const auto unpinned = [](const ClipboardItemList& items) {
+        PinOverrides overrides;
+        for (const auto& item : items)
+            overrides.insert(item->id(), PinOverrideEntry{false, std::nullopt});
+        return overrides;
+    };
+    const struct {
+        const char* what;
+        std::vector<Spec> items;
+        std::function<void(const ClipboardItemList& items)> change;
+    } cases[] = {
+        {"a stored kind", mixed, [](const ClipboardItemList& items) { items[0]->setItemType(QStringLiteral("link")); }},
+        {"a stored pin flag", mixed, [](const ClipboardItemList& items) { items[1]->setIsPinned(true); }},
+        {"a code item filed as text", mixed, [](const ClipboardItemList& items) { items[2]->setCodeAsText(true); }},
+        {"the pin overrides", pins, [&](const ClipboardItemList& items) { state.setPinDisplayOverride(unpinned(items)); }},
+        {"the list", mixed, [this](const ClipboardItemList& items) { state.setCachedFilteredItems({items[0]}); }},
+        {"the history limit", many, [&settings](const ClipboardItemList&) { settings.setHistoryLimit(51); }},
+        {"the code column", mixed, [&settings](const ClipboardItemList&) { settings.setDetectCode(true); }},
+    };
+    for (const auto& c : cases) {
+        for (const auto& item : query.items())
+            context().remove(item);
+        for (const Spec& spec : c.items)
+            add(spec);
+        save();
+        state.setPinDisplayOverride({});
+        state.rebuildCategories();
+        state.searchState().setText(QStringLiteral("ap"));
+        const std::string before = described(state.computeCategories().display);
+
+        c.change(state.cachedFilteredItems());
+        const CategoryCache kept = state.computeCategories();
+        const CategoryCache fresh = ColumnBucketing::computeCategories({state.cachedFilteredItems(),
+            state.pinDisplayOverride(), QStringLiteral("ap"), settings.historyLimit(), settings.detectCode()});
+        EXPECT_NE(described(fresh.display), before) << c.what << ": the change shows in the columns";
+        EXPECT_EQ(described(kept.all), described(fresh.all)) << c.what;
+        EXPECT_EQ(described(kept.display), described(fresh.display)) << c.what;
+        EXPECT_EQ(described(kept.tabs), described(fresh.tabs)) << c.what;
+        settings.setHistoryLimit(50);
+        settings.setDetectCode(false);
+    }
+    settings.setHistoryLimit(limitBefore);
+    settings.setDetectCode(detectCodeBefore);
 }
 
 TEST_F(ViewState, NoClearIsAskedWithoutASelectedTab)

@@ -121,4 +121,30 @@ INSTANTIATE_TEST_SUITE_P(Cases, ComputeCategories,
             "History(t) Text(t)", "History(t) Text(t)"}),
     [](const auto& info) { return std::to_string(info.index); });
 
+// The places kept with the unsearched columns follow a result along the list;
+// a result in another order, or with items the list lacks, is still bucketed
+// by each item's own fields.
+TEST(ComputeCategoriesFromKeptColumns, BucketsAnyResultByItsItems)
+{
+    const auto items = PanelTestItems::makeAll({{"a"}, {"b", "link"}, {"c", "code"}});
+    const auto stranger = PanelTestItems::make({"d", "link"});
+    const PinOverrides none;
+    const ColumnBucketing::Unsearched kept = ColumnBucketing::unsearched(items, none, 50, true);
+    const struct {
+        ClipboardItemList result;
+        const char* display;
+    } cases[] = {
+        {{items[0], items[2]}, "History(a c) Text(a) Code(c) Links()"},
+        {{items[2], items[1], items[0]}, "History(c b a) Text(a) Code(c) Links(b)"},
+        {{stranger, items[2]}, "History(d c) Text() Code(c) Links(d)"},
+    };
+    for (const auto& c : cases) {
+        const auto search = [&c](const ClipboardItemList&, const QString&) { return c.result; };
+        const CategoryCache cache =
+            ColumnBucketing::computeCategories({items, none, QStringLiteral("x"), 50, true, search}, kept);
+        EXPECT_EQ(describe(cache.display), QString::fromUtf8(c.display));
+        EXPECT_EQ(describe(cache.all), QStringLiteral("History(a b c) Text(a) Code(c) Links(b)"));
+    }
+}
+
 } // namespace

@@ -11,19 +11,56 @@ namespace {
 
 // The list of an item of this stored kind; filedAsText for a code item
 // that goes to Text while the Code column is off.
-ClipboardItemList& kindList(Buckets& buckets, const QString& kind, bool filedAsText)
+ClipboardItemList Buckets::*kindList(const QString& kind, bool filedAsText)
 {
     if (kind == QLatin1String("link"))
-        return buckets.links;
+        return &Buckets::links;
     if (kind == QLatin1String("file"))
-        return buckets.files;
+        return &Buckets::files;
     if (kind == QLatin1String("color"))
-        return buckets.colors;
+        return &Buckets::colors;
     if (kind == QLatin1String("media"))
-        return buckets.media;
+        return &Buckets::media;
     if (kind == QLatin1String("code"))
-        return filedAsText ? buckets.text : buckets.code;
-    return buckets.text;
+        return filedAsText ? &Buckets::text : &Buckets::code;
+    return &Buckets::text;
+}
+
+Buckets bucketed(const ClipboardItemList& items, const std::vector<Place>& places, qint64 historyLimit)
+{
+    Buckets buckets;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const Place& place = places[i];
+        if (place.historyCandidate && static_cast<qint64>(buckets.history.size()) < historyLimit)
+            buckets.history.push_back(items[i]);
+        (buckets.*place.kindList).push_back(items[i]);
+    }
+    return buckets;
+}
+
+std::vector<Place> placesOf(const ClipboardItemList& items, bool detectCode)
+{
+    std::vector<Place> places;
+    places.reserve(items.size());
+    for (const std::shared_ptr<ClipboardItem>& item : items)
+        places.push_back(placeOf(*item, detectCode));
+    return places;
+}
+
+// The places of part, a search result: found by one walk along the list it
+// was taken from, in whose order it is; an item not found there is read.
+std::vector<Place> placesOfPart(
+    const ClipboardItemList& part, const ClipboardItemList& items, const std::vector<Place>& places, bool detectCode)
+{
+    std::vector<Place> result;
+    result.reserve(part.size());
+    std::size_t next = 0;
+    for (const std::shared_ptr<ClipboardItem>& item : part) {
+        while (next < items.size() && items[next] != item)
+            ++next;
+        result.push_back(next < items.size() ? places[next++] : placeOf(*item, detectCode));
+    }
+    return result;
 }
 
 // The entries of the buckets in the fixed column order.
@@ -51,45 +88,64 @@ bool anyCountsAsPinned(const ClipboardItemList& items, const PinOverrides& overr
         [&overrides](const std::shared_ptr<ClipboardItem>& item) { return isPinnedWithOverride(*item, overrides); });
 }
 
+// The searched entries whose titles the unsearched columns have: both lists
+// are in the same fixed order, so one walk pairs them.
+CategoryEntries shownOf(CategoryEntries&& searched, const CategoryEntries& columns)
+{
+    CategoryEntries shown;
+    shown.reserve(columns.size());
+    std::size_t next = 0;
+    for (CategoryEntry& entry : searched) {
+        if (next < columns.size() && columns[next].title == entry.title) {
+            shown.push_back(std::move(entry));
+            ++next;
+        }
+    }
+    return shown;
+}
+
 } // namespace
+
+Place placeOf(const ClipboardItem& item, bool detectCode)
+{
+    const QString kind = item.itemType();
+    const bool codeWithoutColumn = !detectCode && kind == QLatin1String("code");
+    const bool filedAsText = codeWithoutColumn && item.codeAsText();
+    return {kindList(kind, filedAsText), !item.isPinned() && (!codeWithoutColumn || filedAsText)};
+}
 
 Buckets bucketItems(const ClipboardItemList& items, qint64 historyLimit, bool detectCode)
 {
-    Buckets buckets;
-    for (const std::shared_ptr<ClipboardItem>& item : items) {
-        // Each stored field once: every keystroke buckets the whole list.
-        const QString kind = item->itemType();
-        const bool codeWithoutColumn = !detectCode && kind == QLatin1String("code");
-        const bool filedAsText = codeWithoutColumn && item->codeAsText();
-        if (!item->isPinned() && static_cast<qint64>(buckets.history.size()) < historyLimit
-            && (!codeWithoutColumn || filedAsText))
-            buckets.history.push_back(item);
-        kindList(buckets, kind, filedAsText).push_back(item);
-    }
-    return buckets;
+    return bucketed(items, placesOf(items, detectCode), historyLimit);
+}
+
+Unsearched unsearched(const ClipboardItemList& items, const PinOverrides& pinOverrides, qint64 historyLimit, bool detectCode)
+{
+    const bool pinnedSeen = anyCountsAsPinned(items, pinOverrides);
+    Unsearched result;
+    result.places = placesOf(items, detectCode);
+    result.columns = entriesOf(bucketed(items, result.places, historyLimit), detectCode);
+    std::erase_if(result.columns, [pinnedSeen](const CategoryEntry& entry) {
+        return entry.items.empty() && !(pinnedSeen && entry.title == ColumnTitles::history);
+    });
+    return result;
 }
 
 CategoryCache computeCategories(const Inputs& in)
 {
-    const bool pinnedSeen = anyCountsAsPinned(in.items, in.pinOverrides);
-    CategoryEntries unsearched = entriesOf(bucketItems(in.items, in.historyLimit, in.detectCode), in.detectCode);
+    return computeCategories(in, unsearched(in.items, in.pinOverrides, in.historyLimit, in.detectCode));
+}
 
+CategoryCache computeCategories(const Inputs& in, const Unsearched& unsearched)
+{
     CategoryCache cache;
-    for (const CategoryEntry& entry : unsearched) {
-        if (!entry.items.empty() || (pinnedSeen && entry.title == ColumnTitles::history))
-            cache.all.push_back(entry);
-    }
-    const CategoryEntries shown = in.searchText.isEmpty()
-        ? std::move(unsearched)
-        : entriesOf(bucketItems(in.search(in.items, in.searchText), in.historyLimit, in.detectCode), in.detectCode);
-    // The search keeps the set of columns of the unsearched list; both lists
-    // are in the same fixed order, so one walk pairs them.
-    std::size_t next = 0;
-    for (const CategoryEntry& entry : shown) {
-        if (next < cache.all.size() && cache.all[next].title == entry.title) {
-            cache.display.push_back(entry);
-            ++next;
-        }
+    cache.all = unsearched.columns;
+    if (in.searchText.isEmpty()) {
+        cache.display = unsearched.columns;
+    } else {
+        const ClipboardItemList found = in.search(in.items, in.searchText);
+        const std::vector<Place> places = placesOfPart(found, in.items, unsearched.places, in.detectCode);
+        cache.display = shownOf(entriesOf(bucketed(found, places, in.historyLimit), in.detectCode), unsearched.columns);
     }
     cache.visible = cache.display;
     for (const CategoryEntry& entry : cache.visible) {
