@@ -85,10 +85,11 @@ void ColumnHeaderShell::setChrome(PanelChrome* chrome)
     if (chrome_)
         disconnect(chrome_, nullptr, this, nullptr);
     chrome_ = chrome;
-    // A new set of clearable columns repaints only the headers it changes.
+    // A new set of clearable columns repaints only the headers whose title
+    // or "Clear" it changes.
     if (chrome)
         connect(chrome, &PanelChrome::clearableCategoriesChanged, this, [this] {
-            if (isClearable() != paintedClearable_)
+            if (drawnTexts(areas()) != painted_)
                 update();
         });
     update();
@@ -216,14 +217,28 @@ ColumnHeaderShell::Areas ColumnHeaderShell::areas() const
     return result;
 }
 
+ColumnHeaderShell::DrawnTexts ColumnHeaderShell::drawnTexts(const Areas& area) const
+{
+    DrawnTexts drawn;
+    drawn.title = texts_.elided(inputs_.title, titleFont(font()), static_cast<int>(area.title.width()));
+    // The title is drawn from the leading edge of its place; the place's end
+    // matters only to a title cut to fit it.
+    drawn.titlePlace = area.title;
+    if (drawn.title == inputs_.title)
+        drawn.titlePlace.setWidth(0);
+    if (clearShown_->value() > 0)
+        drawn.clear = area.clear;
+    return drawn;
+}
+
 void ColumnHeaderShell::paintEvent(QPaintEvent*)
 {
     if (!isShownInColumns())
         return;
-    paintedClearable_ = isClearable();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const Areas area = areas();
+    painted_ = drawnTexts(area);
     const QColor secondary = SharedLook::secondaryGlyph(palette());
 
     if (inputs_.showHistoryToggle) {
@@ -244,8 +259,7 @@ void ColumnHeaderShell::paintEvent(QPaintEvent*)
     const QFont title = titleFont(font());
     painter.setFont(title);
     painter.setPen(secondary);
-    painter.drawText(area.title, Qt::AlignLeft | Qt::AlignVCenter,
-        texts_.elided(inputs_.title, title, static_cast<int>(area.title.width())));
+    painter.drawText(area.title, Qt::AlignLeft | Qt::AlignVCenter, painted_.title);
 
     if (!area.clear.isEmpty() && clearShown_->value() > 0) {
         const QFont clear = clearFont(font());

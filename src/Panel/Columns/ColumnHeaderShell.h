@@ -92,6 +92,16 @@ private:
     bool takesHistoryToggleClicks() const;
     qreal wideIdealWidth() const;
     Areas areas() const;
+    // What of the title and "Clear" shows where, as painted from these areas:
+    // a new set of clearable columns moves the areas, which repaints the
+    // header only where that changes what it shows.
+    struct DrawnTexts {
+        QString title;
+        QRectF titlePlace;
+        QRectF clear;
+        friend bool operator==(const DrawnTexts&, const DrawnTexts&) = default;
+    };
+    DrawnTexts drawnTexts(const Areas& area) const;
     void updateHover(QPointF position);
     void setHeaderHovering(bool hovering);
 
@@ -105,8 +115,8 @@ private:
     bool toggleHovering_ = false;
     bool historyToggleHovering_ = false;
     bool yieldsToClear_ = false;
-    // Whether the header was clearable when it last painted.
-    bool paintedClearable_ = false;
+    // The title and "Clear" as the header last painted them.
+    DrawnTexts painted_;
     // The title and "Clear", measured once per text and font.
     MeasuredTexts texts_;
 };

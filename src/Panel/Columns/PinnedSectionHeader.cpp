@@ -82,13 +82,23 @@ void PinnedSectionHeader::setSearching(bool searching)
         return;
     searching_ = searching;
     setAttribute(Qt::WA_TransparentForMouseEvents, searching);
-    update();
+    // Only the hover highlight shows whether the panel searches.
+    if (hovering_)
+        update();
 }
 
 QSize PinnedSectionHeader::sizeHint() const
 {
-    const int text = QFontMetrics(labelFont(font())).height();
-    return {120, 2 * outerPadding + 2 * innerVertical + std::max(text, chevronSide)};
+    if (labelHeight_ < 0)
+        labelHeight_ = QFontMetrics(labelFont(font())).height();
+    return {120, 2 * outerPadding + 2 * innerVertical + std::max(labelHeight_, chevronSide)};
+}
+
+void PinnedSectionHeader::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        labelHeight_ = -1;
 }
 
 void PinnedSectionHeader::paintEvent(QPaintEvent*)

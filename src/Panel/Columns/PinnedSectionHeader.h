@@ -31,6 +31,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -45,5 +46,8 @@ private:
     bool expanded_ = false;
     bool searching_ = false;
     bool hovering_ = false;
+    // The label's line height, measured once per font: the column's layout
+    // asks for the bar's height many times a pass.
+    mutable int labelHeight_ = -1;
     std::function<void()> onTap_;
 };

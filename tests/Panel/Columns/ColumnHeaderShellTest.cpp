@@ -237,12 +237,14 @@ TEST(ColumnHeaderShellTest, AHeaderWhoseTitleFontOrWidthChangedPaintsWhatAHeader
     }
 }
 
-TEST(ColumnHeaderShellTest, ANewSetOfClearableColumnsRepaintsOnlyTheHeadersItChanges)
+TEST(ColumnHeaderShellTest, ANewSetOfClearableColumnsRepaintsAHeaderOnlyWhenItChangesWhatTheHeaderShows)
 {
     PanelChrome chrome;
     TestPanelServices panel;
+    const OnBattery battery; // "Clear" shows at once under the pointer
     ColumnHeaderShell header{panel.services()};
     header.setChrome(&chrome);
+    header.setAutoFillBackground(true);
     header.setInputs(kindColumn(QStringLiteral("Text"), false));
     header.resize(200, header.sizeHint().height());
     header.show();
@@ -260,13 +262,38 @@ TEST(ColumnHeaderShellTest, ANewSetOfClearableColumnsRepaintsOnlyTheHeadersItCha
         EXPECT_TRUE(QTest::qWaitFor([&] { return repaints.region.contains(probe); }));
         return repaints.region != QRegion(probe);
     };
-    const QImage unclearable = header.grab().toImage();
     const QString text = QStringLiteral("Text");
     const QString code = QStringLiteral("Code");
-
-    EXPECT_FALSE(repaintedAfter({code})) << "another column's Clear";
-    EXPECT_TRUE(repaintedAfter({code, text}));
-    EXPECT_FALSE(repaintedAfter({text})) << "its own state unchanged";
-    EXPECT_TRUE(repaintedAfter({}));
-    EXPECT_EQ(header.grab().toImage(), unclearable);
+    const QString longTitle = QStringLiteral("Text snippets kept from the week");
+    QEnterEvent enter(QPointF(40, 30), QPointF(40, 30), QPointF(40, 30));
+    QEvent leave(QEvent::Leave);
+    struct Step {
+        const char* change;
+        QString title;
+        bool hovered;
+        QSet<QString> clearable;
+        bool repaints;
+    };
+    const Step steps[] = {
+        {"another column's Clear", text, false, {code}, false},
+        {"its own Clear, not shown, room left for the title", text, false, {code, text}, false},
+        {"its own state unchanged", text, false, {text}, false},
+        {"no Clear again, nothing else changed", text, false, {}, false},
+        {"its Clear shown under the pointer", text, true, {text}, true},
+        {"its shown Clear gone", text, true, {}, true},
+        {"a long title cut shorter for its Clear", longTitle, false, {longTitle}, true},
+        {"the long title given its room again", longTitle, false, {}, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.change);
+        header.setInputs(kindColumn(step.title, false));
+        if (step.hovered != header.isHeaderHovering())
+            QCoreApplication::sendEvent(&header, step.hovered ? static_cast<QEvent*>(&enter) : &leave);
+        ASSERT_EQ(header.isHeaderHovering(), step.hovered);
+        // The screen shows what the header painted last; a repaint would show this.
+        const QImage shown = header.grab().toImage();
+        const bool repainted = repaintedAfter(step.clearable);
+        EXPECT_EQ(repainted, step.repaints);
+        EXPECT_EQ(repainted, header.grab().toImage() != shown) << "a repaint exactly where the pixels change";
+    }
 }

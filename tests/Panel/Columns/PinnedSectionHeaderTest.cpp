@@ -1,9 +1,11 @@
 #include "Panel/Columns/PinnedSectionHeader.h"
 #include "support/FakeFrameClock.h"
+#include "support/PaintCounter.h"
 
 #include <gtest/gtest.h>
 
 #include <QEnterEvent>
+#include <QImage>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -62,4 +64,58 @@ TEST(PinnedSectionHeader, DuringAReorderTheChevronTurnsAtOnce)
     bar.setSuppressAnimation(true);
     bar.setExpanded(true);
     EXPECT_EQ(bar.chevronTurn(), 0);
+}
+
+TEST(PinnedSectionHeader, TheSearchStartingOrEndingRepaintsTheBarOnlyUnderThePointer)
+{
+    FakeFrameClock clock;
+    PinnedSectionHeader bar;
+    bar.setAutoFillBackground(true);
+    bar.resize(200, bar.sizeHint().height());
+    bar.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&bar));
+    PaintCounter paints;
+    bar.installEventFilter(&paints);
+    for (const bool hovered : {false, true}) {
+        SCOPED_TRACE(hovered ? "hovered" : "not hovered");
+        hover(bar, hovered);
+        clock.frameAfter(300ms);
+        for (const bool searching : {true, false}) {
+            QCoreApplication::processEvents();
+            const QImage shown = bar.grab().toImage();
+            paints.count = 0;
+            bar.setSearching(searching);
+            QCoreApplication::processEvents();
+            const bool repainted = paints.count > 0;
+            const bool changed = bar.grab().toImage() != shown;
+            EXPECT_EQ(changed, hovered) << "the hover highlight goes while searching";
+            EXPECT_EQ(repainted, changed);
+        }
+    }
+}
+
+TEST(PinnedSectionHeader, TheBarsHeightFollowsItsFont)
+{
+    PinnedSectionHeader bar;
+    const QFont original = bar.font();
+    const int height = bar.sizeHint().height();
+    // A family whose label is of another height than the default one's.
+    const auto heightWith = [](const QFont& font) {
+        PinnedSectionHeader made;
+        made.setFont(font);
+        return made.sizeHint().height();
+    };
+    QFont other;
+    for (const char* family : {"Z003", "URW Bookman", "Nimbus Mono PS", "DejaVu Serif", "C059"}) {
+        other = QFont(QString::fromLatin1(family));
+        if (heightWith(other) != height)
+            break;
+    }
+    const int otherHeight = heightWith(other);
+    ASSERT_NE(otherHeight, height) << "no font of another height here";
+
+    bar.setFont(other);
+    EXPECT_EQ(bar.sizeHint().height(), otherHeight);
+    bar.setFont(original);
+    EXPECT_EQ(bar.sizeHint().height(), height);
 }
