@@ -29,7 +29,7 @@ void MemoryPressure::post(Level level)
 void MemoryPressure::limitHeapArenas()
 {
     if (qEnvironmentVariableIsEmpty("MALLOC_ARENA_MAX"))
-        mallopt(M_ARENA_MAX, 2);
+        mallopt(M_ARENA_MAX, 1);
 }
 
 void MemoryPressure::returnFreeHeap()

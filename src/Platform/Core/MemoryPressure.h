@@ -19,10 +19,13 @@ public:
     // the system after something large has been let go (an engine, a model:
     // the allocator keeps them for reuse otherwise). Callable from any thread.
     static void returnFreeHeap();
-    // Lets the process's threads share two heap arenas instead of one per
+    // Lets the process's threads share one heap instead of an arena per
     // thread (glibc's default, up to eight per core): the GUI thread, the
     // capture worker, the detectors, the highlighter and the painting pool
-    // each kept free pages of their own. A count the user set in
+    // each kept free pages of their own, and a second arena still held some
+    // 2 MB of them. Their allocations are small and mostly served from each
+    // thread's cache without the heap's lock: capture and the panel's first
+    // frame are no slower on one heap. A count the user set in
     // MALLOC_ARENA_MAX is left alone. Called at start, before any thread.
     static void limitHeapArenas();
 
