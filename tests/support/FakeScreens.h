@@ -11,7 +11,11 @@ public:
 
     QList<Screen> screens() const override { return list; }
     std::optional<Screen> primary() const override;
-    QPoint pointer() const override { return pointerAt; }
+    QPoint pointer() const override
+    {
+        ++pointerAsked;
+        return pointerAt;
+    }
 
     // Adds a screen; available is its geometry when empty.
     Screen& add(const QString& name, QRect geometry, QRect available = {});
@@ -19,4 +23,6 @@ public:
     QList<Screen> list;
     int primaryIndex = 0; // -1: no primary screen
     QPoint pointerAt;
+    // How often the pointer was asked for (on a desktop, a display server round trip each).
+    mutable int pointerAsked = 0;
 };

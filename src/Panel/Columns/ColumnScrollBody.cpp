@@ -5,9 +5,9 @@
 #include "Panel/Rows/HoverPreviewTrigger.h"
 #include "Panel/State/Staging/BeforeWaitScheduler.h"
 #include "Platform/Core/Clock.h"
+#include "Platform/Desktop/Screens.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDragMoveEvent>
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 
 namespace {
@@ -65,13 +66,30 @@ bool sameKind(const ColumnItemSlot& one, const ColumnItemSlot& other)
 // section the layout shows or gives another item paints whole in the
 // layout's own turn instead, so that the window paints a new content once;
 // out of sight it paints nothing (where the layout moves it, it paints).
-void paintInThisTurn(QWidget* widget)
+void dropLaterUpdates(QObject* widget)
 {
     QCoreApplication::removePostedEvents(widget, QEvent::UpdateLater);
-    for (QWidget* child : widget->findChildren<QWidget*>())
-        QCoreApplication::removePostedEvents(child, QEvent::UpdateLater);
+    // Only widgets have widgets in them: the other objects a view holds
+    // (timers, transitions) need no walk.
+    for (QObject* child : widget->children())
+        if (child->isWidgetType())
+            dropLaterUpdates(child);
+}
+
+void paintInThisTurn(QWidget* widget)
+{
+    dropLaterUpdates(widget);
     if (widget->geometry().intersects(widget->parentWidget()->rect()))
         widget->update();
+}
+
+// Gives a widget its frame. One already there is left alone: setting even
+// the same geometry has Qt work out again what the window's widgets cover
+// before its next paint.
+void place(QWidget* widget, const QRect& frame)
+{
+    if (widget->geometry() != frame)
+        widget->setGeometry(frame);
 }
 
 // Moves a view far above the content, so that no scroll or resize brings it into view.
@@ -106,6 +124,7 @@ ColumnScrollBody::ColumnScrollBody(const PanelServices& services, QWidget* paren
     , clock_(*services.clock)
     , beforeWait_(*services.beforeWait)
     , gridGeoms_(*services.gridGeoms)
+    , screens_(*services.screens)
     , overscroll_(clock_, [this](qreal) { emit scrollOffsetChanged(scrollOffset()); })
 {
     setFrameShape(QFrame::NoFrame);
@@ -150,15 +169,20 @@ void ColumnScrollBody::setPinnedHeaderBar(QWidget* bar)
 
 void ColumnScrollBody::setContent(Content content, bool animateHistory, std::optional<qreal> pinnedDisplayedHeight)
 {
-    if (!animateHistory && content == content_) {
+    if (!animateHistory && showsTheSameSlots(content)) {
+        // A search that starts or ends over the same items moves no view;
+        // the views it pooled go once it ended.
+        content_.searching = content.searching;
         motion_->finish();
+        emptyPoolAfterSearch();
         if (pinnedDisplayedHeight)
             setPinnedDisplayedHeight(*pinnedDisplayedHeight);
         return;
     }
     if (pinnedDisplayedHeight)
         pinnedDisplayedHeight_ = std::max<qreal>(0, *pinnedDisplayedHeight);
-    const std::optional<PointerAnchor> anchor = pointerAnchor();
+    const QList<QUuid> historyIds = idsOf(content.history);
+    const std::optional<PointerAnchor> anchor = pointerAnchor(content, historyIds);
     HistoryMotion::Start start;
     if (animateHistory && isVisible() && content.grid == content_.grid)
         start = historyMotionStart(content);
@@ -170,7 +194,7 @@ void ColumnScrollBody::setContent(Content content, bool animateHistory, std::opt
         releaseFreeHistoryViews();
         emptyPool();
     }
-    heights_.setRows(idsOf(content_.history));
+    heights_.setRows(historyIds);
     if (start.before.isEmpty())
         motion_->finish();
     else
@@ -183,13 +207,48 @@ void ColumnScrollBody::setContent(Content content, bool animateHistory, std::opt
     holdUnderPointer(anchor);
 }
 
-std::optional<ColumnScrollBody::PointerAnchor> ColumnScrollBody::pointerAnchor() const
+bool ColumnScrollBody::showsTheSameSlots(const Content& next) const
+{
+    const auto slotsOf = [](const Content& content) {
+        return std::tie(content.grid, content.hasPinnedSection, content.leadingRows, content.pinnedSingleCharacters,
+            content.pinnedRegular, content.history);
+    };
+    return slotsOf(next) == slotsOf(content_);
+}
+
+bool ColumnScrollBody::movesAnItemInSightDown(const Content& next, const QList<QUuid>& nextHistory) const
+{
+    // Only such an item is held under a resting pointer (holdUnderPointer).
+    const auto movesDown = [](const QList<QUuid>& after, const QUuid& id, qsizetype was) {
+        return was >= 0 && after.indexOf(id, was + 1) >= 0;
+    };
+    for (auto it = historyViews_.cbegin(); it != historyViews_.cend(); ++it) {
+        if (it.value()->geometry().intersects(viewport()->rect())
+            && movesDown(nextHistory, it.key(), heights_.rowOf(it.key())))
+            return true;
+    }
+    const std::pair<const std::vector<ColumnItemSlot>*, const std::vector<ColumnItemSlot>*> fixedGroups[] = {
+        {&content_.leadingRows, &next.leadingRows}, {&content_.pinnedSingleCharacters, &next.pinnedSingleCharacters},
+        {&content_.pinnedRegular, &next.pinnedRegular}};
+    for (const auto& [before, after] : fixedGroups) {
+        const QList<QUuid> afterIds = idsOf(*after);
+        for (std::size_t was = 0; was < before->size(); ++was) {
+            if (movesDown(afterIds, (*before)[was].id(), static_cast<qsizetype>(was)))
+                return true;
+        }
+    }
+    return false;
+}
+
+std::optional<ColumnScrollBody::PointerAnchor> ColumnScrollBody::pointerAnchor(
+    const Content& next, const QList<QUuid>& nextHistory) const
 {
     // The display server is asked where the pointer is only for the column
-    // the pointer came over (each question waits for its answer).
-    if (!isVisible() || !window()->isVisible() || !viewport()->underMouse())
+    // the pointer came over, and only when the new content may have to hold
+    // the item under it (each question waits for its answer).
+    if (!isVisible() || !window()->isVisible() || !viewport()->underMouse() || !movesAnItemInSightDown(next, nextHistory))
         return std::nullopt;
-    const QPoint point = viewport()->mapFromGlobal(QCursor::pos());
+    const QPoint point = viewport()->mapFromGlobal(screens_.pointer());
     if (!viewport()->rect().contains(point))
         return std::nullopt;
     const QUuid id = idAt(point);
@@ -515,9 +574,11 @@ void ColumnScrollBody::addMarker(QWidget* view, const ColumnItemSlot& slot)
         releaseMarker(view);
         return;
     }
-    if (QWidget* old = markers_.take(view); old != marker)
+    // A marker the view had already stands below its other children.
+    if (QWidget* old = markers_.take(view); old != marker) {
         delete old;
-    marker->lower();
+        marker->lower();
+    }
     markers_.insert(view, marker);
 }
 
@@ -662,7 +723,7 @@ void ColumnScrollBody::layoutPinned()
         const auto tileHeight = [&](int i, qreal cell) { return measure(pinnedViews_[first + i], cell); };
         const QList<QRectF> frames = grid.placeTiles(QRectF(0, y, width, 0), count, tileHeight, cache);
         for (int i = 0; i < count; ++i)
-            pinnedViews_[first + i]->setGeometry(frames[i].toAlignedRect());
+            place(pinnedViews_[first + i], frames[i].toAlignedRect());
         y += cache.totalHeight;
     };
     if (content_.grid) {
@@ -681,7 +742,7 @@ void ColumnScrollBody::layoutPinned()
         for (int i = 0; i < regular; ++i) {
             QWidget* view = pinnedViews_[singles + i];
             const qreal h = measure(view, width);
-            view->setGeometry(QRectF(0, y, width, h).toAlignedRect());
+            place(view, QRectF(0, y, width, h).toAlignedRect());
             y += h;
         }
     }
@@ -756,18 +817,18 @@ void ColumnScrollBody::relayout()
     qreal y = padding_;
     for (QWidget* view : leadingViews_) {
         const qreal h = measure(view, width);
-        view->setGeometry(QRectF(padding_, y - scroll, width, h).toAlignedRect());
+        place(view, QRectF(padding_, y - scroll, width, h).toAlignedRect());
         y += h;
     }
     leadingHeight_ = y - padding_;
 
     layoutPinned();
     if (content_.hasPinnedSection) {
-        pinnedClip_->setGeometry(QRectF(padding_, y - scroll, width, pinnedDisplayedHeight_).toAlignedRect());
+        place(pinnedClip_, QRectF(padding_, y - scroll, width, pinnedDisplayedHeight_).toAlignedRect());
         y += pinnedDisplayedHeight_;
         if (pinnedHeaderBar_) {
             const qreal h = pinnedHeaderBar_->sizeHint().height();
-            pinnedHeaderBar_->setGeometry(QRectF(padding_, y - scroll, width, h).toAlignedRect());
+            place(pinnedHeaderBar_, QRectF(padding_, y - scroll, width, h).toAlignedRect());
         }
     }
     // Shown once in place, so that showing them damages only where they stand.
@@ -904,7 +965,7 @@ void ColumnScrollBody::placeHistoryViews()
     const qreal scroll = verticalScrollBar()->value();
     for (auto it = historyViews_.cbegin(); it != historyViews_.cend(); ++it) {
         if (const std::optional<QRectF> frame = historyFrame(heights_.rowOf(it.key())))
-            it.value()->setGeometry(motion_->placeNow(it.key(), *it.value(), *frame).translated(0, -scroll).toAlignedRect());
+            place(it.value(), motion_->placeNow(it.key(), *it.value(), *frame).translated(0, -scroll).toAlignedRect());
     }
     // What this layout changed paints first; a turn already waiting goes after it.
     if ((viewsBelowWait_ || !retired_.empty()) && !inLaterTurn_)

@@ -19,6 +19,8 @@
 #include <optional>
 #include <vector>
 
+class Screens;
+
 // The scrolled area of one column below its header: the leading pins, the
 // pinned section in its clip, the section's header bar, and the history,
 // as rows (list mode) or as tiles of an adaptive grid (grid mode). Views of
@@ -173,6 +175,8 @@ private:
     BeforeWaitScheduler& beforeWait_;
     // The grid geometries all the panel's columns share.
     GridGeomMemo& gridGeoms_;
+    // Where the pointer is (asking waits for the display server).
+    Screens& screens_;
     // The item under a pointer resting on the body and where its top stands
     // in the viewport, before new content moves things.
     struct Place {
@@ -187,7 +191,12 @@ private:
         QPoint point;
     };
     std::optional<Place> placeOf(const QUuid& id) const;
-    std::optional<PointerAnchor> pointerAnchor() const;
+    // Whether next holds what the current content holds, but for whether a search runs.
+    bool showsTheSameSlots(const Content& next) const;
+    // Whether an item of the history that shows now, or a leading row or
+    // pin, stays in its group at a later place in next.
+    bool movesAnItemInSightDown(const Content& next, const QList<QUuid>& nextHistory) const;
+    std::optional<PointerAnchor> pointerAnchor(const Content& next, const QList<QUuid>& nextHistory) const;
     void holdUnderPointer(const std::optional<PointerAnchor>& anchor);
     QUuid idAt(QPoint viewportPoint) const;
     void holdClicks();

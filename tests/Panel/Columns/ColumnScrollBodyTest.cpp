@@ -2,6 +2,7 @@
 #include "Panel/Columns/ColumnScrollBody.h"
 #include "support/FakeClock.h"
 #include "support/FakeFrameClock.h"
+#include "support/FakeScreens.h"
 #include "support/PaintCounter.h"
 
 #include "Model/AppSettings.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QEventLoop>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
@@ -756,6 +758,97 @@ TEST_F(ColumnScrollBodyTest, ContentThatShowsTheSameIsNotLaidOutAgain)
     content.history.pop_back();
     body.setContent(content);
     EXPECT_GT(measuredNow(), before);
+}
+
+TEST_F(ColumnScrollBodyTest, ASearchThatStartsOrEndsOverTheSameItemsLaysNothingOutAndLetsItsPooledViewsGo)
+{
+    ColumnScrollBody::Content content;
+    content.hasPinnedSection = true;
+    content.pinnedRegular = makeSlots(2, ColumnItemSlot::Role::row, true);
+    content.history = makeSlots(4, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    const auto measuredNow = [&] {
+        int sum = 0;
+        for (QWidget* child : body.viewport()->findChildren<QWidget*>())
+            if (const auto* view = dynamic_cast<const FixedView*>(child))
+                sum += view->measured;
+        return sum;
+    };
+    int measured = measuredNow();
+    ColumnScrollBody::Content searched = content;
+    searched.searching = true;
+    body.setContent(searched);
+    EXPECT_EQ(measuredNow(), measured) << "a search that shows every item moves nothing";
+
+    // Narrowed and widened again within the search: a view waits for its item meanwhile.
+    ColumnScrollBody::Content narrowed = searched;
+    narrowed.history.pop_back();
+    body.setContent(narrowed);
+    const QPointer<QWidget> waiting = body.viewFor(content.history.back().id());
+    EXPECT_EQ(waiting, nullptr);
+    ASSERT_EQ(body.pooledViewCount(), 1);
+    body.setContent(content);
+    body.setContent(narrowed);
+    ASSERT_EQ(body.pooledViewCount(), 1);
+
+    measured = measuredNow();
+    ColumnScrollBody::Content ended = narrowed;
+    ended.searching = false;
+    body.setContent(ended);
+    EXPECT_EQ(measuredNow(), measured) << "nor does its end";
+    EXPECT_EQ(body.pooledViewCount(), 0) << "no view waits once the search ended";
+    narrowed.searching = true;
+    narrowed.history.pop_back();
+    body.setContent(narrowed);
+    EXPECT_EQ(body.pooledViewCount(), 1) << "a new search pools again";
+}
+
+TEST(ColumnScrollBodyPointer, ThePointerIsAskedForOnlyWhenANewContentMayMoveTheItemUnderItDown)
+{
+    FakeScreens screens;
+    TestPanelServices panel;
+    ColumnScrollBody body{panel.services()};
+    body.resize(300, 600);
+    body.setViewFactory([](const ColumnItemSlot& slot, QWidget* parent) { return new FixedView(slot.id(), 40, parent); });
+    body.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&body));
+    ColumnScrollBody::Content content;
+    content.history = makeSlots(30, ColumnItemSlot::Role::row);
+    body.setContent(content);
+    // The pointer comes to rest on the third row: the window is told, as on screen.
+    const QWidget* rested = body.viewFor(content.history[2].id());
+    ASSERT_NE(rested, nullptr);
+    screens.pointerAt = rested->mapToGlobal(rested->rect().center());
+    const QPointF inWindow = body.windowHandle()->mapFromGlobal(QPointF(screens.pointerAt));
+    QMouseEvent moved(
+        QEvent::MouseMove, inWindow, inWindow, QPointF(screens.pointerAt), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(body.windowHandle(), &moved);
+    ASSERT_TRUE(body.viewport()->underMouse());
+
+    ColumnScrollBody::Content searched = content;
+    searched.searching = true;
+    ColumnScrollBody::Content narrowed = searched;
+    narrowed.history.erase(narrowed.history.begin());
+    ColumnScrollBody::Content longer = content;
+    longer.history.push_back(makeSlots(1, ColumnItemSlot::Role::row).front());
+    for (const auto* next : {&searched, &narrowed, &longer}) {
+        screens.pointerAsked = 0;
+        body.setContent(*next);
+        EXPECT_EQ(screens.pointerAsked, 0) << "no item in sight moves down";
+        body.setContent(content);
+    }
+
+    // A new first item moves every row down but the one under the pointer.
+    QWidget* under = body.viewAt(body.viewport()->mapFromGlobal(screens.pointerAt));
+    ASSERT_NE(under, nullptr);
+    const int underTop = under->y();
+    ColumnScrollBody::Content newFirst = content;
+    newFirst.history.insert(newFirst.history.begin(), makeSlots(1, ColumnItemSlot::Role::row).front());
+    screens.pointerAsked = 0;
+    body.setContent(newFirst);
+    EXPECT_EQ(screens.pointerAsked, 1);
+    EXPECT_EQ(body.viewAt(body.viewport()->mapFromGlobal(screens.pointerAt)), under);
+    EXPECT_EQ(under->y(), underTop) << "the row under the pointer stays where it was";
 }
 
 TEST_F(ColumnScrollBodyTest, OnlyAViewThatTookANewSizeLaysTheBodyOutAgain)

@@ -53,17 +53,23 @@ void HoverMarkerStore::registerMarker(HoverMarker* marker, int columnIndex, int 
     QObject* object = dynamic_cast<QObject*>(marker);
     if (!object)
         return;
-    std::uint64_t seq = seqByObject_.value(object, 0);
-    // A freed marker's address may come back for a new widget: that one is a new marker.
-    if (seq != 0 && !entries_.at(seq).isLive()) {
-        entries_.erase(seq);
-        seq = 0;
+    const auto known = seqByObject_.constFind(object);
+    if (known != seqByObject_.constEnd()) {
+        Entry& entry = entries_.at(*known);
+        // The same marker, live: it stands for another item or place.
+        if (entry.isLive()) {
+            entry.columnIndex = columnIndex;
+            entry.itemIndex = itemIndex;
+            entry.itemID = itemID;
+            entry.isGrid = isGrid;
+            return;
+        }
+        // A freed marker's address came back for a new widget: that one is a new marker.
+        entries_.erase(*known);
     }
-    if (seq == 0) {
-        seq = ++nextSeq_;
-        seqByObject_.insert(object, seq);
-    }
-    entries_[seq] = Entry{object, object, marker, columnIndex, itemIndex, itemID, isGrid, seq};
+    const std::uint64_t seq = ++nextSeq_;
+    seqByObject_.insert(object, seq);
+    entries_.emplace(seq, Entry{object, object, marker, columnIndex, itemIndex, itemID, isGrid, seq});
 }
 
 void HoverMarkerStore::unregisterMarker(HoverMarker* marker)
