@@ -188,13 +188,13 @@ void ColumnScrollBody::setContent(Content content, bool animateHistory, std::opt
         start = historyMotionStart(content);
     const Content old = std::exchange(content_, std::move(content));
     keepOrMakeFixedViews(old);
+    heights_.setRows(historyIds);
     keepHistoryViews(old.searching || content_.searching);
     // Rows do not stand for tiles, nor tiles for rows.
     if (content_.grid != old.grid) {
         releaseFreeHistoryViews();
         emptyPool();
     }
-    heights_.setRows(historyIds);
     if (start.before.isEmpty())
         motion_->finish();
     else
@@ -369,12 +369,9 @@ void ColumnScrollBody::keepHistoryViews(bool poolGone)
     // to its new place for nothing. One whose item left may stand for an
     // item that needs a view, else the one whose item a search took away
     // waits in the pool for it to come back.
-    QHash<QUuid, const ColumnItemSlot*> wanted;
-    wanted.reserve(static_cast<qsizetype>(content_.history.size()));
-    for (const ColumnItemSlot& slot : content_.history)
-        wanted.insert(slot.id(), &slot);
     for (auto it = historyViews_.begin(); it != historyViews_.end();) {
-        const ColumnItemSlot* now = wanted.value(it.key());
+        const qsizetype row = heights_.rowOf(it.key());
+        const ColumnItemSlot* now = row >= 0 ? &content_.history[static_cast<std::size_t>(row)] : nullptr;
         if (now && sameKind(historySlots_.value(it.key()), *now)) {
             ++it;
             continue;

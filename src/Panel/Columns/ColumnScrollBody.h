@@ -236,6 +236,7 @@ private:
     // Parks a view out of use and leaves its deletion to a later turn.
     void retireView(QWidget* view);
     bool follows(QWidget* view, const ColumnItemSlot& was, const ColumnItemSlot& now);
+    // Reads the new content's rows from the height model.
     void keepHistoryViews(bool poolGone);
     // The view kept for slot's item (none: null), moved to its new slot;
     // null when the rebinder would not move it.
