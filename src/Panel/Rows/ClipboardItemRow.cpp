@@ -516,15 +516,29 @@ QSize ClipboardItemRow::sizeHint() const
 
 // ---- Painting --------------------------------------------------------------
 
-const QImage& ClipboardItemRow::contentImage(qreal dpr)
+const RowImageCache::Painted& ClipboardItemRow::contentImage(qreal dpr)
 {
     const QSize pixels = (QSizeF(size()) * dpr).toSize();
-    if (imageVersion_ == contentVersion_ && contentImage_.size() == pixels)
+    if (imageVersion_ == contentVersion_ && contentImage_.image.size() == pixels)
         return contentImage_;
     contentImage_ = services_.rowImages->image(item_->id(), content_, width(), pixels, dpr);
     imageVersion_ = contentVersion_;
     return contentImage_;
 }
+
+namespace {
+
+// The content's inked part alone at the scale of 1 (a clear pixel blended
+// over leaves the row as it is); the whole image at other scales.
+void drawContent(QPainter& painter, const QImage& image, const QRect& inked)
+{
+    if (image.devicePixelRatio() == 1)
+        painter.drawImage(inked.topLeft(), image, inked);
+    else
+        painter.drawImage(QPointF(0, 0), image);
+}
+
+} // namespace
 
 void ClipboardItemRow::paintEvent(QPaintEvent*)
 {
@@ -543,7 +557,7 @@ void ClipboardItemRow::paintEvent(QPaintEvent*)
     open.isSwipedOpen = true;
     const QColor fill = SharedLook::mix(RowLook::card(variant, shut, primary, dark).fill,
         RowLook::card(variant, open, primary, dark).fill, swipedFill_->value());
-    RowCard::paintFill(painter, size(), radius, fill);
+    card_.paintFill(painter, size(), radius, fill);
 
     const qreal fontSize = content_.fontSize;
     const bool hasBadge = options_.numberBadge.has_value();
@@ -552,24 +566,24 @@ void ClipboardItemRow::paintEvent(QPaintEvent*)
     mask.pinned = flags.pinned;
     mask.badgeFadeWidth = RowInsets::badgeFadeWidth(flags.hoverActionsShown(), options_.compact, hasBadge, fontSize);
     mask.badgeFadeOpacity = badgeFade_->value();
-    const qreal dpr = devicePixelRatioF();
+    const RowImageCache::Painted& content = contentImage(devicePixelRatioF());
     if (mask.isEmpty()) {
-        painter.drawImage(QPointF(0, 0), contentImage(dpr));
+        drawContent(painter, content.image, content.inked);
     } else {
-        const QImage& content = contentImage(dpr);
         const std::array<qreal, 4> key{
             mask.trailingReserve, mask.pinned ? 1.0 : 0.0, mask.badgeFadeWidth, mask.badgeFadeOpacity};
-        if (fadedVersion_ != imageVersion_ || fadedKey_ != key || fadedImage_.size() != content.size()) {
-            fadedImage_ = content.copy();
+        if (fadedVersion_ != imageVersion_ || fadedKey_ != key || fadedImage_.size() != content.image.size()) {
+            fadedImage_ = content.image.copy();
             mask.apply(fadedImage_);
             fadedVersion_ = imageVersion_;
             fadedKey_ = key;
         }
-        painter.drawImage(QPointF(0, 0), fadedImage_);
+        // The fades only take pixels away.
+        drawContent(painter, fadedImage_, content.inked);
     }
 
     if (look.border)
-        RowCard::paintBorder(painter, size(), radius, *look.border);
+        card_.paintBorder(painter, size(), radius, *look.border);
 
     RowGlyphStack stack{RowLook::glyphs(flags, showPinnedMenu_ || menuShown_->value() > 0)};
     stack.menuOpacity = menuShown_->value();

@@ -3,6 +3,8 @@
 #include "Panel/Rows/FrameState.h"
 #include "Panel/Rows/ItemPreview.h"
 #include "Panel/Rows/PreviewFadeIn.h"
+#include "Panel/Rows/RowCard.h"
+#include "Panel/Rows/RowImageCache.h"
 #include "Panel/Rows/RowContent.h"
 #include "Panel/Rows/RowLook.h"
 #include "Panel/Rows/RowServices.h"
@@ -192,7 +194,7 @@ private:
     bool isDark() const;
     ItemPreview::Context previewContext(const QColor& secondary) const;
     bool showsThumbnail(const RowContent::Preview& preview) const;
-    const QImage& contentImage(qreal dpr);
+    const RowImageCache::Painted& contentImage(qreal dpr);
 
     const RowServices services_;
     std::shared_ptr<ClipboardItem> item_;
@@ -224,7 +226,7 @@ private:
     PreviewFadeIn thumbnailFade_{*services_.frames};
 
     RowContent content_;
-    QImage contentImage_;
+    RowImageCache::Painted contentImage_;
     quint64 contentVersion_ = 0;
     // The last height asked for, per width and content version: the column
     // measures its rows at every layout pass, and wrapping the title is costly.
@@ -240,6 +242,7 @@ private:
     QImage fadedImage_;
     quint64 fadedVersion_ = ~quint64(0);
     std::array<qreal, 4> fadedKey_{};
+    RowCard card_;
     QRectF pressedGlyph_;
 
     std::shared_ptr<FrameState> frameState_ = std::make_shared<FrameState>();

@@ -8,14 +8,40 @@ RowImageCache::RowImageCache(qsizetype maxBytes)
 {
 }
 
-QImage RowImageCache::image(const QUuid& item, const RowContent& content, qreal width, QSize pixels, qreal dpr)
+namespace {
+
+// The smallest rectangle outside which every pixel of the image is clear.
+QRect inkedPart(const QImage& image)
+{
+    int top = image.height();
+    int bottom = -1;
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(line[x]) == 0)
+                continue;
+            top = std::min(top, y);
+            bottom = y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+} // namespace
+
+RowImageCache::Painted RowImageCache::image(
+    const QUuid& item, const RowContent& content, qreal width, QSize pixels, qreal dpr)
 {
     const Key key{item, pixels, dpr};
     // The rows' texts take the application's font.
     const QFont font = QApplication::font();
     if (const Kept* kept = images_.object(key);
         kept && kept->width == width && kept->font == font && kept->content == content)
-        return kept->image;
+        return kept->painted;
     QImage image(pixels, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(dpr);
     image.fill(Qt::transparent);
@@ -23,8 +49,9 @@ QImage RowImageCache::image(const QUuid& item, const RowContent& content, qreal 
     painter.setRenderHint(QPainter::Antialiasing);
     content.paint(painter, width);
     painter.end();
-    images_.insert(key, new Kept{content, width, font, image}, image.sizeInBytes());
-    return image;
+    const Painted painted{image, inkedPart(image)};
+    images_.insert(key, new Kept{content, width, font, painted}, image.sizeInBytes());
+    return painted;
 }
 
 namespace {

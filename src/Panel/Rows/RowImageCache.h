@@ -26,9 +26,16 @@ public:
 
     explicit RowImageCache(qsizetype maxBytes = defaultMaxBytes);
 
+    // A content's image and the part of it that holds its pixels: the
+    // smallest rectangle (in the image's pixels) outside which every pixel
+    // is clear, so that a row draws that part alone and blends no clear pixels.
+    struct Painted {
+        QImage image;
+        QRect inked;
+    };
     // The content painted for the item into an image of width logical
     // points, pixels large at the scale dpr.
-    QImage image(const QUuid& item, const RowContent& content, qreal width, QSize pixels, qreal dpr);
+    Painted image(const QUuid& item, const RowContent& content, qreal width, QSize pixels, qreal dpr);
     // The content's height for the item at width logical points.
     int height(const QUuid& item, const RowContent& content, int width);
     void clear();
@@ -50,7 +57,7 @@ private:
         RowContent content;
         qreal width = 0;
         QFont font;
-        QImage image;
+        Painted painted;
     };
     struct HeightKey {
         QUuid item;

@@ -81,11 +81,11 @@ TEST(RowImageCache, HandsOutTheKeptImageOnlyWhileItShowsWhatPaintingAnewShows)
     for (const Case& step : cases) {
         SCOPED_TRACE(step.change);
         RowImageCache cache;
-        const QImage first = cache.image(item, base, 320, {320, 48}, 1);
+        const QImage first = cache.image(item, base, 320, {320, 48}, 1).image;
         RowContent changed = base;
         step.content(changed);
         const QImage again =
-            cache.image(step.other.isNull() ? item : step.other, changed, step.width, step.pixels, step.dpr);
+            cache.image(step.other.isNull() ? item : step.other, changed, step.width, step.pixels, step.dpr).image;
         EXPECT_EQ(again.cacheKey() == first.cacheKey(), step.kept);
         EXPECT_EQ(again, paintedAnew(changed, step.width, step.pixels, step.dpr));
         EXPECT_EQ(again.devicePixelRatio(), step.dpr);
@@ -97,12 +97,12 @@ TEST(RowImageCache, AnotherApplicationFontPaintsAnew)
     RowImageCache cache;
     const QUuid item = QUuid::createUuid();
     const RowContent content = textContent(QStringLiteral("Buy oat milk"));
-    const QImage first = cache.image(item, content, 320, {320, 48}, 1);
+    const QImage first = cache.image(item, content, 320, {320, 48}, 1).image;
     const QFont before = QApplication::font();
     QFont wider = before;
     wider.setLetterSpacing(QFont::AbsoluteSpacing, 3);
     QApplication::setFont(wider);
-    const QImage again = cache.image(item, content, 320, {320, 48}, 1);
+    const QImage again = cache.image(item, content, 320, {320, 48}, 1).image;
     const QImage fresh = paintedAnew(content, 320, {320, 48}, 1);
     QApplication::setFont(before);
     EXPECT_NE(again.cacheKey(), first.cacheKey());
@@ -119,15 +119,15 @@ TEST(RowImageCache, KeepsNoMoreThanItsBytesAndLetsGoOfTheLeastRecentlyDrawn)
     QList<qint64> keys;
     for (int n = 0; n < 5; ++n) {
         items.append(QUuid::createUuid());
-        keys.append(cache.image(items.back(), content, 320, pixels, 1).cacheKey());
+        keys.append(cache.image(items.back(), content, 320, pixels, 1).image.cacheKey());
         if (n == 3)
             cache.image(items[1], content, 320, pixels, 1); // drawn again: the most recent now
         EXPECT_LE(cache.bytes(), 3 * one);
     }
     EXPECT_EQ(cache.count(), 3);
-    EXPECT_EQ(cache.image(items[1], content, 320, pixels, 1).cacheKey(), keys[1]);
-    EXPECT_EQ(cache.image(items[4], content, 320, pixels, 1).cacheKey(), keys[4]);
-    EXPECT_NE(cache.image(items[0], content, 320, pixels, 1).cacheKey(), keys[0]) << "let go of, painted anew";
+    EXPECT_EQ(cache.image(items[1], content, 320, pixels, 1).image.cacheKey(), keys[1]);
+    EXPECT_EQ(cache.image(items[4], content, 320, pixels, 1).image.cacheKey(), keys[4]);
+    EXPECT_NE(cache.image(items[0], content, 320, pixels, 1).image.cacheKey(), keys[0]) << "let go of, painted anew";
 
     cache.clear();
     EXPECT_EQ(cache.bytes(), 0);
@@ -188,4 +188,46 @@ TEST(RowImageCache, AnotherApplicationFontMeasuresAnew)
     QApplication::setFont(font);
     ASSERT_NE(fresh, before) << "the wider letters wrap the title";
     EXPECT_EQ(again, fresh);
+}
+
+TEST(RowImageCache, AContentsInkedPartHoldsEveryPixelThatIsNotClearAndDrawnAloneShowsWhatTheWholeImageShows)
+{
+    RowImageCache cache;
+    RowContent labelled = textContent(QStringLiteral("Call the plumber about the leak"));
+    labelled.pinned = true;
+    labelled.showsLabel = true;
+    labelled.label = QStringLiteral("HOME");
+    const RowContent contents[] = {textContent(QStringLiteral("Buy oat milk")), labelled, tallerText(QString(60, u'w'))};
+    for (const RowContent& content : contents) {
+        SCOPED_TRACE(content.title.toStdString());
+        const RowImageCache::Painted painted = cache.image(QUuid::createUuid(), content, 320, {320, 60}, 1);
+        const QImage& image = painted.image;
+        ASSERT_FALSE(painted.inked.isEmpty());
+        ASSERT_TRUE(image.rect().contains(painted.inked));
+        // Clear outside, ink on each of its four edges.
+        int edges[4] = {0, 0, 0, 0};
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) == 0)
+                    continue;
+                EXPECT_TRUE(painted.inked.contains(x, y)) << x << "," << y;
+                edges[0] += x == painted.inked.left();
+                edges[1] += x == painted.inked.right();
+                edges[2] += y == painted.inked.top();
+                edges[3] += y == painted.inked.bottom();
+            }
+        }
+        for (const int onEdge : edges)
+            EXPECT_GT(onEdge, 0);
+
+        // Over a background that differs at every pixel.
+        QImage whole(image.size(), QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x)
+                whole.setPixel(x, y, qRgba((x * 7) % 256, (y * 13) % 256, (x * y) % 256, 255));
+        QImage part = whole;
+        QPainter(&whole).drawImage(QPoint(0, 0), image);
+        QPainter(&part).drawImage(painted.inked.topLeft(), image, painted.inked);
+        EXPECT_EQ(part, whole);
+    }
 }

@@ -192,7 +192,15 @@ TEST(RowCard, TheCardCopiedFromItsPictureIsTheCardDrawnDirectly)
         {{300, 52}, 10, QColor(255, 255, 255, 13), std::nullopt, 1},
         {{241, 130}, 6, QColor(20, 30, 40, 10), QColor(20, 30, 40, 38), 2},
         {{180, 37}, 10, QColor(0, 0, 0, 26), QColor(200, 0, 0, 57), 1.5},
+        // One card after another, each with one thing changed.
+        {{180, 37}, 10, QColor(0, 0, 0, 26), QColor(200, 0, 0, 57), 1},
+        {{180, 37}, 6, QColor(0, 0, 0, 26), QColor(200, 0, 0, 57), 1},
+        {{180, 38}, 6, QColor(0, 0, 0, 26), QColor(200, 0, 0, 57), 1},
+        {{181, 38}, 6, QColor(0, 0, 0, 26), QColor(200, 0, 0, 57), 1},
+        {{181, 38}, 6, QColor(0, 0, 0, 40), QColor(0, 200, 0, 57), 1},
     };
+    // One card for all, as a row keeps its card through its changes.
+    RowCard card;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.size.width() << "x" << c.size.height() << " at " << c.dpr);
         const auto blank = [&] {
@@ -218,9 +226,9 @@ TEST(RowCard, TheCardCopiedFromItsPictureIsTheCardDrawnDirectly)
         for (int pass = 0; pass < 2; ++pass) {
             QImage copied = blank();
             QPainter painter(&copied);
-            RowCard::paintFill(painter, c.size, c.radius, c.fill);
+            card.paintFill(painter, c.size, c.radius, c.fill);
             if (c.border)
-                RowCard::paintBorder(painter, c.size, c.radius, *c.border);
+                card.paintBorder(painter, c.size, c.radius, *c.border);
             painter.end();
             EXPECT_LE(largestDifference(copied, direct), 1) << "pass " << pass;
         }
