@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace JavaScriptEngineMessages {
 
@@ -40,11 +41,14 @@ bool receiveAll(int socket, char* data, qsizetype size)
     return true;
 }
 
-bool sendMessage(int socket, const QByteArray& body)
+// The length and the body in one send, so that the other side wakes once.
+bool sendMessage(int socket, QByteArray message)
 {
-    const auto size = quint32(body.size());
-    return quint64(body.size()) <= sizeLimit && sendAll(socket, reinterpret_cast<const char*>(&size), sizeof size)
-        && sendAll(socket, body.constData(), body.size());
+    const auto size = quint32(message.size() - qsizetype(sizeof(quint32)));
+    if (size > sizeLimit)
+        return false;
+    std::memcpy(message.data(), &size, sizeof size);
+    return sendAll(socket, message.constData(), message.size());
 }
 
 std::optional<QByteArray> receiveMessage(int socket)
@@ -58,12 +62,13 @@ std::optional<QByteArray> receiveMessage(int socket)
     return body;
 }
 
+// A message with room for its length in front.
 template <typename... Values> QByteArray encode(const Values&... values)
 {
-    QByteArray body;
-    QDataStream stream(&body, QIODevice::WriteOnly);
-    (stream << ... << values);
-    return body;
+    QByteArray message;
+    QDataStream stream(&message, QIODevice::WriteOnly);
+    (stream << quint32(0) << ... << values);
+    return message;
 }
 
 } // namespace
