@@ -478,7 +478,23 @@ void ColumnScrollBody::parkView(QWidget* view)
 {
     if (useNotifier_)
         useNotifier_(view, false);
-    moveOutOfSight(view);
+    // A history view outside the viewport (in the margin above or below
+    // the visible part) shows nothing where it stands already: only the
+    // layout moves the viewport's views, and it places those in use.
+    if (view->parentWidget() != viewport() || view->geometry().intersects(viewport()->rect()))
+        moveOutOfSight(view);
+}
+
+void ColumnScrollBody::keepParkedViewsOutOfSight()
+{
+    const auto park = [this](QWidget* view) {
+        if (view && view->geometry().intersects(viewport()->rect()))
+            moveOutOfSight(view);
+    };
+    for (const PooledView& pooled : pool_)
+        park(pooled.view);
+    for (const QPointer<QWidget>& view : retired_)
+        park(view);
 }
 
 void ColumnScrollBody::discardViews()
@@ -1210,6 +1226,9 @@ bool ColumnScrollBody::viewportEvent(QEvent* event)
 {
     if (event->type() == QEvent::LayoutRequest)
         relayout();
+    // A taller viewport may reach views parked where they stood.
+    if (event->type() == QEvent::Resize)
+        keepParkedViewsOutOfSight();
     // The new content is painted: the later turns begin once the event
     // loop has done the rest of this pass and is about to wait.
     if (event->type() == QEvent::Paint && laterTurnAfterPaint_) {

@@ -233,6 +233,8 @@ private:
     void deleteView(QWidget* view);
     // Moves a view out of use outside the viewport, where it shows nothing.
     void parkView(QWidget* view);
+    // Moves the parked views that the viewport reaches now out of sight.
+    void keepParkedViewsOutOfSight();
     // Parks a view out of use and leaves its deletion to a later turn.
     void retireView(QWidget* view);
     bool follows(QWidget* view, const ColumnItemSlot& was, const ColumnItemSlot& now);

@@ -723,6 +723,39 @@ TEST_F(ColumnScrollBodyTest, AtMostACappedNumberOfViewsWaitForTheirItems)
     EXPECT_TRUE(goesAway(firstToGo)) << "the view that waited longest goes first";
 }
 
+TEST_F(ColumnScrollBodyTest, AViewWhoseItemLeavesFromBelowTheVisiblePartWaitsWhereItStoodUntilTheViewportReachesIt)
+{
+    ColumnScrollBody::Content all;
+    all.searching = true;
+    all.history = makeSlots(20, ColumnItemSlot::Role::row);
+    body.setContent(all);
+    // The views below the visible part come in the turns after.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return body.viewFor(all.history[18].id()) != nullptr; }));
+    QWidget* below = body.viewFor(all.history[18].id());
+    QWidget* shown = body.viewFor(all.history[2].id());
+    ASSERT_FALSE(inSight(*below));
+    ASSERT_TRUE(inSight(*shown));
+    EventCounter<QEvent::Move> belowMoves;
+    below->installEventFilter(&belowMoves);
+    const QRect belowStood = below->geometry();
+
+    ColumnScrollBody::Content narrowed = all;
+    narrowed.history.erase(narrowed.history.begin() + 18);
+    narrowed.history.erase(narrowed.history.begin() + 2);
+    body.setContent(narrowed);
+    ASSERT_EQ(body.pooledViewCount(), 2);
+    EXPECT_EQ(belowMoves.count, 0) << "out of sight already, it is not moved";
+    EXPECT_EQ(below->geometry(), belowStood);
+    EXPECT_FALSE(inSight(*shown)) << "a view that showed goes out of sight";
+
+    body.resize(300, belowStood.bottom() + 100);
+    QCoreApplication::sendPostedEvents();
+    EXPECT_FALSE(inSight(*below)) << "nor does the waiting view show once the viewport reaches where it stood";
+    body.setContent(all);
+    EXPECT_EQ(body.viewFor(all.history[18].id()), below) << "and it comes back for its item";
+    EXPECT_TRUE(inSight(*below));
+}
+
 TEST_F(ColumnScrollBodyTest, APinnedHeightGivenWithTheContentPlacesTheHistoryBelowIt)
 {
     ColumnScrollBody::Content content;
