@@ -4,9 +4,8 @@
 #include "Panel/Columns/PinnedSectionMotion.h"
 #include "Panel/State/Layout/StoreOrderedCache.h"
 
-#include <QStringList>
-
 #include <bit>
+#include <charconv>
 
 namespace {
 
@@ -24,9 +23,11 @@ size_t qHash(const SharedKey& key, size_t seed = 0)
     return qHashMulti(seed, key.title, key.fingerprint);
 }
 
-StoreOrderedCache<SharedKey, ColumnLayout>& sharedCache()
+using SharedLayout = std::shared_ptr<const ColumnLayout>;
+
+StoreOrderedCache<SharedKey, SharedLayout>& sharedCache()
 {
-    static StoreOrderedCache<SharedKey, ColumnLayout> cache(ColumnLayoutMemo::sharedCapacity);
+    static StoreOrderedCache<SharedKey, SharedLayout> cache(ColumnLayoutMemo::sharedCapacity);
     return cache;
 }
 
@@ -51,46 +52,55 @@ std::uint64_t foldIds(const ClipboardItemList& items)
 
 QString ColumnLayoutMemo::fingerprint(const ColumnLayoutInputs& inputs)
 {
+    // One walk reads each item's identifier once, for both folds.
+    std::uint64_t ids = PinnedSectionMotion::foldStart;
     std::uint64_t pins = PinnedSectionMotion::foldStart;
     for (const auto& item : inputs.items) {
+        const std::uint64_t id = identifierHash(item->id());
+        ids = fold(ids, id);
         if (!isPinnedWithOverride(*item, inputs.pinOverrides))
             continue;
         // Which item is pinned counts as well as when: two items that trade
         // their pin state with equal times must not share a layout.
-        pins = fold(pins, identifierHash(item->id()));
+        pins = fold(pins, id);
         pins = fold(pins, std::bit_cast<std::uint64_t>(pinSeconds(*item, inputs.pinOverrides)));
     }
     std::uint64_t overrides = 0;
     for (auto it = inputs.pinOverrides.cbegin(); it != inputs.pinOverrides.cend(); ++it)
         overrides += identifierHash(it.key()) ^ (it->isPinned ? 1 : 0);
-    return QStringList{
-        QString::number(inputs.items.size()),
-        QString::number(foldIds(inputs.items)),
-        QString::number(pins),
-        QString::number(overrides),
-        QLatin1String(inputs.pinnedExpanded ? "1" : "0"),
-        QLatin1String(inputs.isHistoryColumn ? "1" : "0"),
-        QString::number(inputs.searchPins.size()),
-        QString::number(foldIds(inputs.searchPins)),
+    const std::uint64_t parts[] = {inputs.items.size(), ids, pins, overrides, inputs.pinnedExpanded ? 1U : 0U,
+        inputs.isHistoryColumn ? 1U : 0U, inputs.searchPins.size(), foldIds(inputs.searchPins)};
+    // Eight numbers of at most 20 digits, each but the first after a "-".
+    char text[std::size(parts) * 21];
+    char* end = text;
+    for (const std::uint64_t part : parts) {
+        if (end != text)
+            *end++ = '-';
+        end = std::to_chars(end, std::end(text), part).ptr;
     }
-        .join(QLatin1Char('-'));
+    return QString::fromLatin1(text, end - text);
+}
+
+ColumnLayoutMemo::ColumnLayoutMemo()
+{
+    static const SharedLayout empty = std::make_shared<const ColumnLayout>(ColumnLayout::empty());
+    layout_ = empty;
 }
 
 const ColumnLayout& ColumnLayoutMemo::resolve(const ColumnLayoutInputs& inputs)
 {
-    const QString key = fingerprint(inputs);
+    QString key = fingerprint(inputs);
     if (key == fingerprint_)
-        return layout_;
-    if (std::optional<ColumnLayout> shared = sharedCache().lookup({inputs.title, key})) {
-        fingerprint_ = key;
+        return *layout_;
+    if (std::optional<SharedLayout> shared = sharedCache().lookup({inputs.title, key})) {
         layout_ = std::move(*shared);
-        return layout_;
+    } else {
+        layout_ = std::make_shared<const ColumnLayout>(makeColumnLayout(
+            inputs.items, inputs.pinnedExpanded, inputs.isHistoryColumn, inputs.pinOverrides, inputs.searchPins));
+        sharedCache().store({inputs.title, key}, layout_);
     }
-    layout_ = makeColumnLayout(
-        inputs.items, inputs.pinnedExpanded, inputs.isHistoryColumn, inputs.pinOverrides, inputs.searchPins);
-    fingerprint_ = key;
-    sharedCache().store({inputs.title, key}, layout_);
-    return layout_;
+    fingerprint_ = std::move(key);
+    return *layout_;
 }
 
 void ColumnLayoutMemo::clearSharedCache()

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <memory>
+
 // What a column's layout is made from.
 struct ColumnLayoutInputs {
     QString title;
@@ -27,14 +29,16 @@ public:
     // covers which items the overrides pin, not only their times.
     static QString fingerprint(const ColumnLayoutInputs& inputs);
 
+    ColumnLayoutMemo();
     const ColumnLayout& resolve(const ColumnLayoutInputs& inputs);
     const QString& currentFingerprint() const { return fingerprint_; }
-    const ColumnLayout& layout() const { return layout_; }
+    const ColumnLayout& layout() const { return *layout_; }
 
     // The process-wide cache (tests empty it between cases).
     static void clearSharedCache();
 
 private:
     QString fingerprint_;
-    ColumnLayout layout_;
+    // Shared with the process-wide cache: a layout, once made, never changes.
+    std::shared_ptr<const ColumnLayout> layout_;
 };

@@ -3,6 +3,7 @@
 #include "Panel/Views/ColumnRealizeGate.h"
 
 #include <algorithm>
+#include <utility>
 
 ColumnGates::ColumnGates(QWidget& host, MakeColumn makeColumn)
     : host_(host)
@@ -20,15 +21,19 @@ void ColumnGates::feed(const QString& title, ColumnRealizedFlag* flag, bool forc
 {
     Feed& latest = feeds_[title];
     latest.environment = environment;
-    latest.inputs = std::move(inputs);
+    // A built column keeps its inputs itself: they come back here only when
+    // its gate drops it.
+    if (CategoryColumn* built = column(title)) {
+        built->setEnvironment(environment);
+        built->setInputs(std::move(inputs));
+    } else {
+        latest.inputs = std::move(inputs);
+    }
     ColumnRealizeGate*& gate = gates_[title];
     if (!gate)
         gate = new ColumnRealizeGate(
-            flag, [this, title] { return build(title); }, &host_);
-    if (CategoryColumn* built = column(title)) {
-        built->setEnvironment(latest.environment);
-        built->setInputs(latest.inputs);
-    }
+            flag, [this, title] { return build(title); }, &host_,
+            [this, title](QWidget* content) { keepInputsOf(title, content); });
     gate->setForce(force);
 }
 
@@ -38,10 +43,16 @@ CategoryColumn* ColumnGates::build(const QString& title)
     // Laid out once, at the size it is shown at.
     if (const ColumnRealizeGate* gate = gates_.value(title))
         made->resize(gate->size());
-    const Feed& latest = feeds_[title];
+    Feed& latest = feeds_[title];
     made->setEnvironment(latest.environment);
-    made->setInputs(latest.inputs);
+    made->setInputs(std::exchange(latest.inputs, {}));
     return made;
+}
+
+void ColumnGates::keepInputsOf(const QString& title, QWidget* content)
+{
+    if (const auto* dropped = qobject_cast<CategoryColumn*>(content))
+        feeds_[title].inputs = dropped->inputs();
 }
 
 CategoryColumn* ColumnGates::column(const QString& title) const

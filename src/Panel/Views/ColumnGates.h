@@ -46,6 +46,8 @@ private:
         CategoryColumn::Inputs inputs;
     };
     CategoryColumn* build(const QString& title);
+    // A column its gate drops hands its latest inputs back for the next build.
+    void keepInputsOf(const QString& title, QWidget* content);
 
     QWidget& host_;
     MakeColumn makeColumn_;

@@ -4,10 +4,12 @@
 
 #include <QVBoxLayout>
 
-ColumnRealizeGate::ColumnRealizeGate(ColumnRealizedFlag* flag, std::function<QWidget*()> makeContent, QWidget* parent)
+ColumnRealizeGate::ColumnRealizeGate(
+    ColumnRealizedFlag* flag, std::function<QWidget*()> makeContent, QWidget* parent, ReleaseContent releaseContent)
     : QWidget(parent)
     , flag_(flag)
     , makeContent_(std::move(makeContent))
+    , releaseContent_(std::move(releaseContent))
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -37,6 +39,8 @@ void ColumnRealizeGate::refresh()
             content_->show();
         }
     } else if (!shows && content_) {
+        if (releaseContent_)
+            releaseContent_(content_);
         delete content_.data();
     }
 }
