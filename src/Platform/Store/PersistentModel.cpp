@@ -89,6 +89,7 @@ void PersistentModel::setValue(int attribute, const QVariant& value)
     slot.value = value;
     slot.loaded = true;
     dirty_[attribute] = true;
+    ++changeCount_;
     if (context_)
         context_->didSet(*this, attribute);
 }
@@ -115,6 +116,7 @@ void PersistentModel::setReference(int attribute, const std::shared_ptr<Persiste
         targets_.remove(attribute);
     slot.value = target && target->rowId_ ? QVariant(*target->rowId_) : QVariant();
     dirty_[attribute] = true;
+    ++changeCount_;
     if (target && context_ && !target->context_)
         context_->insert(target);
     if (context_)

@@ -30,6 +30,9 @@ public:
     bool isLive() const { return context_ != nullptr && !deleted_; }
     // The store's identity of the object (its row); absent until first saved.
     std::optional<qint64> persistentIdentifier() const { return rowId_; }
+    // Counts every set of an attribute or reference of this object: a reader
+    // that noted it can tell at a glance that no value it read has changed.
+    quint64 changeCount() const { return changeCount_; }
 
     // An external value of more bytes than this, once it is in its file, is
     // not kept by the object: each read takes it from the file again, so that
@@ -75,6 +78,7 @@ private:
     bool deleted_ = false;
     bool inserted_ = false; // inserted and not saved yet
     bool changed_ = false; // saved before, with changes pending
+    quint64 changeCount_ = 0;
     std::optional<qint64> rowId_;
     // External attributes kept in a file of the support folder: their file names.
     QHash<int, QString> fileNames_;

@@ -75,8 +75,11 @@ TEST_F(Matcher, SeesAChangedTextReferenceOrList)
     expectAsTheFilter(QStringLiteral("reports"));
     expectAsTheFilter(QStringLiteral("report"));
 
-    // An item that comes to stand for a pinned item.
+    // An item that comes to stand for a pinned item, and an entry that no
+    // longer does (its pinned item went).
     items[4]->setPinnedReference(items[6]);
+    expectAsTheFilter(QStringLiteral("report"));
+    items[7]->setPinnedReference(nullptr);
     expectAsTheFilter(QStringLiteral("report"));
 
     // Another list: one item more, one fewer.

@@ -10,6 +10,8 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <sqlite3.h>
 
 #include <csignal>
@@ -104,6 +106,37 @@ TEST_F(ObjectStoreTest, FetchesWithPredicateSortOffsetAndLimitAndCounts)
     descriptor.limit.reset();
     EXPECT_EQ(context.count<Note>(descriptor), 6);
     EXPECT_EQ(context.count<Note>(), 10);
+}
+
+TEST_F(ObjectStoreTest, TheChangeCountMovesWithEverySetAndWithNothingElse)
+{
+    auto store = open();
+    ModelContext& context = store->mainContext();
+    auto parent = Note::make(QStringLiteral("parent"), 1);
+    auto note = Note::make(QStringLiteral("note"), 2);
+    context.insert(parent);
+    context.insert(note);
+    ASSERT_TRUE(context.save());
+
+    quint64 count = note->changeCount();
+    const struct {
+        const char* what;
+        std::function<void()> step;
+        bool counts;
+    } steps[] = {
+        {"a read", [&] { note->get(Note::Key::title); }, false},
+        {"a save", [&] { ASSERT_TRUE(context.save()); }, false},
+        {"a set", [&] { note->set(Note::Key::count, 3); }, true},
+        {"a set to the same value", [&] { note->set(Note::Key::count, 3); }, true},
+        {"a reference", [&] { note->setParent(parent); }, true},
+        {"a reference read", [&] { note->parent(); }, false},
+        {"its target deleted", [&] { context.remove(parent); }, true},
+    };
+    for (const auto& s : steps) {
+        s.step();
+        EXPECT_EQ(note->changeCount() != count, s.counts) << s.what;
+        count = note->changeCount();
+    }
 }
 
 TEST_F(ObjectStoreTest, APartialFetchReadsTheOtherAttributesOnFirstAccess)

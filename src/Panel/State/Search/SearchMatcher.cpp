@@ -98,24 +98,37 @@ void SearchMatcher::prepare(
 void SearchMatcher::takeOver(const ClipboardItemList& items)
 {
     bool same = items.size() == items_.size();
-    for (std::size_t i = 0; same && i < items.size(); ++i) {
-        same = items[i] == items_[i] && sameText(items[i]->searchableText(), texts_.at(qsizetype(i)))
-            && searchable_[i] == !items[i]->pinnedReference();
-    }
+    for (std::size_t i = 0; same && i < items.size(); ++i)
+        same = items[i] == items_[i] && unchangedAt(i, *items[i]);
     if (same)
         return;
     QStringList texts;
     texts.reserve(qsizetype(items.size()));
     std::vector<bool> searchable;
+    std::vector<quint64> changes;
     for (const std::shared_ptr<ClipboardItem>& item : items) {
         texts.push_back(item->searchableText());
         searchable.push_back(!item->pinnedReference());
+        changes.push_back(item->changeCount());
     }
     searches_ = carriedOver(items, texts, searchable);
     items_ = items;
     texts_ = std::move(texts);
     searchable_ = std::move(searchable);
+    changes_ = std::move(changes);
     ++generation_;
+}
+
+bool SearchMatcher::unchangedAt(std::size_t position, ClipboardItem& item)
+{
+    if (!sameText(item.searchableText(), texts_.at(qsizetype(position))))
+        return false;
+    if (changes_[position] == item.changeCount())
+        return true;
+    if (searchable_[position] != !item.pinnedReference())
+        return false;
+    changes_[position] = item.changeCount();
+    return true;
 }
 
 std::deque<SearchMatcher::Search> SearchMatcher::carriedOver(

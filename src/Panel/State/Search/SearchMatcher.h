@@ -54,6 +54,9 @@ private:
     // Takes the items' search texts over when the list or a text changed
     // since the last call, and the remembered searches with them.
     void takeOver(const ClipboardItemList& items);
+    // Whether the item at this position has the search text and flag taken
+    // over; its flag is read again only after a set of one of its values.
+    bool unchangedAt(std::size_t position, ClipboardItem& item);
     // The remembered searches over a new list: an item of the old list with
     // the same text and flag keeps its verdict, the others are tested here;
     // none when those others hold more text than is matched inline.
@@ -69,6 +72,8 @@ private:
     ClipboardItemList items_;
     QStringList texts_;
     std::vector<bool> searchable_;
+    // Each item's change count when its flag was last read.
+    std::vector<quint64> changes_;
     // Counts takeovers, so a worker's result for an older list is dropped.
     quint64 generation_ = 0;
     std::deque<Search> searches_;
