@@ -845,7 +845,7 @@ void ColumnScrollBody::relayout()
         }
     }
     // Shown once in place, so that showing them damages only where they stand.
-    showInPlace(pinnedClip_, content_.hasPinnedSection && pinnedDisplayedHeight_ > 0);
+    showPinnedClip(content_.hasPinnedSection && pinnedDisplayedHeight_ > 0);
     showInPlace(pinnedHeaderBar_, content_.hasPinnedSection);
     placeHistoryViews();
     updateScrollRange();
@@ -855,6 +855,20 @@ void ColumnScrollBody::relayout()
     // size, are answered, and another pass would change nothing.
     QCoreApplication::removePostedEvents(viewport(), QEvent::LayoutRequest);
     QCoreApplication::removePostedEvents(pinnedClip_, QEvent::LayoutRequest);
+}
+
+void ColumnScrollBody::showPinnedClip(bool shown)
+{
+    // Hiding the clip hides each pin in it, every widget of them told and
+    // followed by accessibility. A clip of no height shows nothing already:
+    // one that closes is hidden in a later turn, after the paint.
+    if (shown || !pinnedClip_->isVisibleTo(viewport())) {
+        pinnedClipHideWaits_ = false;
+        showInPlace(pinnedClip_, shown);
+        return;
+    }
+    place(pinnedClip_, QRect(pinnedClip_->pos(), QSize(pinnedClip_->width(), 0)));
+    pinnedClipHideWaits_ = true;
 }
 
 bool ColumnScrollBody::waitsForLaterTurn(qsizetype i, qreal visibleBottom)
@@ -883,6 +897,8 @@ void ColumnScrollBody::runLaterTurn()
         belowViewsAllowed_ = 0;
         emptyPoolAfterSearch();
     }
+    if (std::exchange(pinnedClipHideWaits_, false))
+        pinnedClip_->hide();
     inLaterTurn_ = false;
     if (!laterTurn_ && (viewsBelowWait_ || !retired_.empty()))
         scheduleLaterTurn(false);
@@ -981,7 +997,7 @@ void ColumnScrollBody::placeHistoryViews()
             place(it.value(), motion_->placeNow(it.key(), *it.value(), *frame).translated(0, -scroll).toAlignedRect());
     }
     // What this layout changed paints first; a turn already waiting goes after it.
-    if ((viewsBelowWait_ || !retired_.empty()) && !inLaterTurn_)
+    if ((viewsBelowWait_ || !retired_.empty() || pinnedClipHideWaits_) && !inLaterTurn_)
         scheduleLaterTurn(true);
 }
 

@@ -251,6 +251,8 @@ private:
     std::vector<QWidget*> keptOrMade(const std::vector<ColumnItemSlot>& oldSlots, std::vector<QWidget*> oldViews,
         const std::vector<ColumnItemSlot>& wanted, QWidget* parent, std::deque<PooledView>* pool = nullptr);
     void layoutPinned();
+    // Shows the pinned clip, or lets it have no height until a later turn hides it.
+    void showPinnedClip(bool shown);
     void updateHistoryHeights();
     void relayout();
     void dropHistoryViews();
@@ -311,6 +313,8 @@ private:
     // The next later turn waits for the viewport's paint.
     bool laterTurnAfterPaint_ = false;
     bool inLaterTurn_ = false;
+    // The pinned clip closed: a later turn hides it.
+    bool pinnedClipHideWaits_ = false;
     std::vector<QPointer<QWidget>> retired_;
     bool historyReleased_ = false;
     std::optional<std::chrono::milliseconds> clicksHeldUntil_;

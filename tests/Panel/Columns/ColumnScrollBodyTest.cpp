@@ -299,7 +299,10 @@ TEST_F(ColumnScrollBodyTest, AClosedPinnedSectionKeepsItsPinsHiddenAndMeasuresTh
     EXPECT_EQ(body.pinnedFullHeight(), 150) << "a pin that grew while closed";
 
     body.setPinnedDisplayedHeight(0);
-    EXPECT_FALSE(pinShown(1));
+    const QWidget* clip = body.viewFor(content.pinnedRegular[1].id())->parentWidget();
+    EXPECT_EQ(clip->height(), 0) << "closed, the clip shows nothing at once";
+    EXPECT_TRUE(pinShown(1)) << "its pins are hidden after the paint, not in the layout's turn";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !pinShown(1); }));
 }
 
 TEST_F(ColumnScrollBodyTest, NewContentKeepsTheViewsOfPinsAndLeadingRowsWhoseSlotsAreUnchanged)
