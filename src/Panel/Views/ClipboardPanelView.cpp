@@ -234,6 +234,7 @@ void ClipboardPanelView::installCommandShortcuts()
 void ClipboardPanelView::setPanelBackdrop(PanelBackdrop* backdrop)
 {
     backdrop_ = backdrop;
+    searchBar_->setPanelBackdrop(backdrop);
     for (const ColumnRealizeGate* gate : columns_->gates())
         if (auto* column = qobject_cast<CategoryColumn*>(gate->content()))
             column->setPanelBackdrop(backdrop);

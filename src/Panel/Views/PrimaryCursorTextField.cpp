@@ -1,10 +1,13 @@
 #include "Panel/Views/PrimaryCursorTextField.h"
 
 #include "Look/SharedLook.h"
+#include "Panel/Columns/PanelBackdrop.h"
 #include "Panel/Views/ForegroundStyle.h"
 
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
 
 PrimaryCursorTextField::PrimaryCursorTextField(QWidget* parent)
     : QLineEdit(parent)
@@ -29,6 +32,25 @@ void PrimaryCursorTextField::setFontIfSizeDiffers(const QFont& newFont)
     const bool samePoints = current.pointSizeF() > 0 && qFuzzyCompare(current.pointSizeF(), newFont.pointSizeF());
     if (!samePixels && !samePoints)
         setFont(newFont);
+}
+
+void PrimaryCursorTextField::setPanelBackdrop(PanelBackdrop* backdrop)
+{
+    if (backdrop_ == backdrop)
+        return;
+    backdrop_ = backdrop;
+    setAttribute(Qt::WA_OpaquePaintEvent, backdrop != nullptr);
+    update();
+}
+
+void PrimaryCursorTextField::paintEvent(QPaintEvent* event)
+{
+    if (backdrop_) {
+        QPainter painter(this);
+        SharedLook::copyPicture(
+            painter, event->region() & rect(), backdrop_->backdropPicture(), -QPointF(mapTo(window(), QPoint(0, 0))));
+    }
+    QLineEdit::paintEvent(event);
 }
 
 void PrimaryCursorTextField::setFadeOpacity(double opacity)

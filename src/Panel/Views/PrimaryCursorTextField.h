@@ -4,6 +4,8 @@
 
 #include <functional>
 
+class PanelBackdrop;
+
 // The panel's text field: the search field, and the base of the item rows'
 // label editor. Its caret (and text) is white on a dark palette and black on
 // a light one, at an alpha that follows the fade of the search bar. It has
@@ -31,6 +33,11 @@ public:
     // The colour applyCursorColor gives the caret.
     QColor cursorColor() const;
 
+    // Given the panel window's picture, the field paints its own cut of it
+    // under its text and is opaque, so that a keystroke repaints the field
+    // alone and not the bar, the view and the window under it.
+    void setPanelBackdrop(PanelBackdrop* backdrop);
+
     // The first field of this class at or under root, depth first.
     static PrimaryCursorTextField* findIn(QWidget* root);
 
@@ -38,8 +45,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    PanelBackdrop* backdrop_ = nullptr;
     double customOpacity_ = 1.0;
     bool applyingColor_ = false;
     std::function<void()> onSubmit_;

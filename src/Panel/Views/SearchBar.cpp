@@ -143,6 +143,11 @@ void SearchBar::setContentOpacity(double opacity)
     clearButton_->setOpacity(opacity);
 }
 
+void SearchBar::setPanelBackdrop(PanelBackdrop* backdrop)
+{
+    field_->setPanelBackdrop(backdrop);
+}
+
 void SearchBar::applyLayoutMode()
 {
     auto* row = static_cast<QHBoxLayout*>(layout());

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+class PanelBackdrop;
 class PrimaryCursorTextField;
 class QMenu;
 class SymbolButton;
@@ -40,6 +41,8 @@ public:
     // The history toggle's fade of the magnifier, the field and the clear
     // button (the pin and the menu stay fully shown).
     void setContentOpacity(double opacity);
+    // Hands the panel window's picture to the field (see PrimaryCursorTextField).
+    void setPanelBackdrop(PanelBackdrop* backdrop);
 
     PrimaryCursorTextField* field() const { return field_; }
     SymbolButton* magnifier() const { return magnifier_; }

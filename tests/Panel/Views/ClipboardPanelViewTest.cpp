@@ -574,7 +574,7 @@ std::vector<QImage> renderedWindow(QWidget& window)
     return {renderedParts(window, {QRegion(window.rect())}), renderedParts(window, bands)};
 }
 
-TEST_F(PanelView, ColumnsThatPaintThePanelsBackgroundThemselvesShowWhatThePanelShowedUnderThem)
+TEST_F(PanelView, ColumnsAndTheSearchFieldThatPaintThePanelsBackgroundThemselvesShowWhatThePanelShowedUnderThem)
 {
     BackdropWindow window;
     window.resize(view.width() + 40, view.height() + 10);
@@ -587,6 +587,7 @@ TEST_F(PanelView, ColumnsThatPaintThePanelsBackgroundThemselvesShowWhatThePanelS
         view.setPanelBackdrop(&window);
         for (const CategoryColumn* column : view.shownColumns())
             EXPECT_EQ(column->testAttribute(Qt::WA_OpaquePaintEvent), true) << what;
+        EXPECT_TRUE(view.searchField()->testAttribute(Qt::WA_OpaquePaintEvent)) << what;
         EXPECT_EQ(renderedWindow(window), underPanel) << what;
     };
     view.move(0, 0);
@@ -630,6 +631,32 @@ TEST_F(PanelView, ARowRepaintedAloneSendsNoPaintToThePanelOrTheViewUnderItsColum
     EXPECT_EQ(counters[&view].count, 0);
     EXPECT_EQ(counters[column->parentWidget()].count, 0) << "the column's gate";
     EXPECT_EQ(counters[column].count, 1) << "the column paints the background under the row";
+    for (auto& [widget, counter] : counters)
+        widget->removeEventFilter(&counter);
+    view.setParent(nullptr);
+}
+
+TEST_F(PanelView, AKeystrokeRepaintsTheSearchFieldAloneAndNotTheBarTheViewOrTheWindowUnderIt)
+{
+    BackdropWindow window;
+    window.resize(view.size());
+    view.setParent(&window);
+    view.move(0, 0);
+    view.setPanelBackdrop(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    settle();
+    QLineEdit* field = view.searchField();
+    std::map<QWidget*, PaintCounter> counters;
+    for (QWidget* widget :
+        {static_cast<QWidget*>(&window), static_cast<QWidget*>(&view), field->parentWidget(), static_cast<QWidget*>(field)})
+        widget->installEventFilter(&counters[widget]);
+    // The field's own repaint, as its text changing asks for.
+    field->update();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counters[field].count > 0; }));
+    EXPECT_EQ(counters[&window].count, 0);
+    EXPECT_EQ(counters[&view].count, 0);
+    EXPECT_EQ(counters[field->parentWidget()].count, 0) << "the search bar";
     for (auto& [widget, counter] : counters)
         widget->removeEventFilter(&counter);
     view.setParent(nullptr);
