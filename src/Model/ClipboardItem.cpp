@@ -109,12 +109,12 @@ template <typename T> void ClipboardItem::setOptionalValue(int key, const std::o
 
 bool ClipboardItem::boolValue(int key) const
 {
-    return value(key).toBool();
+    return valueAs<bool>(key);
 }
 
 QUuid ClipboardItem::id() const
 {
-    return value(Key::id).toUuid();
+    return valueAs<QUuid>(Key::id);
 }
 QDateTime ClipboardItem::timestamp() const
 {
@@ -126,7 +126,7 @@ void ClipboardItem::setTimestamp(const QDateTime& v)
 }
 QString ClipboardItem::itemType() const
 {
-    return value(Key::itemType).toString();
+    return valueAs<QString>(Key::itemType);
 }
 void ClipboardItem::setItemType(const QString& v)
 {

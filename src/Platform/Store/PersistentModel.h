@@ -45,6 +45,14 @@ protected:
     // The attribute's value, an invalid QVariant when absent. External values
     // are read from the support folder on first access.
     QVariant value(int attribute) const;
+    // The attribute's value as T, converted as QVariant converts it; a value
+    // already loaded is read in place, without a copy of its QVariant (the
+    // panel reads the same few fields of every item at each keystroke).
+    template <typename T> T valueAs(int attribute) const
+    {
+        const Slot& slot = slots_.at(static_cast<std::size_t>(attribute));
+        return slot.loaded ? qvariant_cast<T>(slot.value) : qvariant_cast<T>(value(attribute));
+    }
     void setValue(int attribute, const QVariant& value);
     // Sets an external attribute to the value the store has already written
     // as fileName (ObjectStore::writeExternalFile): the next save names the

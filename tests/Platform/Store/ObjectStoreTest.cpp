@@ -50,6 +50,7 @@ public:
         return note;
     }
     QVariant get(int key) const { return value(key); }
+    template <typename T> T getAs(int key) const { return valueAs<T>(key); }
     void set(int key, const QVariant& v) { setValue(key, v); }
     std::shared_ptr<Note> parent() const { return std::static_pointer_cast<Note>(reference(Key::parent)); }
     void setParent(const std::shared_ptr<Note>& p) { setReference(Key::parent, p); }
@@ -153,6 +154,10 @@ TEST_F(ObjectStoreTest, APartialFetchReadsTheOtherAttributesOnFirstAccess)
     auto notes = *other.fetch<Note>(descriptor);
     ASSERT_EQ(notes.size(), 1u);
     EXPECT_EQ(notes[0]->get(Note::Key::count).toLongLong(), 7);
+    // A typed read of a value still waiting in the store reads it first.
+    EXPECT_EQ(notes[0]->getAs<QString>(Note::Key::title), QStringLiteral("title"));
+    EXPECT_EQ(notes[0]->getAs<qint64>(Note::Key::count), 7);
+    EXPECT_FALSE(notes[0]->getAs<bool>(Note::Key::flag));
     EXPECT_EQ(notes[0]->get(Note::Key::title).toString(), QStringLiteral("title"));
     EXPECT_EQ(notes[0]->get(Note::Key::body).toByteArray().size(), 5000);
     notes[0]->set(Note::Key::count, 8); // a change to a partly read object writes only what changed
