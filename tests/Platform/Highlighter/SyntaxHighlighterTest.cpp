@@ -2,6 +2,8 @@
 #include "Platform/Highlighter/JavaScriptSyntaxHighlighter.h"
 #include "Platform/Highlighter/SyntaxHighlighter.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -178,4 +180,12 @@ TEST_F(SyntaxHighlighterTest, ReleasedInstanceFinishesItsQueuedWork)
     const auto result = pending.result();
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(result->text.text(), QStringLiteral("int x;"));
+}
+
+TEST_F(SyntaxHighlighterTest, HighlightsWithAnEngineThatThisProcessDoesNotLoad)
+{
+    ASSERT_TRUE(run(QStringLiteral("int x;"), QStringLiteral("cpp")).has_value());
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(maps.readAll().contains("javascriptcore"));
 }
