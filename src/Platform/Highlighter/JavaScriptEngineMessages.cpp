@@ -12,33 +12,31 @@ namespace JavaScriptEngineMessages {
 
 namespace {
 
-// MSG_NOSIGNAL: a peer gone makes the send fail rather than raise SIGPIPE.
-bool sendAll(int socket, const char* data, qsizetype size)
+// Repeats step (one send or receive from an offset) until size bytes have
+// gone through; false once the other side has gone.
+template <typename Step> bool whole(qsizetype size, Step step)
 {
-    while (size > 0) {
-        const ssize_t sent = ::send(socket, data, std::size_t(size), MSG_NOSIGNAL);
-        if (sent < 0 && errno == EINTR)
+    qsizetype done = 0;
+    while (done < size) {
+        const ssize_t moved = step(done);
+        if (moved < 0 && errno == EINTR)
             continue;
-        if (sent <= 0)
+        if (moved <= 0)
             return false;
-        data += sent;
-        size -= sent;
+        done += moved;
     }
     return true;
 }
 
+// MSG_NOSIGNAL: a peer gone makes the send fail rather than raise SIGPIPE.
+bool sendAll(int socket, const char* data, qsizetype size)
+{
+    return whole(size, [&](qsizetype done) { return ::send(socket, data + done, std::size_t(size - done), MSG_NOSIGNAL); });
+}
+
 bool receiveAll(int socket, char* data, qsizetype size)
 {
-    while (size > 0) {
-        const ssize_t got = ::recv(socket, data, std::size_t(size), 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        data += got;
-        size -= got;
-    }
-    return true;
+    return whole(size, [&](qsizetype done) { return ::recv(socket, data + done, std::size_t(size - done), 0); });
 }
 
 // The length and the body in one send, so that the other side wakes once.
