@@ -47,6 +47,9 @@ CapturePipeline::CapturePipeline(ClipboardMonitor& monitor)
 
 CapturePipeline::CapturePipeline(ClipboardMonitor& monitor, Parts parts)
     : classifier_(std::move(parts.classifier))
+    , returnFreeHeap_(std::move(parts.returnFreeHeap))
+    , heapRelease_(std::make_unique<QuietTimeRelease>(
+          heapQuietTime, [this] { followUpWork_.post([trim = returnFreeHeap_] { trim(); }); }))
     , storeContainer_(monitor.modelContainer())
 {
     ModelContext& context = monitor.modelContainer()->mainContext();
@@ -92,6 +95,7 @@ void CapturePipeline::process(CaptureInputs inputs)
         if (classified)
             stored = store_->storeCapturedItem(classified->captured, fromPasswordManager, classified->largeText)
                 != CaptureStore::Outcome::saveFailed;
+        heapRelease_->noteUse();
         emit captureHandled(stored);
     });
 }

@@ -5,10 +5,14 @@
 #include "Capture/CaptureProcessor.h"
 #include "Capture/CaptureStore.h"
 #include "Capture/CodePreviewPrewarmer.h"
+#include "Platform/Core/MemoryPressure.h"
+#include "Platform/Core/QuietTimeRelease.h"
 #include "Platform/Core/SerialExecutor.h"
 
 #include <QObject>
 
+#include <chrono>
+#include <functional>
 #include <memory>
 
 class ClipboardMonitor;
@@ -24,7 +28,15 @@ public:
         CaptureClassifier::Services classifier;
         CaptureFollowUps::LinkFetcher linkFetcher;
         CodePreviewPrewarmer::Prewarm prewarm;
+        std::function<void()> returnFreeHeap = &MemoryPressure::returnFreeHeap;
     };
+
+    // A burst of copies leaves the heap with free pages that the allocator
+    // keeps (some 3 MB after forty mixed copies), and the detection models'
+    // and the highlighter's releases, which give back theirs, come within
+    // their quiet time of the last capture: this long after the last one,
+    // the free pages are given back once more, on a worker.
+    static constexpr std::chrono::milliseconds heapQuietTime = QuietTimeRelease::afterBurst + std::chrono::seconds(1);
 
     // The real recognisers, the monitor's database worker and main context.
     explicit CapturePipeline(ClipboardMonitor& monitor);
@@ -50,6 +62,8 @@ private:
     std::unique_ptr<CaptureFollowUps> followUps_;
     std::unique_ptr<CodePreviewPrewarmer> prewarmer_;
     std::unique_ptr<CaptureStore> store_;
+    std::function<void()> returnFreeHeap_;
+    std::unique_ptr<QuietTimeRelease> heapRelease_;
     // Written to from the classification worker too (large texts ahead of
     // their save).
     std::shared_ptr<ObjectStore> storeContainer_;

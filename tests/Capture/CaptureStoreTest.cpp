@@ -2,6 +2,7 @@
 // follow-ups each road starts, failed saves and duplicate detection.
 #include "CaptureStoreFixture.h"
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -408,6 +409,41 @@ TEST_F(StoreFixture, ThePipelineReportsOnlyWhatItStored)
     const auto items = saved();
     ASSERT_EQ(items.size(), 1u);
     EXPECT_EQ(items.front()->textContent(), QStringLiteral("kept"));
+}
+
+TEST_F(StoreFixture, ThePipelineGivesTheFreeHeapBackOnceABurstOfCopiesHasBeenQuiet)
+{
+    FakePasteboard pasteboard;
+    ClipboardMonitor monitor(store);
+    std::atomic<int> returns = 0;
+    CapturePipeline::Parts parts;
+    parts.classifier.isAdultURL = [](const QString&) { return false; };
+    parts.returnFreeHeap = [&returns] { ++returns; };
+    CapturePipeline pipeline(monitor, parts);
+    int handled = 0;
+    QObject::connect(&pipeline, &CapturePipeline::captureHandled, &pipeline, [&handled] { ++handled; });
+    const auto capture = [&](const QString& text) {
+        CaptureInputs inputs;
+        inputs.string = text;
+        const int before = handled;
+        pipeline.process(inputs);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return handled > before; }, 5000)) << text.toStdString();
+    };
+    const auto quiet = CapturePipeline::heapQuietTime;
+
+    capture(QStringLiteral("first of a burst"));
+    clock.advance(quiet - std::chrono::milliseconds(1));
+    capture(QStringLiteral("second of a burst")); // the count starts again
+    clock.advance(quiet - std::chrono::milliseconds(1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(returns, 0);
+    clock.advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return returns == 1; }, 5000));
+
+    clock.advance(quiet * 10);
+    capture(QStringLiteral("a later copy"));
+    clock.advance(quiet);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return returns == 2; }, 5000)) << "once per quiet time";
 }
 
 // ---- duplicate detection ----
