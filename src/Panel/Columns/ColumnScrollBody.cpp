@@ -381,17 +381,17 @@ void ColumnScrollBody::keepHistoryViews(bool poolGone)
     }
 }
 
-QWidget* ColumnScrollBody::keptFor(const ColumnItemSlot& slot, QWidget* view)
+QWidget* ColumnScrollBody::keptFor(const ColumnItemSlot& slot, const QUuid& id, QWidget* view)
 {
-    const auto was = historySlots_.constFind(slot.id());
+    const auto was = historySlots_.constFind(id);
     if (was == historySlots_.constEnd() || *was == slot)
         return view;
     if (follows(view, *was, slot)) {
-        historySlots_.insert(slot.id(), slot);
+        historySlots_.insert(id, slot);
         return view;
     }
     // The rebinder would not move it: another view stands for the item.
-    freeHistory_.push_back({view, historySlots_.take(slot.id()), false, true});
+    freeHistory_.push_back({view, historySlots_.take(id), false, true});
     return nullptr;
 }
 
@@ -956,7 +956,7 @@ void ColumnScrollBody::placeHistoryViews()
         // range may stand for items that came into it.
         QHash<QUuid, QWidget*> kept;
         for (const qsizetype i : inRange) {
-            const QUuid id = content_.history[static_cast<std::size_t>(i)].id();
+            const QUuid& id = heights_.idAt(i);
             if (QWidget* view = historyViews_.take(id))
                 kept.insert(id, view);
         }
@@ -966,7 +966,8 @@ void ColumnScrollBody::placeHistoryViews()
         bool heightsChanged = false;
         for (const qsizetype i : inRange) {
             const ColumnItemSlot& slot = content_.history[static_cast<std::size_t>(i)];
-            QWidget* view = keptFor(slot, kept.take(slot.id()));
+            const QUuid& id = heights_.idAt(i);
+            QWidget* view = keptFor(slot, id, kept.take(id));
             if (!view && waitsForLaterTurn(i, scroll + viewport()->height() - top)) {
                 viewsBelowWait_ = true;
                 continue;
@@ -979,11 +980,11 @@ void ColumnScrollBody::placeHistoryViews()
                     view = rebindPooled(pool_, slot, [this](const QUuid& id) { return heights_.rowOf(id) >= 0; });
                 if (!view)
                     view = makeView(slot, viewport());
-                historySlots_.insert(slot.id(), slot);
+                historySlots_.insert(id, slot);
             }
-            kept.insert(slot.id(), view);
+            kept.insert(id, view);
             const qreal width = content_.grid ? gridFrames_[i].width() : innerWidth();
-            heightsChanged |= heights_.setMeasured(slot.id(), measure(view, width));
+            heightsChanged |= heights_.setMeasured(id, measure(view, width));
         }
         historyViews_ = std::move(kept);
         if (!heightsChanged || pass == maxMeasurePasses - 1)

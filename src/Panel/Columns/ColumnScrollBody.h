@@ -241,8 +241,9 @@ private:
     // Reads the new content's rows from the height model.
     void keepHistoryViews(bool poolGone);
     // The view kept for slot's item (none: null), moved to its new slot;
-    // null when the rebinder would not move it.
-    QWidget* keptFor(const ColumnItemSlot& slot, QWidget* view);
+    // null when the rebinder would not move it. id: the item's, as the
+    // height model holds it (asking the item copies a stored value).
+    QWidget* keptFor(const ColumnItemSlot& slot, const QUuid& id, QWidget* view);
     void putInPool(std::deque<PooledView>& pool, QWidget* view, const ColumnItemSlot& slot);
     QWidget* takeFromPool(std::deque<PooledView>& pool, const ColumnItemSlot& slot);
     void keepOrMakeFixedViews(const Content& old);
