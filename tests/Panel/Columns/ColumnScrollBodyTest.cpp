@@ -117,6 +117,18 @@ protected:
         });
     }
 
+    // How often the views in the body were measured, together.
+    int measuredViews() const
+    {
+        // FixedView has no meta-object of its own: findChildren<FixedView*>
+        // would take every widget under the viewport for one.
+        int sum = 0;
+        for (QWidget* child : body.viewport()->findChildren<QWidget*>())
+            if (const auto* view = dynamic_cast<const FixedView*>(child))
+                sum += view->measured;
+        return sum;
+    }
+
     TestPanelServices panel;
     ColumnScrollBody body{panel.services()};
     int made = 0;
@@ -779,59 +791,30 @@ TEST_F(ColumnScrollBodyTest, ContentThatShowsTheSameIsNotLaidOutAgain)
     content.pinnedRegular = makeSlots(2, ColumnItemSlot::Role::row, true);
     content.history = makeSlots(4, ColumnItemSlot::Role::row);
     body.setContent(content);
-    const auto measuredNow = [&] {
-        // FixedView has no meta-object of its own: findChildren<FixedView*>
-        // would take every widget under the viewport for one.
-        int sum = 0;
-        for (QWidget* child : body.viewport()->findChildren<QWidget*>())
-            if (const auto* view = dynamic_cast<const FixedView*>(child))
-                sum += view->measured;
-        return sum;
-    };
-    const int before = measuredNow();
+    int measured = measuredViews();
     body.setContent(content);
-    EXPECT_EQ(measuredNow(), before);
-    content.history.pop_back();
-    body.setContent(content);
-    EXPECT_GT(measuredNow(), before);
-}
-
-TEST_F(ColumnScrollBodyTest, ASearchThatStartsOrEndsOverTheSameItemsLaysNothingOutAndLetsItsPooledViewsGo)
-{
-    ColumnScrollBody::Content content;
-    content.hasPinnedSection = true;
-    content.pinnedRegular = makeSlots(2, ColumnItemSlot::Role::row, true);
-    content.history = makeSlots(4, ColumnItemSlot::Role::row);
-    body.setContent(content);
-    const auto measuredNow = [&] {
-        int sum = 0;
-        for (QWidget* child : body.viewport()->findChildren<QWidget*>())
-            if (const auto* view = dynamic_cast<const FixedView*>(child))
-                sum += view->measured;
-        return sum;
-    };
-    int measured = measuredNow();
+    EXPECT_EQ(measuredViews(), measured);
     ColumnScrollBody::Content searched = content;
     searched.searching = true;
     body.setContent(searched);
-    EXPECT_EQ(measuredNow(), measured) << "a search that shows every item moves nothing";
+    EXPECT_EQ(measuredViews(), measured) << "nor is a search that shows every item";
 
     // Narrowed and widened again within the search: a view waits for its item meanwhile.
     ColumnScrollBody::Content narrowed = searched;
     narrowed.history.pop_back();
     body.setContent(narrowed);
-    const QPointer<QWidget> waiting = body.viewFor(content.history.back().id());
-    EXPECT_EQ(waiting, nullptr);
+    EXPECT_GT(measuredViews(), measured);
+    EXPECT_EQ(body.viewFor(content.history.back().id()), nullptr);
     ASSERT_EQ(body.pooledViewCount(), 1);
     body.setContent(content);
     body.setContent(narrowed);
     ASSERT_EQ(body.pooledViewCount(), 1);
 
-    measured = measuredNow();
+    measured = measuredViews();
     ColumnScrollBody::Content ended = narrowed;
     ended.searching = false;
     body.setContent(ended);
-    EXPECT_EQ(measuredNow(), measured) << "nor does its end";
+    EXPECT_EQ(measuredViews(), measured) << "nor the search's end";
     EXPECT_EQ(body.pooledViewCount(), 0) << "no view waits once the search ended";
     narrowed.searching = true;
     narrowed.history.pop_back();
