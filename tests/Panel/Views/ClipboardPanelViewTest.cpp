@@ -607,58 +607,64 @@ TEST_F(PanelView, ColumnsAndTheSearchFieldThatPaintThePanelsBackgroundThemselves
     view.setParent(nullptr);
 }
 
-TEST_F(PanelView, ARowRepaintedAloneSendsNoPaintToThePanelOrTheViewUnderItsColumn)
+// The view alone in a window that paints the panel's picture, and handed that picture.
+void hostOverBackdrop(ClipboardPanelView& view, BackdropWindow& window)
 {
-    BackdropWindow window;
     window.resize(view.size());
     view.setParent(&window);
     view.move(0, 0);
     view.setPanelBackdrop(&window);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+}
+
+// The paint events each of the watched widgets gets while the repainted one
+// repaints alone.
+std::map<QWidget*, int> paintsWhileRepainting(QWidget* repainted, const std::vector<QWidget*>& watched)
+{
+    std::map<QWidget*, PaintCounter> counters;
+    for (QWidget* widget : watched)
+        widget->installEventFilter(&counters[widget]);
+    repainted->installEventFilter(&counters[repainted]);
+    repainted->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return counters[repainted].count > 0; }));
+    std::map<QWidget*, int> counts;
+    for (auto& [widget, counter] : counters) {
+        widget->removeEventFilter(&counter);
+        counts[widget] = counter.count;
+    }
+    return counts;
+}
+
+TEST_F(PanelView, ARowRepaintedAloneSendsNoPaintToThePanelOrTheViewUnderItsColumn)
+{
+    BackdropWindow window;
+    hostOverBackdrop(view, window);
     settle();
     CategoryColumn* column = view.shownColumns().front();
     const QList<ClipboardItemRow*> rows = column->findChildren<ClipboardItemRow*>();
     const auto shown = std::find_if(rows.begin(), rows.end(), [](const ClipboardItemRow* row) { return row->isVisible(); });
     ASSERT_NE(shown, rows.end());
-    std::map<QWidget*, PaintCounter> counters;
-    for (QWidget* widget : {static_cast<QWidget*>(&window), static_cast<QWidget*>(&view), column->parentWidget(),
-             static_cast<QWidget*>(column), static_cast<QWidget*>(*shown)})
-        widget->installEventFilter(&counters[widget]);
-    (*shown)->update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return counters[*shown].count > 0; }));
-    EXPECT_EQ(counters[&window].count, 0);
-    EXPECT_EQ(counters[&view].count, 0);
-    EXPECT_EQ(counters[column->parentWidget()].count, 0) << "the column's gate";
-    EXPECT_EQ(counters[column].count, 1) << "the column paints the background under the row";
-    for (auto& [widget, counter] : counters)
-        widget->removeEventFilter(&counter);
+    std::map<QWidget*, int> paints =
+        paintsWhileRepainting(*shown, {&window, &view, column->parentWidget(), static_cast<QWidget*>(column)});
+    EXPECT_EQ(paints[&window], 0);
+    EXPECT_EQ(paints[&view], 0);
+    EXPECT_EQ(paints[column->parentWidget()], 0) << "the column's gate";
+    EXPECT_EQ(paints[column], 1) << "the column paints the background under the row";
     view.setParent(nullptr);
 }
 
 TEST_F(PanelView, AKeystrokeRepaintsTheSearchFieldAloneAndNotTheBarTheViewOrTheWindowUnderIt)
 {
     BackdropWindow window;
-    window.resize(view.size());
-    view.setParent(&window);
-    view.move(0, 0);
-    view.setPanelBackdrop(&window);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    hostOverBackdrop(view, window);
     settle();
-    QLineEdit* field = view.searchField();
-    std::map<QWidget*, PaintCounter> counters;
-    for (QWidget* widget :
-        {static_cast<QWidget*>(&window), static_cast<QWidget*>(&view), field->parentWidget(), static_cast<QWidget*>(field)})
-        widget->installEventFilter(&counters[widget]);
     // The field's own repaint, as its text changing asks for.
-    field->update();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return counters[field].count > 0; }));
-    EXPECT_EQ(counters[&window].count, 0);
-    EXPECT_EQ(counters[&view].count, 0);
-    EXPECT_EQ(counters[field->parentWidget()].count, 0) << "the search bar";
-    for (auto& [widget, counter] : counters)
-        widget->removeEventFilter(&counter);
+    QLineEdit* field = view.searchField();
+    std::map<QWidget*, int> paints = paintsWhileRepainting(field, {&window, &view, field->parentWidget()});
+    EXPECT_EQ(paints[&window], 0);
+    EXPECT_EQ(paints[&view], 0);
+    EXPECT_EQ(paints[field->parentWidget()], 0) << "the search bar";
     view.setParent(nullptr);
 }
 
