@@ -61,11 +61,7 @@ bool sameKind(const ColumnItemSlot& one, const ColumnItemSlot& other)
     return one.role == other.role && one.pinned == other.pinned;
 }
 
-// Qt paints a widget that was just shown in a later turn: it posts an
-// UpdateLater for the widget and for each child shown with it. A view or
-// section the layout shows or gives another item paints whole in the
-// layout's own turn instead, so that the window paints a new content once;
-// out of sight it paints nothing (where the layout moves it, it paints).
+// Drops the UpdateLater events posted for a widget and the widgets in it.
 void dropLaterUpdates(QObject* widget)
 {
     QCoreApplication::removePostedEvents(widget, QEvent::UpdateLater);
@@ -76,6 +72,11 @@ void dropLaterUpdates(QObject* widget)
             dropLaterUpdates(child);
 }
 
+// Qt paints a widget that was just shown in a later turn: it posts an
+// UpdateLater for the widget and for each child shown with it. A view or
+// section the layout shows or gives another item paints whole in the
+// layout's own turn instead, so that the window paints a new content once;
+// out of sight it paints nothing (where the layout moves it, it paints).
 void paintInThisTurn(QWidget* widget)
 {
     dropLaterUpdates(widget);
