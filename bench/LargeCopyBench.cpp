@@ -60,7 +60,7 @@ void largeTextCopy(benchmark::State& state)
     configuration.filePath = run.filePath(QStringLiteral("default.store"));
     auto store = ObjectStore::open({&ClipboardItem::entityDescription()}, configuration);
     ClipboardMonitor monitor(store);
-    CapturePipeline& pipeline = CapturePipeline::install(monitor);
+    CapturePipeline& pipeline = CapturePipeline::install(monitor, [] { return false; });
     int handled = 0;
     QObject::connect(&pipeline, &CapturePipeline::captureHandled, [&](bool) { ++handled; });
     monitor.startMonitoring();

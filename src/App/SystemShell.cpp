@@ -21,6 +21,7 @@
 #include "Capture/CaptureImages.h"
 #include "Capture/CapturePipeline.h"
 #include "Capture/ClipboardMonitor.h"
+#include "Look/SharedLook.h"
 #include "Model/AppSettings.h"
 #include "Model/NotificationNames.h"
 #include "Model/ClipboardDatabaseActor.h"
@@ -370,7 +371,7 @@ void SystemShell::startCapture(std::shared_ptr<ObjectStore> store)
     // could not finish gets its clipboard back before anything is captured.
     panelState_->services().paste->restoreCutOffPaste();
     monitor_ = std::make_unique<ClipboardMonitor>(std::move(store));
-    CapturePipeline::install(*monitor_);
+    CapturePipeline::install(*monitor_, [] { return SharedLook::currentAppearance() == SharedLook::Appearance::dark; });
     monitor_->startMonitoring();
 }
 

@@ -10,12 +10,17 @@
 #include "Platform/Core/NotificationCenter.h"
 #include "Platform/Store/ObjectStore.h"
 #include "Recognition/Color/ColorFormatter.h"
+#include "Recognition/Highlight/HighlightCacheService.h"
 
 #include <QCoreApplication>
 
-CapturePipeline::Parts CapturePipeline::realParts(ClipboardMonitor& monitor)
+CapturePipeline::Parts CapturePipeline::realParts(ClipboardMonitor& monitor, std::function<bool()> isDark)
 {
     Parts parts;
+    parts.prewarm = [isDark = std::move(isDark)](const QStringList& lines, const std::shared_ptr<ClipboardItem>& item,
+                        const std::optional<QString>& language, const QString& theme) {
+        HighlightCacheService::shared().prewarm(lines, item, language, isDark(), theme, HighlightContext::preview);
+    };
     parts.classifier.parseColor = [](const QString& text) { return ColorFormatter::parse(text); };
     parts.classifier.parseBareHex = [](const QString& text) { return ColorFormatter::parseBareHex(text); };
     ClipboardDatabaseActor* actor = &monitor.databaseActor();
@@ -40,8 +45,8 @@ CapturePipeline::Parts CapturePipeline::realParts(ClipboardMonitor& monitor)
     return parts;
 }
 
-CapturePipeline::CapturePipeline(ClipboardMonitor& monitor)
-    : CapturePipeline(monitor, realParts(monitor))
+CapturePipeline::CapturePipeline(ClipboardMonitor& monitor, std::function<bool()> isDark)
+    : CapturePipeline(monitor, realParts(monitor, std::move(isDark)))
 {
 }
 
@@ -67,9 +72,9 @@ CapturePipeline::CapturePipeline(ClipboardMonitor& monitor, Parts parts)
 
 CapturePipeline::~CapturePipeline() = default;
 
-CapturePipeline& CapturePipeline::install(ClipboardMonitor& monitor)
+CapturePipeline& CapturePipeline::install(ClipboardMonitor& monitor, std::function<bool()> isDark)
 {
-    auto pipeline = std::make_unique<CapturePipeline>(monitor);
+    auto pipeline = std::make_unique<CapturePipeline>(monitor, std::move(isDark));
     CapturePipeline& installed = *pipeline;
     monitor.setCodePreviewPrewarm([&installed](bool force) { installed.prewarmer().prewarmAllCodePreviews(force); });
     monitor.setCaptureProcessor(std::move(pipeline));

@@ -38,14 +38,16 @@ public:
     // the free pages are given back once more, on a worker.
     static constexpr std::chrono::milliseconds heapQuietTime = QuietTimeRelease::afterBurst + std::chrono::seconds(1);
 
-    // The real recognisers, the monitor's database worker and main context.
-    explicit CapturePipeline(ClipboardMonitor& monitor);
+    // The real recognisers, the monitor's database worker and main context;
+    // code previews are prewarmed for the appearance isDark tells, the one
+    // the panel's rows show, so the lines they store serve the rows.
+    CapturePipeline(ClipboardMonitor& monitor, std::function<bool()> isDark);
     CapturePipeline(ClipboardMonitor& monitor, Parts parts);
     ~CapturePipeline() override;
 
     // Makes the real pipeline the monitor's capture processor and its code
     // preview walk; the monitor owns it.
-    static CapturePipeline& install(ClipboardMonitor& monitor);
+    static CapturePipeline& install(ClipboardMonitor& monitor, std::function<bool()> isDark);
 
     void process(CaptureInputs inputs) override;
 
@@ -56,7 +58,7 @@ signals:
     void captureHandled(bool stored);
 
 private:
-    static Parts realParts(ClipboardMonitor& monitor);
+    static Parts realParts(ClipboardMonitor& monitor, std::function<bool()> isDark);
 
     CaptureClassifier classifier_;
     std::unique_ptr<CaptureFollowUps> followUps_;

@@ -15,11 +15,6 @@ CodePreviewPrewarmer::CodePreviewPrewarmer(ModelContext& context, Prewarm prewar
     , context_(context)
     , prewarm_(std::move(prewarm))
 {
-    if (!prewarm_)
-        prewarm_ = [](const QStringList& lines, const std::shared_ptr<ClipboardItem>& item,
-                       const std::optional<QString>& language, const QString& theme) {
-            HighlightCacheService::shared().prewarm(lines, item, language, true, theme, HighlightContext::preview);
-        };
 }
 
 QStringList CodePreviewPrewarmer::previewLines(const QString& text)
@@ -48,7 +43,7 @@ void CodePreviewPrewarmer::schedule(qint64 id)
 void CodePreviewPrewarmer::prewarmCodePreview(qint64 id)
 {
     const auto item = context_.model<ClipboardItem>(id);
-    if (!item || !item->isLive() || !item->textContent())
+    if (!prewarm_ || !item || !item->isLive() || !item->textContent())
         return;
     const auto language = item->codeLanguage() ? std::optional(item->codeLanguage()->toLower()) : std::nullopt;
     prewarm_(previewLines(*item->textContent()), item, language, AppSettings::shared().codeTheme());

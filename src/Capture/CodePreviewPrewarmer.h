@@ -20,9 +20,9 @@ public:
     using Prewarm = std::function<void(const QStringList& lines, const std::shared_ptr<ClipboardItem>& item,
         const std::optional<QString>& language, const QString& theme)>;
 
-    // An empty prewarm means the shared highlight cache, dark appearance,
-    // the settings' code theme.
-    CodePreviewPrewarmer(ModelContext& context, Prewarm prewarm = {}, QObject* parent = nullptr);
+    // prewarm highlights the lines for the theme given, in the preview
+    // context; an empty one prepares nothing.
+    CodePreviewPrewarmer(ModelContext& context, Prewarm prewarm, QObject* parent = nullptr);
 
     static constexpr qsizetype textLimit = 20000;
     static constexpr qsizetype lineLimit = 500;

@@ -70,7 +70,7 @@ protected:
         store = ObjectStore::open({&ClipboardItem::entityDescription()}, configuration);
         ASSERT_TRUE(store);
         monitor = std::make_unique<ClipboardMonitor>(store);
-        CapturePipeline& pipeline = CapturePipeline::install(*monitor);
+        CapturePipeline& pipeline = CapturePipeline::install(*monitor, [] { return false; });
         QObject::connect(&pipeline, &CapturePipeline::captureHandled, &pipeline, [this](bool stored) {
             ++handled;
             storedCount += stored ? 1 : 0;

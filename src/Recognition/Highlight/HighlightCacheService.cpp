@@ -38,7 +38,8 @@ struct HighlightCacheService::PrewarmRun {
     bool isDark = false;
     QString theme;
     HighlightContext context = HighlightContext::preview;
-    DecodedBlob blob;
+    // The run's own lines, added to the item's stored ones at its end.
+    QHash<QString, QByteArray> highlighted;
     qsizetype next = 0;
     QPromise<void> promise;
 };
@@ -257,7 +258,6 @@ QFuture<void> HighlightCacheService::prewarm(const QStringList& lines, const std
     run->isDark = isDark;
     run->theme = theme;
     run->context = context;
-    run->blob = loadDecodedBlob(*item, theme, isDark);
     run->promise.start();
     QFuture<void> done = run->promise.future();
     prewarmLine(run);
@@ -269,7 +269,10 @@ void HighlightCacheService::prewarmLine(const std::shared_ptr<PrewarmRun>& run)
 {
     if (run->next == run->lines.size()) {
         if (run->item->isLive()) {
-            storeDecodedBlob(run->blob.theme, run->blob.isDark, run->blob.lines, run->item->id());
+            // Read now, not at the start: lines the rows stored meanwhile stay.
+            DecodedBlob blob = loadDecodedBlob(*run->item, run->theme, run->isDark);
+            blob.lines.insert(run->highlighted);
+            storeDecodedBlob(blob.theme, blob.isDark, std::move(blob.lines), run->item->id());
             schedulePersist(run->item);
         }
         run->promise.finish();
@@ -280,7 +283,7 @@ void HighlightCacheService::prewarmLine(const std::shared_ptr<PrewarmRun>& run)
         .then(this, [this, run, index](const AttributedText& line) {
             storeInMemory(CacheKey{run->item->id(), index, run->isDark, run->theme, run->context}, line);
             if (const auto archive = HighlightLineArchive::encode(line))
-                run->blob.lines.insert(lineKey(run->context, index), *archive);
+                run->highlighted.insert(lineKey(run->context, index), *archive);
             ++run->next;
             prewarmLine(run);
         });

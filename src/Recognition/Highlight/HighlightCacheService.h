@@ -69,7 +69,8 @@ public:
     ~HighlightCacheService() override;
 
     // Highlights every line (line i has index i), stores each in memory as
-    // soon as it is done and the whole set in the item's blob. The future
+    // soon as it is done and the whole set in the item's blob, beside the
+    // lines it holds for the same theme and dark flag. The future
     // finishes when the last line is stored; at once for an item that is
     // null or no longer live.
     QFuture<void> prewarm(const QStringList& lines, const std::shared_ptr<ClipboardItem>& item,

@@ -1,6 +1,7 @@
 #include "HighlightCacheFixture.h"
 
 #include "Platform/Core/MemoryPressure.h"
+#include "Recognition/Highlight/HighlightBlobCodec.h"
 #include "support/FakeClock.h"
 
 namespace {
@@ -372,7 +373,10 @@ TEST_F(HighlightCacheService_, ADeletedItemsLineIsReturnedButNotPersisted)
     EXPECT_FALSE(cache.hasDecodedBlob(item->id()));
 }
 
-TEST_F(HighlightCacheService_, PrewarmReplacesALineAddedToTheBlobWhileItRan)
+// A row of a new code item stores its lines while the capture's prewarm of
+// the same item runs; the prewarm's end adds its lines to them, so the next
+// start finds the row's lines stored and highlights nothing.
+TEST_F(HighlightCacheService_, PrewarmKeepsALineAddedToTheBlobWhileItRan)
 {
     fake.hold = true;
     auto item = liveItem();
@@ -383,11 +387,13 @@ TEST_F(HighlightCacheService_, PrewarmReplacesALineAddedToTheBlobWhileItRan)
     fake.release(); // the prewarm's first line and the row's line
     wait(row);
     EXPECT_TRUE(cache.persistedLine(*item, 5, true, QStringLiteral("GitHub"), HighlightContext::grid));
-    fake.release(); // the prewarm's second line; it then stores its own map
+    fake.release(); // the prewarm's second line; it then stores its lines beside the row's
     wait(done);
-    EXPECT_TRUE(cache.memoryLine(key(item->id(), 5, true, QStringLiteral("GitHub"), HighlightContext::grid)));
-    EXPECT_FALSE(cache.persistedLine(*item, 5, true, QStringLiteral("GitHub"), HighlightContext::grid));
-    EXPECT_TRUE(cache.persistedLine(*item, 1, true, QStringLiteral("GitHub"), HighlightContext::preview));
+    drainEvents(); // the queued write of the blob into the item
+    const auto stored = HighlightBlobCodec::decode(item->highlightedLinesData().value_or(QByteArray()));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(QSet<QString>(stored->keyBegin(), stored->keyEnd()),
+        (QSet<QString>{QStringLiteral("grid2_5"), QStringLiteral("preview_0"), QStringLiteral("preview_1")}));
 }
 
 TEST_F(HighlightCacheService_, UnknownThemeNameColoursWithTheDefaultTheme)
