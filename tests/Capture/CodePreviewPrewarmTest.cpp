@@ -2,6 +2,8 @@
 // the history.
 #include "CaptureStoreFixture.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 TEST(CodePreviewLines, ExcerptIsBoundedAndUnindented)
@@ -55,6 +57,9 @@ protected:
         return item;
     }
 
+    // Runs the preparations scheduled so far: each is a queued call.
+    static void runScheduled() { QCoreApplication::processEvents(); }
+
     std::vector<Prepared> prepared;
     CodePreviewPrewarmer prewarmer;
 };
@@ -83,7 +88,7 @@ TEST_F(PrewarmFixture, OneItemIsPreparedWithItsLanguageAndTheTheme)
     ASSERT_TRUE(context().save());
     prewarmer.schedule(id);
     prewarmer.schedule(987654);
-    QTest::qWait(20);
+    runScheduled();
     EXPECT_EQ(prepared.size(), 2u);
 }
 
@@ -98,14 +103,14 @@ TEST_F(PrewarmFixture, TheWalkSkipsPreparedItemsAndStopsAfter201UnlessForced)
     ASSERT_TRUE(context().save());
 
     prewarmer.prewarmAllCodePreviews(false);
-    QTest::qWait(50);
+    runScheduled();
     ASSERT_EQ(prepared.size(), 201u);
     EXPECT_EQ(prepared.front().text, QStringLiteral("code 0"));
     EXPECT_EQ(prepared.back().text, QStringLiteral("code 200"));
 
     prepared.clear();
     prewarmer.prewarmAllCodePreviews(true);
-    QTest::qWait(50);
+    runScheduled();
     EXPECT_EQ(prepared.size(), 301u);
     EXPECT_EQ(prepared.front().text, QStringLiteral("prepared newest"));
 }
@@ -118,7 +123,7 @@ TEST_F(PrewarmFixture, AnUnforcedWalkOverPreparedItemsStartsNothing)
     unreadable->setHighlightedLinesData(QByteArray("not json"));
     ASSERT_TRUE(context().save());
     prewarmer.prewarmAllCodePreviews(false);
-    QTest::qWait(20);
+    runScheduled();
     ASSERT_EQ(prepared.size(), 1u);
     EXPECT_EQ(prepared[0].text, QStringLiteral("unreadable blob"));
 }
