@@ -14,7 +14,7 @@ e2e_args=(stovary artifacts)
 e2e_tools=(xclip sqlite3 import pgrep)
 source "$(dirname "$0")/e2e_prologue.sh"
 
-engine_running() { pgrep -P "$current" -f stovary_javascript_engine >/dev/null; }
+engine_running() { pgrep -P "$last_pid" -f stovary_javascript_engine >/dev/null; }
 engine_gone() { ! engine_running; }
 # The stored lines of the code item, for the light appearance, hold the line
 # keys given (the blob is a JSON object whose names are the keys).
@@ -23,13 +23,8 @@ stored_lines_hold() {
   for key in "$@"; do condition+=" AND instr(CAST(highlightedLinesData AS TEXT), '\"$key\"') > 0"; done
   [ "$(count "itemType = 'code' AND $condition")" -eq 1 ]
 }
-stop_stovary() {
-  kill -TERM "$current"
-  wait "$current" || fail "stovary did not quit cleanly"
-}
 
 start_stovary first
-current=$last_pid
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
 copy_text $'def greet(name):\n    return "hello " + name\n'
@@ -44,7 +39,6 @@ stored_lines_hold grid2_0 grid2_1 preview_0 preview_1 \
   || fail "the code item's stored lines do not hold its rows' and its preview's lines for the light appearance"
 
 start_stovary second
-current=$last_pid
 wait_for_tray_icon || fail "the second start showed no tray icon"
 # The prewarm of code previews runs 1 s after the start: watch past it.
 for _ in $(seq 30); do

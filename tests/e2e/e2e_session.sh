@@ -76,6 +76,11 @@ start_stovary() { # $1: log name
   pids+=("$last_pid")
   program_errors+=("$work/$1.err")
 }
+# Stops the copy start_stovary started last and waits until it has quit.
+stop_stovary() {
+  kill -TERM "$last_pid"
+  wait "$last_pid" || fail "stovary did not quit cleanly"
+}
 # Waits until stovary has handled every event it was sent so far (keys,
 # pointer, its windows mapped), asked through its window $1, or without one
 # through the first of its shown windows that still exists.

@@ -26,13 +26,8 @@ ask_to_clear() {
   wait_for 30 alert_window >/dev/null || fail "\"/clear\" and Return did not ask first"
   alert_has_keyboard || fail "the confirmation did not take the keyboard"
 }
-stop_stovary() {
-  kill -TERM "$current"
-  wait "$current" || fail "stovary did not quit cleanly"
-}
 
 start_stovary first
-current=$last_pid
 finish_onboarding || fail "the first launch showed no first-run window, or stepping through it did not close it"
 wait_for 50 test -e "$store" || fail "no history store at $store"
 copy_text "e2e pinned text"
@@ -58,7 +53,6 @@ hide_panel
 # --- it survives a restart ----------------------------------------------------
 stop_stovary
 start_stovary second
-current=$last_pid
 wait_for 100 test -S "$XDG_RUNTIME_DIR/stovary/stovary.socket" || fail "stovary did not start again"
 wait_for 50 is_pinned "e2e pinned text" || fail "the pin did not survive the restart"
 [ "$(count)" -eq 3 ] || fail "the restart lost items: $(count) left"
