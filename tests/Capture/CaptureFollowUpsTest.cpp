@@ -2,6 +2,8 @@
 // the artwork of audio files.
 #include "CaptureStoreFixture.h"
 
+#include <QCoreApplication>
+
 namespace {
 
 class FollowUpFixture : public StoreFixture {
@@ -22,7 +24,7 @@ protected:
     {
         pages.back()->addResult(metadata);
         pages.back()->finish();
-        QTest::qWait(20);
+        QCoreApplication::processEvents(); // the answer reaches the follow-ups as a queued call
     }
 
     // Waits until every job queued on the worker so far has run and its
