@@ -861,15 +861,19 @@ void ColumnScrollBody::relayout()
 void ColumnScrollBody::showPinnedClip(bool shown)
 {
     // Hiding the clip hides each pin in it, every widget of them told and
-    // followed by accessibility. A clip of no height shows nothing already:
-    // one that closes is hidden in a later turn, after the paint.
+    // followed by accessibility, and showing it again shows them all. A clip
+    // of no height shows nothing already: one that closes is hidden in a
+    // later turn, after the paint. While a search took every pin away, only
+    // pooled views are left in it, out of sight and without markers: it
+    // stays shown until the search ends, so that a key bringing the pins
+    // back shows none of it again.
     if (shown || !pinnedClip_->isVisibleTo(viewport())) {
         pinnedClipHideWaits_ = false;
         showInPlace(pinnedClip_, shown);
         return;
     }
     place(pinnedClip_, QRect(pinnedClip_->pos(), QSize(pinnedClip_->width(), 0)));
-    pinnedClipHideWaits_ = true;
+    pinnedClipHideWaits_ = !(content_.searching && pinnedViews_.empty());
 }
 
 bool ColumnScrollBody::waitsForLaterTurn(qsizetype i, qreal visibleBottom)
@@ -920,6 +924,12 @@ void ColumnScrollBody::emptyPoolAfterSearch()
 {
     if (content_.searching)
         return;
+    // A closed section's clip kept shown for the search goes with its pool.
+    if (pinnedClip_->isVisibleTo(viewport()) && pinnedClip_->height() == 0 && !pinnedClipHideWaits_) {
+        pinnedClipHideWaits_ = true;
+        if (!inLaterTurn_)
+            scheduleLaterTurn(true);
+    }
     // Views still to be made below the visible part may come from the history's pool.
     for (auto* pool : {&pinnedPool_, viewsBelowWait_ ? nullptr : &pool_}) {
         if (!pool)

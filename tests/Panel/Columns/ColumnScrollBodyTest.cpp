@@ -914,6 +914,44 @@ protected:
     int made = 0;
 };
 
+TEST_F(TimedBodyTest, APinnedSectionThatASearchClosesAndOpensAgainShowsItsPinsWithoutShowingThemAgain)
+{
+    using namespace std::chrono_literals;
+    ColumnScrollBody::Content searched;
+    searched.searching = true;
+    searched.hasPinnedSection = true;
+    searched.pinnedRegular = makeSlots(3, ColumnItemSlot::Role::row, true);
+    searched.history = makeSlots(2, ColumnItemSlot::Role::row);
+    body.setContent(searched, false, 30);
+    QWidget* pin = body.viewFor(searched.pinnedRegular[0].id());
+    QWidget* clip = pin->parentWidget();
+    ASSERT_TRUE(inSight(*pin));
+    EventCounter<QEvent::Show> shows;
+    pin->installEventFilter(&shows);
+
+    // The next key matches no pin, and the one after brings them back.
+    ColumnScrollBody::Content narrowed = searched;
+    narrowed.hasPinnedSection = false;
+    narrowed.pinnedRegular.clear();
+    body.setContent(narrowed, false, 0);
+    clock.advance(ColumnScrollBody::laterTurnWait + 10ms);
+    EXPECT_EQ(clip->height(), 0) << "closed, the section shows nothing";
+    EXPECT_EQ(body.viewFor(searched.pinnedRegular[0].id()), nullptr);
+    body.setContent(searched, false, 30);
+    EXPECT_EQ(body.viewFor(searched.pinnedRegular[0].id()), pin) << "the pin's view came back";
+    EXPECT_TRUE(inSight(*pin));
+    EXPECT_EQ(shows.count, 0) << "neither the pin nor its section was shown again";
+
+    // The search ends with the section closed: it and its pins are hidden after the paint.
+    body.setContent(narrowed, false, 0);
+    ColumnScrollBody::Content ended = narrowed;
+    ended.searching = false;
+    body.setContent(ended, false, 0);
+    EXPECT_TRUE(clip->isVisibleTo(body.viewport()));
+    clock.advance(ColumnScrollBody::laterTurnWait + 10ms);
+    EXPECT_FALSE(clip->isVisibleTo(body.viewport()));
+}
+
 TEST_F(TimedBodyTest, TheTurnsAfterANewContentWaitUntilItIsPaintedOrForAWhileWhenNothingPaints)
 {
     using namespace std::chrono_literals;
