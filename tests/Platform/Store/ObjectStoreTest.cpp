@@ -83,6 +83,16 @@ protected:
     {
         return ObjectStore::open(schema(), {QStringLiteral("default.store"), storePath(), false}, error);
     }
+    // Two notes with the counts 1 and 2, inserted into the context and saved.
+    static std::pair<std::shared_ptr<Note>, std::shared_ptr<Note>> savedPair(
+        ModelContext& context, const QString& first, const QString& second)
+    {
+        auto pair = std::pair(Note::make(first, 1), Note::make(second, 2));
+        context.insert(pair.first);
+        context.insert(pair.second);
+        EXPECT_TRUE(context.save());
+        return pair;
+    }
     TempDir dir;
 };
 } // namespace
@@ -113,11 +123,7 @@ TEST_F(ObjectStoreTest, TheChangeCountMovesWithEverySetAndWithNothingElse)
 {
     auto store = open();
     ModelContext& context = store->mainContext();
-    auto parent = Note::make(QStringLiteral("parent"), 1);
-    auto note = Note::make(QStringLiteral("note"), 2);
-    context.insert(parent);
-    context.insert(note);
-    ASSERT_TRUE(context.save());
+    const auto [parent, note] = savedPair(context, QStringLiteral("parent"), QStringLiteral("note"));
 
     quint64 count = note->changeCount();
     const struct {
@@ -227,11 +233,7 @@ TEST_F(ObjectStoreTest, FetchSeesPendingInsertsChangesAndDeletions)
 {
     auto store = open();
     ModelContext& context = store->mainContext();
-    auto a = Note::make(QStringLiteral("a"), 1);
-    auto b = Note::make(QStringLiteral("b"), 2);
-    context.insert(a);
-    context.insert(b);
-    ASSERT_TRUE(context.save());
+    const auto [a, b] = savedPair(context, QStringLiteral("a"), QStringLiteral("b"));
 
     context.insert(Note::make(QStringLiteral("c"), 3)); // not saved
     b->set(Note::Key::count, 10); // changed, not saved
@@ -425,11 +427,7 @@ TEST_F(ObjectStoreTest, ARestoredDeletionIsNotAppliedByALaterSave)
 {
     auto store = open();
     ModelContext& context = store->mainContext();
-    auto kept = Note::make(QStringLiteral("kept"), 1);
-    auto gone = Note::make(QStringLiteral("gone"), 2);
-    context.insert(kept);
-    context.insert(gone);
-    ASSERT_TRUE(context.save());
+    const auto [kept, gone] = savedPair(context, QStringLiteral("kept"), QStringLiteral("gone"));
     kept->set(Note::Key::count, 5);
     context.remove(kept);
     context.remove(gone);
