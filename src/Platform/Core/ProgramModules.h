@@ -7,9 +7,10 @@
 // used only late or rarely (the highlighter's JavaScript engine, the video
 // player of the first-run window), so that a start does not load and bind
 // them. The folder holds the program's helper programs too (the
-// highlighter's JavaScript engine runs in one). A module is looked for only in the program's module folder,
-// <prefix>/lib/stovary when installed and <build>/modules when run from the
-// build tree, never on the library search path or in the working folder.
+// highlighter's JavaScript engine runs in one). A module is looked for only
+// in the program's module folder, <prefix>/lib/stovary when installed and
+// <build>/modules when run from the build tree, never on the library search
+// path or in the working folder.
 // Once loaded it stays for the life of the process. Thread-safe.
 namespace ProgramModules {
 

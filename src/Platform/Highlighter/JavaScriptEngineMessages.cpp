@@ -42,9 +42,10 @@ bool receiveAll(int socket, char* data, qsizetype size)
 // The length and the body in one send, so that the other side wakes once.
 bool sendMessage(int socket, QByteArray message)
 {
-    const auto size = quint32(message.size() - qsizetype(sizeof(quint32)));
-    if (size > sizeLimit)
+    const qsizetype body = message.size() - qsizetype(sizeof(quint32));
+    if (body > qsizetype(sizeLimit))
         return false;
+    const auto size = quint32(body);
     std::memcpy(message.data(), &size, sizeof size);
     return sendAll(socket, message.constData(), message.size());
 }
