@@ -41,6 +41,13 @@
 // key (the key's own turns up to its measured end, each switch waited for),
 // and with STOVARY_BENCH_PERF_KEYS=0,1,12 only around the keys at those
 // places of the round, so a profile holds just the slow keys.
+// Under `valgrind --tool=callgrind --collect-atstart=no` it collects each key
+// (or each of those keys) alone and dumps it in a file of its own, numbered
+// in the order of the keys: instruction counts per key that, unlike the
+// times, do not move with the machine's load (system calls and the time that
+// pixels take are not in them). Run that slowly, the thread may reach a key's
+// later turns before it sleeps, and they count to the key: a key's lowest
+// count over the rounds is the one without them.
 // It runs on the offscreen platform unless another is asked for
 // (QT_QPA_PLATFORM=xcb with a window manager adds the map and the server).
 #include "PanelBenchSupport.h"
@@ -73,6 +80,11 @@
 #include <QUrl>
 #include <benchmark/benchmark.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define STOVARY_BENCH_HAS_CALLGRIND 1
+#endif
+
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
@@ -90,6 +102,18 @@ using PanelBench::spinUntil;
 constexpr int roundsPerRun = 4;
 constexpr int typingPaceMs = 120;
 const QString typedWord = QStringLiteral("functio");
+
+// The pace between keys: under valgrind the work of a key and the later
+// turns it leaves run many times slower, and a key must not meet the later
+// turns of the one before.
+int keyPaceMs()
+{
+#ifdef STOVARY_BENCH_HAS_CALLGRIND
+    if (RUNNING_ON_VALGRIND)
+        return 3000;
+#endif
+    return typingPaceMs;
+}
 
 qint64 threadCpuNs()
 {
@@ -232,7 +256,8 @@ void fillHistory(ModelContext& context, const std::function<std::shared_ptr<Clip
 
 // --- the measure ---
 
-// Turns a waiting perf record on and off around the chosen keys.
+// Turns a waiting perf record, or callgrind's collection, on and off around
+// the chosen keys.
 class PerfControl {
 public:
     PerfControl()
@@ -249,13 +274,28 @@ public:
     }
     void keyStarts(int place)
     {
-        if (control_.isOpen() && (places_.isEmpty() || places_.contains(place)))
+        if (!places_.isEmpty() && !places_.contains(place))
+            return;
+        if (control_.isOpen())
             enabled_ = send("enable\n");
+#ifdef STOVARY_BENCH_HAS_CALLGRIND
+        if (RUNNING_ON_VALGRIND) {
+            CALLGRIND_ZERO_STATS;
+            CALLGRIND_TOGGLE_COLLECT;
+            collecting_ = true;
+        }
+#endif
     }
     void keyEnds()
     {
         if (std::exchange(enabled_, false))
             send("disable\n");
+#ifdef STOVARY_BENCH_HAS_CALLGRIND
+        if (std::exchange(collecting_, false)) {
+            CALLGRIND_TOGGLE_COLLECT;
+            CALLGRIND_DUMP_STATS_AT("key");
+        }
+#endif
     }
 
 private:
@@ -265,6 +305,7 @@ private:
     QFile ack_;
     QSet<int> places_;
     bool enabled_ = false;
+    bool collecting_ = false;
 };
 
 // One keystroke's costs, in milliseconds.
@@ -538,8 +579,8 @@ void measureKeystrokes(benchmark::State& state, const std::function<std::shared_
             }
             cpu.push_back(cost->cpuMs);
             wall.push_back(cost->wallMs);
-            if (cost->wallMs < typingPaceMs)
-                spinFor(typingPaceMs - int(cost->wallMs));
+            if (cost->wallMs < keyPaceMs())
+                spinFor(keyPaceMs() - int(cost->wallMs));
         }
         state.SetIterationTime(double(round.nsecsElapsed()) / 1e9);
         // The column staging's wait after the last change runs out.
