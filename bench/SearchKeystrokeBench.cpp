@@ -299,7 +299,10 @@ public:
     }
 
 private:
-    bool send(const char* command) { return control_.write(command) > 0 && !ack_.readLine().isEmpty(); }
+    bool send(const char* command)
+    {
+        return control_.write(command) > 0 && !ack_.readLine().isEmpty();
+    }
 
     QFile control_;
     QFile ack_;
