@@ -9,10 +9,15 @@
 
 void ColumnBackdropLook::paint(QPainter& painter, const QRegion& area, QSize size) const
 {
+    // Only over the panel's pane: where a compositor shows the desktop
+    // through the window's rounded corners, the look leaves them clear.
+    const QPainter::CompositionMode mode = painter.compositionMode();
+    painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
     if (tint.isValid())
         SharedLook::fillInBands(painter, area & QRect(QPoint(0, 0), size), tint);
     if (divider.isValid())
         SharedLook::fillInBands(painter, area & QRect(size.width() - 1, 0, 1, size.height()), divider);
+    painter.setCompositionMode(mode);
 }
 
 bool ColumnBackdropPicture::cutsExactly(const QImage& background, QPoint origin)

@@ -78,3 +78,20 @@ TEST(ColumnBackdropPicture, IsPaintedAgainWhenTheBackgroundThePlaceOrTheLookChan
     picture.setPixelColor(15, 15, Qt::red);
     EXPECT_EQ(cache.picture(picture, frame, {}), paintedInPlace(picture, QSize(200, 120), frame, {}));
 }
+
+TEST(ColumnBackdropPicture, TheLookLeavesWhatTheBackgroundLeavesClearClear)
+{
+    // A pane with a see-through corner, as the window's rounded outline leaves it.
+    QImage picture(QSize(100, 80), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(200, 200, 200));
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 10; ++x)
+            picture.setPixelColor(x, 70 + y, Qt::transparent);
+    const ColumnBackdropLook tintedWithDivider{QColor(0, 0, 0, 40), QColor(0, 0, 0, 17)};
+    ColumnBackdropPicture cache;
+    const QImage& cut = cache.picture(picture, QRect(0, 0, 50, 80), tintedWithDivider);
+    ASSERT_FALSE(cut.isNull());
+    EXPECT_EQ(qAlpha(cut.pixel(2, 77)), 0) << "the corner stays clear";
+    EXPECT_EQ(qAlpha(cut.pixel(20, 40)), 255);
+    EXPECT_LT(qGray(cut.pixel(20, 40)), 200) << "the pane is tinted";
+}
