@@ -145,9 +145,7 @@ void fillInBands(QPainter& painter, const QRegion& area, const QColor& color)
 
 void copyPicture(QPainter& painter, const QRegion& area, const QImage& picture, QPointF origin)
 {
-    const QPaintDevice* surface = painter.paintEngine()->paintDevice();
-    if (surface->devType() == QInternal::Image && static_cast<const QImage*>(surface)->hasAlphaChannel())
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& rect : area) {
         painter.setClipRect(rect);
         painter.drawImage(origin, picture);

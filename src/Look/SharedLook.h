@@ -58,10 +58,10 @@ void fillInBands(QPainter& painter, const QRegion& area, const QColor& color);
 
 // Copies picture, its top left at origin, into area one rectangle at a
 // time: under a clip of one rectangle the picture is copied (or blended)
-// directly, under a clip of many it goes through the rasterizer. On a
-// surface with an alpha channel, which the backing store cleared just
-// before a repaint, the picture replaces what is there (a plain copy);
-// elsewhere it is blended over it. Leaves the painter unclipped, blending.
+// directly, under a clip of many it goes through the rasterizer. The
+// picture replaces what is there (a plain copy, alpha included), so a
+// repaint of an opaque surface does not blend it over the last one. Leaves
+// the painter unclipped, blending.
 void copyPicture(QPainter& painter, const QRegion& area, const QImage& picture, QPointF origin);
 
 // A strip that erases the content under it in proportion to its alpha:

@@ -7,13 +7,16 @@
 #    inside the rounded outline, where the corner's grab area lies;
 #  - a quick click on the panel's background (the empty history's
 #    placeholder), and a drag there, leave the window where it is: only the
-#    search bar moves it.
+#    search bar moves it;
+#  - the window has an alpha channel only while a compositor runs: opaque
+#    (depth 24) without one, 32 once xcompmgr runs and the panel was hidden
+#    and shown again, and 24 again after it stopped.
 # Screenshots go to $2 (a folder, made if needed).
 # Usage: panel_edges_e2e.sh <path to stovary> <artifact folder>. Exits 77 without the tools.
 set -uo pipefail
 
 e2e_args=(stovary artifacts)
-e2e_tools=(xclip xwininfo sqlite3 import)
+e2e_tools=(xclip xwininfo sqlite3 import xcompmgr)
 source "$(dirname "$0")/e2e_prologue.sh"
 
 panel_is() { [ "$(panel_geometry)" = "$1" ]; }
@@ -87,5 +90,25 @@ wait_for 20 panel_is "$((px - 20)) $py $((pw + 20)) $((ph + 20))" \
   || fail "a drag on the bottom-left corner gave $(panel_geometry 2>/dev/null || echo 'no panel'), not $((px - 20)) $py $((pw + 20)) $((ph + 20))"
 [ "$(xclip -o -selection clipboard 2>/dev/null)" = "$last" ] || fail "a corner dragged an item"
 import -window root "$artifacts/edges-corners.png" || fail "no screenshot"
+
+# --- the window's alpha channel follows the compositor, changed while hidden ----------
+panel_depth() { xwininfo -id "$(panel_window)" 2>/dev/null | sed -n 's/^ *Depth: //p'; }
+depth_is() { [ "$(panel_depth)" = "$1" ]; }
+# Hides and shows the panel; true once its window has depth $1. The program
+# hears of a compositor from the display server, maybe only after a first hide.
+shown_again_with_depth() {
+  xdotool key Escape
+  wait_for 30 panel_hidden || fail "Escape did not hide the panel"
+  show_panel
+  wait_for 10 depth_is "$1"
+}
+depth_is 24 || fail "without a compositor the panel's window has depth $(panel_depth), not an opaque 24"
+xcompmgr &
+compositor=$!
+wait_for 5 shown_again_with_depth 32 || fail "with a compositor the panel's window has depth $(panel_depth), not 32"
+import -window root "$artifacts/edges-composited.png" || fail "no screenshot"
+kill "$compositor"
+wait "$compositor" 2>/dev/null
+wait_for 5 shown_again_with_depth 24 || fail "after the compositor stopped the panel's window has depth $(panel_depth), not 24"
 
 echo "PASS"

@@ -52,7 +52,7 @@ ClipboardPanel::ClipboardPanel(PanelLinks& links, UserDefaults& defaults, PanelS
 {
     setObjectName(QStringLiteral("ClipboardPanel"));
     setWindowTitle(QStringLiteral("Stovary"));
-    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_TranslucentBackground, compositing());
     setAttribute(Qt::WA_ShowWithoutActivating, false);
     setFocusPolicy(Qt::StrongFocus);
 
@@ -75,6 +75,7 @@ ClipboardPanel::ClipboardPanel(PanelLinks& links, UserDefaults& defaults, PanelS
     // A compositor that starts or stops changes the background and the outline.
     if (services_.windowHints)
         connect(services_.windowHints, &WindowHints::compositingChanged, this, [this] {
+            matchSurfaceToCompositor();
             updateCornerMask();
             update();
         });
@@ -362,7 +363,7 @@ void ClipboardPanel::paintEvent(QPaintEvent* event)
 
 const QImage& ClipboardPanel::backdropPicture()
 {
-    const PanelBackground background = backgroundFor(services_.windowHints->isCompositing());
+    const PanelBackground background = backgroundFor(isBlendedByCompositor());
     return backgroundPicture_.picture(background, size(), cornerRadius_, palette(), devicePixelRatioF());
 }
 
@@ -370,6 +371,50 @@ void ClipboardPanel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     positionUnconfirmed_ = true;
+}
+
+void ClipboardPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // The native window is made anew once Qt is done hiding it.
+    if (hasAlphaSurface() != compositing())
+        QMetaObject::invokeMethod(this, &ClipboardPanel::matchSurfaceToCompositor, Qt::QueuedConnection);
+}
+
+bool ClipboardPanel::compositing() const
+{
+    return services_.windowHints && services_.windowHints->isCompositing();
+}
+
+bool ClipboardPanel::hasAlphaSurface() const
+{
+    return testAttribute(Qt::WA_TranslucentBackground);
+}
+
+bool ClipboardPanel::isBlendedByCompositor() const
+{
+    return hasAlphaSurface() && compositing();
+}
+
+// The window's surface has an alpha channel only while a compositor blends
+// it: without one, Qt would clear every repaint to transparent for nothing
+// and the display would show the cleared corners black. A window's alpha is
+// fixed when its native window is made, so a compositor that starts or
+// stops changes it by making the native window anew, while the panel is
+// hidden; a shown panel waits for its next hide, and meanwhile paints as
+// the surface it has needs.
+void ClipboardPanel::matchSurfaceToCompositor()
+{
+    const bool wanted = compositing();
+    if (hasAlphaSurface() == wanted || isVisible())
+        return;
+    const bool created = testAttribute(Qt::WA_WState_Created);
+    if (created)
+        destroy();
+    setAttribute(Qt::WA_TranslucentBackground, wanted);
+    if (created)
+        create();
+    update();
 }
 
 // A window manager that frames the window as it maps it may report the
@@ -425,9 +470,9 @@ void ClipboardPanel::resizeEvent(QResizeEvent* event)
 
 void ClipboardPanel::updateCornerMask()
 {
-    // Without a compositor the window's corners would show black: cut them,
-    // and keep the handles' grab areas inside what is left.
-    const double maskRadius = services_.windowHints->isCompositing() ? 0 : cornerRadius_;
+    // Unless a compositor blends the window, its corners would show black:
+    // cut them, and keep the handles' grab areas inside what is left.
+    const double maskRadius = isBlendedByCompositor() ? 0 : cornerRadius_;
     for (PanelResizeHandle* handle : handles_)
         handle->place(size(), maskRadius);
     // The cut goes to the display server as one bitmap, not as a widget

@@ -134,9 +134,16 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool compositing() const;
+    // Whether the window's surface has an alpha channel.
+    bool hasAlphaSurface() const;
+    // The window shows the desktop through its translucent parts.
+    bool isBlendedByCompositor() const;
+    void matchSurfaceToCompositor();
     void setLocks(bool tabMode, bool compact);
     bool handleWindowKey(QKeyEvent* event);
     bool belongsToPanel(QObject* object) const;

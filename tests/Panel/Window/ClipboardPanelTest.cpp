@@ -21,10 +21,12 @@
 #include <QBackingStore>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -372,6 +374,41 @@ TEST_F(ClipboardPanelTest, ACompositorThatStartsOrStopsReshapesAndRepaintsTheSho
     emit hints.compositingChanged();
     EXPECT_TRUE(hints.shape.isNull());
     EXPECT_TRUE(QTest::qWaitFor([&] { return paints.count > 0; }, 2000));
+}
+
+TEST_F(ClipboardPanelTest, TheWindowHasAnAlphaChannelOnlyWhileACompositorRunsAndChangesItWhileHidden)
+{
+    // The alpha the native window was made with (the offscreen platform reports no actual format).
+    const auto hasAlpha = [&] { return panel->windowHandle() && panel->windowHandle()->requestedFormat().hasAlpha(); };
+    const QPoint pane(300, 300);
+    QPointer<QWindow> native = panel->windowHandle();
+    ASSERT_TRUE(hasAlpha()) << "made while a compositor runs";
+
+    // The compositor stops while the panel is hidden: a new native window, opaque and cut.
+    panel->hide();
+    hints.compositing = false;
+    emit hints.compositingChanged();
+    EXPECT_TRUE(native.isNull());
+    EXPECT_FALSE(hasAlpha());
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    EXPECT_FALSE(hints.shape.isNull()) << "the new window gets the cut corners";
+    EXPECT_EQ(qAlpha(panel->grab().toImage().pixel(pane)), 255);
+
+    // One that starts while the panel shows waits for the hide; until then the
+    // opaque window keeps its painted glass and its cut corners.
+    native = panel->windowHandle();
+    hints.compositing = true;
+    emit hints.compositingChanged();
+    EXPECT_FALSE(native.isNull());
+    EXPECT_FALSE(hints.shape.isNull());
+    EXPECT_EQ(qAlpha(panel->grab().toImage().pixel(pane)), 255);
+    panel->hide();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return native.isNull() && hasAlpha(); }, 2000));
+    panel->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(panel.get()));
+    EXPECT_TRUE(hints.shape.isNull());
+    EXPECT_LT(qAlpha(panel->grab().toImage().pixel(pane)), 230) << "see-through glass again";
 }
 
 TEST(PanelBackgroundPicture, IsTheBackgroundDrawnDirectlyAndFollowsItsFormSizeColoursAndScale)
