@@ -22,7 +22,7 @@ void MouseWheelExpandMonitor::start()
     if (started_)
         return;
     started_ = true;
-    QCoreApplication::instance()->installEventFilter(this);
+    followWheel();
     menus_.addWatcher();
     menuBegan_ = connect(&menus_, &ApplicationMenuTracker::trackingBegan, this, [this] { setMenuOpen(true); });
     menuEnded_ = connect(&menus_, &ApplicationMenuTracker::trackingEnded, this, [this] { setMenuOpen(false); });
@@ -34,10 +34,33 @@ void MouseWheelExpandMonitor::stop()
     if (!started_)
         return;
     started_ = false;
-    QCoreApplication::instance()->removeEventFilter(this);
+    followWheel();
     disconnect(menuBegan_);
     disconnect(menuEnded_);
     menus_.removeWatcher();
+}
+
+void MouseWheelExpandMonitor::setIsHovered(bool value)
+{
+    isHovered_ = value;
+    followWheel();
+}
+
+// Each column has a monitor, and an application-wide filter sees every event
+// of the program: only the hovered column's monitor watches the wheel. The
+// steps of an unhovered column would only start the sum again.
+void MouseWheelExpandMonitor::followWheel()
+{
+    const bool wanted = started_ && isHovered_;
+    if (wanted == watchingWheel_)
+        return;
+    watchingWheel_ = wanted;
+    if (wanted) {
+        QCoreApplication::instance()->installEventFilter(this);
+        return;
+    }
+    QCoreApplication::instance()->removeEventFilter(this);
+    accumulatedDelta_ = 0;
 }
 
 bool MouseWheelExpandMonitor::eventFilter(QObject* watched, QEvent* event)

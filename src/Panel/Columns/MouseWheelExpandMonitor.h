@@ -39,7 +39,7 @@ public:
     qreal accumulatedDelta() const { return accumulatedDelta_; }
     bool isMenuOpen() const { return isMenuOpen_; }
     void setIsAtTop(bool value) { isAtTop_ = value; }
-    void setIsHovered(bool value) { isHovered_ = value; }
+    void setIsHovered(bool value);
     void setCanExpand(bool value) { canExpand_ = value; }
     void setOnExpand(std::function<void()> action) { onExpand_ = std::move(action); }
 
@@ -51,9 +51,11 @@ protected:
 
 private:
     void setMenuOpen(bool open);
+    void followWheel();
 
     ApplicationMenuTracker& menus_;
     bool started_ = false;
+    bool watchingWheel_ = false;
     QMetaObject::Connection menuBegan_;
     QMetaObject::Connection menuEnded_;
     qreal accumulatedDelta_ = 0;

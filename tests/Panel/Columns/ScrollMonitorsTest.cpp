@@ -7,8 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QWheelEvent>
+#include <QWindow>
 
 using namespace std::chrono_literals;
 
@@ -114,6 +116,33 @@ TEST(MouseWheelExpandMonitor, OnlyWholeNotchesWithoutPixelsOrPhaseCountAsAMouseW
         wheel.monitor.handleScrollWheel(event);
         EXPECT_EQ(wheel.monitor.accumulatedDelta(), c.counted);
     }
+}
+
+TEST(MouseWheelExpandMonitor, WatchesTheProgramsWheelEventsWhileStartedAndHovered)
+{
+    ArmedWheel wheel;
+    QWindow window;
+    const auto turn = [&window] {
+        QWheelEvent event(
+            QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&window, &event);
+    };
+    turn();
+    EXPECT_EQ(wheel.monitor.accumulatedDelta(), 0) << "not started";
+    wheel.monitor.start();
+    for (int i = 0; i < 4; ++i)
+        turn();
+    EXPECT_EQ(wheel.monitor.accumulatedDelta(), 4 * MouseWheelExpandMonitor::pointsPerNotch);
+    wheel.monitor.setIsHovered(false);
+    turn();
+    wheel.monitor.setIsHovered(true);
+    EXPECT_EQ(wheel.monitor.accumulatedDelta(), 0) << "the pointer left the column: the sum starts again";
+    for (int i = 0; i < 5; ++i)
+        turn();
+    EXPECT_EQ(wheel.expansions, 1);
+    wheel.monitor.stop();
+    turn();
+    EXPECT_EQ(wheel.monitor.accumulatedDelta(), 0);
 }
 
 TEST(MouseWheelExpandMonitor, AnOpenMenuBlocksTheExpansionUntilItCloses)
