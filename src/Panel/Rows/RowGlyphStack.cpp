@@ -2,17 +2,87 @@
 
 #include "Platform/Shell/Symbols.h"
 
+#include <QHash>
+#include <QIcon>
+#include <QPixmap>
+
+#include <cmath>
+
 namespace {
+
+constexpr qreal haloReach = 0.75;
+constexpr QPointF haloOffsets[] = {{-haloReach, 0}, {haloReach, 0}, {0, -haloReach}, {0, haloReach}};
+
+// Where the glyph's origin falls within a device pixel, in sixteenths.
+QPoint sixteenthsWithin(QPointF device)
+{
+    return {qRound((device.x() - std::floor(device.x())) * 16), qRound((device.y() - std::floor(device.y())) * 16)};
+}
+
+struct HaloedKey {
+    QString symbol;
+    int size;
+    QRgb color;
+    QRgb halo;
+    int ratioThousandths;
+    QPoint within;
+    QString theme;
+    bool operator==(const HaloedKey&) const = default;
+};
+
+size_t qHash(const HaloedKey& key, size_t seed = 0)
+{
+    return qHashMulti(
+        seed, key.symbol, key.size, key.color, key.halo, key.ratioThousandths, key.within.x(), key.within.y(), key.theme);
+}
+
+// The symbol over four copies of it in the halo's colour, as one picture
+// with a margin of padding device pixels: made for where the origin falls
+// within a device pixel, it has the copies on the pixels a row painting
+// them one by one would give them.
+QPixmap haloed(const HaloedKey& key, const QColor& color, const QColor& halo, qreal ratio, int padding)
+{
+    static QHash<HaloedKey, QPixmap> made;
+    // A handful of symbols, colours and places; a cap all the same.
+    constexpr qsizetype cap = 64;
+    if (const auto found = made.constFind(key); found != made.cend())
+        return *found;
+    if (made.size() >= cap)
+        made.clear();
+    const int side = int(std::ceil(key.size * ratio)) + 2 * padding;
+    QPixmap picture(side, side);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter painter(&picture);
+        const QPointF origin = (QPointF(padding, padding) + QPointF(key.within) / 16) / ratio;
+        const QPixmap haloPixmap = Symbols::pixmap(key.symbol, key.size, halo, ratio);
+        for (const QPointF offset : haloOffsets)
+            painter.drawPixmap(origin + offset, haloPixmap);
+        painter.drawPixmap(origin, Symbols::pixmap(key.symbol, key.size, color, ratio));
+    }
+    return *made.insert(key, picture);
+}
 
 void paintWithHalo(
     QPainter& painter, const QRectF& rect, const QString& symbol, int size, const QColor& color, const QColor& halo)
 {
-    const qreal dpr = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
     const QPointF origin(rect.center().x() - size / 2.0, rect.center().y() - size / 2.0);
-    const QPixmap haloPixmap = Symbols::pixmap(symbol, size, halo, dpr);
-    for (const QPointF offset : {QPointF(-0.75, 0), QPointF(0.75, 0), QPointF(0, -0.75), QPointF(0, 0.75)})
-        painter.drawPixmap(origin + offset, haloPixmap);
-    painter.drawPixmap(origin, Symbols::pixmap(symbol, size, color, dpr));
+    const QTransform toDevice = painter.deviceTransform();
+    if (toDevice.type() > QTransform::TxScale) {
+        const QPixmap haloPixmap = Symbols::pixmap(symbol, size, halo, ratio);
+        for (const QPointF offset : haloOffsets)
+            painter.drawPixmap(origin + offset, haloPixmap);
+        painter.drawPixmap(origin, Symbols::pixmap(symbol, size, color, ratio));
+        return;
+    }
+    const int padding = int(std::ceil(haloReach * ratio)) + 1;
+    const QPointF device = toDevice.map(origin);
+    const HaloedKey key{
+        symbol, size, color.rgba(), halo.rgba(), qRound(ratio * 1000), sixteenthsWithin(device), QIcon::themeName()};
+    const QPointF corner(std::floor(device.x()) - padding, std::floor(device.y()) - padding);
+    painter.drawPixmap(toDevice.inverted().map(corner), haloed(key, color, halo, ratio, padding));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "Panel/Rows/RowFadeMask.h"
 #include "Panel/Rows/RowGlyphStack.h"
 #include "Panel/Rows/RowLook.h"
+#include "Platform/Shell/Symbols.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -323,4 +324,52 @@ TEST(RowContent, TheTitleIsLaidOutAgainWhenWhatItDependsOnChanges)
         EXPECT_EQ(reused.height(step.width), made(step).height(step.width));
     }
     EXPECT_GT(made(steps[1]).height(300), made(steps[0]).height(300)) << "the long title takes a second line";
+}
+
+TEST(RowGlyphStack, AGlyphWithItsHaloPaintsAsItsFiveCopiesWouldAtAnyScaleAndPlace)
+{
+    // The glyphs as five copies each: four in the halo's colour, 0.75 to each side, the glyph over them.
+    const auto byCopies = [](QPainter& painter, const QRectF& rect, const QString& symbol, int size, const QColor& color,
+                              const QColor& halo) {
+        const qreal ratio = painter.device()->devicePixelRatioF();
+        const QPointF origin(rect.center().x() - size / 2.0, rect.center().y() - size / 2.0);
+        for (const QPointF offset : {QPointF(-0.75, 0), QPointF(0.75, 0), QPointF(0, -0.75), QPointF(0, 0.75)})
+            painter.drawPixmap(origin + offset, Symbols::pixmap(symbol, size, halo, ratio));
+        painter.drawPixmap(origin, Symbols::pixmap(symbol, size, color, ratio));
+    };
+    const QColor glyph(60, 60, 60);
+    const QColor halo = RowLook::glyphHalo(false);
+    const qreal width = 120;
+    struct Case {
+        qreal ratio;
+        QPointF shift;
+        bool hovered;
+    };
+    for (const Case& c : {Case{1, {0, 0}, false}, Case{1, {3, 7}, true}, Case{2, {0, 0}, true}, Case{2, {0.25, 0.5}, false},
+             Case{1.5, {1, 1}, true}, Case{1.25, {0.4, 0}, false}}) {
+        SCOPED_TRACE(testing::Message() << "ratio " << c.ratio << " shifted " << c.shift.x() << ", " << c.shift.y());
+        const RowGlyphStack stack{RowLook::glyphs(hovered(true), c.hovered)};
+        QImage cached(QSize(160, 40) * c.ratio, QImage::Format_ARGB32_Premultiplied);
+        cached.setDevicePixelRatio(c.ratio);
+        cached.fill(Qt::transparent);
+        QImage copies = cached;
+        {
+            QPainter painter(&cached);
+            painter.translate(c.shift);
+            stack.paint(painter, width, glyph, halo);
+        }
+        {
+            QPainter painter(&copies);
+            painter.translate(c.shift);
+            byCopies(painter, stack.pinRect(width), QStringLiteral("pin.fill"), int(RowGlyphStack::pinSize), glyph, halo);
+            if (c.hovered)
+                byCopies(painter, stack.menuButtonRect(width), QStringLiteral("ellipsis"), 12, glyph, halo);
+        }
+        ASSERT_NE(copies, [&] {
+            QImage blank = copies;
+            blank.fill(Qt::transparent);
+            return blank;
+        }()) << "glyphs drawn";
+        EXPECT_LE(largestDifference(cached, copies), 2) << "only the rounding of blending the copies first differs";
+    }
 }
