@@ -3,6 +3,8 @@
 # openbox and a tray host:
 #  - an item pinned from its row's menu in the panel is stored pinned, and
 #    is still pinned after the program was quit and started again;
+#  - a mouse wheel turned up over the Text column at its top opens the
+#    column's closed section of pins;
 #  - "/clear" and Return ask first; "Cancel" deletes nothing, "Clear" leaves
 #    only the pins, in the store and in the panel.
 # Screenshots go to $2 (a folder, made if needed).
@@ -56,6 +58,21 @@ start_stovary second
 wait_for 100 test -S "$XDG_RUNTIME_DIR/stovary/stovary.socket" || fail "stovary did not start again"
 wait_for 50 is_pinned "e2e pinned text" || fail "the pin did not survive the restart"
 [ "$(count)" -eq 3 ] || fail "the restart lost items: $(count) left"
+
+# --- the wheel turned up over a column at its top opens its pins ----------------
+# A show closes the sections of pins; the pointer comes over the Text column,
+# below its rows (a row under it would open its hover preview).
+show_panel
+read -r px py <<<"$(panel_origin)"
+xdotool mousemove $((px + 245)) $((py + 400))
+panel_ready || fail "the panel did not settle under the pointer"
+closed=$(panel_columns_picture)
+import -window root "$artifacts/pins-closed.png" || fail "no screenshot"
+xdotool click --repeat 6 --delay 40 4
+panel_ready || fail "the panel did not settle after the wheel"
+[ "$(panel_columns_picture)" != "$closed" ] || fail "six notches up over the Text column left its pins closed"
+import -window root "$artifacts/pins-opened.png" || fail "no screenshot"
+hide_panel
 
 # --- "/clear": Cancel keeps everything, Clear leaves only the pins --------------
 show_panel
