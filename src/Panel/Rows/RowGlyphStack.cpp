@@ -13,6 +13,16 @@ namespace {
 constexpr qreal haloReach = 0.75;
 constexpr QPointF haloOffsets[] = {{-haloReach, 0}, {haloReach, 0}, {0, -haloReach}, {0, haloReach}};
 
+// The symbol at origin over four copies of it in the halo's colour, one by one.
+void paintCopies(
+    QPainter& painter, QPointF origin, const QString& symbol, int size, const QColor& color, const QColor& halo, qreal ratio)
+{
+    const QPixmap haloPixmap = Symbols::pixmap(symbol, size, halo, ratio);
+    for (const QPointF offset : haloOffsets)
+        painter.drawPixmap(origin + offset, haloPixmap);
+    painter.drawPixmap(origin, Symbols::pixmap(symbol, size, color, ratio));
+}
+
 // Where the glyph's origin falls within a device pixel, in sixteenths.
 QPoint sixteenthsWithin(QPointF device)
 {
@@ -53,14 +63,10 @@ QPixmap haloed(const HaloedKey& key, const QColor& color, const QColor& halo, qr
     QPixmap picture(side, side);
     picture.setDevicePixelRatio(ratio);
     picture.fill(Qt::transparent);
-    {
-        QPainter painter(&picture);
-        const QPointF origin = (QPointF(padding, padding) + QPointF(key.within) / 16) / ratio;
-        const QPixmap haloPixmap = Symbols::pixmap(key.symbol, key.size, halo, ratio);
-        for (const QPointF offset : haloOffsets)
-            painter.drawPixmap(origin + offset, haloPixmap);
-        painter.drawPixmap(origin, Symbols::pixmap(key.symbol, key.size, color, ratio));
-    }
+    QPainter painter(&picture);
+    const QPointF origin = (QPointF(padding, padding) + QPointF(key.within) / 16) / ratio;
+    paintCopies(painter, origin, key.symbol, key.size, color, halo, ratio);
+    painter.end();
     return *made.insert(key, picture);
 }
 
@@ -71,10 +77,7 @@ void paintWithHalo(
     const QPointF origin(rect.center().x() - size / 2.0, rect.center().y() - size / 2.0);
     const QTransform toDevice = painter.deviceTransform();
     if (toDevice.type() > QTransform::TxScale) {
-        const QPixmap haloPixmap = Symbols::pixmap(symbol, size, halo, ratio);
-        for (const QPointF offset : haloOffsets)
-            painter.drawPixmap(origin + offset, haloPixmap);
-        painter.drawPixmap(origin, Symbols::pixmap(symbol, size, color, ratio));
+        paintCopies(painter, origin, symbol, size, color, halo, ratio);
         return;
     }
     const int padding = int(std::ceil(haloReach * ratio)) + 1;
