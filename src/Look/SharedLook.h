@@ -57,11 +57,10 @@ QFont sizedFont(const QFont& base, double pixels, QFont::Weight weight);
 void fillInBands(QPainter& painter, const QRegion& area, const QColor& color);
 
 // Copies picture, its top left at origin, into area one rectangle at a
-// time: under a clip of one rectangle the picture is copied (or blended)
-// directly, under a clip of many it goes through the rasterizer. The
-// picture replaces what is there (a plain copy, alpha included), so a
-// repaint of an opaque surface does not blend it over the last one. Leaves
-// the painter unclipped, blending.
+// time: under a clip of one rectangle the picture is copied directly, under
+// a clip of many it goes through the rasterizer. The picture replaces what
+// is there (alpha included), so a repaint of an opaque surface does not
+// blend it over the last one. Leaves the painter unclipped, blending.
 void copyPicture(QPainter& painter, const QRegion& area, const QImage& picture, QPointF origin);
 
 // A strip that erases the content under it in proportion to its alpha:

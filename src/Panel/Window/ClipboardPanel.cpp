@@ -433,9 +433,9 @@ void ClipboardPanel::confirmPosition()
         window->setPosition(*onScreen);
 }
 
-PanelBackground ClipboardPanel::backgroundFor(bool compositing) const
+PanelBackground ClipboardPanel::backgroundFor(bool blended) const
 {
-    return {PanelBackground::formFor(useGlass_, compositing)};
+    return {PanelBackground::formFor(useGlass_, blended)};
 }
 
 void ClipboardPanel::rebuildBackground(bool useGlass)

@@ -96,8 +96,8 @@ public:
     // Paints the background anew for the glass setting, once a running
     // History animation has ended.
     void rebuildBackground(bool useGlass);
-    // What the panel paints behind its content with or without a compositor.
-    PanelBackground backgroundFor(bool compositing) const;
+    // What the panel paints behind its content, blended by a compositor or not.
+    PanelBackground backgroundFor(bool blended) const;
     // PanelBackdrop: the background as the panel paints it now.
     const QImage& backdropPicture() override;
     // The hint under the panel after a resize into the compact form.
